@@ -1,0 +1,133 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QString>
+
+#include <deque>
+#include <functional>
+
+class ManagedObject;
+class ManagedObjectContext;
+struct EntityDescription;
+class ModelDescription;
+
+enum class AttributeType { Int64, Int32, Double, Float, Bool, String, Date, Transformable };
+
+inline bool isScalar(AttributeType type)
+{
+    return type != AttributeType::String && type != AttributeType::Date
+        && type != AttributeType::Transformable;
+}
+
+enum class DeleteRule { Nullify, Cascade };
+
+struct AttributeDescription
+{
+    QString name;
+    AttributeType type = AttributeType::String;
+    int index = -1; // position among the entity's attributes
+};
+
+struct RelationshipDescription
+{
+    QString name;
+    QString destinationName;
+    QString inverseName;
+    bool toMany = false;
+    DeleteRule deleteRule = DeleteRule::Nullify;
+    int index = -1; // position among the entity's relationships
+
+    // Resolved by ModelDescription::finalize().
+    const EntityDescription *entity = nullptr;
+    const EntityDescription *destination = nullptr;
+    const RelationshipDescription *inverse = nullptr;
+
+    bool isManyToMany() const { return toMany && inverse && inverse->toMany; }
+};
+
+struct EntityDescription
+{
+    QString name;      // the entity name ("Comment")
+    QString className; // the class that stands for it ("ZuvoComment")
+    QList<AttributeDescription> attributes;
+    QList<RelationshipDescription> relationships;
+    // Makes an empty object of the entity's class; the context registers it.
+    std::function<ManagedObject *(const EntityDescription &, ManagedObjectContext *)> factory;
+    const ModelDescription *model = nullptr;
+    int index = -1;
+
+    const AttributeDescription *attribute(const QString &key) const
+    {
+        auto it = attributeIndex.constFind(key);
+        return it == attributeIndex.constEnd() ? nullptr : &attributes[*it];
+    }
+    const RelationshipDescription *relationship(const QString &key) const
+    {
+        auto it = relationshipIndex.constFind(key);
+        return it == relationshipIndex.constEnd() ? nullptr : &relationships[*it];
+    }
+
+    QHash<QString, int> attributeIndex;
+    QHash<QString, int> relationshipIndex;
+};
+
+// The whole model. Entities keep their addresses for the life of the model.
+class ModelDescription
+{
+public:
+    QString name;
+    int version = 1; // the schema version written into the store file
+
+    EntityDescription &addEntity(EntityDescription entity)
+    {
+        entity.index = int(m_entities.size());
+        m_entities.push_back(std::move(entity));
+        return m_entities.back();
+    }
+
+    // Fills indexes and resolves destinations and inverses. Returns an empty string when
+    // the model is sound, else what is wrong with it.
+    QString finalize()
+    {
+        for (auto &e : m_entities) {
+            e.model = this;
+            m_entityIndex.insert(e.name, e.index);
+            e.attributeIndex.clear();
+            e.relationshipIndex.clear();
+            for (int i = 0; i < e.attributes.size(); ++i) {
+                e.attributes[i].index = i;
+                e.attributeIndex.insert(e.attributes[i].name, i);
+            }
+            for (int i = 0; i < e.relationships.size(); ++i) {
+                e.relationships[i].index = i;
+                e.relationshipIndex.insert(e.relationships[i].name, i);
+            }
+        }
+        for (auto &e : m_entities) {
+            for (auto &r : e.relationships) {
+                r.entity = &e;
+                r.destination = entity(r.destinationName);
+                if (!r.destination)
+                    return e.name + QLatin1Char('.') + r.name + QLatin1String(": unknown destination ")
+                        + r.destinationName;
+                r.inverse = r.destination->relationship(r.inverseName);
+                if (!r.inverse || r.inverse->inverseName != r.name
+                    || r.inverse->destinationName != e.name)
+                    return e.name + QLatin1Char('.') + r.name + QLatin1String(": inverse does not match");
+            }
+        }
+        return {};
+    }
+
+    const EntityDescription *entity(const QString &name) const
+    {
+        auto it = m_entityIndex.constFind(name);
+        return it == m_entityIndex.constEnd() ? nullptr : &m_entities[size_t(*it)];
+    }
+    const std::deque<EntityDescription> &entities() const { return m_entities; }
+
+private:
+    std::deque<EntityDescription> m_entities;
+    QHash<QString, int> m_entityIndex;
+};

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "Result.h"
+
+#include <QString>
+
+// What went wrong in the object layer. The message is for logs and error sheets.
+struct PersistenceError
+{
+    enum class Code {
+        None,
+        OpenFailed,        // the store file could not be opened or created
+        Corrupt,           // the file is not a store, or is damaged
+        NewerVersion,      // the file was written by a newer schema than this program knows
+        SqlError,          // a statement failed (disk full, read-only, locked, ...)
+        InvalidFetch,      // the fetch request names an unknown entity or key
+        InvalidPredicate,  // predicate text that cannot be parsed or does not fit the entity
+    };
+
+    Code code = Code::None;
+    QString message;
+
+    static PersistenceError make(Code code, QString message) { return {code, std::move(message)}; }
+};
+
+template <class T>
+using PersistenceResult = Result<T, PersistenceError>;

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "EntityDescription.h"
+
+// How the model maps onto SQLite tables. Everything that writes SQL for the store
+// (the context, the predicate compiler, batch deletes) names tables and columns here.
+//
+// - One table per entity, named as the entity, with the row id in "Z_PK".
+// - One column per attribute, named as the attribute. Scalars are NOT NULL DEFAULT 0
+//   (an unset scalar reads 0/false); strings, dates and blobs are NULL when unset.
+//   Dates are REAL seconds since 2001-01-01 00:00:00 UTC.
+// - One INTEGER column per to-one relationship, named as the relationship, holding the
+//   destination's Z_PK or NULL. A one-to-one pair has a column on both sides.
+// - A to-many whose inverse is to-one has no column: the rows are those of the
+//   destination whose inverse column points back.
+// - A many-to-many pair has one join table "Z_<Entity>_<relationship>" of the pair's
+//   owning side (see owningSide()), with columns "src" (owning entity's Z_PK) and
+//   "dst" (the other entity's Z_PK).
+namespace SqlSchema {
+
+inline QString quoted(const QString &identifier)
+{
+    QString escaped = identifier;
+    escaped.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + escaped + QLatin1Char('"');
+}
+
+inline QString primaryKey() { return QStringLiteral("\"Z_PK\""); }
+
+inline QString table(const EntityDescription &entity) { return quoted(entity.name); }
+
+inline QString column(const AttributeDescription &attribute) { return quoted(attribute.name); }
+
+inline QString column(const RelationshipDescription &toOne) { return quoted(toOne.name); }
+
+// The side of a many-to-many pair that owns the join table: the smaller of
+// "<Entity>.<relationship>" of the two sides.
+inline const RelationshipDescription &owningSide(const RelationshipDescription &manyToMany)
+{
+    const auto &other = *manyToMany.inverse;
+    const QString mine = manyToMany.entity->name + QLatin1Char('.') + manyToMany.name;
+    const QString theirs = other.entity->name + QLatin1Char('.') + other.name;
+    return mine <= theirs ? manyToMany : other;
+}
+
+inline QString joinTable(const RelationshipDescription &manyToMany)
+{
+    const auto &owner = owningSide(manyToMany);
+    return quoted(QLatin1String("Z_") + owner.entity->name + QLatin1Char('_') + owner.name);
+}
+
+// The join table's column holding this side's own Z_PK, and the one holding the other's.
+inline QString joinOwnColumn(const RelationshipDescription &manyToMany)
+{
+    return &owningSide(manyToMany) == &manyToMany ? QStringLiteral("\"src\"") : QStringLiteral("\"dst\"");
+}
+inline QString joinOtherColumn(const RelationshipDescription &manyToMany)
+{
+    return &owningSide(manyToMany) == &manyToMany ? QStringLiteral("\"dst\"") : QStringLiteral("\"src\"");
+}
+
+// Reference date of stored dates: 2001-01-01 00:00:00 UTC, in Unix seconds.
+constexpr qint64 referenceDateUnixSeconds = 978307200;
+
+} // namespace SqlSchema

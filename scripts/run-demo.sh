@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Sets up the machine, builds Zuvo and starts it against the bundled demo site,
+# offline: every request is answered by the URL-session test double from recorded answers.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh
+bash scripts/build.sh
+if [ -f scripts/demo/URLSessionMock.json ]; then
+  export URLSessionMock="$(cat scripts/demo/URLSessionMock.json)"
+  export ZUVO_MOCK_RESOURCES="$PWD/scripts/demo"
+fi
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+  exec xvfb-run -a build/Zuvo/Zuvo "$@"
+fi
+exec build/Zuvo/Zuvo "$@"

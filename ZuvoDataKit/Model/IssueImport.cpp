@@ -10,7 +10,7 @@
 #include "IssueType.h"
 #include "Label.h"
 #include "ModelFetch.h"
-#include "ModelLog.h"
+#include "ZuvoLog.h"
 #include "Priority.h"
 #include "Project.h"
 #include "Resolution.h"
@@ -91,7 +91,7 @@ ImportResult<QList<Issue *>> Issue::parseDetailedJSON(const QJsonArray &issueArr
         const QJsonObject dictionary = element.toObject();
         auto id = numberOrDecimalId(dictionary.value(QLatin1String("id")));
         if (!id) {
-            qCInfo(lcModel, "Issue: no id");
+            qCInfo(zuvoLog, "Issue: no id");
             continue;
         }
         auto issue = findOrCreate(*id, context);
@@ -127,7 +127,7 @@ ImportResult<Issue *> parentOf(const QJsonObject &fields, ManagedObjectContext &
     if (!byKey || byKey.value())
         return byKey;
     auto created = Issue::createFromSubtaskDictionary(*parent, context);
-    if (!created && created.error().isParsing())
+    if (!created && isParsing(created.error()))
         return static_cast<Issue *>(nullptr);
     return created;
 }
@@ -152,7 +152,7 @@ ImportResult<QList<Issue *>> subtasksOf(const QJsonArray &array, ManagedObjectCo
         auto created = Issue::createFromSubtaskDictionary(keyed.elements.value(id), context);
         if (created)
             result.append(created.value());
-        else if (!created.error().isParsing())
+        else if (!isParsing(created.error()))
             return created.error();
     }
     return result;

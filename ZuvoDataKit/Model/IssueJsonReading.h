@@ -5,6 +5,7 @@
 // the last must lead to an object; a value of another type counts as absent.
 
 #include "JSONValue.h"
+#include "ZuvoDataKitError.h"
 
 #include <initializer_list>
 
@@ -71,5 +72,8 @@ inline bool flagOrNumber(const QJsonValue &value) { return JSONValue::boolOrNumb
 
 // The objects of an array, the other elements left out.
 inline QList<QJsonObject> objects(const QJsonArray &array) { return JSONValue::objectsIn(array); }
+
+// A refused object, as opposed to a store error, which stops an import.
+inline bool isParsing(const ZuvoDataKitError &error) { return error.kind() == ZuvoDataKitError::Kind::Parsing; }
 
 } // namespace IssueJson

@@ -2,7 +2,7 @@
 
 #include "IssueJsonReading.h"
 #include "ModelFetch.h"
-#include "ModelLog.h"
+#include "ZuvoLog.h"
 
 #include <QRegularExpression>
 
@@ -135,7 +135,7 @@ ImportResult<QList<Sprint *>> Sprint::parseJSON(const QJsonArray &sprintsArray, 
         }
         auto created = create(dictionary, context);
         if (!created) {
-            qCCritical(lcModel, "Unable to create Sprint %s", qUtf8Printable(created.error().description));
+            qCCritical(zuvoLog, "Unable to create Sprint %s", qUtf8Printable(created.error().description()));
             continue;
         }
         result.append(created.value());
@@ -153,7 +153,7 @@ ImportResult<Sprint *> Sprint::parseJSON(const QJsonObject &sprintDictionary, Ma
         return found;
     auto created = create(sprintDictionary, context);
     if (!created) {
-        qCCritical(lcModel, "Unable to create Sprint from dictionary:");
+        qCCritical(zuvoLog, "Unable to create Sprint from dictionary:");
         return static_cast<Sprint *>(nullptr);
     }
     return created;

@@ -18,7 +18,7 @@ static ImportResult<User *> authorOf(const QJsonObject &dictionary, ManagedObjec
     if (!found || found.value())
         return found;
     auto created = User::createDetailed(*author, context);
-    if (!created && created.error().isParsing())
+    if (!created && isParsing(created.error()))
         return static_cast<User *>(nullptr);
     return created;
 }
@@ -65,7 +65,7 @@ ImportResult<QList<ZuvoComment *>> ZuvoComment::parseJSON(const QJsonArray &rend
         auto created = create(rendered.elements.value(id), context);
         if (created)
             result.append(created.value());
-        else if (!created.error().isParsing())
+        else if (!isParsing(created.error()))
             return created.error();
     }
 

@@ -4,6 +4,7 @@
 
 #include "ManagedObjectContext.h"
 #include "PersistentContainer.h"
+#include "ImportError.h"
 #include "ZuvoModel.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,14 @@
 #include <QTemporaryDir>
 
 #include <memory>
+
+// The value of a finder's answer; a failed fetch fails the test.
+template <class T>
+T valueOf(const ImportResult<T> &result)
+{
+    EXPECT_TRUE(result.ok()) << "import error: " << result.error().description().toStdString();
+    return result.ok() ? result.value() : T{};
+}
 
 class ImportTest : public ::testing::Test
 {

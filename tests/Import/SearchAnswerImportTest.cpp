@@ -80,7 +80,7 @@ protected:
         rankKey = schemaKey(answer, QStringLiteral("com.pyxis.greenhopper.jira:gh-lexo-rank"));
         auto imported = Issue::parseDetailedJSON(answer.value(QLatin1String("issues")).toArray(), sprintKey, rankKey,
                                                  context());
-        ASSERT_TRUE(imported.ok()) << imported.error().message.toStdString();
+        ASSERT_TRUE(imported.ok()) << imported.error().description().toStdString();
         issues = imported.value();
         save();
     }
@@ -100,7 +100,7 @@ TEST_F(SearchAnswerImportTest, ImportsEveryAttributeAndRelationshipOfAnIssue)
     EXPECT_EQ(issues[1]->key(), QStringLiteral("SAM-1"));
     EXPECT_EQ(issues[2]->key(), QStringLiteral("SAM-3"));
 
-    Issue *issue = Issue::find(10001, context());
+    Issue *issue = valueOf(Issue::find(10001, context()));
     ASSERT_TRUE(issue);
     EXPECT_EQ(issue, issues[0]);
 
@@ -162,8 +162,8 @@ TEST_F(SearchAnswerImportTest, ImportsEveryAttributeAndRelationshipOfAnIssue)
     EXPECT_EQ(issue->sprint()->id(), 2); // the active one of a closed and an active sprint
     EXPECT_EQ(issue->sprint()->name(), QStringLiteral("SAM Sprint 2"));
     EXPECT_EQ(issue->sprint()->state(), QStringLiteral("active"));
-    ASSERT_TRUE(Sprint::find(1, context()));
-    EXPECT_EQ(Sprint::find(1, context())->state(), QStringLiteral("closed"));
+    ASSERT_TRUE(valueOf(Sprint::find(1, context())));
+    EXPECT_EQ(valueOf(Sprint::find(1, context()))->state(), QStringLiteral("closed"));
 
     // To-many relationships.
     QList<ZuvoComment *> comments = issue->sortedComments();
@@ -256,7 +256,7 @@ TEST_F(SearchAnswerImportTest, ImportsEveryAttributeAndRelationshipOfAnIssue)
     EXPECT_TRUE(storyPoints);
 
     // The other two issues: the far end of the link, and the subtask with its rank.
-    Issue *linked = Issue::find(10000, context());
+    Issue *linked = valueOf(Issue::find(10000, context()));
     ASSERT_TRUE(linked);
     ASSERT_EQ(linked->issueLinksInwardCount(), 1);
     EXPECT_EQ(*linked->issueLinksInward().begin(), link);
@@ -286,6 +286,6 @@ TEST_F(SearchAnswerImportTest, SecondImportOfTheSameAnswerAddsNoRow)
     context().reset();
     importAnswer();
     EXPECT_EQ(countsOfEveryEntity(), first);
-    ASSERT_TRUE(Issue::find(10002, context()));
-    EXPECT_EQ(Issue::find(10002, context())->lexoRank(), QStringLiteral("100004:100006:"));
+    ASSERT_TRUE(valueOf(Issue::find(10002, context())));
+    EXPECT_EQ(valueOf(Issue::find(10002, context()))->lexoRank(), QStringLiteral("100004:100006:"));
 }

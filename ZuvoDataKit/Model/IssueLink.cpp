@@ -19,7 +19,10 @@ static ImportResult<Issue *> linkedIssue(const QJsonValue &value, ManagedObjectC
     auto found = Issue::find(*id, context);
     if (!found || found.value())
         return found;
-    return Issue::createFromSubtaskDictionary(*object, context);
+    auto created = Issue::createFromSubtaskDictionary(*object, context);
+    if (!created && isParsing(created.error()))
+        return static_cast<Issue *>(nullptr);
+    return created;
 }
 
 static ImportResult<IssueLinkType *> linkType(const QJsonValue &value, ManagedObjectContext &context)

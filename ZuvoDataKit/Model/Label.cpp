@@ -18,7 +18,7 @@ ImportResult<QList<Label *>> Label::parseJSON(const QStringList &labels, Managed
         return result;
     // One fetch for all names instead of one per name.
     auto stored = ModelFetch::all<Label>(
-        context, Predicate::fromFormat(QStringLiteral("name IN %@"), {ModelFetch::textArguments(labels)}));
+        context, Predicate::fromFormat(QStringLiteral("name IN %@"), {QVariant(ModelFetch::textArguments(labels))}));
     if (!stored)
         return stored.error();
     QHash<QString, Label *> byName;

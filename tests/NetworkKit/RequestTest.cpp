@@ -1,5 +1,7 @@
 #include "Request.h"
 
+#include "QtPrinters.h"
+
 #include <gtest/gtest.h>
 
 #include <QJsonArray>

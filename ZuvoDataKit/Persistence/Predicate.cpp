@@ -191,7 +191,10 @@ QString formatNode(const Node &node)
         return QStringLiteral("NOT (") + formatNode(*node.children.first()) + QLatin1Char(')');
     case Kind::Comparison: {
         QString text = node.any ? QStringLiteral("ANY ") : QString();
-        text += node.keyPath.isEmpty() ? QStringLiteral("SELF") : node.keyPath.join(QLatin1Char('.'));
+        QStringList components;
+        for (const auto &component : node.keyPath)
+            components.append(PredicateParser::isReservedWord(component) ? QLatin1Char('#') + component : component);
+        text += components.isEmpty() ? QStringLiteral("SELF") : components.join(QLatin1Char('.'));
         text += QLatin1Char(' ') + operatorText(node.op);
         if (node.options) {
             text += QLatin1Char('[');

@@ -18,7 +18,9 @@ const char *const reservedWords[] = {
     "TRUEPREDICATE", "FALSEPREDICATE", "CAST", "SUBQUERY", "FUNCTION",
 };
 
-bool isReserved(const QString &word)
+} // namespace
+
+bool PredicateParser::isReservedWord(const QString &word)
 {
     for (const char *r : reservedWords) {
         if (word.compare(QLatin1String(r), Qt::CaseInsensitive) == 0)
@@ -26,6 +28,8 @@ bool isReserved(const QString &word)
     }
     return false;
 }
+
+namespace {
 
 bool isIdentifierStart(QChar c)
 {
@@ -405,7 +409,7 @@ bool PredicateParser::parseKeyPath(QStringList &keyPath)
         QString name = t.text;
         if (name.startsWith(QLatin1Char('#'))) // "#key" escapes a reserved word
             name.remove(0, 1);
-        else if (isReserved(name))
+        else if (isReservedWord(name))
             return fail(t.position, QStringLiteral("unexpected \"") + name + QLatin1Char('"'));
         if (name.isEmpty())
             return fail(t.position, QStringLiteral("expected a key path component"));

@@ -21,6 +21,9 @@ public:
     PredicateParser(const QString &format, const QVariantList &args);
     PersistenceResult<Predicate> parse();
 
+    // Words that a key path component must escape with '#' ("#in").
+    static bool isReservedWord(const QString &word);
+
 private:
     struct Token
     {

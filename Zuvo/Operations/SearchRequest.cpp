@@ -1,0 +1,8 @@
+#include "SearchRequest.h"
+
+#include "Query.h"
+
+QString jqlForStoredQuery(const QString &storedQuery)
+{
+    return Query(storedQuery).jqlString();
+}

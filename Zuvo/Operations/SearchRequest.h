@@ -8,5 +8,3 @@
 void sendSearchRequest(JiraAPIClientProtocol &client, const QString &jql, const SearchCursor &cursor,
                        JiraAPIClientProtocol::CompletionBlock block);
 
-// The JQL of an issue list's stored query (field names between middle dots).
-QString jqlForStoredQuery(const QString &storedQuery);

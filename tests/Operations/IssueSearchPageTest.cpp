@@ -40,8 +40,9 @@ TEST(IssueSearchPage, NextOffsetComesFromTheAnswer)
         SCOPED_TRACE(row.name);
         const auto next = page(row.json).next(SearchCursor{row.requested, {}});
         ASSERT_EQ(next.has_value(), row.next.has_value());
-        if (next)
+        if (next) {
             EXPECT_EQ(next->startAt, *row.next);
+        }
     }
 }
 

@@ -161,6 +161,7 @@ bool PredicateParser::readString(qsizetype &i, Token &token)
     const QChar quote = s[i];
     const qsizetype start = i++;
     QString text;
+    text.reserve(16); // "" is an empty text, never nil
     while (true) {
         if (i >= s.size())
             return fail(start, QStringLiteral("unterminated string"));

@@ -5,6 +5,7 @@
 #include "PredicateFolding.h"
 #include "PredicateNode.h"
 #include "SqlSchema.h"
+#include "StoreConnection.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -16,7 +17,8 @@ using namespace PredicateTree;
 
 double predicateStoreSecondsFromDate(const QDateTime &date)
 {
-    return double(date.toMSecsSinceEpoch() - SqlSchema::referenceDateUnixSeconds * 1000) / 1000.0;
+    // The store's own conversion, so that equal dates compare equal in SQL too.
+    return StoreValues::dateToStore(date);
 }
 
 namespace {

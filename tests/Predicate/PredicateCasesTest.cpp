@@ -178,7 +178,7 @@ std::vector<Case> cases()
         {"containsEmptyMatchesEveryText", s("summary CONTAINS ''"), {1, 2, 10, 11}},
         {"notContainsIncludesNil", s("NOT (summary CONTAINS 'crash')"), {1, 3, 10, 11}},
         {"stringOrderIsCodePointOrder", s("summary < 'b'"), {10, 11}},
-        {"stringInList", s("key IN %@"), {2, 3}, [](const Lookup &) { return QVariantList{QStringList{s("ABC-2"), s("abc-3")}}; }},
+        {"stringInList", s("key IN %@"), {2, 3}, [](const Lookup &) { return QVariantList{QVariant(QStringList{s("ABC-2"), s("abc-3")})}; }},
         {"stringInListCaseless", s("key IN[c] {'abc-2', 'nope'}"), {2}},
         // numbers and bools
         {"intGreater", s("level > 1"), {2, 3, 11}},
@@ -198,7 +198,7 @@ std::vector<Case> cases()
              QVariantList ids;
              for (qint64 i = 1; i <= 500; ++i)
                  ids.append(i);
-             return QVariantList{ids};
+             return QVariantList{QVariant(ids)};
          }},
         {"inEmptyList", s("id IN {}"), {}},
         {"notInEmptyList", s("NOT (id IN {})"), all},
@@ -211,7 +211,7 @@ std::vector<Case> cases()
         {"orderingWithNilIsFalse", s("createdAt > nil OR summary < nil"), {}},
         // objects
         {"selfIn", s("SELF IN %@"), {1, 10},
-         [](const Lookup &l) { return QVariantList{QVariantList{l.ticket(1), l.ticket(10)}}; }},
+         [](const Lookup &l) { return QVariantList{QVariant(QVariantList{l.ticket(1), l.ticket(10)})}; }},
         {"notSelfIn", s("NOT (self IN %@)"), {2, 3, 11},
          [](const Lookup &l) {
              return QVariantList{QVariant::fromValue(QList<ManagedObject *>{l.ticket(1).value<ManagedObject *>(),
@@ -223,7 +223,7 @@ std::vector<Case> cases()
         {"toOneIsNil", s("owner == nil"), {3}},
         {"toOneIsNotNil", s("owner != nil"), {1, 2, 10, 11}},
         {"toOneInObjects", s("owner IN %@"), {2, 10},
-         [](const Lookup &l) { return QVariantList{QVariantList{l.person("b2"), l.person("n3")}}; }},
+         [](const Lookup &l) { return QVariantList{QVariant(QVariantList{l.person("b2"), l.person("n3")})}; }},
         {"objectOfOtherEntityNeverEquals", s("owner == %@"), {}, [](const Lookup &l) { return QVariantList{l.tag("ui")}; }},
         {"boolComparedWithObject", s("flagged == %@"), {}, [](const Lookup &l) { return QVariantList{l.person("a1")}; }},
         // key paths through to-ones
@@ -244,7 +244,7 @@ std::vector<Case> cases()
         {"anyNotEquals", s("ANY tags.name != 'ui'"), {1}},
         {"notAny", s("NOT (ANY tags.name == 'ui')"), {3, 10, 11}},
         {"anyObject", s("ANY tags == %@"), {1, 2}, [](const Lookup &l) { return QVariantList{l.tag("ui")}; }},
-        {"anyInObjects", s("ANY tags IN %@"), {1}, [](const Lookup &l) { return QVariantList{QVariantList{l.tag("backend")}}; }},
+        {"anyInObjects", s("ANY tags IN %@"), {1}, [](const Lookup &l) { return QVariantList{QVariant(QVariantList{l.tag("backend")})}; }},
         {"toManyWithoutAnyReadsAsAny", s("tags.name == 'backend'"), {1}},
         {"anyThroughToOne", s("ANY linksInward.source.key == 'ABC-2'"), {1}},
         {"anyThroughToOneNilElement", s("ANY linksInward.source.key != 'ABC-2'"), {1, 10}},

@@ -24,15 +24,15 @@ std::vector<ParseCase> parseCases()
 {
     return {
         {"idByInteger", s("id == %lld"), {qint64(42)}, s("id == 42")},
-        {"idInList", s("id IN %@"), {QVariantList{1, 2, 3}}, s("id IN {1, 2, 3}")},
-        {"keywordsIgnoreCase", s("id In %@ and not flagged == No"), {QVariantList{7}},
+        {"idInList", s("id IN %@"), {QVariant(QVariantList{1, 2, 3})}, s("id IN {1, 2, 3}")},
+        {"keywordsIgnoreCase", s("id In %@ and not flagged == No"), {QVariant(QVariantList{7})},
          s("id IN {7} AND NOT (flagged == false)")},
         {"beginsWithCaseless", s("key BEGINSWITH[c] %@"), {s("ab-")}, s("key BEGINSWITH[c] \"ab-\"")},
         {"leafNodes", s("isRoot == 0 AND isLeaf == 1 AND children.@count == 0"), {},
          s("isRoot == 0 AND isLeaf == 1 AND children.@count == 0")},
         {"cStyleConnectives", s("isRoot == 1 && children.@count > 0 || !(isLeaf == YES)"), {},
          s("(isRoot == 1 AND children.@count > 0) OR NOT (isLeaf == true)")},
-        {"notSelfIn", s("NOT (self IN %@)"), {QVariantList{}}, s("NOT (SELF IN {})")},
+        {"notSelfIn", s("NOT (self IN %@)"), {QVariant(QVariantList{})}, s("NOT (SELF IN {})")},
         {"sidebarSearch",
          s("name CONTAINS[c] %@ AND (project != nil OR board != nil ) AND parent.isRootGroupFavorites == 0"),
          {s("Web")},
@@ -81,7 +81,7 @@ std::vector<ParseCase> parseCases()
         {"dateArgument", s("createdAt < %@"), {QDateTime(QDate(2001, 1, 2), QTime(0, 0), Qt::UTC)},
          s("createdAt < CAST(86400.0, \"NSDate\")")},
         {"nullArgumentIsNil", s("summary == %@"), {QVariant()}, s("summary == nil")},
-        {"stringListArgument", s("key IN %@"), {QStringList{s("A"), s("B")}}, s("key IN {\"A\", \"B\"}")},
+        {"stringListArgument", s("key IN %@"), {QVariant(QStringList{s("A"), s("B")})}, s("key IN {\"A\", \"B\"}")},
         {"escapedReservedWord", s("#in == 1"), {}, s("#in == 1")},
     };
 }

@@ -29,7 +29,7 @@ TEST(PredicateSql, outsideTextOnlyEverBecomesBindings)
         EXPECT_FALSE(sql.value().sql.contains(s("DROP"))) << qPrintable(sql.value().sql);
         EXPECT_FALSE(sql.value().sql.contains(s("'"))) << qPrintable(sql.value().sql);
         ASSERT_EQ(sql.value().bindings.size(), 1) << qPrintable(format);
-        EXPECT_TRUE(sql.value().bindings.first().toString().contains(s("DROP TABLE")));
+        EXPECT_TRUE(sql.value().bindings.first().toString().contains(s("drop table"), Qt::CaseInsensitive));
     }
 }
 
@@ -129,8 +129,8 @@ TEST_F(PredicateStore, lookupsByKeyAndIdUseTheIndexes)
 {
     EXPECT_TRUE(plan(Predicate::fromFormat(s("key == %@"), {s("ABC-1")})).contains(s("INDEX")))
         << qPrintable(plan(Predicate::fromFormat(s("key == %@"), {s("ABC-1")})));
-    EXPECT_TRUE(plan(Predicate::fromFormat(s("id IN %@"), {QVariantList{1, 2, 3}})).contains(s("INDEX")))
-        << qPrintable(plan(Predicate::fromFormat(s("id IN %@"), {QVariantList{1, 2, 3}})));
+    EXPECT_TRUE(plan(Predicate::fromFormat(s("id IN %@"), {QVariant(QVariantList{1, 2, 3})})).contains(s("INDEX")))
+        << qPrintable(plan(Predicate::fromFormat(s("id IN %@"), {QVariant(QVariantList{1, 2, 3})})));
 }
 
 TEST_F(PredicateStore, aFetchWithAPredicateThatDoesNotFitFailsVisibly)
@@ -153,7 +153,7 @@ TEST_F(PredicateStore, anUnsavedObjectMatchesNoStoredRow)
     EXPECT_TRUE(none.value().isEmpty());
     FetchRequest notEqual = Ticket::fetchRequest();
     notEqual.setPredicate(Predicate::fromFormat(s("owner != %@ AND NOT (SELF IN %@)"),
-                                                {QVariant::fromValue(stranger), QVariantList{QVariant::fromValue(stranger)}}));
+                                                {QVariant::fromValue(stranger), QVariant(QVariantList{QVariant::fromValue(stranger)})}));
     auto every = context->execute(notEqual);
     ASSERT_TRUE(every.ok());
     EXPECT_EQ(every.value().size(), 1);

@@ -507,3 +507,21 @@ std::optional<QVariantList> queryPredicateArguments(const QString &format, Manag
         arguments.append(QVariant::fromValue(currentUser));
     return arguments;
 }
+
+Result<std::optional<Predicate>, QueryConversionError> queryPredicate(const QString &query, ManagedObject *currentUser,
+                                                                     const QueryClock &clock)
+{
+    if (query.isNull())
+        return std::optional<Predicate>();
+    const auto format = Query(query).localPredicateFormat(clock);
+    if (!format)
+        return format.error();
+    const auto predicate = Predicate::parse(format.value(),
+                                            queryPredicateArguments(format.value(), currentUser).value_or(QVariantList()));
+    if (!predicate) {
+        qCWarning(zuvoConversionLog, "The query %s does not read as a predicate: %s", qUtf8Printable(format.value()),
+                  qUtf8Printable(predicate.error().message));
+        return QueryConversionError{predicate.error().message};
+    }
+    return std::optional<Predicate>(predicate.value());
+}

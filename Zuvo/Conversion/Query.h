@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Predicate.h"
 #include "QueryProperty.h"
 #include "Result.h"
 
@@ -47,3 +48,9 @@ public:
 
 // One current-user argument per %@ of the format's syntax; none when there is none.
 std::optional<QVariantList> queryPredicateArguments(const QString &format, ManagedObject *currentUser);
+
+// The store predicate of a stored query with the current user filled in: none when there
+// is no query (a null text); an error when the query does not convert or does not parse,
+// so that callers can show everything unfiltered or nothing, as suits them.
+Result<std::optional<Predicate>, QueryConversionError> queryPredicate(const QString &query, ManagedObject *currentUser,
+                                                                     const QueryClock &clock = QueryClock::system());

@@ -26,12 +26,15 @@ QString format(const QString &stored)
 
 } // namespace
 
-TEST(QueryPredicate, WorkedExamplesAndRewrites)
+using Rows = QList<std::tuple<const char *, QString, QString>>;
+
+// Stored query, and the predicate format it converts to at the test clock.
+Rows predicateRows()
 {
     const QString updated = u"CAST(629640000, \"NSDate\")"_s;
     const QString startOfWeek = castOf(QDateTime(QDate(2020, 12, 14), QTime(0, 0), berlin));
     const QString weekAgo = castOf(testClock.now.addSecs(-604800));
-    const QList<std::tuple<const char *, QString, QString>> rows = {
+    return {
         {"worked example 1",
          u"\"·assignee·\" == \"Me\" AND \"·createdFunction·\" >= \"Start of the Week\" AND \"·summary·\" CONTAINS \"crash\" AND \"·updatedDate·\" < "_s
              + updated + u" AND \"·watcher·\" == \"NO\""_s,
@@ -66,7 +69,11 @@ TEST(QueryPredicate, WorkedExamplesAndRewrites)
         {"a key typed as a value", u"\"·summary·\" CONTAINS \"·labels·\""_s, u"summary CONTAINS[c] \"·labels·\""_s},
         {"quotes and backslashes", u"\"·summary·\" CONTAINS \"a\\\"b\\\\c\""_s, u"summary CONTAINS[c] \"a\\\"b\\\\c\""_s},
     };
-    for (const auto &[name, stored, expected] : rows) {
+}
+
+TEST(QueryPredicate, WorkedExamplesAndRewrites)
+{
+    for (const auto &[name, stored, expected] : predicateRows()) {
         SCOPED_TRACE(name);
         EXPECT_EQ(format(stored), expected);
     }
@@ -119,4 +126,17 @@ TEST(JiraTimeParser, SecondsOfDurations)
     EXPECT_FALSE(regex->match(u"1w"_s).hasMatch());
     EXPECT_TRUE(regex->match(u"\"\""_s).hasMatch());
     EXPECT_TRUE(regex->match(u"\"-\""_s).hasMatch());
+}
+
+TEST(QueryPredicate, MissingQueriesAndFalseConditions)
+{
+    auto *user = reinterpret_cast<ManagedObject *>(quintptr(0x40));
+    const auto none = queryPredicate(QString(), user, testClock);
+    ASSERT_TRUE(none.ok());
+    EXPECT_FALSE(none.value().has_value());
+    const auto unreadable = queryPredicate(u"\"·timeSpent·\" > \"a while\""_s, user, testClock);
+    ASSERT_TRUE(unreadable.ok());
+    ASSERT_TRUE(unreadable.value().has_value());
+    EXPECT_TRUE(unreadable.value()->isAlwaysFalse());
+    EXPECT_FALSE(queryPredicate(u""_s, user, testClock).ok());
 }

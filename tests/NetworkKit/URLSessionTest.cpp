@@ -8,6 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QSslKey>
+#include <QSslServer>
 #include <QTest>
 
 namespace {
@@ -205,6 +208,36 @@ TEST_F(URLSessionTest, theClientOverRealHttp)
     EXPECT_EQ(server.received[0].target, QByteArrayLiteral("/rest/api/2/project"));
     EXPECT_EQ(server.received[0].header("Authorization"),
               "Basic " + QByteArrayLiteral("anna:s3cret:pass").toBase64());
+}
+
+TEST_F(URLSessionTest, anUntrustedCertificateIsNeverAccepted)
+{
+    if (!QSslSocket::supportsSsl())
+        GTEST_SKIP() << "no TLS backend";
+    QFile certificateFile(QStringLiteral(ZUVO_FIXTURES_DIR "/network/selfsigned-cert.pem"));
+    QFile keyFile(QStringLiteral(ZUVO_FIXTURES_DIR "/network/selfsigned-key.pem"));
+    ASSERT_TRUE(certificateFile.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(keyFile.open(QIODevice::ReadOnly));
+    QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+    configuration.setLocalCertificate(QSslCertificate(certificateFile.readAll(), QSsl::Pem));
+    configuration.setPrivateKey(QSslKey(keyFile.readAll(), QSsl::Rsa, QSsl::Pem));
+    QSslServer tlsServer;
+    tlsServer.setSslConfiguration(configuration);
+    ASSERT_TRUE(tlsServer.listen(QHostAddress::LocalHost, 0));
+    bool requestArrived = false;
+    QObject::connect(&tlsServer, &QTcpServer::pendingConnectionAvailable, [&] {
+        while (QTcpSocket *socket = tlsServer.nextPendingConnection()) {
+            QObject::connect(socket, &QTcpSocket::readyRead, [&] { requestArrived = true; });
+        }
+    });
+
+    URLRequest request(QUrl(QStringLiteral("https://127.0.0.1:%1/rest/api/2/myself").arg(tlsServer.serverPort())));
+    request.setValue("Basic YW5uYTpwdw==", "Authorization");
+    const Outcome outcome = run(request);
+    ASSERT_TRUE(outcome.error.has_value());
+    EXPECT_EQ(outcome.error->code, URLError::Code::SecureConnectionFailed);
+    EXPECT_FALSE(outcome.response.has_value());
+    EXPECT_FALSE(requestArrived) << "nothing, credentials least of all, went over the untrusted connection";
 }
 
 TEST_F(URLSessionTest, destroyingTheSessionCompletesWhatIsRunning)

@@ -1,6 +1,7 @@
 #include "Attachment.h"
 
 #include "IssueJsonReading.h"
+#include "IssueImportCache.h"
 #include "ModelFetch.h"
 
 using namespace IssueJson;
@@ -18,6 +19,8 @@ ImportResult<Attachment *> Attachment::create(const QJsonObject &dictionary, Man
     attachment->setFilename(text(dictionary.value(QLatin1String("filename"))));
     attachment->setThumbnail(text(dictionary.value(QLatin1String("thumbnail"))));
     attachment->setMimeType(mimeType.toString());
+    if (auto *cache = IssueImportCache::active(context))
+        cache->remember(*id, attachment);
     return attachment;
 }
 
@@ -40,5 +43,13 @@ ImportResult<Attachment *> Attachment::find(const QString &id, ManagedObjectCont
 
 ImportResult<QList<Attachment *>> Attachment::find(const QList<qint64> &ids, ManagedObjectContext &in)
 {
-    return ModelFetch::byIds<Attachment>(ids, in);
+    auto *cache = IssueImportCache::active(in);
+    if (cache) {
+        if (auto known = cache->find<Attachment>(ids))
+            return *known;
+    }
+    auto found = ModelFetch::byIds<Attachment>(ids, in);
+    if (cache && found)
+        cache->remember(ids, found.value());
+    return found;
 }

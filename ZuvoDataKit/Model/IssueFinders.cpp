@@ -2,6 +2,7 @@
 
 #include "CustomField.h"
 #include "IssueComponent.h"
+#include "IssueImportCache.h"
 #include "ModelFetch.h"
 #include "Version.h"
 #include "ZuvoComment.h"
@@ -12,6 +13,8 @@ Issue *Issue::create(qint64 id, ManagedObjectContext &context)
 {
     Issue *issue = ModelFetch::insertWithId<Issue>(id, context);
     issue->setIsBeingCreated(false);
+    if (auto *cache = IssueImportCache::active(context))
+        cache->remember(id, issue);
     return issue;
 }
 
@@ -25,12 +28,28 @@ Issue *Issue::create(const QString &key, ManagedObjectContext &context)
 
 ImportResult<Issue *> Issue::find(qint64 id, ManagedObjectContext &in)
 {
-    return ModelFetch::byId<Issue>(id, in);
+    auto *cache = IssueImportCache::active(in);
+    if (cache) {
+        if (auto known = cache->find<Issue>(id))
+            return *known;
+    }
+    auto found = ModelFetch::byId<Issue>(id, in);
+    if (cache && found)
+        cache->remember(id, found.value());
+    return found;
 }
 
 ImportResult<QList<Issue *>> Issue::find(const QList<qint64> &ids, ManagedObjectContext &in)
 {
-    return ModelFetch::byIds<Issue>(ids, in);
+    auto *cache = IssueImportCache::active(in);
+    if (cache) {
+        if (auto known = cache->find<Issue>(ids))
+            return *known;
+    }
+    auto found = ModelFetch::byIds<Issue>(ids, in);
+    if (cache && found)
+        cache->remember(ids, found.value());
+    return found;
 }
 
 ImportResult<Issue *> Issue::find(const QString &key, ManagedObjectContext &in, bool caseInsensitive)

@@ -4,6 +4,7 @@
 #include "CustomField.h"
 #include "CustomFieldValue.h"
 #include "IssueComponent.h"
+#include "IssueImportCache.h"
 #include "IssueJsonReading.h"
 #include "IssueLink.h"
 #include "IssueTransition.h"
@@ -78,6 +79,50 @@ QString rankText(const QJsonValue &value)
     return pieces.isEmpty() ? QString() : pieces.last();
 }
 
+// The ids of the objects an answer names, by kind, for one fetch of each kind.
+ImportResult<bool> prefetchAnswer(const QJsonArray &issueArray, IssueImportCache &cache)
+{
+    QList<qint64> issues, comments, worklogs, attachments, links;
+    auto collect = [](QList<qint64> &ids, const QJsonArray &array) {
+        for (const QJsonValue &element : array) {
+            if (auto id = decimalId(element.toObject().value(QLatin1String("id"))))
+                ids.append(*id);
+        }
+    };
+    for (const QJsonValue &element : issueArray) {
+        const QJsonObject issue = element.toObject();
+        if (auto id = numberOrDecimalId(issue.value(QLatin1String("id"))))
+            issues.append(*id);
+        const QJsonObject fields = issue.value(QLatin1String("fields")).toObject();
+        collect(issues, fields.value(QLatin1String("subtasks")).toArray());
+        if (auto parent = decimalId(valueAt(fields, {QLatin1String("parent"), QLatin1String("id")})))
+            issues.append(*parent);
+        const QJsonArray issueLinks = fields.value(QLatin1String("issuelinks")).toArray();
+        collect(links, issueLinks);
+        for (const QJsonValue &link : issueLinks) {
+            for (QLatin1String end : {QLatin1String("outwardIssue"), QLatin1String("inwardIssue")}) {
+                if (auto id = decimalId(valueAt(link.toObject(), {end, QLatin1String("id")})))
+                    issues.append(*id);
+            }
+        }
+        collect(comments, arrayAt(issue, {QLatin1String("renderedFields"), QLatin1String("comment"),
+                                          QLatin1String("comments")})
+                               .value_or(QJsonArray()));
+        collect(worklogs, arrayAt(fields, {QLatin1String("worklog"), QLatin1String("worklogs")}).value_or(QJsonArray()));
+        collect(attachments, fields.value(QLatin1String("attachment")).toArray());
+    }
+    auto prefetched = cache.prefetch<Issue>(issues);
+    if (prefetched)
+        prefetched = cache.prefetch<ZuvoComment>(comments);
+    if (prefetched)
+        prefetched = cache.prefetch<Worklog>(worklogs);
+    if (prefetched)
+        prefetched = cache.prefetch<Attachment>(attachments);
+    if (prefetched)
+        prefetched = cache.prefetch<IssueLink>(links);
+    return prefetched;
+}
+
 } // namespace
 
 ImportResult<QList<Issue *>> Issue::parseDetailedJSON(const QJsonArray &issueArray,
@@ -87,6 +132,10 @@ ImportResult<QList<Issue *>> Issue::parseDetailedJSON(const QJsonArray &issueArr
 {
     QList<Issue *> result;
     result.reserve(issueArray.size());
+    IssueImportCache cache(context);
+    auto prefetched = prefetchAnswer(issueArray, cache);
+    if (!prefetched)
+        return prefetched.error();
     for (const QJsonValue &element : issueArray) {
         const QJsonObject dictionary = element.toObject();
         auto id = numberOrDecimalId(dictionary.value(QLatin1String("id")));

@@ -3,6 +3,7 @@
 #include "Issue.h"
 #include "IssueJsonReading.h"
 #include "IssueLinkType.h"
+#include "IssueImportCache.h"
 #include "ModelFetch.h"
 
 using namespace IssueJson;
@@ -77,15 +78,29 @@ ImportResult<QList<IssueLink *>> IssueLink::parseJSON(const QJsonArray &issueLin
 
 ImportResult<IssueLink *> IssueLink::find(qint64 id, ManagedObjectContext &in)
 {
-    return ModelFetch::byId<IssueLink>(id, in);
+    auto *cache = IssueImportCache::active(in);
+    if (cache) {
+        if (auto known = cache->find<IssueLink>(id))
+            return *known;
+    }
+    auto found = ModelFetch::byId<IssueLink>(id, in);
+    if (cache && found)
+        cache->remember(id, found.value());
+    return found;
 }
 
 ImportResult<IssueLink *> IssueLink::findOrCreate(qint64 id, ManagedObjectContext &in)
 {
-    return ModelFetch::findOrCreateById<IssueLink>(id, in);
+    auto found = find(id, in);
+    if (!found || found.value())
+        return found;
+    return create(id, in);
 }
 
 IssueLink *IssueLink::create(qint64 id, ManagedObjectContext &context)
 {
-    return ModelFetch::insertWithId<IssueLink>(id, context);
+    IssueLink *link = ModelFetch::insertWithId<IssueLink>(id, context);
+    if (auto *cache = IssueImportCache::active(context))
+        cache->remember(id, link);
+    return link;
 }

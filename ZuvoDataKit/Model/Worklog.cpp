@@ -2,6 +2,7 @@
 
 #include "Issue.h"
 #include "IssueJsonReading.h"
+#include "IssueImportCache.h"
 #include "ModelFetch.h"
 #include "User.h"
 
@@ -9,7 +10,10 @@ using namespace IssueJson;
 
 Worklog *Worklog::create(qint64 id, ManagedObjectContext &context)
 {
-    return ModelFetch::insertWithId<Worklog>(id, context);
+    Worklog *worklog = ModelFetch::insertWithId<Worklog>(id, context);
+    if (auto *cache = IssueImportCache::active(context))
+        cache->remember(id, worklog);
+    return worklog;
 }
 
 ImportResult<Worklog *> Worklog::create(const QJsonObject &dictionary, ManagedObjectContext &context)
@@ -94,7 +98,15 @@ ImportResult<Worklog *> Worklog::find(qint64 id, ManagedObjectContext &in)
 
 ImportResult<QList<Worklog *>> Worklog::find(const QList<qint64> &ids, ManagedObjectContext &in)
 {
-    return ModelFetch::byIds<Worklog>(ids, in);
+    auto *cache = IssueImportCache::active(in);
+    if (cache) {
+        if (auto known = cache->find<Worklog>(ids))
+            return *known;
+    }
+    auto found = ModelFetch::byIds<Worklog>(ids, in);
+    if (cache && found)
+        cache->remember(ids, found.value());
+    return found;
 }
 
 ImportResult<Worklog *> Worklog::findOrCreate(qint64 id, ManagedObjectContext &in)

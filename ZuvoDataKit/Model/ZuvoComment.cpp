@@ -1,6 +1,7 @@
 #include "ZuvoComment.h"
 
 #include "IssueJsonReading.h"
+#include "IssueImportCache.h"
 #include "ModelFetch.h"
 #include "User.h"
 
@@ -40,6 +41,8 @@ ImportResult<ZuvoComment *> ZuvoComment::create(const QJsonObject &dictionary, M
     comment->setCreatedAt(created.toString());
     comment->setUpdatedAt(text(dictionary.value(QLatin1String("updated"))));
     comment->setAuthor(author.value());
+    if (auto *cache = IssueImportCache::active(context))
+        cache->remember(*id, comment);
     return comment;
 }
 
@@ -90,5 +93,13 @@ ImportResult<ZuvoComment *> ZuvoComment::find(const QString &id, ManagedObjectCo
 
 ImportResult<QList<ZuvoComment *>> ZuvoComment::find(const QList<qint64> &ids, ManagedObjectContext &in)
 {
-    return ModelFetch::byIds<ZuvoComment>(ids, in);
+    auto *cache = IssueImportCache::active(in);
+    if (cache) {
+        if (auto known = cache->find<ZuvoComment>(ids))
+            return *known;
+    }
+    auto found = ModelFetch::byIds<ZuvoComment>(ids, in);
+    if (cache && found)
+        cache->remember(ids, found.value());
+    return found;
 }

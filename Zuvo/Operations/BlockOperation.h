@@ -1,0 +1,16 @@
+#pragma once
+
+#include "ConcurrentOperation.h"
+
+// An operation that runs one block on the queue's thread and finishes when it returns.
+// Chains use it to hand the results of one step to the next.
+class BlockOperation final : public ConcurrentOperation
+{
+public:
+    static std::shared_ptr<BlockOperation> create(std::function<void()> block);
+    void start() override;
+
+private:
+    explicit BlockOperation(std::function<void()> block) : m_block(std::move(block)) {}
+    std::function<void()> m_block;
+};

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QtGlobal>
+
+// The pieces of JQL that the synchronisation writes. Every value that comes from the
+// store or the server is checked or quoted here, so no stored text can change what a
+// query asks for.
+class JqlText
+{
+public:
+    // A JQL string literal: double quotes around the text, with '\' and '"' escaped.
+    static QString quoted(const QString &value);
+
+    // Saved filter ids are decimal numbers; anything else is refused.
+    static bool isValidFilterId(const QString &filterId);
+
+    // "id IN (1, 2, 3)"
+    static QString idList(const QList<qint64> &ids);
+
+    // A since-date for "updated > '...'": "yyyy-MM-dd HH:mm" in the system's time zone,
+    // Gregorian calendar and ASCII digits whatever the user's locale. The seconds are
+    // dropped, which moves the date back to the start of its minute, never forward.
+    static QString sinceDate(double secondsSinceReferenceDate);
+
+    // Seconds since 2001-01-01 00:00:00 UTC, the store's date reference.
+    static double referenceSeconds(const QDateTime &dateTime);
+    static QDateTime fromReferenceSeconds(double seconds);
+};

@@ -1,0 +1,3 @@
+#include "ZuvoLog.h"
+
+Q_LOGGING_CATEGORY(zuvoLog, "com.kestrelvale.Zuvo")

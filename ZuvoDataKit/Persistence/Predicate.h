@@ -1,0 +1,86 @@
+#pragma once
+
+#include "KeyPath.h"
+#include "PersistenceError.h"
+
+#include <QList>
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+
+#include <memory>
+
+struct EntityDescription;
+class ManagedObject;
+struct sqlite3;
+
+// A WHERE condition for the store: SQL text with '?' placeholders and the values bound to
+// them, in order. Identifiers in the text come only from the model description.
+struct SqlFragment
+{
+    QString sql;
+    QVariantList bindings;
+};
+
+namespace PredicateTree {
+struct Node;
+}
+
+// A condition on objects of one entity: a small immutable tree (comparisons, IN, ANY,
+// @count, AND/OR/NOT) that is evaluated on objects in memory and compiled to SQL with the
+// same answer. Cheap to copy: copies share the tree.
+//
+// The semantics, identical in memory and in SQL:
+// - "x == nil" is true when x is nil (also when the key path breaks on a nil object in the
+//   middle); "x != nil" the opposite.
+// - "x != value" is true when x is nil; every other comparison with a nil side is false.
+// - Values of different kinds (a string and a number, a bool and an object) never match:
+//   == is false, != is true, ordering comparisons are false.
+// - Numbers and bools compare by value; strings by code point, with [c] folding case and
+//   [d] folding diacritics, for any script; dates by time.
+// - ANY over a to-many is true when at least one related object matches; a to-many in a
+//   key path without ANY is read as ANY.
+// - "@count" of a to-many is the number of related objects.
+class Predicate
+{
+public:
+    Predicate(); // always true
+
+    // Reads predicate format text. %@ (and %d, %i, %ld, %lld, %f, %K) take the arguments
+    // by position. Malformed text, missing arguments or unsupported forms give an
+    // InvalidPredicate error.
+    static PersistenceResult<Predicate> parse(const QString &format, const QVariantList &args = {});
+    // For literal texts written in code: malformed text is a programming error (qFatal).
+    static Predicate fromFormat(const QString &format, const QVariantList &args = {});
+
+    static Predicate andPredicate(const QList<Predicate> &predicates);
+    static Predicate orPredicate(const QList<Predicate> &predicates);
+    static Predicate notPredicate(const Predicate &predicate);
+    static Predicate alwaysFalse();
+
+    bool isAlwaysTrue() const;
+    bool isAlwaysFalse() const;
+
+    // In memory, through the object's key-value access.
+    bool evaluate(const ManagedObject *object) const;
+
+    // WHERE text against the root entity's table aliased t0. Fails with InvalidPredicate
+    // when a key path does not fit the entity (unknown key, @count of an attribute,
+    // ordering objects, ...).
+    PersistenceResult<SqlFragment> toSql(const EntityDescription &root) const;
+
+    // Predicate format text that reads back to the same predicate (objects are shown by
+    // their ids and do not read back); for logs.
+    QString predicateFormat() const;
+
+    const PredicateTree::Node &node() const { return *m_node; }
+
+private:
+    explicit Predicate(std::shared_ptr<const PredicateTree::Node> node);
+    std::shared_ptr<const PredicateTree::Node> m_node;
+    friend class PredicateParser;
+};
+
+// Registers the SQL functions the compiled predicates call (text folding for [c] and [d]).
+// Call it on every connection that runs predicate SQL.
+void registerPredicateSqlFunctions(sqlite3 *db);

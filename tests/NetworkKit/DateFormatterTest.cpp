@@ -1,0 +1,71 @@
+#include "DateFormatter.h"
+
+#include <gtest/gtest.h>
+
+#include <QLocale>
+
+namespace {
+
+QDateTime utc(int y, int mo, int d, int h = 0, int mi = 0, int s = 0, int ms = 0)
+{
+    return QDateTime(QDate(y, mo, d), QTime(h, mi, s, ms), Qt::UTC);
+}
+
+struct DateTimeRow
+{
+    const char *name;
+    const char *text;
+    QDateTime expected; // invalid: no date
+};
+
+TEST(DateFormatterTest, readsJiraDateTimeTexts)
+{
+    const DateTimeRow rows[] = {
+        {"jiraOffsetWithoutColon", "2019-03-01T10:15:30.123+0000", utc(2019, 3, 1, 10, 15, 30, 123)},
+        {"offsetWithColon", "2019-03-01T10:15:30.123+00:00", utc(2019, 3, 1, 10, 15, 30, 123)},
+        {"zulu", "2019-03-01T10:15:30.123Z", utc(2019, 3, 1, 10, 15, 30, 123)},
+        {"positiveOffset", "2019-03-01T10:15:30.000+0130", utc(2019, 3, 1, 8, 45, 30)},
+        {"negativeOffsetCrossesDay", "2019-03-01T22:00:00.000-05:00", utc(2019, 3, 2, 3, 0, 0)},
+        {"dateOnly", "2019-03-01", {}},
+        {"noMilliseconds", "2019-03-01T10:15:30+0000", {}},
+        {"noZone", "2019-03-01T10:15:30.123", {}},
+        {"trailingText", "2019-03-01T10:15:30.123+0000x", {}},
+        {"dayOutOfMonth", "2019-02-30T10:15:30.123+0000", {}},
+        {"hourOutOfRange", "2019-03-01T24:15:30.123+0000", {}},
+        {"nonAsciiDigits", "٢٠١٩-03-01T10:15:30.123+0000", {}},
+        {"empty", "", {}},
+    };
+    for (const auto &row : rows) {
+        const QDateTime parsed = DateFormatter::jiraDateTime().dateFrom(QString::fromUtf8(row.text));
+        if (!row.expected.isValid()) {
+            EXPECT_FALSE(parsed.isValid()) << row.name;
+        } else {
+            EXPECT_EQ(parsed, row.expected) << row.name;
+            EXPECT_EQ(parsed.timeSpec(), Qt::UTC) << row.name;
+        }
+    }
+}
+
+TEST(DateFormatterTest, readsJiraDatesAsMidnightUtc)
+{
+    EXPECT_EQ(DateFormatter::jiraDate().dateFrom(QStringLiteral("2019-03-01")), utc(2019, 3, 1));
+    EXPECT_FALSE(DateFormatter::jiraDate().dateFrom(QStringLiteral("2019-3-1")).isValid());
+    EXPECT_FALSE(DateFormatter::jiraDate().dateFrom(QStringLiteral("2019-03-01T00:00:00.000Z")).isValid());
+}
+
+TEST(DateFormatterTest, writesUtcWithMillisecondsWhateverTheLocale)
+{
+    const QLocale previous;
+    QLocale::setDefault(QLocale(QLocale::Arabic, QLocale::Egypt));
+    const QDateTime date(QDate(2020, 1, 5), QTime(23, 30, 0, 7), Qt::OffsetFromUTC, -3600);
+    EXPECT_EQ(DateFormatter::jiraDateTime().stringFrom(date), QStringLiteral("2020-01-06T00:30:00.007Z"));
+    EXPECT_EQ(DateFormatter::jiraDate().stringFrom(date), QStringLiteral("2020-01-06"));
+    QLocale::setDefault(previous);
+
+    // What is written reads back to the same instant.
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    EXPECT_EQ(DateFormatter::jiraDateTime().dateFrom(DateFormatter::jiraDateTime().stringFrom(now)), now);
+    EXPECT_TRUE(DateFormatter::jiraDateTime().stringFrom(QDateTime()).isEmpty());
+}
+
+} // namespace

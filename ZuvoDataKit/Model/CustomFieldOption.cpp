@@ -13,7 +13,7 @@ ImportResult<QList<CustomFieldOption *>> CustomFieldOption::parseJSON(const QJso
                                                                       CustomFieldOption *parent,
                                                                       ManagedObjectContext &context)
 {
-    std::optional<ImportError> failure;
+    std::optional<ZuvoDataKitError> failure;
     auto findStored = [&](const QList<qint64> &ids) { return find(ids, customField, context); };
     auto createOne = [&](qint64, const QJsonObject &element) -> CustomFieldOption * {
         if (failure)

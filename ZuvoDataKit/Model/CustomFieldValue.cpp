@@ -2,6 +2,7 @@
 
 #include "CustomField.h"
 #include "CustomFieldValueType.h"
+#include "ManagedObjectContext.h"
 #include "Epic.h"
 #include "Issue.h"
 #include "JSONValue.h"

@@ -2,28 +2,29 @@
 
 #include "PersistenceError.h"
 #include "Result.h"
+#include "ZuvoDataKitError.h"
 
 #include <QString>
 
-// Why a finder or reader of the entity classes gave up. Parsing is a refused JSON object
-// (a required key missing or of another type); Store is a fetch that failed, which stops
-// the import so that nothing is created twice; Custom carries ready-made texts.
-struct ImportError
-{
-    enum class Code { Parsing, Store, Custom };
-
-    Code code = Code::Parsing;
-    QString title;
-    QString description;
-
-    static ImportError parsing();
-    // Logs the store's message, which is for the log only.
-    static ImportError store(const PersistenceError &error);
-    static ImportError custom(QString title, QString description);
-
-    bool isParsing() const { return code == Code::Parsing; }
-    bool isStore() const { return code == Code::Store; }
-};
-
+// The result of a finder or reader of the entity classes. A refused JSON object gives
+// `parsing`; a fetch that failed gives `coreData` and stops the import, so that a stored
+// object is never taken for a missing one and created twice.
 template <class T>
-using ImportResult = Result<T, ImportError>;
+using ImportResult = Result<T, ZuvoDataKitError>;
+
+namespace ImportError {
+
+inline ZuvoDataKitError parsing()
+{
+    return ZuvoDataKitError::parsing();
+}
+
+// Logs the store's message (it is for the log only) and gives `coreData`.
+ZuvoDataKitError store(const PersistenceError &error);
+
+inline ZuvoDataKitError custom(QString title, QString description)
+{
+    return ZuvoDataKitError::custom(std::move(title), std::move(description));
+}
+
+} // namespace ImportError

@@ -1,5 +1,7 @@
 #include "JSONValue.h"
 
+#include "DateFormatter.h"
+
 
 #include <cfloat>
 #include <cmath>
@@ -183,76 +185,12 @@ QList<QJsonObject> objectValues(const QJsonObject &object)
     return objects;
 }
 
-namespace {
-
-// Reads `count` ASCII digits at `pos`; -1 when any is not a digit.
-int digits(const QString &text, qsizetype pos, int count)
-{
-    if (pos + count > text.size())
-        return -1;
-    int value = 0;
-    for (int i = 0; i < count; ++i) {
-        const char16_t c = text[pos + i].unicode();
-        if (c < u'0' || c > u'9')
-            return -1;
-        value = value * 10 + (c - u'0');
-    }
-    return value;
-}
-
-bool at(const QString &text, qsizetype pos, char16_t c)
-{
-    return pos < text.size() && text[pos].unicode() == c;
-}
-
-// "yyyy-MM-dd" at the start of the text.
-QDate readDay(const QString &text)
-{
-    const int year = digits(text, 0, 4);
-    const int month = digits(text, 5, 2);
-    const int day = digits(text, 8, 2);
-    if (year < 0 || month < 0 || day < 0 || !at(text, 4, u'-') || !at(text, 7, u'-'))
-        return {};
-    return QDate(year, month, day); // invalid for month 13, February 30, ...
-}
-
-} // namespace
-
 std::optional<QDateTime> dateTime(const QString &text)
 {
-    // yyyy-MM-ddTHH:mm:ss.SSS is 23 characters; the offset follows.
-    const QDate day = readDay(text);
-    if (!day.isValid() || !at(text, 10, u'T') || !at(text, 13, u':') || !at(text, 16, u':')
-        || !at(text, 19, u'.'))
+    const QDateTime instant = DateFormatter::jiraDateTime().dateFrom(text);
+    if (!instant.isValid())
         return std::nullopt;
-    const int hour = digits(text, 11, 2);
-    const int minute = digits(text, 14, 2);
-    const int second = digits(text, 17, 2);
-    const int millisecond = digits(text, 20, 3);
-    if (hour < 0 || minute < 0 || second < 0 || millisecond < 0)
-        return std::nullopt;
-    const QTime time(hour, minute, second, millisecond);
-    if (!time.isValid())
-        return std::nullopt;
-
-    const QStringView offset = QStringView(text).mid(23);
-    int offsetSeconds = 0;
-    if (offset == u"Z") {
-        offsetSeconds = 0;
-    } else if (offset.size() == 5 || (offset.size() == 6 && offset[3] == u':')) {
-        const char16_t sign = offset[0].unicode();
-        if (sign != u'+' && sign != u'-')
-            return std::nullopt;
-        const int hours = digits(text, 24, 2);
-        const int minutes = digits(text, offset.size() == 6 ? 27 : 26, 2);
-        if (hours < 0 || minutes < 0 || hours > 23 || minutes > 59)
-            return std::nullopt;
-        offsetSeconds = (hours * 60 + minutes) * 60 * (sign == u'-' ? -1 : 1);
-    } else {
-        return std::nullopt;
-    }
-    const QDateTime local(day, time, Qt::UTC);
-    return local.addSecs(-offsetSeconds);
+    return instant;
 }
 
 std::optional<QDateTime> dateTime(const QJsonValue &value)
@@ -264,12 +202,10 @@ std::optional<QDateTime> dateTime(const QJsonValue &value)
 
 std::optional<QDateTime> date(const QString &text)
 {
-    if (text.size() != 10)
-        return std::nullopt;
-    const QDate day = readDay(text);
+    const QDateTime day = DateFormatter::jiraDate().dateFrom(text);
     if (!day.isValid())
         return std::nullopt;
-    return QDateTime(day, QTime(0, 0), Qt::UTC);
+    return day;
 }
 
 std::optional<QDateTime> date(const QJsonValue &value)

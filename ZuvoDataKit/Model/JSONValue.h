@@ -56,7 +56,8 @@ QList<QJsonObject> objectsIn(const QJsonArray &array);
 QList<QJsonObject> objectValues(const QJsonObject &object);
 
 // A time stamp "yyyy-MM-dd'T'HH:mm:ss.SSS" followed by a zone offset written "+0000",
-// "+00:00" or "Z"; the instant in UTC. Anything else gives none.
+// "+00:00" or "Z", read by the shared date-time formatter; the instant in UTC. Anything
+// else gives none.
 std::optional<QDateTime> dateTime(const QJsonValue &value);
 std::optional<QDateTime> dateTime(const QString &text);
 // A day "yyyy-MM-dd", as midnight UTC.

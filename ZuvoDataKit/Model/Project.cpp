@@ -1,6 +1,7 @@
 #include "Project.h"
 
 #include "Board.h"
+#include "DataKitStrings.h"
 #include "Issue.h"
 #include "IssueType.h"
 #include "JSONValue.h"
@@ -8,10 +9,10 @@
 #include "Permission.h"
 #include "Sprint.h"
 
-#include <QCoreApplication>
 #include <QSet>
 
 using namespace JSONValue;
+using DataKitStrings::localized;
 
 ImportResult<Project *> Project::parseDetailedDictionary(const QJsonObject &dictionary, ManagedObjectContext &context)
 {
@@ -32,20 +33,21 @@ ImportResult<Project *> Project::parseDetailedDictionary(const QJsonObject &dict
 
 ImportResult<QList<Project *>> Project::parseProjectsJSON(const QJsonObject &dictionary, ManagedObjectContext &context)
 {
-    //% "Something went wrong"
-    const QString title = qtTrId("ErrorHandler_default_title");
+    const QString title = ZuvoDataKitError::defaultTitle();
     QList<Project *> result;
     for (auto it = dictionary.constBegin(); it != dictionary.constEnd(); ++it) {
         if (!it.value().isObject()) {
             //% "The list of projects could not be read."
-            return ImportError::custom(title, qtTrId("Project_dictionary_no_dictionary"));
+            return ImportError::custom(title, localized(QT_TRID_NOOP("Project_dictionary_no_dictionary"),
+                                                        "The list of projects could not be read."));
         }
         auto project = parseDetailedDictionary(it.value().toObject(), context);
         if (!project)
             return project.error();
         if (!project.value()) {
             //% "A project could not be read."
-            return ImportError::custom(title, qtTrId("Project_error_creation"));
+            return ImportError::custom(title, localized(QT_TRID_NOOP("Project_error_creation"),
+                                                        "A project could not be read."));
         }
         result.append(project.value());
     }

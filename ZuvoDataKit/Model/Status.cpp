@@ -2,7 +2,7 @@
 
 #include "JSONValue.h"
 #include "ModelFetch.h"
-#include "ModelLog.h"
+#include "ZuvoLog.h"
 #include "StatusCategory.h"
 
 using namespace JSONValue;
@@ -26,7 +26,7 @@ ImportResult<Status *> Status::parseJSON(const QJsonObject &dictionary, ManagedO
 {
     const auto id = JSONValue::id(dictionary.value(QLatin1String("id")), IdForm::NumberOrDecimalString);
     if (!id) {
-        qCInfo(lcModel, "Status: no id found in dictionary");
+        qCInfo(zuvoLog, "Status: no id found in dictionary");
         return static_cast<Status *>(nullptr);
     }
     auto status = findOrCreate(*id, context);
@@ -67,7 +67,7 @@ ImportResult<QList<Status *>> Status::parseStatusIds(const QStringList &statusId
     for (const QString &text : statusIds) {
         const auto id = decimalInteger(text);
         if (!id) {
-            qCInfo(lcModel, "Stauts: unable to cast to Int");
+            qCInfo(zuvoLog, "Stauts: unable to cast to Int");
             continue;
         }
         auto status = findOrCreate(*id, context);

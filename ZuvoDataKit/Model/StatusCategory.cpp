@@ -2,7 +2,7 @@
 
 #include "JSONValue.h"
 #include "ModelFetch.h"
-#include "ModelLog.h"
+#include "ZuvoLog.h"
 
 using namespace JSONValue;
 
@@ -26,7 +26,7 @@ ImportResult<StatusCategory *> StatusCategory::parseJSON(const QJsonObject &dict
 {
     const auto id = JSONValue::id(dictionary.value(QLatin1String("id")), IdForm::NumberOrDecimalString);
     if (!id) {
-        qCInfo(lcModel, "StatusCategory dictionary has no id");
+        qCInfo(zuvoLog, "StatusCategory dictionary has no id");
         return static_cast<StatusCategory *>(nullptr);
     }
     auto category = findOrCreate(*id, context);

@@ -2,7 +2,7 @@
 
 #include "JSONValue.h"
 #include "ModelFetch.h"
-#include "ModelLog.h"
+#include "ZuvoLog.h"
 
 using namespace JSONValue;
 
@@ -13,14 +13,14 @@ ImportResult<QList<User *>> User::Cloud::parseJSON(const QJsonObject &lightUsers
     for (auto it = lightUsersDictionary.constBegin(); it != lightUsersDictionary.constEnd(); ++it) {
         const auto dictionary = object(it.value());
         if (!dictionary) {
-            qCInfo(lcModel, "User: the dictionary is empty");
+            qCInfo(zuvoLog, "User: the dictionary is empty");
             continue;
         }
         auto key = optionalString(dictionary->value(QLatin1String("accountId")));
         if (!key)
             key = optionalString(dictionary->value(QLatin1String("userKey")));
         if (!key) {
-            qCInfo(lcModel, "User: userKey or accountId is empty");
+            qCInfo(zuvoLog, "User: userKey or accountId is empty");
             continue;
         }
         auto found = User::find(*key, context);
@@ -32,8 +32,8 @@ ImportResult<QList<User *>> User::Cloud::parseJSON(const QJsonObject &lightUsers
         }
         auto created = User::createLight(*dictionary, context);
         if (!created) {
-            qCCritical(lcModel, "Unable to create User from dictionary: %s",
-                       qUtf8Printable(created.error().description));
+            qCCritical(zuvoLog, "Unable to create User from dictionary: %s",
+                       qUtf8Printable(created.error().description()));
             continue;
         }
         result.append(created.value());

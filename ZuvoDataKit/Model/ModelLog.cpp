@@ -1,3 +1,0 @@
-#include "ModelLog.h"
-
-Q_LOGGING_CATEGORY(lcModel, "com.kestrelvale.Zuvo")

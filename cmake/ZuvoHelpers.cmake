@@ -21,6 +21,7 @@ function(zuvo_generate_model target model_file out_dir)
     COMMAND ${Python3_EXECUTABLE} ${gen} --list ${model_file} ${out_dir}
     OUTPUT_VARIABLE outputs OUTPUT_STRIP_TRAILING_WHITESPACE
     COMMAND_ERROR_IS_FATAL ANY)
+  string(REPLACE "\n" ";" outputs "${outputs}")
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${model_file} ${gen})
   add_custom_command(
     OUTPUT ${outputs}

@@ -11,7 +11,7 @@ packages=(
   qtkeychain-qt6-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth
-  dbus dbus-x11 gnome-keyring libsecret-tools
+  dbus dbus-bin dbus-x11 gnome-keyring libsecret-1-0 libsecret-tools
 )
 
 missing=()

@@ -1,5 +1,7 @@
 #include "JqlText.h"
 
+#include "Query.h"
+
 #include <QCalendar>
 #include <QDateTime>
 #include <QLocale>
@@ -64,4 +66,9 @@ double JqlText::referenceSeconds(const QDateTime &dateTime)
 QDateTime JqlText::fromReferenceSeconds(double seconds)
 {
     return referenceDate().addMSecs(qint64(seconds * 1000.0));
+}
+
+QString JqlText::fromStoredQuery(const QString &storedQuery)
+{
+    return Query(storedQuery).jqlString();
 }

@@ -25,6 +25,9 @@ public:
     // dropped, which moves the date back to the start of its minute, never forward.
     static QString sinceDate(double secondsSinceReferenceDate);
 
+    // The JQL of an issue list's stored query (field names between middle dots).
+    static QString fromStoredQuery(const QString &storedQuery);
+
     // Seconds since 2001-01-01 00:00:00 UTC, the store's date reference.
     static double referenceSeconds(const QDateTime &dateTime);
     static QDateTime fromReferenceSeconds(double seconds);

@@ -27,6 +27,7 @@ struct AttributeDescription
     QString name;
     AttributeType type = AttributeType::String;
     int index = -1; // position among the entity's attributes
+    bool indexed = false;
 };
 
 struct RelationshipDescription

@@ -3,13 +3,19 @@
 #include "EntityDescription.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QList>
+#include <QMetaType>
 #include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 
+#include <bitset>
+#include <memory>
+
 class ManagedObjectContext;
+class ManagedObjectContextPrivate;
 
 // Identifies a row of the store across contexts. Temporary (not yet saved) ids have
 // rowId 0 and a per-process serial; after a save every id is permanent.
@@ -37,6 +43,9 @@ size_t qHash(const ObjectId &id, size_t seed = 0);
 // An unset scalar reads 0/false; an unset string, date or blob reads a null QVariant.
 // A to-one reads QVariant::fromValue<ManagedObject *>(object or nullptr); a to-many
 // reads QVariant::fromValue(QList<ManagedObject *>).
+//
+// Objects are used on their context's thread only. An object read from the store
+// through a relationship starts as a fault: its values are read on first access.
 class ManagedObject
 {
 public:
@@ -50,7 +59,8 @@ public:
 
     bool isInserted() const; // inserted and not yet saved
     bool isUpdated() const;  // has unsaved changes to stored values
-    bool isDeleted() const;  // deleted in its context (saved or not)
+    bool isDeleted() const;  // deleted in its context (saved or not), or gone from the store
+    bool isFault() const;    // values not read from the store yet
     bool hasChanges() const;
 
     // Names of the attributes and relationships changed since the last save.
@@ -79,6 +89,9 @@ public:
 protected:
     ManagedObject(const EntityDescription &entity, ManagedObjectContext *context);
 
+    // The stored value without a copy; valid until the value is set again.
+    const QVariant &primitiveValueRef(int attributeIndex) const;
+
     // Typed helpers for generated accessors.
     template <class T>
     static QList<T *> castList(const QList<ManagedObject *> &objects)
@@ -89,17 +102,64 @@ protected:
             result.append(static_cast<T *>(o));
         return result;
     }
+    template <class T>
+    QSet<T *> castSet(int relationshipIndex) const
+    {
+        QSet<T *> result;
+        forEachInToMany(relationshipIndex, [&result](ManagedObject *o) { result.insert(static_cast<T *>(o)); });
+        return result;
+    }
 
 private:
     friend class ManagedObjectContext;
     friend class ManagedObjectContextPrivate;
 
+    // The members of a loaded to-many: insertion order, with a hash index once it is large.
+    struct ObjectSet
+    {
+        QList<ManagedObject *> items;
+        std::unique_ptr<QHash<ManagedObject *, qsizetype>> index;
+
+        bool contains(const ManagedObject *o) const;
+        bool insert(ManagedObject *o);
+        bool remove(ManagedObject *o);
+        void clear();
+    };
+
+    // One relationship slot. A to-one keeps the stored target's row id until it is
+    // resolved to an object; a to-many is read from the store on first use.
+    struct Link
+    {
+        ManagedObject *object = nullptr; // to-one: the current target once resolved
+        qint64 storedRowId = 0;          // to-one: the target's row id as stored
+        bool resolved = false;           // to-one: object is the current value
+        bool loaded = false;             // to-many: set holds the members
+        ObjectSet set;
+    };
+
+    enum Flag : quint8 {
+        Inserted = 1,     // inserted, not saved
+        Deleted = 2,      // deleted in the context, not saved
+        Gone = 4,         // deleted in the store (saved, merged or batch deleted)
+        Fault = 8,        // values not read yet
+        Discarded = 16,   // inserted and then rolled back or deleted before a save
+        InsertPending = 32, // in the next objects-did-change notification as inserted
+    };
+
+    void forEachInToMany(int relationshipIndex, const std::function<void(ManagedObject *)> &f) const;
+    int keyCount() const { return int(m_entity->attributes.size() + m_entity->relationships.size()); }
+
     const EntityDescription *m_entity;
     ManagedObjectContext *m_context;
-    // The object layer's own state (values, links, change tracking) follows here;
-    // see ManagedObject.cpp.
-    struct State;
-    State *d = nullptr;
+    qint64 m_rowId = 0;
+    quint64 m_temporaryId = 0;
+    qint64 m_savingRowId = 0; // the row id given while a save is under way
+    quint8 m_flags = 0;
+    bool m_changeNoted = false;              // in the context's set of changed objects
+    std::bitset<128> m_changed;              // attributes, then relationships
+    std::unique_ptr<QVariant[]> m_values;    // current attribute values
+    std::unique_ptr<QVariant[]> m_committed; // stored values, kept once an attribute changes
+    std::unique_ptr<Link[]> m_links;
 };
 
 Q_DECLARE_METATYPE(ManagedObject *)

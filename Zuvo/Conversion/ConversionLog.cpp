@@ -1,0 +1,3 @@
+#include "ConversionLog.h"
+
+Q_LOGGING_CATEGORY(zuvoConversionLog, "com.kestrelvale.Zuvo")

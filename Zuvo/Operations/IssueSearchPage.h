@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QByteArray>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QString>
+
+#include <optional>
+
+// Where a search page starts: an offset (classic search) or the token that the previous
+// page of a cloud search handed out ("nextPageToken" of POST /rest/api/2/search/jql).
+struct SearchCursor
+{
+    qint64 startAt = 0;
+    QString nextPageToken;
+};
+
+// One page of a search answer, as the issue fetches read it.
+struct IssueSearchPage
+{
+    QJsonObject json;
+    QJsonArray issues;
+    std::optional<qint64> startAt;
+    std::optional<qint64> maxResults;
+    std::optional<qint64> total;
+    QString nextPageToken;
+    bool isLast = false;      // said so by the answer (cloud)
+    bool tokenPaging = false; // the answer pages by token
+
+    // Null when the body is not a JSON object whose "issues" is an array of objects.
+    static std::optional<IssueSearchPage> read(const QByteArray &body);
+
+    // The field whose schema entry carries the custom type, e.g. the sprint field
+    // "com.pyxis.greenhopper.jira:gh-sprint". Entries that are not objects are skipped.
+    QString customFieldKey(const QString &customType) const;
+    QString sprintCustomFieldKey() const;
+    QString rankCustomFieldKey() const;
+
+    // Where the next page starts, or nothing when this was the last: an empty page,
+    // no next token, a page size of 0, or an offset that would not move forward.
+    std::optional<SearchCursor> next(const SearchCursor &requested) const;
+
+    // (done, total) to report after this page, when the answer says enough for it:
+    // the page starts where it was asked to and more issues follow it.
+    std::optional<std::pair<qint64, qint64>> progress(const SearchCursor &requested) const;
+};

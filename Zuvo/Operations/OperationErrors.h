@@ -1,0 +1,20 @@
+#pragma once
+
+#include "ZuvoDataKitError.h"
+
+#include <QString>
+
+// The errors that operations make themselves.
+namespace OperationErrors {
+
+// A custom error titled "ErrorHandler_default_title" whose message is the text of key,
+// e.g. "TransitionIssueOperation_no_issue".
+ZuvoDataKitError custom(const char *key);
+// A custom error with a message that came from the server.
+ZuvoDataKitError server(const QString &message);
+ZuvoDataKitError empty();
+ZuvoDataKitError serialization();
+// A fetch or save of the store that failed.
+ZuvoDataKitError coreData(const QString &message);
+
+} // namespace OperationErrors

@@ -1,0 +1,10 @@
+#pragma once
+
+#include "IssueSearchPage.h"
+#include "JiraAPIClientProtocol.h"
+
+// Sends one page of a JQL search: from an offset on server sites, with the previous
+// page's token on cloud sites (the client picks the endpoint by account type).
+void sendSearchRequest(JiraAPIClientProtocol &client, const QString &jql, const SearchCursor &cursor,
+                       JiraAPIClientProtocol::Completion block);
+

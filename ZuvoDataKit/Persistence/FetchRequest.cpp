@@ -1,0 +1,3 @@
+#include "FetchRequest.h"
+
+FetchRequest::FetchRequest(QString entityName) : m_entityName(std::move(entityName)) {}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "SortDescriptor.h"
+
+#include <QList>
+#include <QString>
+
+#include "Predicate.h"
+
+// What to fetch: the objects of one entity that match a predicate, in the order of the
+// sort descriptors, at most fetchLimit of them (0: no limit).
+class FetchRequest
+{
+public:
+    explicit FetchRequest(QString entityName);
+
+    const QString &entityName() const { return m_entityName; }
+
+    void setPredicate(Predicate predicate) { m_predicate = std::move(predicate); }
+    const Predicate &predicate() const { return m_predicate; }
+
+    void setSortDescriptors(QList<SortDescriptor> sortDescriptors) { m_sortDescriptors = std::move(sortDescriptors); }
+    const QList<SortDescriptor> &sortDescriptors() const { return m_sortDescriptors; }
+
+    void setFetchLimit(int limit) { m_fetchLimit = limit < 0 ? 0 : limit; }
+    int fetchLimit() const { return m_fetchLimit; }
+
+private:
+    QString m_entityName;
+    Predicate m_predicate;
+    QList<SortDescriptor> m_sortDescriptors;
+    int m_fetchLimit = 0;
+};

@@ -1,0 +1,393 @@
+#include "ManagedObject.h"
+
+#include "ManagedObjectContext_p.h"
+
+#include <QDebug>
+
+// Sets are small on one side of most relationships (an issue's labels) and large on the
+// other (a label's issues): a list is fastest for the first, a hash for the second.
+static constexpr qsizetype indexThreshold = 24;
+
+size_t qHash(const ObjectId &id, size_t seed)
+{
+    return qHashMulti(seed, id.entity, id.rowId, id.temporaryId);
+}
+
+bool ManagedObject::ObjectSet::contains(const ManagedObject *o) const
+{
+    if (index)
+        return index->contains(const_cast<ManagedObject *>(o));
+    return items.contains(const_cast<ManagedObject *>(o));
+}
+
+bool ManagedObject::ObjectSet::insert(ManagedObject *o)
+{
+    if (contains(o))
+        return false;
+    items.append(o);
+    if (index) {
+        index->insert(o, items.size() - 1);
+    } else if (items.size() > indexThreshold) {
+        index = std::make_unique<QHash<ManagedObject *, qsizetype>>();
+        index->reserve(items.size() * 2);
+        for (qsizetype i = 0; i < items.size(); ++i)
+            index->insert(items[i], i);
+    }
+    return true;
+}
+
+bool ManagedObject::ObjectSet::remove(ManagedObject *o)
+{
+    qsizetype at;
+    if (index) {
+        auto it = index->find(o);
+        if (it == index->end())
+            return false;
+        at = *it;
+        index->erase(it);
+    } else {
+        at = items.indexOf(o);
+        if (at < 0)
+            return false;
+    }
+    // Order does not matter in a set: the last member fills the hole.
+    const qsizetype last = items.size() - 1;
+    if (at != last) {
+        items[at] = items[last];
+        if (index)
+            (*index)[items[at]] = at;
+    }
+    items.removeLast();
+    return true;
+}
+
+void ManagedObject::ObjectSet::clear()
+{
+    items.clear();
+    index.reset();
+}
+
+ManagedObject::ManagedObject(const EntityDescription &entity, ManagedObjectContext *context)
+    : m_entity(&entity), m_context(context)
+{
+    const auto attributeCount = entity.attributes.size();
+    m_values.reset(new QVariant[size_t(attributeCount)]);
+    for (qsizetype i = 0; i < attributeCount; ++i)
+        if (isScalar(entity.attributes[i].type))
+            m_values[size_t(i)] = StoreValues::normalized(entity.attributes[i].type, QVariant());
+    m_links.reset(new Link[size_t(entity.relationships.size())]);
+}
+
+ManagedObject::~ManagedObject() = default;
+
+ObjectId ManagedObject::objectID() const
+{
+    return ObjectId{m_entity, m_rowId, m_rowId ? 0 : m_temporaryId};
+}
+
+bool ManagedObject::isInserted() const
+{
+    return m_flags & Inserted;
+}
+
+bool ManagedObject::isUpdated() const
+{
+    return !(m_flags & (Inserted | Deleted | Gone | Discarded)) && m_changed.any();
+}
+
+bool ManagedObject::isDeleted() const
+{
+    return m_flags & (Deleted | Gone | Discarded);
+}
+
+bool ManagedObject::isFault() const
+{
+    return m_flags & Fault;
+}
+
+bool ManagedObject::hasChanges() const
+{
+    return (m_flags & (Inserted | Deleted)) || (!(m_flags & (Gone | Discarded)) && m_changed.any());
+}
+
+QStringList ManagedObject::changedKeys() const
+{
+    QStringList keys;
+    const int attributes = int(m_entity->attributes.size());
+    for (int i = 0; i < keyCount(); ++i) {
+        if (!m_changed.test(size_t(i)))
+            continue;
+        keys << (i < attributes ? m_entity->attributes[i].name : m_entity->relationships[i - attributes].name);
+    }
+    return keys;
+}
+
+QVariant ManagedObject::valueForKey(const QString &key) const
+{
+    if (const auto *a = m_entity->attribute(key))
+        return primitiveValue(a->index);
+    if (const auto *r = m_entity->relationship(key)) {
+        if (r->toMany)
+            return QVariant::fromValue(toMany(r->index));
+        return QVariant::fromValue<ManagedObject *>(toOne(r->index));
+    }
+    return {};
+}
+
+void ManagedObject::setValueForKey(const QString &key, const QVariant &value)
+{
+    if (const auto *a = m_entity->attribute(key)) {
+        setPrimitiveValue(a->index, value);
+        return;
+    }
+    if (const auto *r = m_entity->relationship(key)) {
+        if (r->toMany)
+            setToMany(r->index, value.value<QList<ManagedObject *>>());
+        else
+            setToOne(r->index, value.value<ManagedObject *>());
+    }
+}
+
+const QVariant &ManagedObject::primitiveValueRef(int attributeIndex) const
+{
+    Q_ASSERT(attributeIndex >= 0 && attributeIndex < m_entity->attributes.size());
+    if (m_flags & Fault)
+        m_context->d->fireFault(const_cast<ManagedObject *>(this));
+    return m_values[size_t(attributeIndex)];
+}
+
+QVariant ManagedObject::primitiveValue(int attributeIndex) const
+{
+    if (attributeIndex < 0 || attributeIndex >= m_entity->attributes.size())
+        return {};
+    return primitiveValueRef(attributeIndex);
+}
+
+void ManagedObject::setPrimitiveValue(int attributeIndex, const QVariant &value)
+{
+    if (attributeIndex < 0 || attributeIndex >= m_entity->attributes.size())
+        return;
+    if (m_flags & (Gone | Discarded))
+        return;
+    const auto type = m_entity->attributes[attributeIndex].type;
+    QVariant v = StoreValues::normalized(type, value);
+    const QVariant &current = primitiveValueRef(attributeIndex);
+    if (current.isNull() == v.isNull() && current == v)
+        return;
+    m_context->d->willChange(this, attributeIndex);
+    m_values[size_t(attributeIndex)] = std::move(v);
+}
+
+// ---- relationships -------------------------------------------------------------------
+
+ManagedObject *ManagedObject::toOne(int r) const
+{
+    if (r < 0 || r >= m_entity->relationships.size() || m_entity->relationships[r].toMany)
+        return nullptr;
+    Link &l = m_links[size_t(r)];
+    if (!l.resolved) {
+        if (m_flags & Fault)
+            m_context->d->fireFault(const_cast<ManagedObject *>(this));
+        if (!l.resolved) {
+            l.object = l.storedRowId ? m_context->d->objectForRow(*m_entity->relationships[r].destination, l.storedRowId)
+                                     : nullptr;
+            l.resolved = true;
+        }
+    }
+    return l.object;
+}
+
+void ManagedObject::forEachInToMany(int r, const std::function<void(ManagedObject *)> &f) const
+{
+    if (r < 0 || r >= m_entity->relationships.size() || !m_entity->relationships[r].toMany)
+        return;
+    Link &l = m_links[size_t(r)];
+    if (!l.loaded)
+        m_context->d->loadToMany(const_cast<ManagedObject *>(this), r);
+    for (auto *o : std::as_const(l.set.items))
+        f(o);
+}
+
+QList<ManagedObject *> ManagedObject::toMany(int r) const
+{
+    if (r < 0 || r >= m_entity->relationships.size() || !m_entity->relationships[r].toMany)
+        return {};
+    Link &l = m_links[size_t(r)];
+    if (!l.loaded)
+        m_context->d->loadToMany(const_cast<ManagedObject *>(this), r);
+    return l.set.items;
+}
+
+int ManagedObject::toManyCount(int r) const
+{
+    if (r < 0 || r >= m_entity->relationships.size() || !m_entity->relationships[r].toMany)
+        return 0;
+    Link &l = m_links[size_t(r)];
+    if (!l.loaded)
+        m_context->d->loadToMany(const_cast<ManagedObject *>(this), r);
+    return int(l.set.items.size());
+}
+
+bool ManagedObject::toManyContains(int r, const ManagedObject *object) const
+{
+    if (!object || r < 0 || r >= m_entity->relationships.size() || !m_entity->relationships[r].toMany)
+        return false;
+    Link &l = m_links[size_t(r)];
+    if (!l.loaded)
+        m_context->d->loadToMany(const_cast<ManagedObject *>(this), r);
+    return l.set.contains(object);
+}
+
+namespace {
+
+bool usable(const ManagedObject *self, const ManagedObject *other, const RelationshipDescription &r)
+{
+    if (!other)
+        return true;
+    if (other->managedObjectContext() != self->managedObjectContext()) {
+        qWarning("ManagedObject: %s.%s set to an object of another context; ignored", qPrintable(r.entity->name),
+                 qPrintable(r.name));
+        return false;
+    }
+    if (&other->entity() != r.destination) {
+        qWarning("ManagedObject: %s.%s set to a %s; ignored", qPrintable(r.entity->name), qPrintable(r.name),
+                 qPrintable(other->entity().name));
+        return false;
+    }
+    if (other->isDeleted()) {
+        qWarning("ManagedObject: %s.%s set to a deleted object; ignored", qPrintable(r.entity->name),
+                 qPrintable(r.name));
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+void ManagedObject::setToOne(int r, ManagedObject *target)
+{
+    if (r < 0 || r >= m_entity->relationships.size() || m_entity->relationships[r].toMany)
+        return;
+    const RelationshipDescription &rel = m_entity->relationships[r];
+    if ((m_flags & (Gone | Discarded)) || !usable(this, target, rel))
+        return;
+    if ((m_flags & Deleted) && target)
+        return;
+    ManagedObject *old = toOne(r);
+    if (old == target)
+        return;
+    auto *d = m_context->d.get();
+    const RelationshipDescription &inv = *rel.inverse;
+    const int attributes = int(m_entity->attributes.size());
+    const int invKey = int(rel.destination->attributes.size()) + inv.index;
+    if (old) {
+        if (inv.toMany) {
+            Link &ol = old->m_links[size_t(inv.index)];
+            if (!ol.loaded)
+                d->loadToMany(old, inv.index);
+            d->willChange(old, invKey);
+            ol.set.remove(this);
+        } else {
+            // The old partner of a one-to-one loses us.
+            d->willChange(old, invKey);
+            Link &ol = old->m_links[size_t(inv.index)];
+            ol.object = nullptr;
+            ol.resolved = true;
+        }
+    }
+    if (target) {
+        if (inv.toMany) {
+            Link &tl = target->m_links[size_t(inv.index)];
+            if (!tl.loaded)
+                d->loadToMany(target, inv.index);
+            d->willChange(target, invKey);
+            tl.set.insert(this);
+        } else {
+            // A one-to-one: the target's old partner is left without one.
+            ManagedObject *partner = target->toOne(inv.index);
+            if (partner && partner != this) {
+                d->willChange(partner, attributes + r);
+                Link &pl = partner->m_links[size_t(r)];
+                pl.object = nullptr;
+                pl.resolved = true;
+            }
+            d->willChange(target, invKey);
+            Link &tl = target->m_links[size_t(inv.index)];
+            tl.object = this;
+            tl.resolved = true;
+        }
+    }
+    d->willChange(this, attributes + r);
+    Link &l = m_links[size_t(r)];
+    l.object = target;
+    l.resolved = true;
+}
+
+void ManagedObject::addToMany(int r, ManagedObject *object)
+{
+    if (!object || r < 0 || r >= m_entity->relationships.size() || !m_entity->relationships[r].toMany)
+        return;
+    const RelationshipDescription &rel = m_entity->relationships[r];
+    if ((m_flags & (Deleted | Gone | Discarded)) || !usable(this, object, rel))
+        return;
+    const RelationshipDescription &inv = *rel.inverse;
+    if (!inv.toMany) {
+        object->setToOne(inv.index, this);
+        return;
+    }
+    auto *d = m_context->d.get();
+    Link &l = m_links[size_t(r)];
+    if (!l.loaded)
+        d->loadToMany(this, r);
+    if (l.set.contains(object))
+        return;
+    Link &ol = object->m_links[size_t(inv.index)];
+    if (!ol.loaded)
+        d->loadToMany(object, inv.index);
+    d->willChange(this, int(m_entity->attributes.size()) + r);
+    d->willChange(object, int(rel.destination->attributes.size()) + inv.index);
+    l.set.insert(object);
+    ol.set.insert(this);
+    d->noteJoin(rel, this, object, true);
+}
+
+void ManagedObject::removeFromToMany(int r, ManagedObject *object)
+{
+    if (!object || r < 0 || r >= m_entity->relationships.size() || !m_entity->relationships[r].toMany)
+        return;
+    if (m_flags & (Gone | Discarded))
+        return;
+    const RelationshipDescription &rel = m_entity->relationships[r];
+    const RelationshipDescription &inv = *rel.inverse;
+    auto *d = m_context->d.get();
+    Link &l = m_links[size_t(r)];
+    if (!l.loaded)
+        d->loadToMany(this, r);
+    if (!l.set.contains(object))
+        return;
+    if (!inv.toMany) {
+        object->setToOne(inv.index, nullptr);
+        return;
+    }
+    Link &ol = object->m_links[size_t(inv.index)];
+    if (!ol.loaded)
+        d->loadToMany(object, inv.index);
+    d->willChange(this, int(m_entity->attributes.size()) + r);
+    d->willChange(object, int(rel.destination->attributes.size()) + inv.index);
+    l.set.remove(object);
+    ol.set.remove(this);
+    d->noteJoin(rel, this, object, false);
+}
+
+void ManagedObject::setToMany(int r, const QList<ManagedObject *> &objects)
+{
+    if (r < 0 || r >= m_entity->relationships.size() || !m_entity->relationships[r].toMany)
+        return;
+    const QList<ManagedObject *> current = toMany(r);
+    QSet<ManagedObject *> wanted(objects.begin(), objects.end());
+    for (auto *o : current)
+        if (!wanted.contains(o))
+            removeFromToMany(r, o);
+    for (auto *o : objects)
+        addToMany(r, o);
+}

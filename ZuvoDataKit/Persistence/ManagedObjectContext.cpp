@@ -1,0 +1,1089 @@
+#include "ManagedObjectContext.h"
+
+#include "ManagedObjectContext_p.h"
+#include "SqlSchema.h"
+
+#include <QDebug>
+#include <QMetaObject>
+#include <QPointer>
+#include <QThread>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+
+std::atomic<quint64> ManagedObjectContextPrivate::nextTemporaryId{1};
+
+namespace {
+
+int keyIndexOf(const RelationshipDescription &r)
+{
+    return int(r.entity->attributes.size()) + r.index;
+}
+
+QString keyName(const EntityDescription &e, int key)
+{
+    const int attributes = int(e.attributes.size());
+    return key < attributes ? e.attributes[key].name : e.relationships[key - attributes].name;
+}
+
+} // namespace
+
+// ---- the private part ----------------------------------------------------------------
+
+ManagedObjectContextPrivate::ManagedObjectContextPrivate(ManagedObjectContext *q, const ModelDescription &model)
+    : q(q), model(&model)
+{
+    const size_t n = model.entities().size();
+    registered.resize(n);
+    pendingPerEntity.assign(n, 0);
+    statements.resize(n);
+}
+
+ManagedObjectContextPrivate::~ManagedObjectContextPrivate()
+{
+    for (auto *o : objects)
+        delete o;
+    objects.clear();
+    statements.clear();
+    store.close();
+}
+
+EntityStatements &ManagedObjectContextPrivate::sql(const EntityDescription &e)
+{
+    auto &slot = statements[size_t(e.index)];
+    if (slot)
+        return *slot;
+    slot = std::make_unique<EntityStatements>();
+    EntityStatements &s = *slot;
+    const QString table = SqlSchema::table(e);
+    const QString pk = SqlSchema::primaryKey();
+    s.columns = StoreSchema::selectColumns(e, QStringLiteral("t0"));
+    QString names = pk, marks = QStringLiteral("?"), sets;
+    for (const auto &a : e.attributes) {
+        names += QLatin1Char(',') + SqlSchema::column(a);
+        marks += QStringLiteral(",?");
+        sets += (sets.isEmpty() ? QString() : QStringLiteral(",")) + SqlSchema::column(a) + QStringLiteral("=?");
+    }
+    for (const auto &r : e.relationships) {
+        if (r.toMany)
+            continue;
+        names += QLatin1Char(',') + SqlSchema::column(r);
+        marks += QStringLiteral(",?");
+        sets += (sets.isEmpty() ? QString() : QStringLiteral(",")) + SqlSchema::column(r) + QStringLiteral("=?");
+    }
+    s.insertSql = QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + names + QStringLiteral(") VALUES (")
+        + marks + QLatin1Char(')');
+    if (!sets.isEmpty())
+        s.updateSql = QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + sets + QStringLiteral(" WHERE ")
+            + pk + QStringLiteral("=?");
+    s.selectSql = QStringLiteral("SELECT ") + s.columns + QStringLiteral(" FROM ") + table
+        + QStringLiteral(" t0 WHERE t0.") + pk + QStringLiteral("=?");
+    s.deleteSql = QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE ") + pk + QStringLiteral("=?");
+    for (const auto &r : e.relationships) {
+        auto per = std::make_unique<EntityStatements::PerRelationship>();
+        const EntityDescription &dest = *r.destination;
+        const QString destColumns = StoreSchema::selectColumns(dest, QStringLiteral("t0"));
+        if (r.toMany && !r.inverse->toMany) {
+            per->loadSql = QStringLiteral("SELECT ") + destColumns + QStringLiteral(" FROM ") + SqlSchema::table(dest)
+                + QStringLiteral(" t0 WHERE t0.") + SqlSchema::column(*r.inverse) + QStringLiteral("=?");
+            per->nullifySql = QStringLiteral("UPDATE ") + SqlSchema::table(dest) + QStringLiteral(" SET ")
+                + SqlSchema::column(*r.inverse) + QStringLiteral("=NULL WHERE ") + SqlSchema::column(*r.inverse)
+                + QStringLiteral("=?");
+        } else if (r.isManyToMany()) {
+            const QString join = SqlSchema::joinTable(r);
+            const QString own = SqlSchema::joinOwnColumn(r);
+            const QString other = SqlSchema::joinOtherColumn(r);
+            per->loadSql = QStringLiteral("SELECT ") + destColumns + QStringLiteral(" FROM ") + join
+                + QStringLiteral(" j JOIN ") + SqlSchema::table(dest) + QStringLiteral(" t0 ON t0.") + pk
+                + QStringLiteral("=j.") + other + QStringLiteral(" WHERE j.") + own + QStringLiteral("=?");
+            // Bound as (own, other) from this side.
+            per->joinInsertSql = QStringLiteral("INSERT OR IGNORE INTO ") + join + QStringLiteral(" (") + own
+                + QLatin1Char(',') + other + QStringLiteral(") VALUES (?,?)");
+            per->joinInsertCheckedSql = QStringLiteral("INSERT OR IGNORE INTO ") + join + QStringLiteral(" (") + own
+                + QLatin1Char(',') + other + QStringLiteral(") SELECT ?1,?2 WHERE EXISTS (SELECT 1 FROM ")
+                + table + QStringLiteral(" WHERE ") + pk + QStringLiteral("=?1) AND EXISTS (SELECT 1 FROM ")
+                + SqlSchema::table(dest) + QStringLiteral(" WHERE ") + pk + QStringLiteral("=?2)");
+            per->joinDeleteSql = QStringLiteral("DELETE FROM ") + join + QStringLiteral(" WHERE ") + own
+                + QStringLiteral("=? AND ") + other + QStringLiteral("=?");
+            per->joinDeleteAllSql = QStringLiteral("DELETE FROM ") + join + QStringLiteral(" WHERE ") + own
+                + QStringLiteral("=?");
+        } else if (!r.toMany && !r.inverse->toMany) {
+            // One-to-one: the partner's column may point at us.
+            per->nullifySql = QStringLiteral("UPDATE ") + SqlSchema::table(dest) + QStringLiteral(" SET ")
+                + SqlSchema::column(*r.inverse) + QStringLiteral("=NULL WHERE ") + SqlSchema::column(*r.inverse)
+                + QStringLiteral("=?");
+        }
+        s.relationships.push_back(std::move(per));
+    }
+    return s;
+}
+
+ManagedObject *ManagedObjectContextPrivate::create(const EntityDescription &e)
+{
+    ManagedObject *o = e.factory ? e.factory(e, q) : nullptr;
+    if (!o)
+        qFatal("ManagedObjectContext: entity %s has no class", qPrintable(e.name));
+    objects.push_back(o);
+    return o;
+}
+
+void ManagedObjectContextPrivate::registerObject(ManagedObject *o)
+{
+    registered[size_t(o->m_entity->index)].insert(o->m_rowId, o);
+}
+
+void ManagedObjectContextPrivate::unregisterObject(ManagedObject *o)
+{
+    if (!o->m_rowId)
+        return;
+    auto &map = registered[size_t(o->m_entity->index)];
+    auto it = map.find(o->m_rowId);
+    if (it != map.end() && *it == o)
+        map.erase(it);
+}
+
+ManagedObject *ManagedObjectContextPrivate::objectForRow(const EntityDescription &e, qint64 rowId)
+{
+    auto &map = registered[size_t(e.index)];
+    auto it = map.constFind(rowId);
+    if (it != map.constEnd())
+        return *it;
+    ManagedObject *o = create(e);
+    o->m_rowId = rowId;
+    o->m_flags = ManagedObject::Fault;
+    map.insert(rowId, o);
+    return o;
+}
+
+void ManagedObjectContextPrivate::fillFromRow(ManagedObject *o, sqlite3_stmt *s, int first, bool keepChanged)
+{
+    const EntityDescription &e = *o->m_entity;
+    const int attributes = int(e.attributes.size());
+    for (int i = 0; i < attributes; ++i) {
+        QVariant v = StoreValues::read(s, first + 1 + i, e.attributes[i].type);
+        if (keepChanged && o->m_changed.test(size_t(i))) {
+            if (o->m_committed)
+                o->m_committed[size_t(i)] = std::move(v);
+            continue;
+        }
+        if (o->m_committed)
+            o->m_committed[size_t(i)] = v;
+        o->m_values[size_t(i)] = std::move(v);
+    }
+    int column = first + StoreSchema::toOneColumnBase(e);
+    for (const auto &r : e.relationships) {
+        if (r.toMany)
+            continue;
+        const qint64 target = sqlite3_column_int64(s, column++);
+        auto &l = o->m_links[size_t(r.index)];
+        if (keepChanged && o->m_changed.test(size_t(attributes + r.index))) {
+            l.storedRowId = target;
+            continue;
+        }
+        if (!l.resolved || l.storedRowId != target) {
+            l.storedRowId = target;
+            l.resolved = false;
+            l.object = nullptr;
+        }
+    }
+    o->m_flags &= quint8(~ManagedObject::Fault);
+}
+
+ManagedObject *ManagedObjectContextPrivate::materialize(const EntityDescription &e, sqlite3_stmt *s, int first)
+{
+    const qint64 rowId = sqlite3_column_int64(s, first);
+    auto &map = registered[size_t(e.index)];
+    auto it = map.constFind(rowId);
+    if (it != map.constEnd()) {
+        ManagedObject *o = *it;
+        if (o->m_flags & ManagedObject::Fault)
+            fillFromRow(o, s, first, false);
+        return o;
+    }
+    ManagedObject *o = create(e);
+    o->m_rowId = rowId;
+    fillFromRow(o, s, first, false);
+    map.insert(rowId, o);
+    return o;
+}
+
+bool ManagedObjectContextPrivate::fireFault(ManagedObject *o)
+{
+    if (!(o->m_flags & ManagedObject::Fault))
+        return true;
+    EntityStatements &es = sql(*o->m_entity);
+    sqlite3_stmt *s = es.select.get(store, es.selectSql);
+    if (!s) {
+        qWarning("ManagedObjectContext: cannot read a %s: %s", qPrintable(o->m_entity->name),
+                 qPrintable(store.lastError()));
+        return false;
+    }
+    StatementScope scope(s);
+    sqlite3_bind_int64(s, 1, o->m_rowId);
+    const int rc = sqlite3_step(s);
+    if (rc == SQLITE_ROW) {
+        fillFromRow(o, s, 0, false);
+        return true;
+    }
+    if (rc == SQLITE_DONE) {
+        // The row is gone: the object reads as deleted with empty values.
+        o->m_flags = quint8((o->m_flags & ~ManagedObject::Fault) | ManagedObject::Gone);
+        for (auto &r : o->m_entity->relationships) {
+            auto &l = o->m_links[size_t(r.index)];
+            l.resolved = true;
+            l.loaded = true;
+        }
+        unregisterObject(o);
+        return false;
+    }
+    qWarning("ManagedObjectContext: cannot read a %s: %s", qPrintable(o->m_entity->name),
+             qPrintable(store.lastError()));
+    return false;
+}
+
+void ManagedObjectContextPrivate::loadToMany(ManagedObject *o, int r)
+{
+    auto &l = o->m_links[size_t(r)];
+    if (l.loaded)
+        return;
+    if (!o->m_rowId || (o->m_flags & (ManagedObject::Gone | ManagedObject::Discarded))) {
+        l.loaded = true;
+        return;
+    }
+    const RelationshipDescription &rel = o->m_entity->relationships[r];
+    auto &per = *sql(*o->m_entity).relationships[size_t(r)];
+    sqlite3_stmt *s = per.load.get(store, per.loadSql);
+    if (!s) {
+        qWarning("ManagedObjectContext: cannot read %s.%s: %s", qPrintable(o->m_entity->name), qPrintable(rel.name),
+                 qPrintable(store.lastError()));
+        return;
+    }
+    StatementScope scope(s);
+    sqlite3_bind_int64(s, 1, o->m_rowId);
+    int rc;
+    QList<ManagedObject *> members;
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+        ManagedObject *m = materialize(*rel.destination, s, 0);
+        if (!(m->m_flags & (ManagedObject::Deleted | ManagedObject::Gone)))
+            members.append(m);
+    }
+    if (rc != SQLITE_DONE) {
+        qWarning("ManagedObjectContext: cannot read %s.%s: %s", qPrintable(o->m_entity->name), qPrintable(rel.name),
+                 qPrintable(store.lastError()));
+        return;
+    }
+    l.set.clear();
+    for (auto *m : std::as_const(members))
+        l.set.insert(m);
+    l.loaded = true;
+}
+
+// ---- change tracking -----------------------------------------------------------------
+
+void ManagedObjectContextPrivate::noteEntityPending(const EntityDescription &e, int delta)
+{
+    pendingPerEntity[size_t(e.index)] += delta;
+}
+
+void ManagedObjectContextPrivate::markChangedObject(ManagedObject *o)
+{
+    if (o->m_changeNoted)
+        return;
+    o->m_changeNoted = true;
+    changed.insert(o);
+    noteEntityPending(*o->m_entity, 1);
+}
+
+void ManagedObjectContextPrivate::willChange(ManagedObject *o, int key)
+{
+    if (trackingSuspended)
+        return;
+    if (o->m_flags & (ManagedObject::Gone | ManagedObject::Discarded | ManagedObject::Deleted))
+        return;
+    if (o->m_flags & ManagedObject::Fault)
+        fireFault(o);
+    const int attributes = int(o->m_entity->attributes.size());
+    if (!(o->m_flags & ManagedObject::Inserted)) {
+        if (key < attributes && !o->m_committed) {
+            o->m_committed.reset(new QVariant[size_t(attributes)]);
+            for (int i = 0; i < attributes; ++i)
+                o->m_committed[size_t(i)] = o->m_values[size_t(i)];
+        }
+        markChangedObject(o);
+    }
+    o->m_changed.set(size_t(key));
+    notePosted(o, key);
+}
+
+void ManagedObjectContextPrivate::noteJoin(const RelationshipDescription &r, ManagedObject *a, ManagedObject *b,
+                                           bool added)
+{
+    if (trackingSuspended)
+        return;
+    const RelationshipDescription &owner = SqlSchema::owningSide(r);
+    JoinChange change = &owner == &r ? JoinChange{&owner, a, b} : JoinChange{&owner, b, a};
+    auto it = joinChanges.find(change);
+    if (it != joinChanges.end()) {
+        if (*it != added)
+            joinChanges.erase(it); // an add and a remove of the same pair cancel out
+        return;
+    }
+    joinChanges.insert(change, added);
+}
+
+// ---- notifications -------------------------------------------------------------------
+
+void ManagedObjectContextPrivate::schedulePost()
+{
+    if (postScheduled)
+        return;
+    postScheduled = true;
+    QMetaObject::invokeMethod(q, [this] { postPendingChanges(); }, Qt::QueuedConnection);
+}
+
+void ManagedObjectContextPrivate::notePosted(ManagedObject *o, int key)
+{
+    if (o->m_flags & ManagedObject::InsertPending)
+        return;
+    pending.updated.insert(o);
+    pending.changedKeys[o].insert(keyName(*o->m_entity, key));
+    schedulePost();
+}
+
+void ManagedObjectContextPrivate::noteInserted(ManagedObject *o)
+{
+    o->m_flags |= ManagedObject::InsertPending;
+    pending.inserted.insert(o);
+    schedulePost();
+}
+
+void ManagedObjectContextPrivate::noteDeleted(ManagedObject *o)
+{
+    pending.updated.remove(o);
+    pending.refreshed.remove(o);
+    pending.changedKeys.remove(o);
+    if (o->m_flags & ManagedObject::InsertPending) {
+        // Nobody has heard of it yet.
+        o->m_flags &= quint8(~ManagedObject::InsertPending);
+        pending.inserted.remove(o);
+        return;
+    }
+    pending.deleted.insert(o);
+    schedulePost();
+}
+
+void ManagedObjectContextPrivate::noteRefreshed(ManagedObject *o, const QStringList &keys)
+{
+    if (o->m_flags & ManagedObject::InsertPending)
+        return;
+    pending.refreshed.insert(o);
+    auto &set = pending.changedKeys[o];
+    for (const auto &k : keys)
+        set.insert(k);
+    schedulePost();
+}
+
+void ManagedObjectContextPrivate::postPendingChanges()
+{
+    postScheduled = false;
+    ObjectsDidChangeNotification note = std::move(pending);
+    pending = {};
+    for (auto *o : std::as_const(note.inserted))
+        o->m_flags &= quint8(~ManagedObject::InsertPending);
+    if (!note.isEmpty())
+        emit q->objectsDidChange(note);
+}
+
+// ---- saving --------------------------------------------------------------------------
+
+qint64 ManagedObjectContextPrivate::rowIdForSave(const ManagedObject *o) const
+{
+    if (!o || (o->m_flags & (ManagedObject::Deleted | ManagedObject::Gone | ManagedObject::Discarded)))
+        return 0;
+    return o->m_rowId ? o->m_rowId : o->m_savingRowId;
+}
+
+namespace {
+
+// Binds an object's row for the INSERT (with Z_PK first) or UPDATE (Z_PK last) statement.
+void bindRow(ManagedObjectContextPrivate *d, sqlite3_stmt *s, ManagedObject *o, bool pkFirst)
+{
+    const EntityDescription &e = o->entity();
+    int column = 1;
+    const qint64 rowId = d->rowIdForSave(o);
+    if (pkFirst)
+        sqlite3_bind_int64(s, column++, rowId);
+    for (const auto &a : e.attributes)
+        StoreValues::bind(s, column++, a.type, d->valueRef(o, a.index));
+    for (const auto &r : e.relationships) {
+        if (r.toMany)
+            continue;
+        const qint64 target = d->toOneRowForSave(o, r.index);
+        if (target)
+            sqlite3_bind_int64(s, column++, target);
+        else
+            sqlite3_bind_null(s, column++);
+    }
+    if (!pkFirst)
+        sqlite3_bind_int64(s, column, rowId);
+}
+
+} // namespace
+
+const QVariant &ManagedObjectContextPrivate::valueRef(const ManagedObject *o, int attribute) const
+{
+    return o->m_values[size_t(attribute)];
+}
+
+qint64 ManagedObjectContextPrivate::toOneRowForSave(const ManagedObject *o, int r) const
+{
+    const auto &l = o->m_links[size_t(r)];
+    if (!l.resolved)
+        return l.storedRowId;
+    return rowIdForSave(l.object);
+}
+
+PersistenceResult<void> ManagedObjectContextPrivate::writeChanges(MergeChanges &changes)
+{
+    if (!store.isOpen())
+        return PersistenceError::make(PersistenceError::Code::SqlError, QStringLiteral("The store is not loaded"));
+    auto failed = [this](const QString &what) -> PersistenceError {
+        PersistenceError e = store.error(what);
+        store.exec("ROLLBACK");
+        for (auto *o : std::as_const(inserted))
+            o->m_savingRowId = 0;
+        return e;
+    };
+    if (!store.exec("BEGIN IMMEDIATE"))
+        return failed(QStringLiteral("Cannot start the save"));
+
+    // Values of faults are needed for full-row writes.
+    for (auto *o : std::as_const(changed))
+        if (o->m_flags & ManagedObject::Fault)
+            fireFault(o);
+
+    // Row ids for the new objects, from a counter per entity that never goes back.
+    QHash<const EntityDescription *, QList<ManagedObject *>> insertsByEntity;
+    for (auto *o : std::as_const(inserted))
+        insertsByEntity[o->m_entity].append(o);
+    for (auto it = insertsByEntity.begin(); it != insertsByEntity.end(); ++it) {
+        const EntityDescription &e = *it.key();
+        sqlite3_stmt *s = store.statement(
+            QStringLiteral("SELECT max(coalesce((SELECT \"Z_MAX\" FROM \"Z_PRIMARYKEY\" WHERE \"Z_ENTITY\"=?),0),"
+                           "coalesce((SELECT max(\"Z_PK\") FROM ")
+            + SqlSchema::table(e) + QStringLiteral("),0))"));
+        if (!s)
+            return failed(QStringLiteral("Cannot number the new objects"));
+        qint64 next = 0;
+        {
+            StatementScope scope(s);
+            const QByteArray name = e.name.toUtf8();
+            sqlite3_bind_text(s, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+            if (sqlite3_step(s) != SQLITE_ROW)
+                return failed(QStringLiteral("Cannot number the new objects"));
+            next = sqlite3_column_int64(s, 0);
+        }
+        // Temporary ids give a stable order: the order of insertion.
+        auto &list = it.value();
+        std::sort(list.begin(), list.end(),
+                  [](const ManagedObject *a, const ManagedObject *b) { return a->m_temporaryId < b->m_temporaryId; });
+        for (auto *o : list)
+            o->m_savingRowId = ++next;
+        sqlite3_stmt *u = store.statement(
+            QStringLiteral("INSERT OR REPLACE INTO \"Z_PRIMARYKEY\" (\"Z_ENTITY\",\"Z_MAX\") VALUES (?,?)"));
+        if (!u)
+            return failed(QStringLiteral("Cannot number the new objects"));
+        StatementScope scope(u);
+        const QByteArray name = e.name.toUtf8();
+        sqlite3_bind_text(u, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_int64(u, 2, next);
+        if (sqlite3_step(u) != SQLITE_DONE)
+            return failed(QStringLiteral("Cannot number the new objects"));
+    }
+
+    // Deletes, with every join row and every column that pointed at them.
+    for (auto *o : std::as_const(deleted)) {
+        if (!o->m_rowId)
+            continue;
+        const EntityDescription &e = *o->m_entity;
+        EntityStatements &es = sql(e);
+        for (const auto &r : e.relationships) {
+            auto &per = *es.relationships[size_t(r.index)];
+            if (!per.joinDeleteAllSql.isEmpty()) {
+                sqlite3_stmt *s = per.joinDeleteAll.get(store, per.joinDeleteAllSql);
+                if (!s)
+                    return failed(QStringLiteral("Cannot delete a %1").arg(e.name));
+                StatementScope scope(s);
+                sqlite3_bind_int64(s, 1, o->m_rowId);
+                if (sqlite3_step(s) != SQLITE_DONE)
+                    return failed(QStringLiteral("Cannot delete a %1").arg(e.name));
+            }
+            if (!per.nullifySql.isEmpty()) {
+                sqlite3_stmt *s = per.nullify.get(store, per.nullifySql);
+                if (!s)
+                    return failed(QStringLiteral("Cannot delete a %1").arg(e.name));
+                StatementScope scope(s);
+                sqlite3_bind_int64(s, 1, o->m_rowId);
+                if (sqlite3_step(s) != SQLITE_DONE)
+                    return failed(QStringLiteral("Cannot delete a %1").arg(e.name));
+            }
+        }
+        sqlite3_stmt *s = es.remove.get(store, es.deleteSql);
+        if (!s)
+            return failed(QStringLiteral("Cannot delete a %1").arg(e.name));
+        StatementScope scope(s);
+        sqlite3_bind_int64(s, 1, o->m_rowId);
+        if (sqlite3_step(s) != SQLITE_DONE)
+            return failed(QStringLiteral("Cannot delete a %1").arg(e.name));
+        changes.deleted.append(o->objectID());
+    }
+
+    for (auto it = insertsByEntity.cbegin(); it != insertsByEntity.cend(); ++it) {
+        const EntityDescription &e = *it.key();
+        EntityStatements &es = sql(e);
+        sqlite3_stmt *s = es.insert.get(store, es.insertSql);
+        if (!s)
+            return failed(QStringLiteral("Cannot insert a %1").arg(e.name));
+        for (auto *o : it.value()) {
+            sqlite3_reset(s);
+            bindRow(this, s, o, true);
+            if (sqlite3_step(s) != SQLITE_DONE) {
+                sqlite3_reset(s);
+                return failed(QStringLiteral("Cannot insert a %1").arg(e.name));
+            }
+            changes.inserted.append(ObjectId{&e, o->m_savingRowId, 0});
+        }
+        sqlite3_reset(s);
+    }
+
+    for (auto *o : std::as_const(changed)) {
+        if (o->m_flags & (ManagedObject::Deleted | ManagedObject::Gone | ManagedObject::Discarded)
+            || o->m_changed.none())
+            continue;
+        const EntityDescription &e = *o->m_entity;
+        EntityStatements &es = sql(e);
+        const int attributes = int(e.attributes.size());
+        bool needsRowWrite = false;
+        for (int k = 0; k < attributes + int(e.relationships.size()) && !needsRowWrite; ++k)
+            needsRowWrite = o->m_changed.test(size_t(k)) && (k < attributes || !e.relationships[k - attributes].toMany);
+        if (needsRowWrite && !es.updateSql.isEmpty()) {
+            sqlite3_stmt *s = es.update.get(store, es.updateSql);
+            if (!s)
+                return failed(QStringLiteral("Cannot update a %1").arg(e.name));
+            StatementScope scope(s);
+            bindRow(this, s, o, false);
+            if (sqlite3_step(s) != SQLITE_DONE)
+                return failed(QStringLiteral("Cannot update a %1").arg(e.name));
+        }
+        const ObjectId id = o->objectID();
+        changes.updated.append(id);
+        changes.changedKeys.insert(id, o->changedKeys());
+    }
+
+    for (auto it = joinChanges.cbegin(); it != joinChanges.cend(); ++it) {
+        const JoinChange &c = it.key();
+        const qint64 a = rowIdForSave(c.source), b = rowIdForSave(c.destination);
+        if (!a || !b)
+            continue;
+        auto &per = *sql(*c.owner->entity).relationships[size_t(c.owner->index)];
+        sqlite3_stmt *s;
+        if (it.value()) {
+            // A row this context did not just insert may have been deleted by the other one.
+            const bool bothNew = c.source->m_savingRowId && c.destination->m_savingRowId;
+            s = bothNew ? per.joinInsert.get(store, per.joinInsertSql)
+                        : per.joinInsertChecked.get(store, per.joinInsertCheckedSql);
+        } else {
+            s = per.joinDelete.get(store, per.joinDeleteSql);
+        }
+        if (!s)
+            return failed(QStringLiteral("Cannot save %1.%2").arg(c.owner->entity->name, c.owner->name));
+        StatementScope scope(s);
+        sqlite3_bind_int64(s, 1, a);
+        sqlite3_bind_int64(s, 2, b);
+        if (sqlite3_step(s) != SQLITE_DONE)
+            return failed(QStringLiteral("Cannot save %1.%2").arg(c.owner->entity->name, c.owner->name));
+    }
+
+    if (!store.exec("COMMIT"))
+        return failed(QStringLiteral("Cannot finish the save"));
+    return {};
+}
+
+void ManagedObjectContextPrivate::clearChangeState(ManagedObject *o)
+{
+    o->m_changed.reset();
+    o->m_committed.reset();
+    o->m_changeNoted = false;
+}
+
+PersistenceResult<void> ManagedObjectContextPrivate::save()
+{
+    if (inserted.isEmpty() && changed.isEmpty() && deleted.isEmpty())
+        return {};
+    MergeChanges changes;
+    auto result = writeChanges(changes);
+    if (!result.ok())
+        return result;
+
+    SaveNotification note;
+    for (auto *o : std::as_const(inserted)) {
+        o->m_rowId = o->m_savingRowId;
+        o->m_savingRowId = 0;
+        o->m_flags &= quint8(~ManagedObject::Inserted);
+        registerObject(o);
+        note.inserted.insert(o);
+    }
+    auto settleLinks = [](ManagedObject *o) {
+        for (const auto &r : o->m_entity->relationships) {
+            auto &l = o->m_links[size_t(r.index)];
+            if (!r.toMany && l.resolved)
+                l.storedRowId = l.object ? l.object->m_rowId : 0;
+        }
+    };
+    for (auto *o : std::as_const(inserted)) {
+        settleLinks(o);
+        clearChangeState(o);
+    }
+    for (auto *o : std::as_const(changed)) {
+        if (o->m_flags & (ManagedObject::Deleted | ManagedObject::Gone | ManagedObject::Discarded))
+            continue;
+        settleLinks(o);
+        clearChangeState(o);
+        note.updated.insert(o);
+    }
+    for (auto *o : std::as_const(deleted)) {
+        clearChangeState(o);
+        if (!o->m_rowId)
+            continue;
+        unregisterObject(o);
+        o->m_flags = quint8((o->m_flags & ~ManagedObject::Deleted) | ManagedObject::Gone);
+        note.deleted.insert(o);
+    }
+    for (auto *o : std::as_const(changed))
+        o->m_changeNoted = false;
+    inserted.clear();
+    changed.clear();
+    deleted.clear();
+    joinChanges.clear();
+    std::fill(pendingPerEntity.begin(), pendingPerEntity.end(), 0);
+
+    note.insertedIds = changes.inserted;
+    note.updatedIds = changes.updated;
+    note.deletedIds = changes.deleted;
+    note.changedKeys = changes.changedKeys;
+    emit q->didSave(note);
+    for (auto *peer : std::as_const(peers)) {
+        QPointer<ManagedObjectContext> target(peer);
+        peer->perform([target, changes] {
+            if (target)
+                target->d->merge(changes);
+        });
+    }
+    return {};
+}
+
+// ---- merging and forgetting ----------------------------------------------------------
+
+QList<ManagedObject *> ManagedObjectContextPrivate::loadRows(const EntityDescription &e, const QList<qint64> &rowIds)
+{
+    QList<ManagedObject *> loaded;
+    constexpr qsizetype chunk = 200;
+    for (qsizetype from = 0; from < rowIds.size(); from += chunk) {
+        const qsizetype n = std::min(chunk, rowIds.size() - from);
+        QString marks;
+        for (qsizetype i = 0; i < n; ++i)
+            marks += i ? QStringLiteral(",?") : QStringLiteral("?");
+        sqlite3_stmt *s = store.statement(QStringLiteral("SELECT ") + sql(e).columns + QStringLiteral(" FROM ")
+                                          + SqlSchema::table(e) + QStringLiteral(" t0 WHERE t0.")
+                                          + SqlSchema::primaryKey() + QStringLiteral(" IN (") + marks
+                                          + QLatin1Char(')'));
+        if (!s) {
+            qWarning("ManagedObjectContext: cannot read saved %s objects: %s", qPrintable(e.name),
+                     qPrintable(store.lastError()));
+            continue;
+        }
+        StatementScope scope(s);
+        for (qsizetype i = 0; i < n; ++i)
+            sqlite3_bind_int64(s, int(i + 1), rowIds[from + i]);
+        while (sqlite3_step(s) == SQLITE_ROW) {
+            const qint64 rowId = sqlite3_column_int64(s, 0);
+            ManagedObject *o = registered[size_t(e.index)].value(rowId);
+            if (o) {
+                fillFromRow(o, s, 0, true);
+            } else {
+                o = materialize(e, s, 0);
+            }
+            loaded.append(o);
+        }
+    }
+    return loaded;
+}
+
+void ManagedObjectContextPrivate::refreshObjects(const EntityDescription &e, const QList<ManagedObject *> &list,
+                                                 const QHash<ObjectId, QStringList> &keys)
+{
+    QList<qint64> rows;
+    rows.reserve(list.size());
+    for (auto *o : list)
+        rows.append(o->m_rowId);
+    const QList<ManagedObject *> read = loadRows(e, rows);
+    QSet<ManagedObject *> seen(read.begin(), read.end());
+    DoomedRows vanished;
+    for (auto *o : list) {
+        if (!seen.contains(o)) {
+            // Deleted again since that save.
+            vanished.rows[&e].insert(o->m_rowId);
+            continue;
+        }
+        const QStringList changedKeys = keys.value(o->objectID());
+        for (const auto &k : changedKeys) {
+            const auto *r = e.relationship(k);
+            if (!r || !r->toMany)
+                continue;
+            auto &l = o->m_links[size_t(r->index)];
+            if (o->m_changed.test(size_t(keyIndexOf(*r))))
+                continue; // our unsaved change wins
+            l.loaded = false;
+            l.set.clear();
+        }
+        noteRefreshed(o, changedKeys);
+    }
+    if (!vanished.rows.isEmpty())
+        forget(vanished);
+}
+
+void ManagedObjectContextPrivate::merge(const MergeChanges &changes)
+{
+    if (!store.isOpen())
+        return;
+    ++trackingSuspended;
+    DoomedRows doomed;
+    for (const auto &id : changes.deleted)
+        doomed.rows[id.entity].insert(id.rowId);
+    if (!doomed.rows.isEmpty())
+        forget(doomed);
+
+    QHash<const EntityDescription *, QList<ManagedObject *>> refresh;
+    for (const auto &id : changes.updated) {
+        ManagedObject *o = registered[size_t(id.entity->index)].value(id.rowId);
+        if (o)
+            refresh[id.entity].append(o);
+    }
+    for (auto it = refresh.cbegin(); it != refresh.cend(); ++it)
+        refreshObjects(*it.key(), it.value(), changes.changedKeys);
+
+    QHash<const EntityDescription *, QList<qint64>> fresh;
+    for (const auto &id : changes.inserted)
+        if (!registered[size_t(id.entity->index)].contains(id.rowId))
+            fresh[id.entity].append(id.rowId);
+    for (auto it = fresh.cbegin(); it != fresh.cend(); ++it)
+        for (auto *o : loadRows(*it.key(), it.value()))
+            noteInserted(o);
+    --trackingSuspended;
+}
+
+void ManagedObjectContextPrivate::purgeReferences(const DoomedRows &doomed)
+{
+    for (auto *o : objects) {
+        if (o->m_flags & (ManagedObject::Gone | ManagedObject::Discarded))
+            continue;
+        const EntityDescription &e = *o->m_entity;
+        for (const auto &r : e.relationships) {
+            if (!doomed.touches(r.destination))
+                continue;
+            auto &l = o->m_links[size_t(r.index)];
+            if (r.toMany) {
+                if (!l.loaded)
+                    continue;
+                QList<ManagedObject *> drop;
+                for (auto *m : std::as_const(l.set.items))
+                    if (m->m_flags & ManagedObject::Gone)
+                        drop.append(m);
+                for (auto *m : drop)
+                    l.set.remove(m);
+            } else {
+                if (l.resolved && l.object && (l.object->m_flags & ManagedObject::Gone)) {
+                    l.object = nullptr;
+                    if (l.storedRowId && doomed.contains(r.destination, l.storedRowId))
+                        l.storedRowId = 0;
+                } else if (!l.resolved && l.storedRowId && doomed.contains(r.destination, l.storedRowId)) {
+                    l.storedRowId = 0;
+                    l.object = nullptr;
+                    l.resolved = true;
+                } else if (l.storedRowId && doomed.contains(r.destination, l.storedRowId)) {
+                    l.storedRowId = 0;
+                }
+            }
+        }
+    }
+}
+
+void ManagedObjectContextPrivate::forget(const DoomedRows &doomed)
+{
+    ++trackingSuspended;
+    for (const auto &e : model->entities()) {
+        if (!doomed.touches(&e))
+            continue;
+        QList<ManagedObject *> gone;
+        auto &map = registered[size_t(e.index)];
+        if (doomed.wholeEntities.contains(&e)) {
+            gone = map.values();
+            map.clear();
+        } else {
+            for (qint64 rowId : doomed.rows.value(&e)) {
+                auto it = map.find(rowId);
+                if (it == map.end())
+                    continue;
+                gone.append(*it);
+                map.erase(it);
+            }
+        }
+        for (auto *o : std::as_const(gone)) {
+            if (o->m_changeNoted) {
+                changed.remove(o);
+                noteEntityPending(e, -1);
+            }
+            if (deleted.remove(o))
+                noteEntityPending(e, -1);
+            const bool wasDeletedHere = o->m_flags & ManagedObject::Deleted;
+            clearChangeState(o);
+            o->m_flags = quint8((o->m_flags & ~(ManagedObject::Deleted | ManagedObject::Fault)) | ManagedObject::Gone);
+            if (!wasDeletedHere)
+                noteDeleted(o);
+        }
+    }
+    // Join changes that name a gone object can no longer be written.
+    for (auto it = joinChanges.begin(); it != joinChanges.end();) {
+        if ((it.key().source->m_flags & ManagedObject::Gone) || (it.key().destination->m_flags & ManagedObject::Gone))
+            it = joinChanges.erase(it);
+        else
+            ++it;
+    }
+    purgeReferences(doomed);
+    --trackingSuspended;
+}
+
+void ManagedObjectContextPrivate::rollback()
+{
+    ++trackingSuspended;
+    for (auto *o : std::as_const(inserted)) {
+        o->m_flags = quint8((o->m_flags & ~ManagedObject::Inserted) | ManagedObject::Discarded);
+        clearChangeState(o);
+        for (const auto &r : o->m_entity->relationships) {
+            auto &l = o->m_links[size_t(r.index)];
+            l.object = nullptr;
+            l.set.clear();
+        }
+        noteDeleted(o);
+    }
+    auto restore = [this](ManagedObject *o) {
+        const EntityDescription &e = *o->m_entity;
+        QStringList keys = o->changedKeys();
+        if (o->m_committed)
+            for (int i = 0; i < e.attributes.size(); ++i)
+                o->m_values[size_t(i)] = o->m_committed[size_t(i)];
+        for (const auto &r : e.relationships) {
+            auto &l = o->m_links[size_t(r.index)];
+            if (r.toMany) {
+                l.loaded = false;
+                l.set.clear();
+            } else {
+                l.resolved = false;
+                l.object = nullptr;
+            }
+        }
+        clearChangeState(o);
+        if (o->m_flags & ManagedObject::Deleted) {
+            o->m_flags &= quint8(~ManagedObject::Deleted);
+            noteInserted(o);
+        } else if (!keys.isEmpty()) {
+            noteRefreshed(o, keys);
+        }
+    };
+    for (auto *o : std::as_const(changed))
+        restore(o);
+    for (auto *o : std::as_const(deleted))
+        if (!o->m_changeNoted)
+            restore(o);
+    inserted.clear();
+    changed.clear();
+    deleted.clear();
+    joinChanges.clear();
+    std::fill(pendingPerEntity.begin(), pendingPerEntity.end(), 0);
+    --trackingSuspended;
+}
+
+void ManagedObjectContextPrivate::reset()
+{
+    for (auto *o : objects)
+        delete o;
+    objects.clear();
+    for (auto &map : registered)
+        map.clear();
+    inserted.clear();
+    changed.clear();
+    deleted.clear();
+    joinChanges.clear();
+    std::fill(pendingPerEntity.begin(), pendingPerEntity.end(), 0);
+    pending = {};
+}
+
+// ---- the context ---------------------------------------------------------------------
+
+ManagedObjectContext::ManagedObjectContext(const ModelDescription &model, QObject *parent)
+    : QObject(parent), d(std::make_unique<ManagedObjectContextPrivate>(this, model))
+{
+}
+
+ManagedObjectContext::~ManagedObjectContext() = default;
+
+const ModelDescription &ManagedObjectContext::model() const
+{
+    return *d->model;
+}
+
+sqlite3 *ManagedObjectContext::databaseHandle() const
+{
+    return d->store.handle();
+}
+
+void ManagedObjectContext::perform(std::function<void()> block)
+{
+    QMetaObject::invokeMethod(this, std::move(block), Qt::QueuedConnection);
+}
+
+void ManagedObjectContext::performAndWait(std::function<void()> block)
+{
+    if (QThread::currentThread() == thread()) {
+        block();
+        return;
+    }
+    QMetaObject::invokeMethod(this, std::move(block), Qt::BlockingQueuedConnection);
+}
+
+ManagedObject *ManagedObjectContext::insertNewObject(const QString &entityName)
+{
+    const EntityDescription *e = d->model->entity(entityName);
+    if (!e) {
+        qWarning("ManagedObjectContext: no entity %s", qPrintable(entityName));
+        return nullptr;
+    }
+    return insertNewObject(*e);
+}
+
+ManagedObject *ManagedObjectContext::insertNewObject(const EntityDescription &e)
+{
+    ManagedObject *o = d->create(e);
+    o->m_flags = ManagedObject::Inserted;
+    o->m_temporaryId = ManagedObjectContextPrivate::nextTemporaryId.fetch_add(1, std::memory_order_relaxed);
+    for (qsizetype i = 0; i < e.relationships.size(); ++i) {
+        auto &l = o->m_links[size_t(i)];
+        l.resolved = true;
+        l.loaded = true;
+    }
+    d->inserted.insert(o);
+    d->noteEntityPending(e, 1);
+    d->noteInserted(o);
+    return o;
+}
+
+void ManagedObjectContext::deleteObject(ManagedObject *o)
+{
+    if (!o || o->m_context != this)
+        return;
+    if (o->m_flags & (ManagedObject::Deleted | ManagedObject::Gone | ManagedObject::Discarded))
+        return;
+    if (o->m_flags & ManagedObject::Fault)
+        d->fireFault(o);
+    if (o->m_flags & ManagedObject::Gone)
+        return;
+    const EntityDescription &e = *o->m_entity;
+    // Unlink first (the other sides see the change), then mark; cascades follow.
+    QList<ManagedObject *> cascade;
+    for (const auto &r : e.relationships) {
+        if (r.toMany) {
+            const QList<ManagedObject *> members = o->toMany(r.index);
+            for (auto *m : members) {
+                o->removeFromToMany(r.index, m);
+                if (r.deleteRule == DeleteRule::Cascade)
+                    cascade.append(m);
+            }
+        } else if (ManagedObject *t = o->toOne(r.index)) {
+            o->setToOne(r.index, nullptr);
+            if (r.deleteRule == DeleteRule::Cascade)
+                cascade.append(t);
+        }
+    }
+    if (o->m_flags & ManagedObject::Inserted) {
+        d->inserted.remove(o);
+        d->noteEntityPending(e, -1);
+        o->m_flags = quint8((o->m_flags & ~ManagedObject::Inserted) | ManagedObject::Discarded);
+        // Join changes of a never-saved object are moot.
+        for (auto it = d->joinChanges.begin(); it != d->joinChanges.end();)
+            it = (it.key().source == o || it.key().destination == o) ? d->joinChanges.erase(it) : std::next(it);
+    } else {
+        d->deleted.insert(o);
+        d->noteEntityPending(e, 1);
+        o->m_flags |= ManagedObject::Deleted;
+    }
+    d->noteDeleted(o);
+    for (auto *c : std::as_const(cascade))
+        deleteObject(c);
+}
+
+ManagedObject *ManagedObjectContext::existingObject(const ObjectId &id)
+{
+    if (id.isNull())
+        return nullptr;
+    if (id.isTemporary()) {
+        for (auto *o : std::as_const(d->inserted))
+            if (o->m_temporaryId == id.temporaryId && o->m_entity == id.entity)
+                return o;
+        return nullptr;
+    }
+    if (id.entity->model != d->model)
+        return nullptr;
+    ManagedObject *o = d->registered[size_t(id.entity->index)].value(id.rowId);
+    if (o) {
+        if (o->m_flags & ManagedObject::Fault)
+            d->fireFault(o);
+        return (o->m_flags & ManagedObject::Gone) ? nullptr : o;
+    }
+    const QList<ManagedObject *> loaded = d->loadRows(*id.entity, {id.rowId});
+    return loaded.isEmpty() ? nullptr : loaded.first();
+}
+
+PersistenceResult<void> ManagedObjectContext::save()
+{
+    return d->save();
+}
+
+bool ManagedObjectContext::hasChanges() const
+{
+    return !d->inserted.isEmpty() || !d->changed.isEmpty() || !d->deleted.isEmpty();
+}
+
+void ManagedObjectContext::rollback()
+{
+    d->rollback();
+}
+
+void ManagedObjectContext::reset()
+{
+    d->reset();
+}
+
+PersistenceResult<QList<ManagedObject *>> ManagedObjectContext::execute(const FetchRequest &request)
+{
+    return d->execute(request, false, nullptr);
+}
+
+PersistenceResult<int> ManagedObjectContext::count(const FetchRequest &request)
+{
+    int n = 0;
+    auto result = d->execute(request, true, &n);
+    if (!result.ok())
+        return result.error();
+    return n;
+}

@@ -1,0 +1,106 @@
+#pragma once
+
+#include "EntityDescription.h"
+#include "FetchRequest.h"
+#include "ManagedObject.h"
+#include "PersistenceError.h"
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QSet>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+struct sqlite3;
+class PersistentContainer;
+class ManagedObjectContextPrivate;
+
+// What changed in a context during one turn of its thread's event loop.
+// inserted: new objects (unsaved ones of this context, or saved by the other context);
+// updated: local changes; refreshed: objects re-read after the other context saved them;
+// deleted: objects deleted locally or in the store. changedKeys names the changed
+// attributes and relationships of the updated and refreshed objects.
+struct ObjectsDidChangeNotification
+{
+    QSet<ManagedObject *> inserted, updated, refreshed, deleted;
+    QHash<ManagedObject *, QSet<QString>> changedKeys;
+
+    bool isEmpty() const
+    {
+        return inserted.isEmpty() && updated.isEmpty() && refreshed.isEmpty() && deleted.isEmpty();
+    }
+};
+
+// What one save wrote. The ids (permanent) may be read on any thread; the object
+// pointers belong to the saving context and are for its own thread only.
+struct SaveNotification
+{
+    QList<ObjectId> insertedIds, updatedIds, deletedIds;
+    QHash<ObjectId, QStringList> changedKeys; // for the updated ids
+    QSet<ManagedObject *> inserted, updated, deleted;
+};
+
+Q_DECLARE_METATYPE(ObjectsDidChangeNotification)
+Q_DECLARE_METATYPE(SaveNotification)
+
+// A scratch pad of managed objects over the store, living on one thread. Every call
+// except perform() and performAndWait() must be made on the context's thread.
+class ManagedObjectContext : public QObject
+{
+    Q_OBJECT
+
+public:
+    ~ManagedObjectContext() override;
+
+    // Runs the block on the context's thread: perform() queues it and returns at once;
+    // performAndWait() returns when it has run (and runs it at once on the own thread).
+    void perform(std::function<void()> block);
+    void performAndWait(std::function<void()> block);
+
+    ManagedObject *insertNewObject(const QString &entityName); // null for an unknown entity
+    ManagedObject *insertNewObject(const EntityDescription &entity);
+    void deleteObject(ManagedObject *object);
+
+    PersistenceResult<QList<ManagedObject *>> execute(const FetchRequest &request);
+    template <class T>
+    PersistenceResult<QList<T *>> fetch(const FetchRequest &request)
+    {
+        auto result = execute(request);
+        if (!result.ok())
+            return result.error();
+        QList<T *> typed;
+        typed.reserve(result.value().size());
+        for (auto *o : result.value())
+            typed.append(static_cast<T *>(o));
+        return typed;
+    }
+    PersistenceResult<int> count(const FetchRequest &request);
+
+    // The object of this context for the id, read from the store when needed; null when
+    // the row is gone (or the id is another context's unsaved object).
+    ManagedObject *existingObject(const ObjectId &id);
+
+    PersistenceResult<void> save();
+    bool hasChanges() const;
+    void rollback(); // throws away unsaved changes
+    void reset();    // forgets every object (pointers become invalid)
+
+    const ModelDescription &model() const;
+    // The context's own connection, for diagnostics and tests.
+    sqlite3 *databaseHandle() const;
+
+signals:
+    void objectsDidChange(const ObjectsDidChangeNotification &note); // once per event-loop turn
+    void didSave(const SaveNotification &note);
+
+private:
+    friend class PersistentContainer;
+    friend class ManagedObject;
+    friend class ManagedObjectContextPrivate;
+    ManagedObjectContext(const ModelDescription &model, QObject *parent = nullptr);
+
+    std::unique_ptr<ManagedObjectContextPrivate> d;
+};

@@ -1,0 +1,238 @@
+// Fetch requests: the saved rows come from SQL, then the context's own unsaved inserts,
+// changes and deletes are laid over them in memory, so a fetch sees what the context sees.
+#include "ManagedObjectContext_p.h"
+#include "KeyPath.h"
+#include "Predicate.h"
+#include "SqlSchema.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+
+namespace {
+
+QVariant sortValue(const ManagedObject *o, const QString &keyPath)
+{
+    return valueForKeyPath(o, keyPath);
+}
+
+int compareSortValues(const QVariant &a, const QVariant &b)
+{
+    return compareValues(a, b);
+}
+
+// A sort key must walk to-one relationships and end on an attribute or a to-one.
+bool validKeyPath(const EntityDescription &root, const QString &keyPath, bool *simpleAttribute)
+{
+    const QStringList parts = keyPath.split(QLatin1Char('.'));
+    const EntityDescription *e = &root;
+    *simpleAttribute = false;
+    qsizetype start = (parts.size() > 1 && parts[0] == QLatin1String("self")) ? 1 : 0;
+    for (qsizetype i = start; i < parts.size(); ++i) {
+        if (!e)
+            return false;
+        const bool last = i + 1 == parts.size();
+        if (const auto *a = e->attribute(parts[i])) {
+            Q_UNUSED(a);
+            if (!last)
+                return false;
+            *simpleAttribute = parts.size() == 1;
+            return true;
+        }
+        const auto *r = e->relationship(parts[i]);
+        if (!r || r->toMany)
+            return false;
+        e = r->destination;
+    }
+    return true;
+}
+
+bool byIdentity(const ManagedObject *a, const ManagedObject *b)
+{
+    // Saved rows by row id, then unsaved ones in the order they were made.
+    const ObjectId x = a->objectID(), y = b->objectID();
+    if (x.isTemporary() != y.isTemporary())
+        return !x.isTemporary();
+    if (!x.isTemporary())
+        return x.rowId < y.rowId;
+    return x.temporaryId < y.temporaryId;
+}
+
+void bindArgument(sqlite3_stmt *s, int index, const QVariant &value)
+{
+    if (value.metaType() == QMetaType::fromType<ManagedObject *>()) {
+        const ManagedObject *o = value.value<ManagedObject *>();
+        // An object not yet saved matches no stored row.
+        sqlite3_bind_int64(s, index, o ? o->objectID().rowId : 0);
+        return;
+    }
+    StoreValues::bindVariant(s, index, value);
+}
+
+} // namespace
+
+PersistenceResult<QList<ManagedObject *>>
+ManagedObjectContextPrivate::execute(const FetchRequest &request, bool countOnly, int *count)
+{
+    const EntityDescription *e = model->entity(request.entityName());
+    if (!e)
+        return PersistenceError::make(PersistenceError::Code::InvalidFetch,
+                                      QStringLiteral("No entity named \"%1\"").arg(request.entityName()));
+    if (!store.isOpen())
+        return PersistenceError::make(PersistenceError::Code::SqlError, QStringLiteral("The store is not loaded"));
+
+    const auto &sorts = request.sortDescriptors();
+    bool pushSort = true;
+    for (const auto &sd : sorts) {
+        bool simple = false;
+        if (!validKeyPath(*e, sd.keyPath, &simple))
+            return PersistenceError::make(PersistenceError::Code::InvalidFetch,
+                                          QStringLiteral("Cannot sort %1 by \"%2\"").arg(e->name, sd.keyPath));
+        pushSort = pushSort && simple;
+    }
+
+    QString where;
+    QVariantList bindings;
+    bool filtered = false;
+    const Predicate &predicate = request.predicate();
+    if (!predicate.isAlwaysTrue()) {
+        auto fragment = predicate.toSql(*e);
+        if (!fragment.ok())
+            return fragment.error();
+        where = fragment.value().sql;
+        bindings = fragment.value().bindings;
+        filtered = true;
+    }
+    auto matches = [&](const ManagedObject *o) { return !filtered || predicate.evaluate(o); };
+
+    const bool local = pendingPerEntity[size_t(e->index)] > 0;
+    const int limit = request.fetchLimit();
+    const QString table = SqlSchema::table(*e);
+    const QString whereClause = filtered ? QStringLiteral(" WHERE (") + where + QLatin1Char(')') : QString();
+
+    auto failed = [this, e](sqlite3_stmt *s) -> PersistenceError {
+        PersistenceError error = store.error(QStringLiteral("Cannot fetch %1 objects").arg(e->name));
+        if (s)
+            sqlite3_reset(s);
+        return error;
+    };
+    auto bindAll = [&bindings](sqlite3_stmt *s) {
+        for (qsizetype i = 0; i < bindings.size(); ++i)
+            bindArgument(s, int(i + 1), bindings[i]);
+    };
+
+    if (countOnly && !local) {
+        sqlite3_stmt *s = store.statement(QStringLiteral("SELECT count(*) FROM ") + table + QStringLiteral(" t0")
+                                          + whereClause);
+        if (!s)
+            return failed(nullptr);
+        StatementScope scope(s);
+        bindAll(s);
+        if (sqlite3_step(s) != SQLITE_ROW)
+            return failed(s);
+        const qint64 n = sqlite3_column_int64(s, 0);
+        *count = int(limit > 0 ? std::min<qint64>(n, limit) : n);
+        return QList<ManagedObject *>();
+    }
+
+    QString order;
+    if (pushSort && !local) {
+        for (const auto &sd : sorts)
+            order += QStringLiteral("t0.") + SqlSchema::quoted(sd.keyPath)
+                + (sd.ascending ? QStringLiteral(" ASC,") : QStringLiteral(" DESC,"));
+    }
+    order += QStringLiteral("t0.") + SqlSchema::primaryKey();
+    const bool sqlLimit = limit > 0 && pushSort && !local && !countOnly;
+    const QString columns = countOnly ? QStringLiteral("t0.") + SqlSchema::primaryKey() : sql(*e).columns;
+    QString text = QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM ") + table + QStringLiteral(" t0")
+        + whereClause + QStringLiteral(" ORDER BY ") + order;
+    if (sqlLimit)
+        text += QStringLiteral(" LIMIT ") + QString::number(limit);
+
+    sqlite3_stmt *s = store.statement(text);
+    if (!s)
+        return failed(nullptr);
+    QList<ManagedObject *> result;
+    int counted = 0;
+    {
+        StatementScope scope(s);
+        bindAll(s);
+        auto &map = registered[size_t(e->index)];
+        int rc;
+        while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+            const qint64 rowId = sqlite3_column_int64(s, 0);
+            ManagedObject *known = map.value(rowId);
+            if (known) {
+                if (known->m_flags & (ManagedObject::Deleted | ManagedObject::Gone))
+                    continue;
+                if (known->m_changeNoted)
+                    continue; // judged on its unsaved values below
+            }
+            if (countOnly) {
+                ++counted;
+                continue;
+            }
+            result.append(known && !(known->m_flags & ManagedObject::Fault) ? known : materialize(*e, s, 0));
+        }
+        if (rc != SQLITE_DONE)
+            return failed(s);
+    }
+
+    if (local) {
+        for (auto *o : std::as_const(changed)) {
+            if (o->m_entity != e || (o->m_flags & (ManagedObject::Deleted | ManagedObject::Gone)))
+                continue;
+            if (matches(o)) {
+                if (countOnly)
+                    ++counted;
+                else
+                    result.append(o);
+            }
+        }
+        for (auto *o : std::as_const(inserted)) {
+            if (o->m_entity != e || !matches(o))
+                continue;
+            if (countOnly)
+                ++counted;
+            else
+                result.append(o);
+        }
+    }
+
+    if (countOnly) {
+        *count = limit > 0 ? std::min(counted, limit) : counted;
+        return QList<ManagedObject *>();
+    }
+
+    if (local)
+        std::sort(result.begin(), result.end(), byIdentity);
+    if (!sorts.isEmpty() && (local || !pushSort)) {
+        struct Keyed
+        {
+            ManagedObject *object;
+            QVariantList keys;
+        };
+        std::vector<Keyed> keyed;
+        keyed.reserve(size_t(result.size()));
+        for (auto *o : std::as_const(result)) {
+            Keyed k{o, {}};
+            k.keys.reserve(sorts.size());
+            for (const auto &sd : sorts)
+                k.keys.append(sortValue(o, sd.keyPath));
+            keyed.push_back(std::move(k));
+        }
+        std::stable_sort(keyed.begin(), keyed.end(), [&sorts](const Keyed &a, const Keyed &b) {
+            for (qsizetype i = 0; i < sorts.size(); ++i) {
+                const int c = compareSortValues(a.keys[i], b.keys[i]);
+                if (c != 0)
+                    return sorts[i].ascending ? c < 0 : c > 0;
+            }
+            return false;
+        });
+        for (size_t i = 0; i < keyed.size(); ++i)
+            result[qsizetype(i)] = keyed[i].object;
+    }
+    if (limit > 0 && result.size() > limit)
+        result.resize(limit);
+    return result;
+}

@@ -1,0 +1,138 @@
+#pragma once
+
+#include "ManagedObjectContext.h"
+#include "StoreConnection.h"
+
+#include <QHash>
+#include <QSet>
+
+#include <atomic>
+#include <vector>
+
+// One change of a many-to-many pair, kept until the save writes it as a join row.
+struct JoinChange
+{
+    const RelationshipDescription *owner; // the owning side of the pair
+    ManagedObject *source;                // an object of the owning side's entity
+    ManagedObject *destination;
+    friend bool operator==(const JoinChange &a, const JoinChange &b)
+    {
+        return a.owner == b.owner && a.source == b.source && a.destination == b.destination;
+    }
+};
+inline size_t qHash(const JoinChange &c, size_t seed = 0)
+{
+    return qHashMulti(seed, c.owner, c.source, c.destination);
+}
+
+// What a save of another context hands to this one (ids only: it crosses threads).
+struct MergeChanges
+{
+    QList<ObjectId> inserted, updated, deleted;
+    QHash<ObjectId, QStringList> changedKeys;
+};
+
+// The statements of one entity, made once per connection.
+struct EntityStatements
+{
+    QString columns; // StoreSchema::selectColumns(entity, "t0")
+    QString insertSql, updateSql, selectSql, deleteSql;
+    CachedStatement insert, update, select, remove;
+    struct PerRelationship
+    {
+        QString loadSql;        // to-many: the members' rows
+        QString joinInsertSql;  // many-to-many (either side): add one pair
+        QString joinInsertCheckedSql; // ... when the rows may have gone meanwhile
+        QString joinDeleteSql;  // remove one pair
+        QString joinDeleteAllSql; // remove every pair of one object of this side
+        QString nullifySql;     // clear the other side's column that points at one row
+        CachedStatement load, joinInsert, joinInsertChecked, joinDelete, joinDeleteAll, nullify;
+    };
+    std::vector<std::unique_ptr<PerRelationship>> relationships;
+};
+
+// Rows that left the store (merged deletes, batch deletes).
+struct DoomedRows
+{
+    QSet<const EntityDescription *> wholeEntities;
+    QHash<const EntityDescription *, QSet<qint64>> rows;
+    bool contains(const EntityDescription *e, qint64 rowId) const
+    {
+        if (wholeEntities.contains(e))
+            return true;
+        auto it = rows.constFind(e);
+        return it != rows.constEnd() && it->contains(rowId);
+    }
+    bool touches(const EntityDescription *e) const { return wholeEntities.contains(e) || rows.contains(e); }
+};
+
+class ManagedObjectContextPrivate
+{
+public:
+    ManagedObjectContextPrivate(ManagedObjectContext *q, const ModelDescription &model);
+    ~ManagedObjectContextPrivate();
+
+    ManagedObjectContext *q;
+    const ModelDescription *model;
+    StoreConnection store;
+    std::vector<std::unique_ptr<EntityStatements>> statements; // by entity index
+    QList<ManagedObjectContext *> peers; // contexts that merge this one's saves
+
+    std::vector<QHash<qint64, ManagedObject *>> registered; // identity map per entity
+    std::vector<ManagedObject *> objects;                    // every object this context owns
+    QSet<ManagedObject *> inserted, changed, deleted;        // pending work of the next save
+    QHash<JoinChange, bool> joinChanges;                     // true: add the row, false: remove it
+    std::vector<int> pendingPerEntity;                       // unsaved inserts/changes/deletes by entity
+
+    ObjectsDidChangeNotification pending;
+    bool postScheduled = false;
+    int trackingSuspended = 0; // merges and refreshes change values without tracking
+
+    // Objects and rows.
+    ManagedObject *create(const EntityDescription &entity);
+    ManagedObject *objectForRow(const EntityDescription &entity, qint64 rowId); // registered or a fault
+    // Fills (or makes) the object of the row the statement stands on; columns as
+    // StoreSchema::selectColumns() from firstColumn. Keeps local unsaved values.
+    ManagedObject *materialize(const EntityDescription &entity, sqlite3_stmt *s, int firstColumn);
+    void fillFromRow(ManagedObject *o, sqlite3_stmt *s, int firstColumn, bool keepChanged);
+    bool fireFault(ManagedObject *o);
+    void loadToMany(ManagedObject *o, int relationshipIndex);
+    void registerObject(ManagedObject *o);
+    void unregisterObject(ManagedObject *o);
+
+    // Change tracking, called before a value changes.
+    void willChange(ManagedObject *o, int keyIndex);
+    void noteJoin(const RelationshipDescription &r, ManagedObject *a, ManagedObject *b, bool added);
+    void noteEntityPending(const EntityDescription &e, int delta);
+    void markChangedObject(ManagedObject *o);
+
+    // Notifications.
+    void notePosted(ManagedObject *o, int keyIndex); // updated with a key
+    void noteInserted(ManagedObject *o);
+    void noteDeleted(ManagedObject *o);
+    void noteRefreshed(ManagedObject *o, const QStringList &keys);
+    void schedulePost();
+    void postPendingChanges();
+
+    // Save, merge and forgetting.
+    PersistenceResult<void> save();
+    PersistenceResult<void> writeChanges(MergeChanges &changes);
+    void merge(const MergeChanges &changes);
+    void forget(const DoomedRows &doomed);
+    void purgeReferences(const DoomedRows &doomed);
+    void refreshObjects(const EntityDescription &e, const QList<ManagedObject *> &objects,
+                        const QHash<ObjectId, QStringList> &keys);
+    QList<ManagedObject *> loadRows(const EntityDescription &e, const QList<qint64> &rowIds);
+    EntityStatements &sql(const EntityDescription &e);
+    void rollback();
+    void reset();
+    void clearChangeState(ManagedObject *o);
+
+    // Fetching.
+    PersistenceResult<QList<ManagedObject *>> execute(const FetchRequest &request, bool countOnly, int *count);
+
+    qint64 rowIdForSave(const ManagedObject *o) const;
+    qint64 toOneRowForSave(const ManagedObject *o, int relationshipIndex) const;
+    const QVariant &valueRef(const ManagedObject *o, int attributeIndex) const;
+    static std::atomic<quint64> nextTemporaryId;
+};

@@ -1,0 +1,100 @@
+#pragma once
+
+#include "EntityDescription.h"
+#include "PersistenceError.h"
+
+#include <QHash>
+#include <QString>
+#include <QVariant>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+// One SQLite connection to the store file (WAL, busy timeout) with a cache of prepared
+// statements. Used by one thread at a time.
+class StoreConnection
+{
+public:
+    StoreConnection() = default;
+    ~StoreConnection();
+    StoreConnection(const StoreConnection &) = delete;
+    StoreConnection &operator=(const StoreConnection &) = delete;
+
+    PersistenceResult<void> open(const QString &path, int busyTimeoutMs);
+    void close();
+    bool isOpen() const { return m_db != nullptr; }
+    sqlite3 *handle() const { return m_db; }
+
+    // A prepared statement for the text, reset and with its bindings cleared; owned by the
+    // connection. Null when it does not compile (lastError() tells why).
+    sqlite3_stmt *statement(const QString &sql);
+    // A statement the caller owns (see CachedStatement). Null when it does not compile.
+    sqlite3_stmt *prepare(const QString &sql);
+    // Runs statements without results. False on failure (lastError() tells why).
+    bool exec(const char *sql);
+    bool exec(const QString &sql);
+
+    QString lastError() const;
+    int lastErrorCode() const;
+    PersistenceError error(const QString &what) const;
+
+    void finalizeAll();
+
+private:
+    sqlite3 *m_db = nullptr;
+    QHash<QString, sqlite3_stmt *> m_statements;
+};
+
+// A statement prepared once on first use and kept for the connection's life.
+class CachedStatement
+{
+public:
+    CachedStatement() = default;
+    ~CachedStatement();
+    CachedStatement(const CachedStatement &) = delete;
+    CachedStatement &operator=(const CachedStatement &) = delete;
+
+    // Reset and with bindings cleared; null when it does not compile.
+    sqlite3_stmt *get(StoreConnection &connection, const QString &sql);
+    void clear();
+
+private:
+    sqlite3_stmt *m_statement = nullptr;
+};
+
+// Resets a cached statement when it goes out of scope, so no read stays open.
+class StatementScope
+{
+public:
+    explicit StatementScope(sqlite3_stmt *statement) : m_statement(statement) {}
+    ~StatementScope();
+    StatementScope(const StatementScope &) = delete;
+    StatementScope &operator=(const StatementScope &) = delete;
+
+private:
+    sqlite3_stmt *m_statement;
+};
+
+namespace StoreValues {
+// Binds an attribute value (null binds NULL for strings, dates and blobs; 0 for scalars).
+void bind(sqlite3_stmt *statement, int index, AttributeType type, const QVariant &value);
+// Reads a column as the attribute's value form.
+QVariant read(sqlite3_stmt *statement, int column, AttributeType type);
+// Binds any value a predicate or a key may carry (numbers, strings, dates, blobs).
+void bindVariant(sqlite3_stmt *statement, int index, const QVariant &value);
+// Turns a value into the attribute's value form (unset scalars become 0/false).
+QVariant normalized(AttributeType type, const QVariant &value);
+double dateToStore(const QDateTime &date);
+QDateTime dateFromStore(double seconds);
+} // namespace StoreValues
+
+namespace StoreSchema {
+// Creates what is missing of the model's tables, columns and indexes, and checks and
+// writes the schema version. Fails for a newer or corrupt file.
+PersistenceResult<void> prepare(StoreConnection &connection, const ModelDescription &model);
+// The column list of a row read (Z_PK first, then attributes, then to-one columns), with
+// the given table alias ("t0").
+QString selectColumns(const EntityDescription &entity, const QString &alias);
+// Index of the first to-one column in such a row.
+inline int toOneColumnBase(const EntityDescription &entity) { return 1 + int(entity.attributes.size()); }
+} // namespace StoreSchema

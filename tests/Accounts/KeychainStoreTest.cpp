@@ -1,0 +1,173 @@
+#include "InMemoryKeychainStore.h"
+#include "QtKeychainStore.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QUuid>
+
+namespace {
+
+TEST(KeychainStoreTest, ServiceIsTheApplicationIdentifierOrTheFallback)
+{
+    const QString domain = QCoreApplication::organizationDomain();
+    const QString name = QCoreApplication::applicationName();
+
+    QCoreApplication::setOrganizationDomain(QString());
+    EXPECT_EQ(KeychainStore::defaultServiceName(), QStringLiteral("com.kestrelvale.Zuvo"));
+    QCoreApplication::setOrganizationDomain(QStringLiteral("example.org"));
+    QCoreApplication::setApplicationName(QStringLiteral("Tracker"));
+    EXPECT_EQ(KeychainStore::defaultServiceName(), QStringLiteral("org.example.Tracker"));
+    EXPECT_EQ(QtKeychainStore().service(), QStringLiteral("org.example.Tracker"));
+
+    QCoreApplication::setOrganizationDomain(domain);
+    QCoreApplication::setApplicationName(name);
+}
+
+TEST(KeychainStoreTest, InMemoryStoreReadsWritesRemovesAndFailsOnRequest)
+{
+    InMemoryKeychainStore keychain(QStringLiteral("service"));
+    EXPECT_EQ(keychain.read(QStringLiteral("ann")).value(), std::nullopt);
+    ASSERT_TRUE(keychain.write(QStringLiteral("ann"), QStringLiteral("one")));
+    ASSERT_TRUE(keychain.write(QStringLiteral("ann"), QStringLiteral("two")));
+    EXPECT_EQ(keychain.read(QStringLiteral("ann")).value(), QStringLiteral("two"));
+    ASSERT_TRUE(keychain.remove(QStringLiteral("ann")));
+    EXPECT_TRUE(keychain.remove(QStringLiteral("ann"))) << "removing a missing item succeeds";
+    EXPECT_EQ(keychain.read(QStringLiteral("ann")).value(), std::nullopt);
+
+    keychain.setFailsWrites(true);
+    EXPECT_FALSE(keychain.write(QStringLiteral("ann"), QStringLiteral("three")));
+    keychain.setFailsReads(true);
+    EXPECT_FALSE(keychain.read(QStringLiteral("ann")));
+    keychain.setFailsRemovals(true);
+    EXPECT_FALSE(keychain.remove(QStringLiteral("ann")));
+    EXPECT_TRUE(keychain.items().isEmpty());
+}
+
+// A private session bus with a Secret Service (gnome-keyring) on it, for this process only.
+// Both daemons are children of the test and end with it.
+class SecretServiceTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const QString dbusDaemon = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
+        const QString keyring = QStandardPaths::findExecutable(QStringLiteral("gnome-keyring-daemon"));
+        if (dbusDaemon.isEmpty() || keyring.isEmpty())
+            GTEST_SKIP() << "dbus-daemon or gnome-keyring-daemon is not installed";
+        ASSERT_TRUE(m_home.isValid());
+
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        const QString runtime = m_home.filePath(QStringLiteral("run"));
+        QDir().mkpath(runtime);
+        QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        environment.insert(QStringLiteral("HOME"), m_home.path());
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), m_home.filePath(QStringLiteral("data")));
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+
+        m_bus.setProcessEnvironment(environment);
+        m_bus.start(dbusDaemon, {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--nopidfile"),
+                                 QStringLiteral("--print-address=1"),
+                                 QStringLiteral("--address=unix:path=") + m_home.filePath(QStringLiteral("bus"))});
+        if (!m_bus.waitForStarted(5000) || !m_bus.waitForReadyRead(5000))
+            GTEST_SKIP() << "no session bus could be started: " << m_bus.errorString().toStdString();
+        const QByteArray address = m_bus.readLine().trimmed();
+        if (address.isEmpty())
+            GTEST_SKIP() << "the session bus printed no address";
+        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QString::fromUtf8(address));
+        // This process talks to the private bus from now on.
+        qputenv("DBUS_SESSION_BUS_ADDRESS", address);
+
+        m_keyring.setProcessEnvironment(environment);
+        m_keyring.start(keyring, {QStringLiteral("--foreground"), QStringLiteral("--unlock"),
+                                  QStringLiteral("--components=secrets")});
+        if (!m_keyring.waitForStarted(5000))
+            GTEST_SKIP() << "gnome-keyring-daemon could not be started";
+        m_keyring.write("keyring-password");
+        m_keyring.waitForBytesWritten(5000);
+        m_keyring.closeWriteChannel();
+        // Wait until the daemon owns the Secret Service name (asking does not start one).
+        const QString dbusSend = QStandardPaths::findExecutable(QStringLiteral("dbus-send"));
+        if (dbusSend.isEmpty())
+            GTEST_SKIP() << "dbus-send is not installed";
+        for (int attempt = 0; attempt < 40; ++attempt) {
+            QProcess ask;
+            ask.setProcessEnvironment(environment);
+            ask.start(dbusSend, {QStringLiteral("--session"), QStringLiteral("--print-reply"),
+                                 QStringLiteral("--dest=org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+                                 QStringLiteral("org.freedesktop.DBus.NameHasOwner"),
+                                 QStringLiteral("string:org.freedesktop.secrets")});
+            if (ask.waitForFinished(5000) && ask.readAllStandardOutput().contains("boolean true"))
+                return;
+            if (m_keyring.state() == QProcess::NotRunning)
+                break;
+            QThread::msleep(250);
+        }
+        GTEST_SKIP() << "gnome-keyring-daemon did not come up: " << m_keyring.readAllStandardError().toStdString();
+    }
+
+    void TearDown() override
+    {
+        for (QProcess *process : {&m_keyring, &m_bus}) {
+            if (process->state() != QProcess::NotRunning) {
+                process->kill();
+                process->waitForFinished(5000);
+            }
+        }
+    }
+
+    QTemporaryDir m_home;
+    QProcess m_bus;
+    QProcess m_keyring;
+};
+
+TEST_F(SecretServiceTest, QtKeychainStoresReadsAndDeletesAPassword)
+{
+    QtKeychainStore keychain(QStringLiteral("com.kestrelvale.Zuvo.test"));
+    const QString key = QStringLiteral("ann-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+
+    const KeychainResult<void> written = keychain.write(key, QStringLiteral("pa:ss word"));
+    ASSERT_TRUE(written) << written.error().message.toStdString();
+
+    auto read = keychain.read(key);
+    ASSERT_TRUE(read) << read.error().message.toStdString();
+    EXPECT_EQ(read.value(), QStringLiteral("pa:ss word"));
+    EXPECT_EQ(QtKeychainStore(QStringLiteral("another.service")).read(key).valueOr(QStringLiteral("x")), std::nullopt)
+        << "items belong to their service";
+
+    ASSERT_TRUE(keychain.write(key, QStringLiteral("second")));
+    EXPECT_EQ(keychain.read(key).value(), QStringLiteral("second"));
+
+    ASSERT_TRUE(keychain.remove(key));
+    read = keychain.read(key);
+    ASSERT_TRUE(read) << read.error().message.toStdString();
+    EXPECT_EQ(read.value(), std::nullopt);
+    EXPECT_TRUE(keychain.remove(key)) << "removing a missing item succeeds";
+}
+
+} // namespace
+
+namespace {
+
+TEST(QtKeychainStoreTest, WithoutAKeychainEveryCallFails)
+{
+    // A bus address where nothing listens: the platform keychain cannot be reached, and
+    // no call may pretend it succeeded (nor fall back to a plain-text file).
+    QTemporaryDir home;
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + home.filePath(QStringLiteral("no-bus")).toUtf8());
+    qputenv("HOME", home.path().toUtf8());
+    QtKeychainStore keychain(QStringLiteral("com.kestrelvale.Zuvo.test"));
+    const KeychainResult<void> written = keychain.write(QStringLiteral("ann"), QStringLiteral("secret"));
+    ASSERT_FALSE(written);
+    EXPECT_FALSE(written.error().message.contains(QStringLiteral("secret")));
+    EXPECT_FALSE(keychain.read(QStringLiteral("ann")));
+    EXPECT_TRUE(QDir(home.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden).isEmpty())
+        << "nothing written to disk";
+}
+
+} // namespace

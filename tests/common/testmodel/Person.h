@@ -1,0 +1,9 @@
+#pragma once
+
+#include "PersonBase.h"
+
+class Person : public PersonBase
+{
+public:
+    using PersonBase::PersonBase;
+};

@@ -1,0 +1,9 @@
+#pragma once
+
+#include "TagBase.h"
+
+class Tag : public TagBase
+{
+public:
+    using TagBase::TagBase;
+};

@@ -1,0 +1,9 @@
+#pragma once
+
+#include "TicketBase.h"
+
+class Ticket : public TicketBase
+{
+public:
+    using TicketBase::TicketBase;
+};

@@ -1,0 +1,9 @@
+#pragma once
+
+#include "TicketLinkBase.h"
+
+class TicketLink : public TicketLinkBase
+{
+public:
+    using TicketLinkBase::TicketLinkBase;
+};

@@ -1,0 +1,9 @@
+#pragma once
+
+#include "TicketNoteBase.h"
+
+class TicketNote : public TicketNoteBase
+{
+public:
+    using TicketNoteBase::TicketNoteBase;
+};

@@ -168,7 +168,7 @@ ImportResult<QList<CustomField *>> CustomField::find(const QStringList &keys, co
     if (!issueType || !project || keys.isEmpty())
         return QList<CustomField *>();
     return ModelFetch::all<CustomField>(in, screenPredicate(QStringLiteral("key IN %@ AND "),
-                                                            {ModelFetch::textArguments(keys)}, issueType, project,
+                                                            {QVariant(ModelFetch::textArguments(keys))}, issueType, project,
                                                             isCreateMeta, isEditMeta));
 }
 

@@ -50,7 +50,7 @@ ImportResult<QList<CustomFieldOption *>> CustomFieldOption::find(const QList<qin
         return QList<CustomFieldOption *>();
     return ModelFetch::all<CustomFieldOption>(
         in, Predicate::fromFormat(QStringLiteral("id IN %@ AND customField == %@"),
-                                  {ModelFetch::idArguments(ids),
+                                  {QVariant(ModelFetch::idArguments(ids)),
                                    QVariant::fromValue<ManagedObject *>(const_cast<CustomField *>(customField))}));
 }
 

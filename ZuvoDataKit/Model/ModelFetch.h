@@ -76,7 +76,7 @@ ImportResult<QList<T *>> byIds(const QList<qint64> &ids, ManagedObjectContext &c
 {
     if (ids.isEmpty())
         return QList<T *>();
-    return all<T>(context, Predicate::fromFormat(QStringLiteral("id IN %@"), {idArguments(ids)}));
+    return all<T>(context, Predicate::fromFormat(QStringLiteral("id IN %@"), {QVariant(idArguments(ids))}));
 }
 
 // A new object with only its id set.

@@ -47,7 +47,8 @@ TEST_F(CustomFieldTest, SanitizeKeepsUsableEntriesAndMarksTheAgileFields)
         "customfield_10002": {"name": "Epic Link", "schema": {"type": "any",
                               "custom": "com.pyxis.greenhopper.jira:gh-epic-link"}}
     })"));
-    EXPECT_EQ(QSet<QString>(clean.keys().cbegin(), clean.keys().cend()),
+    const QStringList keys = clean.keys();
+    EXPECT_EQ(QSet<QString>(keys.cbegin(), keys.cend()),
               (QSet<QString>{QStringLiteral("summary"), QStringLiteral("customfield_10001"),
                              QStringLiteral("customfield_10002")}));
     EXPECT_EQ(clean[u"summary"][u"key"].toString(), QStringLiteral("summary"));

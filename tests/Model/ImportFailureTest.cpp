@@ -7,7 +7,7 @@
 #include "Project.h"
 #include "SidebarTreeNode.h"
 #include "Status.h"
-#include "StoreWipe.h"
+#include "CoreDataStackController.h"
 #include "User.h"
 #include "Version.h"
 
@@ -60,45 +60,52 @@ TEST_F(ImportFailureTest, NestedReadersPassTheFailureUp)
     expectStoreError(Project::parseCreateProjectsMetaArray(projects, context()));
 }
 
-class StoreWipeTest : public ModelTest
+// The reset keeps accounts and issue lists but deletes users and sidebar nodes: the batch
+// deletes clear the links to them, so nothing points at a freed row.
+TEST(StoreWipeTest, ResetKeepsAccountsAndIssueListsWithoutDanglingLinks)
 {
-};
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    CoreDataStackController controller({dir.filePath(QStringLiteral("old")), dir.filePath(QStringLiteral("new"))},
+                                       zuvoModel());
+    ASSERT_TRUE(controller.isLoaded());
+    ManagedObjectContext &context = *controller.mainManagedObjectContext();
+    auto count = [&](const char *entity) {
+        return context.count(FetchRequest(QString::fromLatin1(entity))).valueOr(-1);
+    };
 
-TEST_F(StoreWipeTest, ResetKeepsAccountsAndIssueListsWithoutDanglingLinks)
-{
-    Account *account = Account::insertNew(context());
+    Account *account = Account::insertNew(context);
     account->setUsername(QStringLiteral("admin"));
-    User *user = User::insertNew(context());
+    User *user = User::insertNew(context);
     user->setUserKey(QStringLiteral("admin"));
     account->setUser(user);
-    IssueList *list = IssueList::insertNew(context());
+    IssueList *list = IssueList::insertNew(context);
     list->setUuid(QStringLiteral("u-1"));
-    SidebarTreeNode *node = SidebarTreeNode::insertNew(context());
-    list->setTreeNode(node);
-    Project::create(1, context());
-    save();
+    list->setTreeNode(SidebarTreeNode::insertNew(context));
+    Project::create(1, context);
+    ASSERT_TRUE(context.save().ok());
 
-    ASSERT_TRUE(StoreWipe::deleteAll(container(), false).ok());
-    EXPECT_EQ(count(QStringLiteral("User")), 0);
-    EXPECT_EQ(count(QStringLiteral("SidebarTreeNode")), 0);
-    EXPECT_EQ(count(QStringLiteral("Project")), 0);
+    controller.deleteAll(false);
+    EXPECT_EQ(count("User"), 0);
+    EXPECT_EQ(count("SidebarTreeNode"), 0);
+    EXPECT_EQ(count("Project"), 0);
 
-    // New rows after the reset are not mistaken for the old ones.
-    User *newcomer = User::insertNew(context());
-    newcomer->setUserKey(QStringLiteral("someone else"));
-    SidebarTreeNode::insertNew(context());
-    save();
-    auto accounts = context().fetch<Account>(Account::fetchRequest());
+    // Rows made after the reset are not mistaken for the deleted ones.
+    User::insertNew(context)->setUserKey(QStringLiteral("someone else"));
+    SidebarTreeNode::insertNew(context);
+    ASSERT_TRUE(context.save().ok());
+    context.reset();
+    auto accounts = context.fetch<Account>(Account::fetchRequest());
     ASSERT_TRUE(accounts.ok());
     ASSERT_EQ(accounts.value().size(), 1);
     EXPECT_EQ(accounts.value().first()->username(), QStringLiteral("admin"));
     EXPECT_EQ(accounts.value().first()->user(), nullptr);
-    auto lists = context().fetch<IssueList>(IssueList::fetchRequest());
+    auto lists = context.fetch<IssueList>(IssueList::fetchRequest());
     ASSERT_TRUE(lists.ok());
     ASSERT_EQ(lists.value().size(), 1);
     EXPECT_EQ(lists.value().first()->treeNode(), nullptr);
 
-    ASSERT_TRUE(StoreWipe::deleteAll(container(), true).ok());
-    EXPECT_EQ(count(QStringLiteral("Account")), 0);
-    EXPECT_EQ(count(QStringLiteral("IssueList")), 0);
+    controller.deleteAll(true);
+    EXPECT_EQ(count("Account"), 0);
+    EXPECT_EQ(count("IssueList"), 0);
 }

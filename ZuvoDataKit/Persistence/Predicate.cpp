@@ -1,6 +1,10 @@
 #include "Predicate.h"
 
+#include "ManagedObject.h"
 #include "PredicateNode.h"
+#include "PredicateParser.h"
+
+#include <QLocale>
 
 using namespace PredicateTree;
 
@@ -75,14 +79,7 @@ Predicate Predicate::notPredicate(const Predicate &predicate)
 
 PersistenceResult<Predicate> Predicate::parse(const QString &format, const QVariantList &args)
 {
-    Q_UNUSED(args);
-    const QString text = format.trimmed();
-    if (text == QLatin1String("TRUEPREDICATE"))
-        return Predicate();
-    if (text == QLatin1String("FALSEPREDICATE"))
-        return alwaysFalse();
-    return PersistenceError::make(PersistenceError::Code::InvalidPredicate,
-                                  QStringLiteral("predicate text not understood: ") + format);
+    return PredicateParser(format, args).parse();
 }
 
 Predicate Predicate::fromFormat(const QString &format, const QVariantList &args)
@@ -93,29 +90,129 @@ Predicate Predicate::fromFormat(const QString &format, const QVariantList &args)
     return result.value();
 }
 
-bool Predicate::evaluate(const ManagedObject *object) const
+namespace {
+
+QString quotedText(const QString &text)
 {
-    Q_UNUSED(object);
-    return m_node->kind == Kind::True;
+    QString out = QStringLiteral("\"");
+    for (QChar c : text) {
+        if (c == QLatin1Char('"') || c == QLatin1Char('\\'))
+            out.append(QLatin1Char('\\'));
+        if (c == QLatin1Char('\n'))
+            out.append(QLatin1String("\\n"));
+        else if (c == QLatin1Char('\r'))
+            out.append(QLatin1String("\\r"));
+        else if (c == QLatin1Char('\t'))
+            out.append(QLatin1String("\\t"));
+        else
+            out.append(c);
+    }
+    return out + QLatin1Char('"');
 }
 
-PersistenceResult<SqlFragment> Predicate::toSql(const EntityDescription &root) const
+QString valueText(const QVariant &value)
 {
-    Q_UNUSED(root);
-    if (m_node->kind == Kind::True)
-        return SqlFragment{QStringLiteral("1"), {}};
-    if (m_node->kind == Kind::False)
-        return SqlFragment{QStringLiteral("0"), {}};
-    return PersistenceError::make(PersistenceError::Code::InvalidPredicate,
-                                  QStringLiteral("predicate cannot be compiled yet"));
+    switch (kindOf(value)) {
+    case ValueKind::Nil:
+        return QStringLiteral("nil");
+    case ValueKind::Number:
+        if (value.typeId() == QMetaType::Bool)
+            return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+        if (value.typeId() == QMetaType::Double) {
+            QString text = QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest);
+            if (!text.contains(QLatin1Char('.')) && !text.contains(QLatin1Char('e')) && !text.contains(QLatin1Char('n')))
+                text += QLatin1String(".0");
+            return text;
+        }
+        return QString::number(value.toLongLong());
+    case ValueKind::String:
+        return quotedText(value.toString());
+    case ValueKind::Date: {
+        const double seconds = predicateStoreSecondsFromDate(value.toDateTime());
+        return QStringLiteral("CAST(") + valueText(seconds) + QStringLiteral(", \"NSDate\")");
+    }
+    case ValueKind::Object: {
+        const auto *object = value.value<ManagedObject *>();
+        const ObjectId id = object->objectID();
+        return QLatin1Char('<') + object->entity().name + QLatin1Char(' ')
+            + (id.isTemporary() ? QStringLiteral("new ") + QString::number(id.temporaryId) : QString::number(id.rowId))
+            + QLatin1Char('>');
+    }
+    case ValueKind::Blob:
+        return QStringLiteral("<") + QString::number(value.toByteArray().size()) + QStringLiteral(" bytes>");
+    case ValueKind::List: {
+        QStringList items;
+        const QVariantList list = value.toList();
+        for (const auto &item : list)
+            items.append(valueText(item));
+        return QLatin1Char('{') + items.join(QStringLiteral(", ")) + QLatin1Char('}');
+    }
+    case ValueKind::Other:
+        break;
+    }
+    return QStringLiteral("?");
 }
+
+QString operatorText(Operator op)
+{
+    switch (op) {
+    case Operator::Equal: return QStringLiteral("==");
+    case Operator::NotEqual: return QStringLiteral("!=");
+    case Operator::Less: return QStringLiteral("<");
+    case Operator::LessEqual: return QStringLiteral("<=");
+    case Operator::Greater: return QStringLiteral(">");
+    case Operator::GreaterEqual: return QStringLiteral(">=");
+    case Operator::In: return QStringLiteral("IN");
+    case Operator::Contains: return QStringLiteral("CONTAINS");
+    case Operator::BeginsWith: return QStringLiteral("BEGINSWITH");
+    case Operator::EndsWith: return QStringLiteral("ENDSWITH");
+    }
+    return {};
+}
+
+QString formatNode(const Node &node)
+{
+    switch (node.kind) {
+    case Kind::True:
+        return QStringLiteral("TRUEPREDICATE");
+    case Kind::False:
+        return QStringLiteral("FALSEPREDICATE");
+    case Kind::And:
+    case Kind::Or: {
+        QStringList parts;
+        for (const auto &child : node.children) {
+            const QString text = formatNode(*child);
+            const bool group = child->kind == Kind::And || child->kind == Kind::Or;
+            parts.append(group ? QLatin1Char('(') + text + QLatin1Char(')') : text);
+        }
+        return parts.join(node.kind == Kind::And ? QLatin1String(" AND ") : QLatin1String(" OR "));
+    }
+    case Kind::Not:
+        return QStringLiteral("NOT (") + formatNode(*node.children.first()) + QLatin1Char(')');
+    case Kind::Comparison: {
+        QString text = node.any ? QStringLiteral("ANY ") : QString();
+        QStringList components;
+        for (const auto &component : node.keyPath)
+            components.append(PredicateParser::isReservedWord(component) ? QLatin1Char('#') + component : component);
+        text += components.isEmpty() ? QStringLiteral("SELF") : components.join(QLatin1Char('.'));
+        text += QLatin1Char(' ') + operatorText(node.op);
+        if (node.options) {
+            text += QLatin1Char('[');
+            if (node.options & CaseInsensitive)
+                text += QLatin1Char('c');
+            if (node.options & DiacriticInsensitive)
+                text += QLatin1Char('d');
+            text += QLatin1Char(']');
+        }
+        return text + QLatin1Char(' ') + valueText(node.value);
+    }
+    }
+    return {};
+}
+
+} // namespace
 
 QString Predicate::predicateFormat() const
 {
-    return m_node->kind == Kind::False ? QStringLiteral("FALSEPREDICATE") : QStringLiteral("TRUEPREDICATE");
-}
-
-void registerPredicateSqlFunctions(sqlite3 *db)
-{
-    Q_UNUSED(db);
+    return formatNode(*m_node);
 }

@@ -3,6 +3,7 @@
 #include "KeyPath.h"
 #include "PersistenceError.h"
 
+#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QVariant>
@@ -80,6 +81,9 @@ private:
     std::shared_ptr<const PredicateTree::Node> m_node;
     friend class PredicateParser;
 };
+
+// A date as the store keeps it: seconds since 2001-01-01 00:00:00 UTC.
+double predicateStoreSecondsFromDate(const QDateTime &date);
 
 // Registers the SQL functions the compiled predicates call (text folding for [c] and [d]).
 // Call it on every connection that runs predicate SQL.

@@ -43,4 +43,9 @@ ValueKind kindOf(const QVariant &value);
 // set false for types a predicate cannot compare.
 QVariant normalizedConstant(const QVariant &value, bool *ok);
 
+// One comparison of a single value (what a key path reached) with a node's constant, by
+// the rules described on Predicate. The SQL compiler produces the same answers.
+bool matchesValue(const QVariant &left, Operator op, int options, const QVariant &right);
+bool equalValues(const QVariant &left, const QVariant &right, int options);
+
 } // namespace PredicateTree

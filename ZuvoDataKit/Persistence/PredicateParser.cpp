@@ -1,0 +1,634 @@
+#include "PredicateParser.h"
+
+#include "KeyPathValue.h"
+#include "SqlSchema.h"
+
+#include <QDateTime>
+
+#include <cmath>
+
+using namespace PredicateTree;
+
+namespace {
+
+// Words that cannot start a key path component.
+const char *const reservedWords[] = {
+    "AND", "OR", "NOT", "IN", "ANY", "SOME", "ALL", "NONE", "CONTAINS", "BEGINSWITH",
+    "ENDSWITH", "LIKE", "MATCHES", "BETWEEN", "TRUE", "FALSE", "YES", "NO", "NIL", "NULL",
+    "TRUEPREDICATE", "FALSEPREDICATE", "CAST", "SUBQUERY", "FUNCTION",
+};
+
+} // namespace
+
+bool PredicateParser::isReservedWord(const QString &word)
+{
+    for (const char *r : reservedWords) {
+        if (word.compare(QLatin1String(r), Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+namespace {
+
+bool isIdentifierStart(QChar c)
+{
+    return c.isLetter() || c == QLatin1Char('_') || c == QLatin1Char('$') || c == QLatin1Char('@')
+        || c == QLatin1Char('#');
+}
+
+bool isIdentifierPart(QChar c)
+{
+    return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$');
+}
+
+const int maxDepth = 200;
+
+} // namespace
+
+PredicateParser::PredicateParser(const QString &format, const QVariantList &args)
+    : m_format(format), m_args(args)
+{
+}
+
+bool PredicateParser::fail(qsizetype position, const QString &message)
+{
+    if (m_error.isEmpty())
+        m_error = message + QStringLiteral(" at offset ") + QString::number(position);
+    return false;
+}
+
+PersistenceResult<Predicate> PredicateParser::parse()
+{
+    NodePtr root;
+    if (tokenize()) {
+        if (peek().type == Token::End) {
+            fail(0, QStringLiteral("empty predicate"));
+        } else {
+            root = parseOr();
+            if (root && peek().type != Token::End) {
+                fail(peek().position, QStringLiteral("unexpected \"") + peek().text + QLatin1Char('"'));
+                root.reset();
+            }
+        }
+    }
+    if (!root || !m_error.isEmpty()) {
+        return PersistenceError::make(PersistenceError::Code::InvalidPredicate,
+                                      QStringLiteral("cannot read predicate \"") + m_format
+                                          + QStringLiteral("\": ") + m_error);
+    }
+    return Predicate(root);
+}
+
+// ---------------------------------------------------------------------------------------
+// Tokens
+
+bool PredicateParser::tokenize()
+{
+    const QString &s = m_format;
+    qsizetype i = 0;
+    while (i < s.size()) {
+        const QChar c = s[i];
+        if (c.isSpace()) {
+            ++i;
+            continue;
+        }
+        Token token;
+        token.position = i;
+        auto next = [&](qsizetype k) { return i + k < s.size() ? s[i + k] : QChar(); };
+        if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
+            if (!readString(i, token))
+                return false;
+        } else if (c.isDigit() || (c == QLatin1Char('.') && next(1).isDigit())
+                   || ((c == QLatin1Char('-') || c == QLatin1Char('+'))
+                       && (next(1).isDigit() || (next(1) == QLatin1Char('.') && next(2).isDigit())))) {
+            if (!readNumber(i, token))
+                return false;
+        } else if (isIdentifierStart(c)) {
+            token.type = Token::Identifier;
+            qsizetype start = i++;
+            while (i < s.size() && isIdentifierPart(s[i]))
+                ++i;
+            token.text = s.mid(start, i - start);
+            if (token.text.size() == 1 && !isIdentifierPart(c))
+                return fail(start, QStringLiteral("unexpected \"") + c + QLatin1Char('"'));
+        } else if (c == QLatin1Char('%')) {
+            static const char *const specifiers[] = {"lld", "lli", "llu", "ld", "li", "lu", "lf",
+                                                     "@", "K", "d", "i", "u", "f", "g", "e"};
+            token.type = Token::Argument;
+            for (const char *spec : specifiers) {
+                const QLatin1String sp(spec);
+                if (s.mid(i + 1, sp.size()) == sp) {
+                    token.text = QLatin1Char('%') + sp;
+                    break;
+                }
+            }
+            if (token.text.isEmpty())
+                return fail(i, QStringLiteral("unknown format specifier"));
+            i += token.text.size();
+        } else {
+            static const char *const operators[] = {"==", "=<", "=>", "!=", "<>", "<=", ">=", "&&",
+                                                    "||", "=", "<", ">", "!"};
+            for (const char *op : operators) {
+                const QLatin1String o(op);
+                if (s.mid(i, o.size()) == o) {
+                    token.type = Token::Operator;
+                    token.text = o;
+                    break;
+                }
+            }
+            if (token.type == Token::End) {
+                if (QStringLiteral("(){},[].").contains(c)) {
+                    token.type = Token::Punct;
+                    token.text = c;
+                } else {
+                    return fail(i, QStringLiteral("unexpected \"") + c + QLatin1Char('"'));
+                }
+            }
+            i += token.text.size();
+        }
+        m_tokens.append(token);
+    }
+    Token end;
+    end.position = s.size();
+    m_tokens.append(end);
+    return true;
+}
+
+bool PredicateParser::readString(qsizetype &i, Token &token)
+{
+    const QString &s = m_format;
+    const QChar quote = s[i];
+    const qsizetype start = i++;
+    QString text;
+    text.reserve(16); // "" is an empty text, never nil
+    while (true) {
+        if (i >= s.size())
+            return fail(start, QStringLiteral("unterminated string"));
+        const QChar c = s[i++];
+        if (c == quote)
+            break;
+        if (c != QLatin1Char('\\')) {
+            text.append(c);
+            continue;
+        }
+        if (i >= s.size())
+            return fail(start, QStringLiteral("unterminated string"));
+        const QChar e = s[i++];
+        switch (e.unicode()) {
+        case '"': case '\'': case '\\':
+            text.append(e);
+            break;
+        case 'n':
+            text.append(QLatin1Char('\n'));
+            break;
+        case 'r':
+            text.append(QLatin1Char('\r'));
+            break;
+        case 't':
+            text.append(QLatin1Char('\t'));
+            break;
+        case 'u': {
+            bool ok = false;
+            const uint code = s.mid(i, 4).toUInt(&ok, 16);
+            if (!ok || s.mid(i, 4).size() != 4)
+                return fail(i - 2, QStringLiteral("bad \\u escape"));
+            text.append(QChar(char16_t(code)));
+            i += 4;
+            break;
+        }
+        default:
+            return fail(i - 2, QStringLiteral("unknown escape \\") + e);
+        }
+    }
+    token.type = Token::String;
+    token.text = text;
+    return true;
+}
+
+bool PredicateParser::readNumber(qsizetype &i, Token &token)
+{
+    const QString &s = m_format;
+    const qsizetype start = i;
+    if (s[i] == QLatin1Char('-') || s[i] == QLatin1Char('+'))
+        ++i;
+    bool real = false;
+    while (i < s.size() && s[i].isDigit())
+        ++i;
+    if (i < s.size() && s[i] == QLatin1Char('.')) {
+        real = true;
+        ++i;
+        while (i < s.size() && s[i].isDigit())
+            ++i;
+    }
+    if (i < s.size() && (s[i] == QLatin1Char('e') || s[i] == QLatin1Char('E'))) {
+        qsizetype j = i + 1;
+        if (j < s.size() && (s[j] == QLatin1Char('-') || s[j] == QLatin1Char('+')))
+            ++j;
+        if (j < s.size() && s[j].isDigit()) {
+            real = true;
+            i = j;
+            while (i < s.size() && s[i].isDigit())
+                ++i;
+        }
+    }
+    if (i < s.size() && isIdentifierPart(s[i]))
+        return fail(start, QStringLiteral("bad number"));
+    const QString text = s.mid(start, i - start);
+    bool ok = false;
+    token.type = Token::Number;
+    token.text = text;
+    if (!real) {
+        const qint64 n = text.toLongLong(&ok);
+        if (ok) {
+            token.value = n;
+            return true;
+        }
+    }
+    const double d = text.toDouble(&ok);
+    if (!ok || !std::isfinite(d))
+        return fail(start, QStringLiteral("bad number"));
+    token.value = d;
+    return true;
+}
+
+const PredicateParser::Token &PredicateParser::peek(int ahead) const
+{
+    return m_tokens[qMin(m_pos + ahead, int(m_tokens.size()) - 1)];
+}
+
+PredicateParser::Token PredicateParser::take()
+{
+    Token t = peek();
+    if (m_pos < m_tokens.size() - 1)
+        ++m_pos;
+    return t;
+}
+
+bool PredicateParser::isKeyword(const Token &token, const char *keyword) const
+{
+    return token.type == Token::Identifier && token.text.compare(QLatin1String(keyword), Qt::CaseInsensitive) == 0;
+}
+
+bool PredicateParser::isPunct(const Token &token, const char *punct) const
+{
+    return token.type == Token::Punct && token.text == QLatin1String(punct);
+}
+
+// ---------------------------------------------------------------------------------------
+// Grammar
+
+namespace {
+
+NodePtr makeJunction(Kind kind, QList<NodePtr> children)
+{
+    if (children.size() == 1)
+        return children.first();
+    auto node = std::make_shared<Node>();
+    node->kind = kind;
+    node->children = std::move(children);
+    return node;
+}
+
+struct DepthGuard
+{
+    int &depth;
+    explicit DepthGuard(int &d) : depth(d) { ++depth; }
+    ~DepthGuard() { --depth; }
+};
+
+thread_local int parseDepth = 0;
+
+} // namespace
+
+NodePtr PredicateParser::parseOr()
+{
+    DepthGuard guard(parseDepth);
+    if (parseDepth > maxDepth) {
+        fail(peek().position, QStringLiteral("nested too deeply"));
+        return {};
+    }
+    QList<NodePtr> children;
+    while (true) {
+        NodePtr child = parseAnd();
+        if (!child)
+            return {};
+        children.append(child);
+        const Token &t = peek();
+        if (isKeyword(t, "OR") || (t.type == Token::Operator && t.text == QLatin1String("||")))
+            take();
+        else
+            break;
+    }
+    return makeJunction(Kind::Or, children);
+}
+
+NodePtr PredicateParser::parseAnd()
+{
+    QList<NodePtr> children;
+    while (true) {
+        NodePtr child = parseNot();
+        if (!child)
+            return {};
+        children.append(child);
+        const Token &t = peek();
+        if (isKeyword(t, "AND") || (t.type == Token::Operator && t.text == QLatin1String("&&")))
+            take();
+        else
+            break;
+    }
+    return makeJunction(Kind::And, children);
+}
+
+NodePtr PredicateParser::parseNot()
+{
+    DepthGuard guard(parseDepth);
+    if (parseDepth > maxDepth) {
+        fail(peek().position, QStringLiteral("nested too deeply"));
+        return {};
+    }
+    const Token &t = peek();
+    if (isKeyword(t, "NOT") || (t.type == Token::Operator && t.text == QLatin1String("!"))) {
+        take();
+        NodePtr child = parseNot();
+        if (!child)
+            return {};
+        auto node = std::make_shared<Node>();
+        node->kind = Kind::Not;
+        node->children.append(child);
+        return node;
+    }
+    if (isPunct(t, "(")) {
+        take();
+        NodePtr inner = parseOr();
+        if (!inner)
+            return {};
+        if (!isPunct(peek(), ")")) {
+            fail(peek().position, QStringLiteral("expected \")\""));
+            return {};
+        }
+        take();
+        return inner;
+    }
+    if (isKeyword(t, "TRUEPREDICATE") || isKeyword(t, "FALSEPREDICATE")) {
+        auto node = std::make_shared<Node>();
+        node->kind = isKeyword(t, "TRUEPREDICATE") ? Kind::True : Kind::False;
+        take();
+        return node;
+    }
+    return parseComparison();
+}
+
+bool PredicateParser::parseKeyPath(QStringList &keyPath)
+{
+    const Token first = peek();
+    if (first.type == Token::Argument && first.text == QLatin1String("%K")) {
+        take();
+        if (m_nextArg >= m_args.size())
+            return fail(first.position, QStringLiteral("missing argument for %K"));
+        const QVariant arg = m_args[m_nextArg++];
+        if (arg.typeId() != QMetaType::QString)
+            return fail(first.position, QStringLiteral("%K needs a key path text"));
+        keyPath = splitKeyPath(arg.toString());
+        for (qsizetype i = 0; i < keyPath.size(); ++i) {
+            const QString &c = keyPath[i];
+            bool sound = !c.isEmpty() && (isIdentifierStart(c[0]));
+            for (qsizetype k = 1; sound && k < c.size(); ++k)
+                sound = isIdentifierPart(c[k]);
+            if (!sound)
+                return fail(first.position, QStringLiteral("bad key path for %K"));
+        }
+        return true;
+    }
+    if (first.type != Token::Identifier)
+        return fail(first.position, QStringLiteral("expected a key path"));
+    QStringList components;
+    while (true) {
+        const Token t = take();
+        if (t.type != Token::Identifier)
+            return fail(t.position, QStringLiteral("expected a key path component"));
+        QString name = t.text;
+        if (name.startsWith(QLatin1Char('#'))) // "#key" escapes a reserved word
+            name.remove(0, 1);
+        else if (isReservedWord(name))
+            return fail(t.position, QStringLiteral("unexpected \"") + name + QLatin1Char('"'));
+        if (name.isEmpty())
+            return fail(t.position, QStringLiteral("expected a key path component"));
+        components.append(name);
+        if (!isPunct(peek(), "."))
+            break;
+        take();
+    }
+    keyPath = splitKeyPath(components.join(QLatin1Char('.')));
+    for (qsizetype i = 0; i < keyPath.size(); ++i) {
+        if (keyPath[i].startsWith(QLatin1Char('@'))
+            && (keyPath[i] != QLatin1String("@count") || i != keyPath.size() - 1 || i == 0))
+            return fail(first.position, QStringLiteral("only a final @count is supported"));
+        if (keyPath[i].compare(QLatin1String("self"), Qt::CaseInsensitive) == 0)
+            return fail(first.position, QStringLiteral("self inside a key path"));
+    }
+    return true;
+}
+
+bool PredicateParser::takeArgument(const Token &token, QVariant &value)
+{
+    if (token.text == QLatin1String("%K"))
+        return fail(token.position, QStringLiteral("%K stands for a key path, not a value"));
+    if (m_nextArg >= m_args.size())
+        return fail(token.position, QStringLiteral("missing argument for ") + token.text);
+    const QVariant arg = m_args[m_nextArg++];
+    bool ok = false;
+    value = normalizedConstant(arg, &ok);
+    if (!ok)
+        return fail(token.position, QStringLiteral("argument of an unsupported type: ") + QString::fromLatin1(arg.typeName()));
+    if (token.text == QLatin1String("%@"))
+        return true;
+    if (kindOf(value) != ValueKind::Number)
+        return fail(token.position, QStringLiteral("a number argument is needed for ") + token.text);
+    const bool real = token.text.endsWith(QLatin1Char('f')) || token.text.endsWith(QLatin1Char('g'))
+        || token.text.endsWith(QLatin1Char('e'));
+    value = real ? QVariant(value.toDouble()) : QVariant(value.toLongLong());
+    return true;
+}
+
+bool PredicateParser::parseValue(QVariant &value)
+{
+    const Token t = take();
+    switch (t.type) {
+    case Token::String:
+        value = t.text;
+        return true;
+    case Token::Number:
+        value = t.value;
+        return true;
+    case Token::Argument:
+        return takeArgument(t, value);
+    case Token::Identifier:
+        if (isKeyword(t, "TRUE") || isKeyword(t, "YES")) {
+            value = true;
+            return true;
+        }
+        if (isKeyword(t, "FALSE") || isKeyword(t, "NO")) {
+            value = false;
+            return true;
+        }
+        if (isKeyword(t, "NIL") || isKeyword(t, "NULL")) {
+            value = QVariant();
+            return true;
+        }
+        if (isKeyword(t, "CAST")) {
+            if (!isPunct(take(), "("))
+                return fail(t.position, QStringLiteral("expected \"(\" after CAST"));
+            QVariant inner;
+            if (!parseValue(inner))
+                return false;
+            if (!isPunct(take(), ","))
+                return fail(t.position, QStringLiteral("expected \",\" in CAST"));
+            const Token type = take();
+            if (type.type != Token::String || type.text != QLatin1String("NSDate"))
+                return fail(type.position, QStringLiteral("only CAST(..., \"NSDate\") is supported"));
+            if (!isPunct(take(), ")"))
+                return fail(t.position, QStringLiteral("expected \")\" after CAST"));
+            if (kindOf(inner) == ValueKind::Date) {
+                value = inner;
+                return true;
+            }
+            if (kindOf(inner) != ValueKind::Number || inner.typeId() == QMetaType::Bool)
+                return fail(t.position, QStringLiteral("CAST to a date needs seconds since 2001-01-01"));
+            const double seconds = inner.toDouble();
+            if (!std::isfinite(seconds) || std::fabs(seconds) > 1e13)
+                return fail(t.position, QStringLiteral("date out of range"));
+            value = QDateTime::fromMSecsSinceEpoch(
+                SqlSchema::referenceDateUnixSeconds * 1000 + qint64(std::llround(seconds * 1000.0)),
+                Qt::UTC);
+            return true;
+        }
+        return fail(t.position, QStringLiteral("comparing with a key path (\"") + t.text
+                                    + QStringLiteral("\") is not supported"));
+    case Token::Punct:
+        if (t.text == QLatin1String("{")) {
+            QVariantList list;
+            if (isPunct(peek(), "}")) {
+                take();
+                value = list;
+                return true;
+            }
+            while (true) {
+                QVariant item;
+                if (!parseValue(item))
+                    return false;
+                if (kindOf(item) == ValueKind::List)
+                    return fail(t.position, QStringLiteral("lists inside lists are not supported"));
+                list.append(item);
+                const Token sep = take();
+                if (isPunct(sep, "}"))
+                    break;
+                if (!isPunct(sep, ","))
+                    return fail(sep.position, QStringLiteral("expected \",\" or \"}\""));
+            }
+            value = list;
+            return true;
+        }
+        break;
+    case Token::Operator:
+    case Token::End:
+        break;
+    }
+    return fail(t.position, t.type == Token::End ? QStringLiteral("value missing at the end")
+                                                 : QStringLiteral("expected a value"));
+}
+
+NodePtr PredicateParser::parseComparison()
+{
+    auto node = std::make_shared<Node>();
+    node->kind = Kind::Comparison;
+    const Token &start = peek();
+    if (isKeyword(start, "ANY") || isKeyword(start, "SOME")) {
+        node->any = true;
+        take();
+    } else if (isKeyword(start, "ALL") || isKeyword(start, "NONE")) {
+        fail(start.position, start.text.toUpper() + QStringLiteral(" is not supported"));
+        return {};
+    }
+    if (!parseKeyPath(node->keyPath))
+        return {};
+
+    const Token op = take();
+    static const struct
+    {
+        const char *text;
+        Operator op;
+    } operators[] = {
+        {"==", Operator::Equal}, {"=", Operator::Equal}, {"!=", Operator::NotEqual},
+        {"<>", Operator::NotEqual}, {"<", Operator::Less}, {"<=", Operator::LessEqual},
+        {"=<", Operator::LessEqual}, {">", Operator::Greater}, {">=", Operator::GreaterEqual},
+        {"=>", Operator::GreaterEqual},
+    };
+    bool found = false;
+    if (op.type == Token::Operator) {
+        for (const auto &o : operators) {
+            if (op.text == QLatin1String(o.text)) {
+                node->op = o.op;
+                found = true;
+            }
+        }
+    } else if (isKeyword(op, "IN")) {
+        node->op = Operator::In;
+        found = true;
+    } else if (isKeyword(op, "CONTAINS")) {
+        node->op = Operator::Contains;
+        found = true;
+    } else if (isKeyword(op, "BEGINSWITH")) {
+        node->op = Operator::BeginsWith;
+        found = true;
+    } else if (isKeyword(op, "ENDSWITH")) {
+        node->op = Operator::EndsWith;
+        found = true;
+    } else if (isKeyword(op, "LIKE") || isKeyword(op, "MATCHES") || isKeyword(op, "BETWEEN")) {
+        fail(op.position, op.text.toUpper() + QStringLiteral(" is not supported"));
+        return {};
+    }
+    if (!found) {
+        fail(op.position, op.type == Token::End ? QStringLiteral("operator missing at the end")
+                                                : QStringLiteral("expected an operator, not \"") + op.text
+                                                      + QLatin1Char('"'));
+        return {};
+    }
+
+    if (isPunct(peek(), "[") && !(op.type == Token::Operator && op.text == QLatin1String("!"))) {
+        take();
+        const Token flags = take();
+        if (flags.type != Token::Identifier) {
+            fail(flags.position, QStringLiteral("expected options such as [c] or [cd]"));
+            return {};
+        }
+        for (QChar f : flags.text) {
+            if (f == QLatin1Char('c'))
+                node->options |= CaseInsensitive;
+            else if (f == QLatin1Char('d'))
+                node->options |= DiacriticInsensitive;
+            else {
+                fail(flags.position, QStringLiteral("unknown option ") + f);
+                return {};
+            }
+        }
+        if (!isPunct(take(), "]")) {
+            fail(flags.position, QStringLiteral("expected \"]\""));
+            return {};
+        }
+    }
+
+    const qsizetype valuePosition = peek().position;
+    if (!parseValue(node->value))
+        return {};
+    const bool isList = kindOf(node->value) == ValueKind::List;
+    if (node->op == Operator::In && !isList) {
+        fail(valuePosition, QStringLiteral("IN needs a list"));
+        return {};
+    }
+    if (node->op != Operator::In && isList) {
+        fail(valuePosition, QStringLiteral("a list is only allowed after IN"));
+        return {};
+    }
+    return node;
+}

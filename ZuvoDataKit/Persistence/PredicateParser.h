@@ -1,0 +1,61 @@
+#pragma once
+
+#include "Predicate.h"
+#include "PredicateNode.h"
+
+// Reads predicate format text into a tree. The grammar, keywords case-insensitive:
+//   predicate  := and (("OR" | "||") and)*
+//   and        := not (("AND" | "&&") not)*
+//   not        := ("NOT" | "!") not | "(" predicate ")" | "TRUEPREDICATE" | "FALSEPREDICATE"
+//               | ["ANY" | "SOME"] left operator ["[" c|d|cd "]"] value
+//   left       := key path ("a.b.c", "self.a", "children.@count") | "SELF" | %K
+//   operator   := == = != <> < <= =< > >= => IN CONTAINS BEGINSWITH ENDSWITH
+//   value      := "string" | 'string' | number | TRUE | FALSE | YES | NO | NIL | NULL
+//               | %@ | %d | %i | %ld | %lld | %u | %lu | %llu | %f | %lf | %g
+//               | CAST(number, "NSDate") | "{" value ("," value)* "}"
+// Strings take the escapes \" \' \\ \n \r \t and \uXXXX. Format specifiers inside quoted
+// strings are text.
+class PredicateParser
+{
+public:
+    PredicateParser(const QString &format, const QVariantList &args);
+    PersistenceResult<Predicate> parse();
+
+    // Words that a key path component must escape with '#' ("#in").
+    static bool isReservedWord(const QString &word);
+
+private:
+    struct Token
+    {
+        enum Type { End, Identifier, String, Number, Argument, Punct, Operator } type = End;
+        QString text;   // identifier, punctuation or operator text; the string's content
+        QVariant value; // numbers
+        qsizetype position = 0;
+    };
+
+    bool tokenize();
+    bool readString(qsizetype &i, Token &token);
+    bool readNumber(qsizetype &i, Token &token);
+
+    const Token &peek(int ahead = 0) const;
+    Token take();
+    bool isKeyword(const Token &token, const char *keyword) const;
+    bool isPunct(const Token &token, const char *punct) const;
+
+    PredicateTree::NodePtr parseOr();
+    PredicateTree::NodePtr parseAnd();
+    PredicateTree::NodePtr parseNot();
+    PredicateTree::NodePtr parseComparison();
+    bool parseKeyPath(QStringList &keyPath);
+    bool parseValue(QVariant &value);
+    bool takeArgument(const Token &token, QVariant &value);
+
+    bool fail(qsizetype position, const QString &message);
+
+    QString m_format;
+    QVariantList m_args;
+    int m_nextArg = 0;
+    QList<Token> m_tokens;
+    int m_pos = 0;
+    QString m_error;
+};

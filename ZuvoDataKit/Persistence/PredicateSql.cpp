@@ -1,0 +1,412 @@
+#include "Predicate.h"
+
+#include "KeyPathValue.h"
+#include "ManagedObject.h"
+#include "PredicateFolding.h"
+#include "PredicateNode.h"
+#include "SqlSchema.h"
+#include "StoreConnection.h"
+
+#include <QDateTime>
+#include <QJsonArray>
+#include <QJsonDocument>
+
+#include <sqlite3.h>
+
+using namespace PredicateTree;
+
+double predicateStoreSecondsFromDate(const QDateTime &date)
+{
+    // The store's own conversion, so that equal dates compare equal in SQL too.
+    return StoreValues::dateToStore(date);
+}
+
+namespace {
+
+// Lists longer than this bind as one JSON array instead of one placeholder per value.
+const int maxInlineListSize = 200;
+
+enum class Leaf { Number, String, Date, Object, Blob };
+
+// A value expression over one row: a column, or a subquery reading through to-ones.
+struct ValueExpr
+{
+    QString sql;
+    Leaf leaf = Leaf::Number;
+    const EntityDescription *objectEntity = nullptr; // for Leaf::Object
+    bool nullable = true;
+    bool plain = false; // a bare column (cheap to repeat, usable by an index)
+};
+
+Leaf leafOf(AttributeType type)
+{
+    switch (type) {
+    case AttributeType::String: return Leaf::String;
+    case AttributeType::Date: return Leaf::Date;
+    case AttributeType::Transformable: return Leaf::Blob;
+    default: return Leaf::Number;
+    }
+}
+
+QString dot(const QString &alias, const QString &column) { return alias + QLatin1Char('.') + column; }
+
+class SqlCompiler
+{
+public:
+    QString error;
+    QVariantList bindings;
+
+    QString boolean(const Node &node, const EntityDescription &entity, const QString &alias)
+    {
+        switch (node.kind) {
+        case Kind::True:
+            return QStringLiteral("1");
+        case Kind::False:
+            return QStringLiteral("0");
+        case Kind::And:
+        case Kind::Or: {
+            QStringList parts;
+            for (const auto &child : node.children)
+                parts.append(QLatin1Char('(') + boolean(*child, entity, alias) + QLatin1Char(')'));
+            return parts.join(node.kind == Kind::And ? QLatin1String(" AND ") : QLatin1String(" OR "));
+        }
+        case Kind::Not:
+            return QStringLiteral("NOT (") + boolean(*node.children.first(), entity, alias) + QLatin1Char(')');
+        case Kind::Comparison:
+            if (isCollectionKeyPath(entity, node.keyPath))
+                return anyExpr(entity, alias, node.keyPath, 0, node);
+            ValueExpr value;
+            if (!valueExpr(entity, alias, node.keyPath, 0, value))
+                return QStringLiteral("0");
+            return leafPredicate(value, node);
+        }
+        return QStringLiteral("0");
+    }
+
+private:
+    int m_aliases = 0;
+
+    QString newAlias() { return QLatin1Char('t') + QString::number(++m_aliases); }
+
+    bool fail(const QString &message)
+    {
+        if (error.isEmpty())
+            error = message;
+        return false;
+    }
+
+    QString keyText(const QStringList &path) const { return path.isEmpty() ? QStringLiteral("SELF") : path.join(QLatin1Char('.')); }
+
+    bool valueExpr(const EntityDescription &entity, const QString &alias, const QStringList &path, int i,
+                   ValueExpr &out)
+    {
+        if (i >= path.size()) {
+            out = {dot(alias, SqlSchema::primaryKey()), Leaf::Object, &entity, false, true};
+            return true;
+        }
+        const QString &key = path[i];
+        if (const auto *attribute = entity.attribute(key)) {
+            if (i != path.size() - 1)
+                return fail(QStringLiteral("\"%1\" of %2 is an attribute, the key path %3 cannot go on")
+                                .arg(key, entity.name, keyText(path)));
+            out = {dot(alias, SqlSchema::column(*attribute)), leafOf(attribute->type), nullptr,
+                   !isScalar(attribute->type), true};
+            return true;
+        }
+        const auto *rel = entity.relationship(key);
+        if (!rel || !rel->destination)
+            return fail(QStringLiteral("%1 has no key \"%2\" (in %3)").arg(entity.name, key, keyText(path)));
+        const bool countNext = i + 1 == path.size() - 1 && path[i + 1] == QLatin1String("@count");
+        if (!rel->toMany) {
+            const QString column = dot(alias, SqlSchema::column(*rel));
+            if (countNext) {
+                out = {QLatin1Char('(') + column + QStringLiteral(" IS NOT NULL)"), Leaf::Number, nullptr, false, false};
+                return true;
+            }
+            if (i == path.size() - 1) {
+                out = {column, Leaf::Object, rel->destination, true, true};
+                return true;
+            }
+            const QString a = newAlias();
+            ValueExpr inner;
+            if (!valueExpr(*rel->destination, a, path, i + 1, inner))
+                return false;
+            out = inner;
+            out.sql = QStringLiteral("(SELECT ") + inner.sql + QStringLiteral(" FROM ")
+                + SqlSchema::table(*rel->destination) + QLatin1Char(' ') + a + QStringLiteral(" WHERE ")
+                + dot(a, SqlSchema::primaryKey()) + QStringLiteral(" = ") + column + QLatin1Char(')');
+            out.nullable = true;
+            out.plain = false;
+            return true;
+        }
+        if (!countNext)
+            return fail(QStringLiteral("to-many \"%1\" in %2 needs ANY or @count").arg(key, keyText(path)));
+        Source source = toManySource(*rel, alias, false);
+        out = {QStringLiteral("(SELECT count(*) FROM ") + source.from + QStringLiteral(" WHERE ") + source.where
+                   + QLatin1Char(')'),
+               Leaf::Number, nullptr, false, false};
+        return true;
+    }
+
+    // The rows of a to-many of the row at alias.
+    struct Source
+    {
+        QString from;
+        QString where;
+        QString destinationAlias; // empty when only the join table is read
+        QString elementSql;       // the related object's Z_PK
+    };
+
+    Source toManySource(const RelationshipDescription &rel, const QString &alias, bool needDestination)
+    {
+        Source s;
+        const QString ownKey = dot(alias, SqlSchema::primaryKey());
+        if (rel.isManyToMany()) {
+            const QString j = newAlias();
+            s.from = SqlSchema::joinTable(rel) + QLatin1Char(' ') + j;
+            s.where = dot(j, SqlSchema::joinOwnColumn(rel)) + QStringLiteral(" = ") + ownKey;
+            s.elementSql = dot(j, SqlSchema::joinOtherColumn(rel));
+            if (needDestination) {
+                s.destinationAlias = newAlias();
+                s.from += QStringLiteral(" JOIN ") + SqlSchema::table(*rel.destination) + QLatin1Char(' ')
+                    + s.destinationAlias + QStringLiteral(" ON ") + dot(s.destinationAlias, SqlSchema::primaryKey())
+                    + QStringLiteral(" = ") + s.elementSql;
+            }
+        } else {
+            s.destinationAlias = newAlias();
+            s.from = SqlSchema::table(*rel.destination) + QLatin1Char(' ') + s.destinationAlias;
+            s.where = dot(s.destinationAlias, SqlSchema::column(*rel.inverse)) + QStringLiteral(" = ") + ownKey;
+            s.elementSql = dot(s.destinationAlias, SqlSchema::primaryKey());
+        }
+        return s;
+    }
+
+    // ANY over the objects a path with a to-many reaches: EXISTS over the related rows.
+    QString anyExpr(const EntityDescription &entity, const QString &alias, const QStringList &path, int i,
+                    const Node &node)
+    {
+        const auto *rel = entity.relationship(path[i]);
+        if (!rel || !rel->destination) {
+            fail(QStringLiteral("%1 has no key \"%2\"").arg(entity.name, path[i]));
+            return QStringLiteral("0");
+        }
+        if (!rel->toMany) {
+            const QString a = newAlias();
+            const QString inner = anyExpr(*rel->destination, a, path, i + 1, node);
+            return QStringLiteral("EXISTS (SELECT 1 FROM ") + SqlSchema::table(*rel->destination) + QLatin1Char(' ')
+                + a + QStringLiteral(" WHERE ") + dot(a, SqlSchema::primaryKey()) + QStringLiteral(" = ")
+                + dot(alias, SqlSchema::column(*rel)) + QStringLiteral(" AND (") + inner + QStringLiteral("))");
+        }
+        const bool elementItself = i + 1 >= path.size();
+        Source source = toManySource(*rel, alias, !elementItself);
+        QString condition;
+        if (elementItself) {
+            ValueExpr element{source.elementSql, Leaf::Object, rel->destination, false, true};
+            condition = leafPredicate(element, node);
+        } else if (isCollectionKeyPath(*rel->destination, path, i + 1)) {
+            condition = anyExpr(*rel->destination, source.destinationAlias, path, i + 1, node);
+        } else {
+            ValueExpr element;
+            if (!valueExpr(*rel->destination, source.destinationAlias, path, i + 1, element))
+                return QStringLiteral("0");
+            condition = leafPredicate(element, node);
+        }
+        return QStringLiteral("EXISTS (SELECT 1 FROM ") + source.from + QStringLiteral(" WHERE ") + source.where
+            + QStringLiteral(" AND (") + condition + QStringLiteral("))");
+    }
+
+    // Whether a constant can equal a value of the leaf's kind; an object not yet saved
+    // equals no stored row.
+    bool compatible(const ValueExpr &value, const QVariant &constant) const
+    {
+        switch (kindOf(constant)) {
+        case ValueKind::Number: return value.leaf == Leaf::Number;
+        case ValueKind::String: return value.leaf == Leaf::String;
+        case ValueKind::Date: return value.leaf == Leaf::Date;
+        case ValueKind::Blob: return value.leaf == Leaf::Blob;
+        case ValueKind::Object: {
+            if (value.leaf != Leaf::Object)
+                return false;
+            const auto *object = constant.value<ManagedObject *>();
+            const ObjectId id = object->objectID();
+            return !id.isTemporary() && id.entity && value.objectEntity && id.entity->name == value.objectEntity->name;
+        }
+        default:
+            return false;
+        }
+    }
+
+    QVariant bindable(const QVariant &constant, int options) const
+    {
+        switch (kindOf(constant)) {
+        case ValueKind::Number:
+            if (constant.typeId() == QMetaType::Bool)
+                return qint64(constant.toBool() ? 1 : 0);
+            return constant;
+        case ValueKind::String:
+            return foldPredicateText(constant.toString(), options);
+        case ValueKind::Date:
+            return predicateStoreSecondsFromDate(constant.toDateTime());
+        case ValueKind::Object:
+            return constant.value<ManagedObject *>()->objectID().rowId;
+        default:
+            return constant;
+        }
+    }
+
+    QString bind(const QVariant &value)
+    {
+        bindings.append(value);
+        return QStringLiteral("?");
+    }
+
+    // Makes a comparison that is NULL for a nil value come out 0 instead, so that NOT
+    // and OR around it behave as in memory.
+    static QString definite(const ValueExpr &value, const QString &positive)
+    {
+        if (!value.nullable)
+            return positive;
+        if (value.plain)
+            return QLatin1Char('(') + value.sql + QStringLiteral(" IS NOT NULL AND ") + positive + QLatin1Char(')');
+        return QStringLiteral("coalesce(") + positive + QStringLiteral(", 0)");
+    }
+
+    QString leafPredicate(const ValueExpr &value, const Node &node)
+    {
+        const bool ordering = node.op == Operator::Less || node.op == Operator::LessEqual
+            || node.op == Operator::Greater || node.op == Operator::GreaterEqual;
+        if (ordering && (value.leaf == Leaf::Object || value.leaf == Leaf::Blob)) {
+            fail(QStringLiteral("%1 cannot be ordered").arg(keyText(node.keyPath)));
+            return QStringLiteral("0");
+        }
+        const int options = value.leaf == Leaf::String ? node.options : 0;
+        const QString lhs = options ? QStringLiteral("zuvo_fold(%1, %2)").arg(value.sql).arg(options) : value.sql;
+
+        if (node.op == Operator::In) {
+            QVariantList items;
+            const QVariantList list = node.value.toList();
+            for (const auto &item : list) {
+                if (compatible(value, item))
+                    items.append(bindable(item, options));
+            }
+            if (items.isEmpty())
+                return QStringLiteral("0");
+            QString positive;
+            if (items.size() > maxInlineListSize) {
+                positive = lhs + QStringLiteral(" IN (SELECT value FROM json_each(?))");
+                bindings.append(QString::fromUtf8(QJsonDocument(QJsonArray::fromVariantList(items)).toJson(QJsonDocument::Compact)));
+            } else {
+                QStringList marks;
+                for (const auto &item : items)
+                    marks.append(bind(item));
+                positive = lhs + QStringLiteral(" IN (") + marks.join(QStringLiteral(", ")) + QLatin1Char(')');
+            }
+            return definite(value, positive);
+        }
+
+        const QVariant &constant = node.value;
+        if (kindOf(constant) == ValueKind::Nil) {
+            if (node.op == Operator::Equal)
+                return value.nullable ? value.sql + QStringLiteral(" IS NULL") : QStringLiteral("0");
+            if (node.op == Operator::NotEqual)
+                return value.nullable ? value.sql + QStringLiteral(" IS NOT NULL") : QStringLiteral("1");
+            return QStringLiteral("0");
+        }
+        if (!compatible(value, constant))
+            return node.op == Operator::NotEqual ? QStringLiteral("1") : QStringLiteral("0");
+        if ((node.op == Operator::Contains || node.op == Operator::BeginsWith || node.op == Operator::EndsWith)
+            && value.leaf != Leaf::String)
+            return QStringLiteral("0");
+
+        const QString mark = bind(bindable(constant, options));
+        switch (node.op) {
+        case Operator::Equal:
+            return lhs + (value.nullable || options ? QStringLiteral(" IS ") : QStringLiteral(" = ")) + mark;
+        case Operator::NotEqual:
+            return lhs + (value.nullable || options ? QStringLiteral(" IS NOT ") : QStringLiteral(" <> ")) + mark;
+        case Operator::Less:
+            return definite(value, lhs + QStringLiteral(" < ") + mark);
+        case Operator::LessEqual:
+            return definite(value, lhs + QStringLiteral(" <= ") + mark);
+        case Operator::Greater:
+            return definite(value, lhs + QStringLiteral(" > ") + mark);
+        case Operator::GreaterEqual:
+            return definite(value, lhs + QStringLiteral(" >= ") + mark);
+        case Operator::Contains:
+            return definite(value, QStringLiteral("instr(") + lhs + QStringLiteral(", ") + mark + QStringLiteral(") > 0"));
+        case Operator::BeginsWith:
+            return definite(value, QStringLiteral("instr(") + lhs + QStringLiteral(", ") + mark + QStringLiteral(") = 1"));
+        case Operator::EndsWith:
+            return definite(value, QStringLiteral("zuvo_endswith(") + lhs + QStringLiteral(", ") + mark + QLatin1Char(')'));
+        case Operator::In:
+            break;
+        }
+        return QStringLiteral("0");
+    }
+};
+
+// zuvo_fold(text, options): the text folded as foldPredicateText does; NULL stays NULL.
+void foldFunction(sqlite3_context *context, int, sqlite3_value **argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(context);
+        return;
+    }
+    const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(argv[0]));
+    const int size = sqlite3_value_bytes(argv[0]);
+    const int options = sqlite3_value_int(argv[1]);
+    bool ascii = true;
+    for (int i = 0; i < size && ascii; ++i)
+        ascii = static_cast<unsigned char>(text[i]) < 0x80;
+    if (ascii) {
+        if (!(options & CaseInsensitive)) {
+            sqlite3_result_value(context, argv[0]);
+            return;
+        }
+        QByteArray lowered(text, size);
+        for (char &c : lowered) {
+            if (c >= 'A' && c <= 'Z')
+                c = char(c - 'A' + 'a');
+        }
+        sqlite3_result_text(context, lowered.constData(), int(lowered.size()), SQLITE_TRANSIENT);
+        return;
+    }
+    const QByteArray folded = foldPredicateText(QString::fromUtf8(text, size), options).toUtf8();
+    sqlite3_result_text(context, folded.constData(), int(folded.size()), SQLITE_TRANSIENT);
+}
+
+// zuvo_endswith(text, suffix): 1 or 0; NULL when either is NULL.
+void endsWithFunction(sqlite3_context *context, int, sqlite3_value **argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL) {
+        sqlite3_result_null(context);
+        return;
+    }
+    const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(argv[0]));
+    const int size = sqlite3_value_bytes(argv[0]);
+    const auto *suffix = reinterpret_cast<const char *>(sqlite3_value_text(argv[1]));
+    const int suffixSize = sqlite3_value_bytes(argv[1]);
+    const bool ends = suffixSize <= size && QByteArrayView(text + size - suffixSize, suffixSize) == QByteArrayView(suffix, suffixSize);
+    sqlite3_result_int(context, ends ? 1 : 0);
+}
+
+} // namespace
+
+PersistenceResult<SqlFragment> Predicate::toSql(const EntityDescription &root) const
+{
+    SqlCompiler compiler;
+    SqlFragment fragment;
+    fragment.sql = compiler.boolean(*m_node, root, QStringLiteral("t0"));
+    if (!compiler.error.isEmpty())
+        return PersistenceError::make(PersistenceError::Code::InvalidPredicate,
+                                      QStringLiteral("predicate does not fit %1: %2").arg(root.name, compiler.error));
+    fragment.bindings = compiler.bindings;
+    return fragment;
+}
+
+void registerPredicateSqlFunctions(sqlite3 *db)
+{
+    const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
+    sqlite3_create_function(db, "zuvo_fold", 2, flags, nullptr, foldFunction, nullptr, nullptr);
+    sqlite3_create_function(db, "zuvo_endswith", 2, flags, nullptr, endsWithFunction, nullptr, nullptr);
+}

@@ -1,0 +1,244 @@
+// Fetches through predicates over 100,000 stored tickets, each beside the plain SQLite
+// query that reads the same rows, in the same run: a lookup by key, by 100 ids, and the
+// local search (CONTAINS[cd] over summary, key and the owner's name).
+#include "ManagedObjectContext.h"
+#include "PersistentContainer.h"
+#include "Predicate.h"
+#include "ShopModel.h"
+
+#include "Person.h"
+#include "Ticket.h"
+
+#include <QCoreApplication>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+namespace {
+
+constexpr int ticketCount = 100000;
+constexpr int personCount = 1000;
+
+QString s(const char *text) { return QString::fromUtf8(text); }
+
+struct Store
+{
+    QTemporaryDir dir;
+    std::unique_ptr<PersistentContainer> container;
+    sqlite3 *db = nullptr;
+
+    QString path() const { return dir.filePath(s("bench.sqlite")); }
+
+    Store()
+    {
+        container = std::make_unique<PersistentContainer>(shopModel(), path());
+        if (!container->load().ok())
+            qFatal("cannot open the benchmark store");
+        ManagedObjectContext *context = container->viewContext();
+        const QStringList words = {s("crash"), s("login"), s("Ärger"), s("board"), s("sync"), s("Überblick"),
+                                   s("report"), s("ticket"), s("café"), s("slow"), s("search"), s("filter")};
+        QRandomGenerator random(42);
+        QList<Person *> people;
+        for (int i = 0; i < personCount; ++i) {
+            auto *p = Person::insertNew(*context);
+            p->setDisplayName(words[random.bounded(int(words.size()))] + s(" Person ") + QString::number(i));
+            p->setAccountId(s("acc-") + QString::number(i));
+            people.append(p);
+        }
+        for (int i = 0; i < ticketCount; ++i) {
+            auto *t = Ticket::insertNew(*context);
+            t->setId(i + 1);
+            t->setKey(s("PRJ-") + QString::number(i + 1));
+            QString summary;
+            for (int w = 0; w < 6; ++w)
+                summary += words[random.bounded(int(words.size()))] + QLatin1Char(' ');
+            t->setSummary(summary + QString::number(i));
+            t->setLevel(i % 5);
+            t->setOwner(people[i % personCount]);
+        }
+        if (!context->save().ok())
+            qFatal("cannot save the benchmark store");
+        context->reset();
+        if (sqlite3_open_v2(path().toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+            qFatal("cannot open the store with sqlite3");
+        registerPredicateSqlFunctions(db);
+    }
+    ~Store() { sqlite3_close(db); }
+};
+
+Store &store()
+{
+    static Store instance;
+    return instance;
+}
+
+int fetchCount(const Predicate &predicate)
+{
+    FetchRequest request = Ticket::fetchRequest();
+    request.setPredicate(predicate);
+    auto result = store().container->viewContext()->execute(request);
+    if (!result.ok())
+        qFatal("fetch failed: %s", qPrintable(result.error().message));
+    return int(result.value().size());
+}
+
+// Prepares, binds, and reads every column of every row, as a hand-written query would.
+int plainQuery(const char *sql, const std::function<void(sqlite3_stmt *)> &bind)
+{
+    sqlite3_stmt *statement = nullptr;
+    if (sqlite3_prepare_v2(store().db, sql, -1, &statement, nullptr) != SQLITE_OK)
+        qFatal("plain query: %s", sqlite3_errmsg(store().db));
+    bind(statement);
+    int rows = 0;
+    while (sqlite3_step(statement) == SQLITE_ROW) {
+        const int columns = sqlite3_column_count(statement);
+        for (int c = 0; c < columns; ++c)
+            benchmark::DoNotOptimize(sqlite3_column_text(statement, c));
+        ++rows;
+    }
+    sqlite3_finalize(statement);
+    return rows;
+}
+
+void bindText(sqlite3_stmt *statement, int index, const QString &text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    sqlite3_bind_text(statement, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+}
+
+void fetchByKey(benchmark::State &state)
+{
+    store();
+    QRandomGenerator random(1);
+    for (auto _ : state) {
+        const QString key = s("PRJ-") + QString::number(random.bounded(ticketCount) + 1);
+        if (fetchCount(Predicate::fromFormat(s("key == %@"), {key})) != 1)
+            state.SkipWithError("key not found");
+    }
+}
+
+void plainSqlByKey(benchmark::State &state)
+{
+    store();
+    QRandomGenerator random(1);
+    for (auto _ : state) {
+        const QString key = s("PRJ-") + QString::number(random.bounded(ticketCount) + 1);
+        const int rows = plainQuery("SELECT * FROM \"Ticket\" WHERE \"key\" = ?",
+                                    [&](sqlite3_stmt *st) { bindText(st, 1, key); });
+        if (rows != 1)
+            state.SkipWithError("key not found");
+    }
+}
+
+QVariantList hundredIds(QRandomGenerator &random)
+{
+    QVariantList ids;
+    for (int i = 0; i < 100; ++i)
+        ids.append(qint64(random.bounded(ticketCount / 100) * 100 + i + 1));
+    return ids;
+}
+
+void fetchByIdIn(benchmark::State &state)
+{
+    store();
+    QRandomGenerator random(2);
+    for (auto _ : state) {
+        if (fetchCount(Predicate::fromFormat(s("id IN %@"), {hundredIds(random)})) != 100)
+            state.SkipWithError("ids not found");
+    }
+}
+
+void plainSqlByIdIn(benchmark::State &state)
+{
+    store();
+    QRandomGenerator random(2);
+    QByteArray sql = "SELECT * FROM \"Ticket\" WHERE \"id\" IN (";
+    for (int i = 0; i < 100; ++i)
+        sql += i ? ", ?" : "?";
+    sql += ")";
+    for (auto _ : state) {
+        const QVariantList ids = hundredIds(random);
+        const int rows = plainQuery(sql.constData(), [&](sqlite3_stmt *st) {
+            for (int i = 0; i < 100; ++i)
+                sqlite3_bind_int64(st, i + 1, ids[i].toLongLong());
+        });
+        if (rows != 100)
+            state.SkipWithError("ids not found");
+    }
+}
+
+const char *searchFormat = "summary CONTAINS[cd] %@ OR key CONTAINS[cd] %@ OR owner.displayName CONTAINS[cd] %@";
+
+void fetchSearchFolded(benchmark::State &state)
+{
+    store();
+    const QString text = s("arger person 7");
+    int rows = 0;
+    for (auto _ : state)
+        rows = fetchCount(Predicate::fromFormat(QString::fromLatin1(searchFormat), {text, text, text}));
+    state.counters["rows"] = rows;
+}
+
+// The plain query's nearest form: LIKE folds ASCII case only, so it finds fewer rows.
+void plainSqlSearchLike(benchmark::State &state)
+{
+    store();
+    int rows = 0;
+    for (auto _ : state) {
+        rows = plainQuery("SELECT t.* FROM \"Ticket\" t LEFT JOIN \"Person\" p ON p.\"Z_PK\" = t.\"owner\" "
+                          "WHERE t.\"summary\" LIKE ?1 OR t.\"key\" LIKE ?1 OR p.\"displayName\" LIKE ?1",
+                          [](sqlite3_stmt *st) { bindText(st, 1, s("%arger person 7%")); });
+    }
+    state.counters["rows"] = rows;
+}
+
+// The compiled predicate alone, straight on SQLite: what the fetch costs beyond SQL.
+void compiledSqlSearchFolded(benchmark::State &state)
+{
+    store();
+    const QString text = s("arger person 7");
+    auto sql = Predicate::fromFormat(QString::fromLatin1(searchFormat), {text, text, text})
+                   .toSql(Ticket::entityDescription());
+    const QByteArray query = "SELECT * FROM \"Ticket\" t0 WHERE " + sql.value().sql.toUtf8();
+    int rows = 0;
+    for (auto _ : state) {
+        rows = plainQuery(query.constData(), [&](sqlite3_stmt *st) {
+            for (int i = 0; i < sql.value().bindings.size(); ++i)
+                bindText(st, i + 1, sql.value().bindings[i].toString());
+        });
+    }
+    state.counters["rows"] = rows;
+}
+
+void parseBoardSearch(benchmark::State &state)
+{
+    const QString format = s("(self.epic.name CONTAINS[cd] %@ OR self.summary CONTAINS[cd] %@ OR self.key CONTAINS[cd] %@ "
+                             "OR self.assignee.displayName CONTAINS[cd] %@ OR isBeingCreated = 1 OR ANY self.labels.name = %@)");
+    const QVariantList args(5, s("text"));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Predicate::parse(format, args));
+}
+
+BENCHMARK(fetchByKey)->Unit(benchmark::kMicrosecond);
+BENCHMARK(plainSqlByKey)->Unit(benchmark::kMicrosecond);
+BENCHMARK(fetchByIdIn)->Unit(benchmark::kMicrosecond);
+BENCHMARK(plainSqlByIdIn)->Unit(benchmark::kMicrosecond);
+BENCHMARK(fetchSearchFolded)->Unit(benchmark::kMillisecond);
+BENCHMARK(compiledSqlSearchFolded)->Unit(benchmark::kMillisecond);
+BENCHMARK(plainSqlSearchLike)->Unit(benchmark::kMillisecond);
+BENCHMARK(parseBoardSearch)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,401 @@
+// One table of predicate cases over a small graph of tickets, each case answered four
+// ways that must agree: in memory on the objects before they are saved, through a fetch
+// of the saved store (SQL), by the compiled SQL run straight on the store file, and in
+// memory again on the objects read back from the store.
+#include "ManagedObjectContext.h"
+#include "PersistentContainer.h"
+#include "Predicate.h"
+#include "ShopModel.h"
+
+#include "Person.h"
+#include "Tag.h"
+#include "Team.h"
+#include "Ticket.h"
+#include "TicketLink.h"
+#include "TicketNote.h"
+
+#include <QDateTime>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <functional>
+#include <set>
+
+namespace {
+
+QString s(const char *text) { return QString::fromUtf8(text); }
+
+QDateTime utc(int year, int month, int day) { return QDateTime(QDate(year, month, day), QTime(0, 0), Qt::UTC); }
+
+// Seconds since 2001-01-01 of a day, as predicate text writes dates.
+QString castOf(int year, int month, int day)
+{
+    return QStringLiteral("CAST(%1, \"NSDate\")").arg(predicateStoreSecondsFromDate(utc(year, month, day)), 0, 'f', 1);
+}
+
+// Finds the graph's objects in whatever context holds them now.
+struct Lookup
+{
+    ManagedObjectContext *context;
+
+    ManagedObject *find(const QString &entity, const QString &format, const QVariant &arg) const
+    {
+        FetchRequest request(entity);
+        request.setPredicate(Predicate::fromFormat(format, {arg}));
+        auto result = context->execute(request);
+        EXPECT_TRUE(result.ok());
+        EXPECT_EQ(result.ok() ? result.value().size() : 0, 1) << qPrintable(entity) << " " << qPrintable(arg.toString());
+        return result.ok() && !result.value().isEmpty() ? result.value().first() : nullptr;
+    }
+    QVariant ticket(qint64 id) const { return QVariant::fromValue(find(s("Ticket"), s("id == %@"), id)); }
+    QVariant person(const char *accountId) const { return QVariant::fromValue(find(s("Person"), s("accountId == %@"), s(accountId))); }
+    QVariant tag(const char *name) const { return QVariant::fromValue(find(s("Tag"), s("name == %@"), s(name))); }
+};
+
+using Args = std::function<QVariantList(const Lookup &)>;
+
+struct Case
+{
+    const char *name;
+    QString format;
+    std::set<qint64> expected; // ticket ids
+    Args args = {};
+};
+
+// The graph:
+//   1 "ABC-1"  owner ann, team Core, tags ui+backend, flagged, subtasks 2 and 3, linked from 2 and 3
+//   2 "ABC-2"  owner bob, parent 1, tag ui, links to 1
+//   3 "abc-3"  no owner, parent 1, team Web, no summary, no date, links to 1
+//   4 "XYZ-10" owner "nameless" (no display name), parent 2, a note, a payload, linked from a link without source
+//   11 no key  owner ann, empty summary
+void buildGraph(ManagedObjectContext &context)
+{
+    auto *ann = Person::insertNew(context);
+    ann->setDisplayName(s("Ann Ärger"));
+    ann->setAccountId(s("a1"));
+    auto *bob = Person::insertNew(context);
+    bob->setDisplayName(s("Bob"));
+    bob->setAccountId(s("b2"));
+    auto *nameless = Person::insertNew(context);
+    nameless->setAccountId(s("n3"));
+
+    auto *core = Team::insertNew(context);
+    core->setName(s("Core"));
+    core->setId(1);
+    auto *web = Team::insertNew(context);
+    web->setName(s("Web"));
+    web->setId(2);
+
+    auto *ui = Tag::insertNew(context);
+    ui->setName(s("ui"));
+    auto *backend = Tag::insertNew(context);
+    backend->setName(s("backend"));
+    auto *unused = Tag::insertNew(context);
+    unused->setName(s("unused"));
+
+    auto ticket = [&](qint64 id, const QString &key) {
+        auto *t = Ticket::insertNew(context);
+        t->setId(id);
+        t->setKey(key);
+        return t;
+    };
+    auto *t1 = ticket(1, s("ABC-1"));
+    t1->setLevel(1);
+    t1->setEstimate(1.5);
+    t1->setWeight(0.5f);
+    t1->setFlagged(true);
+    t1->setSummary(s("Ärger im Büro"));
+    t1->setCreatedAt(utc(2020, 1, 1));
+    t1->setOwner(ann);
+    t1->setTeam(core);
+    t1->addToTags(ui);
+    t1->addToTags(backend);
+
+    auto *t2 = ticket(2, s("ABC-2"));
+    t2->setLevel(2);
+    t2->setWeight(2.25f);
+    t2->setSummary(s("crash on start"));
+    t2->setCreatedAt(utc(2021, 6, 1));
+    t2->setOwner(bob);
+    t2->setParent(t1);
+    t2->addToTags(ui);
+
+    auto *t3 = ticket(3, s("abc-3"));
+    t3->setLevel(3);
+    t3->setEstimate(-2.5);
+    t3->setParent(t1);
+    t3->setTeam(web);
+
+    auto *t4 = ticket(10, s("XYZ-10"));
+    t4->setSummary(s("CRASH report"));
+    t4->setOwner(nameless);
+    t4->setParent(t2);
+    t4->setPayload(QByteArray("\x01\x02", 2));
+    auto *note = TicketNote::insertNew(context);
+    note->setText(s("n"));
+    t4->setNote(note);
+
+    auto *t5 = ticket(11, QString());
+    t5->setLevel(5);
+    t5->setSummary(s(""));
+    t5->setOwner(ann);
+
+    auto link = [&](Ticket *source, Ticket *destination, qint64 id) {
+        auto *l = TicketLink::insertNew(context);
+        l->setId(id);
+        l->setSource(source);
+        l->setDestination(destination);
+    };
+    link(t2, t1, 1);
+    link(t3, t1, 2);
+    link(nullptr, t4, 3);
+}
+
+const std::set<qint64> all = {1, 2, 3, 10, 11};
+
+std::vector<Case> cases()
+{
+    return {
+        // strings
+        {"stringEquals", s("key == 'ABC-1'"), {1}},
+        {"stringEqualsIsCaseSensitive", s("key == %@"), {}, [](const Lookup &) { return QVariantList{s("abc-1")}; }},
+        {"stringEqualsCaseless", s("key ==[c] 'abc-1'"), {1}},
+        {"stringNotEqualsIncludesNil", s("key != 'ABC-1'"), {2, 3, 10, 11}},
+        {"stringIsNil", s("key == nil"), {11}},
+        {"stringIsNotNil", s("key != nil"), {1, 2, 3, 10}},
+        {"beginsWithCaseless", s("summary BEGINSWITH[c] 'crash'"), {2, 10}},
+        {"beginsWithKey", s("key BEGINSWITH[c] 'ABC-'"), {1, 2, 3}},
+        {"containsIsCaseSensitive", s("summary CONTAINS 'crash'"), {2}},
+        {"containsCaseless", s("summary CONTAINS[c] 'crash'"), {2, 10}},
+        {"containsFoldsDiacritics", s("summary CONTAINS[cd] 'arg'"), {1}},
+        {"containsFoldsCaseOfNonAscii", s("summary CONTAINS[c] 'äRGER'"), {1}},
+        {"containsWithoutFoldingKeepsUmlaut", s("summary CONTAINS 'arg'"), {}},
+        {"containsFoldsBothWays", s("summary CONTAINS[cd] 'BÜRO'"), {1}},
+        {"equalsFolded", s("summary ==[cd] 'arger im buro'"), {1}},
+        {"endsWith", s("summary ENDSWITH 'report'"), {10}},
+        {"containsEmptyMatchesEveryText", s("summary CONTAINS ''"), {1, 2, 10, 11}},
+        {"notContainsIncludesNil", s("NOT (summary CONTAINS 'crash')"), {1, 3, 10, 11}},
+        {"stringOrderIsCodePointOrder", s("summary < 'b'"), {10, 11}},
+        {"stringInList", s("key IN %@"), {2, 3}, [](const Lookup &) { return QVariantList{QVariant(QStringList{s("ABC-2"), s("abc-3")})}; }},
+        {"stringInListCaseless", s("key IN[c] {'abc-2', 'nope'}"), {2}},
+        // numbers and bools
+        {"intGreater", s("level > 1"), {2, 3, 11}},
+        {"intLessOrEqual", s("level <= 1"), {1, 10}},
+        {"intEqualsReal", s("level == 1.0"), {1}},
+        {"int64Argument", s("id == %lld"), {10}, [](const Lookup &) { return QVariantList{qint64(10)}; }},
+        {"doubleNegative", s("estimate < 0"), {3}},
+        {"doubleEquals", s("estimate == 1.5"), {1}},
+        {"floatEquals", s("weight == 2.25"), {2}},
+        {"floatGreater", s("weight > 0.4"), {1, 2}},
+        {"boolYes", s("flagged == YES"), {1}},
+        {"boolAsNumber", s("flagged == 0"), {2, 3, 10, 11}},
+        {"boolArgument", s("flagged == %@"), {1}, [](const Lookup &) { return QVariantList{true}; }},
+        {"idInList", s("id IN {1, 3, 99}"), {1, 3}},
+        {"idInLongList", s("id IN %@"), {1, 2, 3, 10, 11},
+         [](const Lookup &) {
+             QVariantList ids;
+             for (qint64 i = 1; i <= 500; ++i)
+                 ids.append(i);
+             return QVariantList{QVariant(ids)};
+         }},
+        {"inEmptyList", s("id IN {}"), {}},
+        {"notInEmptyList", s("NOT (id IN {})"), all},
+        // dates
+        {"dateCastAfter", s("createdAt >= ") + castOf(2021, 1, 1), {2}},
+        {"dateArgumentBefore", s("createdAt < %@"), {1}, [](const Lookup &) { return QVariantList{utc(2021, 1, 1)}; }},
+        {"dateEquals", s("createdAt == %@"), {2}, [](const Lookup &) { return QVariantList{utc(2021, 6, 1)}; }},
+        {"dateIsNil", s("createdAt == nil"), {3, 10, 11}},
+        {"notDateBeforeIncludesNil", s("NOT (createdAt < ") + castOf(2021, 1, 1) + s(")"), {2, 3, 10, 11}},
+        {"orderingWithNilIsFalse", s("createdAt > nil OR summary < nil"), {}},
+        // objects
+        {"selfIn", s("SELF IN %@"), {1, 10},
+         [](const Lookup &l) { return QVariantList{QVariant(QVariantList{l.ticket(1), l.ticket(10)})}; }},
+        {"notSelfIn", s("NOT (self IN %@)"), {2, 3, 11},
+         [](const Lookup &l) {
+             return QVariantList{QVariant::fromValue(QList<ManagedObject *>{l.ticket(1).value<ManagedObject *>(),
+                                                                             l.ticket(10).value<ManagedObject *>()})};
+         }},
+        {"selfEquals", s("self == %@"), {2}, [](const Lookup &l) { return QVariantList{l.ticket(2)}; }},
+        {"toOneEqualsObject", s("owner == %@"), {1, 11}, [](const Lookup &l) { return QVariantList{l.person("a1")}; }},
+        {"toOneNotEqualsIncludesNil", s("owner != %@"), {2, 3, 10}, [](const Lookup &l) { return QVariantList{l.person("a1")}; }},
+        {"toOneIsNil", s("owner == nil"), {3}},
+        {"toOneIsNotNil", s("owner != nil"), {1, 2, 10, 11}},
+        {"toOneInObjects", s("owner IN %@"), {2, 10},
+         [](const Lookup &l) { return QVariantList{QVariant(QVariantList{l.person("b2"), l.person("n3")})}; }},
+        {"objectOfOtherEntityNeverEquals", s("owner == %@"), {}, [](const Lookup &l) { return QVariantList{l.tag("ui")}; }},
+        {"boolComparedWithObject", s("flagged == %@"), {}, [](const Lookup &l) { return QVariantList{l.person("a1")}; }},
+        // key paths through to-ones
+        {"keyPathEquals", s("owner.displayName == 'Bob'"), {2}},
+        {"keyPathWithSelf", s("self.owner.accountId == 'b2'"), {2}},
+        {"keyPathNotEqualsWithNilInMiddle", s("owner.displayName != 'Bob'"), {1, 3, 10, 11}},
+        {"keyPathNilInMiddleIsNil", s("owner.displayName == nil"), {3, 10}},
+        {"keyPathContainsFolded", s("owner.displayName CONTAINS[cd] 'ARGER'"), {1, 11}},
+        {"notKeyPathBeginsWith", s("NOT (owner.displayName BEGINSWITH 'B')"), {1, 3, 10, 11}},
+        {"twoStepKeyPath", s("parent.owner.displayName == 'Ann Ärger'"), {2, 3}},
+        {"keyPathToKey", s("parent.parent.key == 'ABC-1'"), {10}},
+        {"keyPathNumberWithNilInMiddle", s("parent.level < 5"), {2, 3, 10}},
+        {"keyPathNilAtEitherStep", s("parent.team.name == nil"), {1, 10, 11}},
+        {"keyPathIn", s("team.name IN {'Core'} AND flagged == true"), {1}},
+        {"keyPathOr", s("team.name == 'Core' OR team.name == 'Web'"), {1, 3}},
+        // to-manys
+        {"anyToManyAttribute", s("ANY tags.name == 'ui'"), {1, 2}},
+        {"anyNotEquals", s("ANY tags.name != 'ui'"), {1}},
+        {"notAny", s("NOT (ANY tags.name == 'ui')"), {3, 10, 11}},
+        {"anyObject", s("ANY tags == %@"), {1, 2}, [](const Lookup &l) { return QVariantList{l.tag("ui")}; }},
+        {"anyInObjects", s("ANY tags IN %@"), {1}, [](const Lookup &l) { return QVariantList{QVariant(QVariantList{l.tag("backend")})}; }},
+        {"toManyWithoutAnyReadsAsAny", s("tags.name == 'backend'"), {1}},
+        {"anyThroughToOne", s("ANY linksInward.source.key == 'ABC-2'"), {1}},
+        {"anyThroughToOneNilElement", s("ANY linksInward.source.key != 'ABC-2'"), {1, 10}},
+        {"anyOutward", s("ANY linksOutward.destination.key == 'ABC-1'"), {2, 3}},
+        {"anyNested", s("ANY subtasks.tags.name == 'ui'"), {1}},
+        {"anyAfterToOne", s("ANY parent.tags.name == 'backend'"), {2, 3}},
+        {"anyFolded", s("ANY tags.name CONTAINS[cd] 'BACK'"), {1}},
+        {"countPositive", s("subtasks.@count > 0"), {1, 2}},
+        {"countExact", s("subtasks.@count == 2"), {1}},
+        {"countManyToManyZero", s("tags.@count == 0"), {3, 10, 11}},
+        {"countInverse", s("linksInward.@count >= 1"), {1, 10}},
+        {"countAfterToOne", s("parent.subtasks.@count == 2"), {2, 3}},
+        {"countAfterNilIsNil", s("parent.subtasks.@count != 2"), {1, 10, 11}},
+        {"countOfToOne", s("note.@count == 1"), {10}},
+        {"countOfOwnerTickets", s("owner.tickets.@count == 2"), {1, 11}},
+        // blobs, mismatched kinds, constants
+        {"blobIsNil", s("payload == nil"), {1, 2, 3, 11}},
+        {"textComparedWithNumber", s("summary == 5"), {}},
+        {"textNotEqualNumber", s("summary != 5"), all},
+        {"numberComparedWithText", s("level == 'x' OR level < 'x'"), {}},
+        {"truePredicate", s("TRUEPREDICATE"), all},
+        {"falsePredicate", s("FALSEPREDICATE"), {}},
+        {"nested", s("(flagged == NO AND (level >= 2 OR owner == nil)) && !(key ENDSWITH '3')"), {2, 11}},
+    };
+}
+
+std::set<qint64> idsOf(const QList<ManagedObject *> &objects)
+{
+    std::set<qint64> ids;
+    for (auto *o : objects)
+        ids.insert(static_cast<Ticket *>(o)->id());
+    return ids;
+}
+
+std::set<qint64> evaluateAll(const Predicate &predicate, const QList<ManagedObject *> &tickets)
+{
+    std::set<qint64> ids;
+    for (auto *o : tickets) {
+        if (predicate.evaluate(o))
+            ids.insert(static_cast<Ticket *>(o)->id());
+    }
+    return ids;
+}
+
+class PredicateCases : public ::testing::TestWithParam<Case>
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        dir = new QTemporaryDir;
+        container = new PersistentContainer(shopModel(), dir->filePath(s("cases.sqlite")));
+        ASSERT_TRUE(container->load().ok());
+        buildGraph(*container->viewContext());
+        ASSERT_TRUE(container->viewContext()->save().ok());
+        container->viewContext()->reset();
+
+        ASSERT_EQ(sqlite3_open_v2(dir->filePath(s("cases.sqlite")).toUtf8().constData(), &db,
+                                  SQLITE_OPEN_READONLY, nullptr),
+                  SQLITE_OK);
+        registerPredicateSqlFunctions(db);
+
+        unsavedContainer = new PersistentContainer(shopModel(), dir->filePath(s("unsaved.sqlite")));
+        ASSERT_TRUE(unsavedContainer->load().ok());
+        buildGraph(*unsavedContainer->viewContext());
+    }
+    static void TearDownTestSuite()
+    {
+        sqlite3_close(db);
+        delete unsavedContainer;
+        delete container;
+        delete dir;
+    }
+
+    static std::set<qint64> runSql(const SqlFragment &fragment)
+    {
+        const QByteArray sql = "SELECT t0.\"id\" FROM \"Ticket\" t0 WHERE " + fragment.sql.toUtf8();
+        sqlite3_stmt *statement = nullptr;
+        std::set<qint64> ids;
+        EXPECT_EQ(sqlite3_prepare_v2(db, sql.constData(), -1, &statement, nullptr), SQLITE_OK)
+            << sqlite3_errmsg(db) << "\n" << sql.constData();
+        for (int i = 0; i < fragment.bindings.size(); ++i) {
+            const QVariant &v = fragment.bindings[i];
+            if (v.typeId() == QMetaType::QString) {
+                const QByteArray text = v.toString().toUtf8();
+                sqlite3_bind_text(statement, i + 1, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+            } else if (v.typeId() == QMetaType::Double) {
+                sqlite3_bind_double(statement, i + 1, v.toDouble());
+            } else {
+                sqlite3_bind_int64(statement, i + 1, v.toLongLong());
+            }
+        }
+        while (statement && sqlite3_step(statement) == SQLITE_ROW)
+            ids.insert(sqlite3_column_int64(statement, 0));
+        sqlite3_finalize(statement);
+        return ids;
+    }
+
+    static QTemporaryDir *dir;
+    static PersistentContainer *container;
+    static PersistentContainer *unsavedContainer;
+    static sqlite3 *db;
+};
+
+QTemporaryDir *PredicateCases::dir = nullptr;
+PersistentContainer *PredicateCases::container = nullptr;
+PersistentContainer *PredicateCases::unsavedContainer = nullptr;
+sqlite3 *PredicateCases::db = nullptr;
+
+TEST_P(PredicateCases, sameAnswerSavedAndUnsaved)
+{
+    const Case &c = GetParam();
+
+    // Unsaved: every object lives only in memory.
+    ManagedObjectContext *fresh = unsavedContainer->viewContext();
+    const QVariantList freshArgs = c.args ? c.args(Lookup{fresh}) : QVariantList();
+    auto unsavedPredicate = Predicate::parse(c.format, freshArgs);
+    ASSERT_TRUE(unsavedPredicate.ok()) << qPrintable(unsavedPredicate.error().message);
+    auto unsavedTickets = fresh->execute(Ticket::fetchRequest());
+    ASSERT_TRUE(unsavedTickets.ok());
+    ASSERT_EQ(unsavedTickets.value().size(), 5);
+    EXPECT_EQ(evaluateAll(unsavedPredicate.value(), unsavedTickets.value()), c.expected) << "in memory, unsaved";
+    FetchRequest unsavedFetch = Ticket::fetchRequest();
+    unsavedFetch.setPredicate(unsavedPredicate.value());
+    auto unsavedFetched = fresh->execute(unsavedFetch);
+    ASSERT_TRUE(unsavedFetched.ok()) << qPrintable(unsavedFetched.error().message);
+    EXPECT_EQ(idsOf(unsavedFetched.value()), c.expected) << "fetch of unsaved objects";
+
+    // Saved: the store answers.
+    ManagedObjectContext *context = container->viewContext();
+    context->reset();
+    const QVariantList args = c.args ? c.args(Lookup{context}) : QVariantList();
+    auto predicate = Predicate::parse(c.format, args);
+    ASSERT_TRUE(predicate.ok()) << qPrintable(predicate.error().message);
+    auto sql = predicate.value().toSql(shopModel().entity(s("Ticket")) ? *shopModel().entity(s("Ticket"))
+                                                                         : Ticket::entityDescription());
+    ASSERT_TRUE(sql.ok()) << qPrintable(sql.error().message);
+    EXPECT_EQ(runSql(sql.value()), c.expected) << "SQL: " << qPrintable(sql.value().sql);
+
+    FetchRequest fetch = Ticket::fetchRequest();
+    fetch.setPredicate(predicate.value());
+    auto fetched = context->execute(fetch);
+    ASSERT_TRUE(fetched.ok()) << qPrintable(fetched.error().message);
+    EXPECT_EQ(idsOf(fetched.value()), c.expected) << "fetch of saved objects";
+
+    // In memory again, on objects read back from the store.
+    auto storedTickets = context->execute(Ticket::fetchRequest());
+    ASSERT_TRUE(storedTickets.ok());
+    EXPECT_EQ(evaluateAll(predicate.value(), storedTickets.value()), c.expected) << "in memory, saved";
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, PredicateCases, ::testing::ValuesIn(cases()),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+} // namespace

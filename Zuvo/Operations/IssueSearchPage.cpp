@@ -16,7 +16,9 @@ std::optional<IssueSearchPage> IssueSearchPage::read(const QByteArray &body)
     const QJsonValue token = json->value(QStringLiteral("nextPageToken"));
     page.nextPageToken = token.toString();
     page.isLast = json->value(QStringLiteral("isLast")).toBool(false);
-    page.tokenPaging = json->contains(QStringLiteral("nextPageToken")) || json->contains(QStringLiteral("isLast"));
+    // Cloud's token-paged search has no offsets; a classic answer may still say "isLast".
+    page.tokenPaging = json->contains(QStringLiteral("nextPageToken"))
+        || (!json->contains(QStringLiteral("startAt")) && json->contains(QStringLiteral("isLast")));
     return page;
 }
 

@@ -5,10 +5,7 @@
 #include <QList>
 #include <QString>
 
-#if __has_include("Predicate.h")
 #include "Predicate.h"
-#define ZUVO_HAS_PREDICATE 1
-#endif
 
 // What to fetch: the objects of one entity that match a predicate, in the order of the
 // sort descriptors, at most fetchLimit of them (0: no limit).
@@ -19,10 +16,8 @@ public:
 
     const QString &entityName() const { return m_entityName; }
 
-#ifdef ZUVO_HAS_PREDICATE
     void setPredicate(Predicate predicate) { m_predicate = std::move(predicate); }
     const Predicate &predicate() const { return m_predicate; }
-#endif
 
     void setSortDescriptors(QList<SortDescriptor> sortDescriptors) { m_sortDescriptors = std::move(sortDescriptors); }
     const QList<SortDescriptor> &sortDescriptors() const { return m_sortDescriptors; }
@@ -32,9 +27,7 @@ public:
 
 private:
     QString m_entityName;
-#ifdef ZUVO_HAS_PREDICATE
     Predicate m_predicate;
-#endif
     QList<SortDescriptor> m_sortDescriptors;
     int m_fetchLimit = 0;
 };

@@ -1,6 +1,8 @@
 // Fetch requests: the saved rows come from SQL, then the context's own unsaved inserts,
 // changes and deletes are laid over them in memory, so a fetch sees what the context sees.
 #include "ManagedObjectContext_p.h"
+#include "KeyPath.h"
+#include "Predicate.h"
 #include "SqlSchema.h"
 
 #include <sqlite3.h>
@@ -9,7 +11,6 @@
 
 namespace {
 
-#ifdef ZUVO_HAS_PREDICATE
 QVariant sortValue(const ManagedObject *o, const QString &keyPath)
 {
     return valueForKeyPath(o, keyPath);
@@ -19,56 +20,6 @@ int compareSortValues(const QVariant &a, const QVariant &b)
 {
     return compareValues(a, b);
 }
-#else
-QVariant sortValue(const ManagedObject *o, const QString &keyPath)
-{
-    const QStringList parts = keyPath.split(QLatin1Char('.'));
-    const ManagedObject *current = o;
-    for (qsizetype i = 0; i < parts.size(); ++i) {
-        if (!current)
-            return {};
-        if (i == 0 && parts[i] == QLatin1String("self"))
-            continue;
-        const QVariant v = current->valueForKey(parts[i]);
-        if (i + 1 == parts.size())
-            return v;
-        current = v.value<ManagedObject *>();
-    }
-    return QVariant::fromValue(const_cast<ManagedObject *>(current));
-}
-
-int compareCodePoints(const QString &a, const QString &b)
-{
-    const QList<uint> x = a.toUcs4(), y = b.toUcs4();
-    const qsizetype n = std::min(x.size(), y.size());
-    for (qsizetype i = 0; i < n; ++i)
-        if (x[i] != y[i])
-            return x[i] < y[i] ? -1 : 1;
-    return x.size() == y.size() ? 0 : (x.size() < y.size() ? -1 : 1);
-}
-
-int compareSortValues(const QVariant &a, const QVariant &b)
-{
-    const bool an = a.isNull(), bn = b.isNull();
-    if (an || bn)
-        return an == bn ? 0 : (an ? -1 : 1);
-    const int ta = a.metaType().id(), tb = b.metaType().id();
-    if (ta == QMetaType::QString || tb == QMetaType::QString)
-        return compareCodePoints(a.toString(), b.toString());
-    if (ta == QMetaType::QDateTime && tb == QMetaType::QDateTime) {
-        const qint64 x = a.toDateTime().toMSecsSinceEpoch(), y = b.toDateTime().toMSecsSinceEpoch();
-        return x == y ? 0 : (x < y ? -1 : 1);
-    }
-    if (ta == QMetaType::QByteArray)
-        return a.toByteArray() == b.toByteArray() ? 0 : (a.toByteArray() < b.toByteArray() ? -1 : 1);
-    if (ta == QMetaType::Double || ta == QMetaType::Float || tb == QMetaType::Double || tb == QMetaType::Float) {
-        const double x = a.toDouble(), y = b.toDouble();
-        return x == y ? 0 : (x < y ? -1 : 1);
-    }
-    const qint64 x = a.toLongLong(), y = b.toLongLong();
-    return x == y ? 0 : (x < y ? -1 : 1);
-}
-#endif
 
 // A sort key must walk to-one relationships and end on an attribute or a to-one.
 bool validKeyPath(const EntityDescription &root, const QString &keyPath, bool *simpleAttribute)
@@ -143,7 +94,6 @@ ManagedObjectContextPrivate::execute(const FetchRequest &request, bool countOnly
     QString where;
     QVariantList bindings;
     bool filtered = false;
-#ifdef ZUVO_HAS_PREDICATE
     const Predicate &predicate = request.predicate();
     if (!predicate.isAlwaysTrue()) {
         auto fragment = predicate.toSql(*e);
@@ -154,9 +104,6 @@ ManagedObjectContextPrivate::execute(const FetchRequest &request, bool countOnly
         filtered = true;
     }
     auto matches = [&](const ManagedObject *o) { return !filtered || predicate.evaluate(o); };
-#else
-    auto matches = [](const ManagedObject *) { return true; };
-#endif
 
     const bool local = pendingPerEntity[size_t(e->index)] > 0;
     const int limit = request.fetchLimit();

@@ -10,12 +10,7 @@
 
 #include <sqlite3.h>
 
-#if __has_include("Predicate.h")
 #include "Predicate.h"
-#define ZUVO_REGISTER_PREDICATE_FUNCTIONS(db) registerPredicateSqlFunctions(db)
-#else
-#define ZUVO_REGISTER_PREDICATE_FUNCTIONS(db) ((void)(db))
-#endif
 
 struct PersistentContainer::Private
 {
@@ -81,7 +76,7 @@ PersistenceResult<void> PersistentContainer::load()
             d->admin.close();
             return result;
         }
-        ZUVO_REGISTER_PREDICATE_FUNCTIONS(context->d->store.handle());
+        registerPredicateSqlFunctions(context->d->store.handle());
     }
     d->worker = new QThread;
     d->worker->setObjectName(QStringLiteral("ZuvoStoreWorker"));

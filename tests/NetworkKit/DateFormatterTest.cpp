@@ -1,5 +1,7 @@
 #include "DateFormatter.h"
 
+#include "QtPrinters.h"
+
 #include <gtest/gtest.h>
 
 #include <QLocale>

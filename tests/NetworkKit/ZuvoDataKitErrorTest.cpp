@@ -1,5 +1,7 @@
 #include "ZuvoDataKitError.h"
 
+#include "QtPrinters.h"
+
 #include <gtest/gtest.h>
 
 namespace {

@@ -1,0 +1,391 @@
+// Values, relationships and their inverses, deletes, the identity map and rollback.
+#include "StoreFixture.h"
+
+#include <limits>
+
+namespace {
+
+using ObjectGraph = StoreFixture;
+
+QDateTime utc(qint64 msecs)
+{
+    return QDateTime::fromMSecsSinceEpoch(msecs, Qt::UTC);
+}
+
+TEST_F(ObjectGraph, UnsetValuesReadEmpty)
+{
+    auto *t = Ticket::insertNew(view());
+    EXPECT_EQ(t->id(), 0);
+    EXPECT_EQ(t->level(), 0);
+    EXPECT_EQ(t->estimate(), 0.0);
+    EXPECT_EQ(t->weight(), 0.0f);
+    EXPECT_FALSE(t->flagged());
+    EXPECT_TRUE(t->summary().isNull());
+    EXPECT_FALSE(t->createdAt().isValid());
+    EXPECT_TRUE(t->payload().isNull());
+    EXPECT_EQ(t->owner(), nullptr);
+    EXPECT_TRUE(t->tags().isEmpty());
+    EXPECT_TRUE(t->valueForKey(QStringLiteral("summary")).isNull());
+    EXPECT_TRUE(t->valueForKey(QStringLiteral("nope")).isNull());
+}
+
+TEST_F(ObjectGraph, EveryAttributeTypeSurvivesSaveAndReopen)
+{
+    struct Row
+    {
+        qint64 id;
+        qint32 level;
+        double estimate;
+        float weight;
+        bool flagged;
+        QString summary;
+        QDateTime createdAt;
+        QByteArray payload;
+    };
+    const QList<Row> rows = {
+        {std::numeric_limits<qint64>::max(), std::numeric_limits<qint32>::min(), -1.5e300, 3.25f, true,
+         QStringLiteral("Ärger mit 😀 und \"quotes\" ' ;--"), utc(1700000000123), QByteArray("\0\1\2", 3)},
+        {std::numeric_limits<qint64>::min(), 7, 0.1, -0.5f, false, QString(), QDateTime(), QByteArray()},
+        {42, 0, 0, 0, false, QStringLiteral(""), utc(-86400000), QByteArray("")},
+    };
+    for (const auto &r : rows) {
+        auto *t = Ticket::insertNew(view());
+        t->setId(r.id);
+        t->setLevel(r.level);
+        t->setEstimate(r.estimate);
+        t->setWeight(r.weight);
+        t->setFlagged(r.flagged);
+        t->setSummary(r.summary);
+        t->setCreatedAt(r.createdAt);
+        t->setPayload(r.payload);
+    }
+    save(view());
+    open();
+    const auto tickets = all<Ticket>(view(), {{QStringLiteral("level")}});
+    ASSERT_EQ(tickets.size(), 3);
+    const QList<Row> expected = {rows[0], rows[2], rows[1]}; // by level
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        const Ticket *t = tickets[i];
+        const Row &r = expected[i];
+        EXPECT_EQ(t->id(), r.id);
+        EXPECT_EQ(t->level(), r.level);
+        EXPECT_EQ(t->estimate(), r.estimate);
+        EXPECT_EQ(t->weight(), r.weight);
+        EXPECT_EQ(t->flagged(), r.flagged);
+        EXPECT_EQ(t->summary(), r.summary);
+        EXPECT_EQ(t->summary().isNull(), r.summary.isNull());
+        EXPECT_EQ(t->createdAt(), r.createdAt);
+        EXPECT_EQ(t->createdAt().timeSpec(), r.createdAt.isValid() ? Qt::UTC : t->createdAt().timeSpec());
+        EXPECT_EQ(t->payload(), r.payload);
+        EXPECT_EQ(t->payload().isNull(), r.payload.isNull());
+    }
+}
+
+TEST_F(ObjectGraph, DatesAreStoredAsSecondsSinceTwoThousandOne)
+{
+    auto *t = Ticket::insertNew(view());
+    t->setCreatedAt(QDateTime(QDate(2001, 1, 1), QTime(0, 1), Qt::UTC));
+    save(view());
+    EXPECT_EQ(scalar(QStringLiteral("SELECT createdAt FROM Ticket")), 60);
+}
+
+// Checks both sides of every pair in one context.
+void expectGraph(ManagedObjectContext &context)
+{
+    FetchRequest request(Ticket::entityName());
+    request.setSortDescriptors({{QStringLiteral("key")}});
+    auto fetched = context.fetch<Ticket>(request);
+    ASSERT_TRUE(fetched.ok());
+    const auto tickets = fetched.value();
+    ASSERT_EQ(tickets.size(), 3);
+    Ticket *a = tickets[0], *b = tickets[1], *c = tickets[2];
+    ASSERT_EQ(a->key(), QStringLiteral("A"));
+    // one-to-many, moved: b went from ann to bob
+    ASSERT_TRUE(a->owner());
+    EXPECT_EQ(a->owner()->displayName(), QStringLiteral("Ann"));
+    ASSERT_TRUE(b->owner());
+    EXPECT_EQ(b->owner()->displayName(), QStringLiteral("Bob"));
+    EXPECT_EQ(c->owner(), nullptr);
+    EXPECT_EQ(a->owner()->tickets(), QSet<Ticket *>({a}));
+    EXPECT_EQ(b->owner()->tickets(), QSet<Ticket *>({b}));
+    // reflexive one-to-many
+    EXPECT_EQ(a->subtasks(), QSet<Ticket *>({b, c}));
+    EXPECT_EQ(b->parent(), a);
+    EXPECT_EQ(c->parent(), a);
+    // many-to-many
+    ASSERT_EQ(a->tagsCount(), 2);
+    Tag *red = nullptr, *blue = nullptr;
+    for (auto *t : a->tags())
+        (t->name() == QStringLiteral("red") ? red : blue) = t;
+    ASSERT_TRUE(red && blue);
+    EXPECT_EQ(red->tickets(), QSet<Ticket *>({a, b}));
+    EXPECT_EQ(blue->tickets(), QSet<Ticket *>({a}));
+    EXPECT_EQ(b->tags(), QSet<Tag *>({red}));
+    // one-to-one, moved: the note went from a to c
+    EXPECT_EQ(a->note(), nullptr);
+    ASSERT_TRUE(c->note());
+    EXPECT_EQ(c->note()->ticket(), c);
+    EXPECT_EQ(c->note()->text(), QStringLiteral("n"));
+    // two pairs to the same entity
+    ASSERT_EQ(a->linksOutwardCount(), 1);
+    TicketLink *link = *a->linksOutward().begin();
+    EXPECT_EQ(link->source(), a);
+    EXPECT_EQ(link->destination(), b);
+    EXPECT_EQ(b->linksInward(), QSet<TicketLink *>({link}));
+    EXPECT_TRUE(a->linksInward().isEmpty());
+}
+
+TEST_F(ObjectGraph, InversesFollowEitherSideBeforeAndAfterSave)
+{
+    auto &ctx = view();
+    auto *a = Ticket::insertNew(ctx);
+    auto *b = Ticket::insertNew(ctx);
+    auto *c = Ticket::insertNew(ctx);
+    a->setKey(QStringLiteral("A"));
+    b->setKey(QStringLiteral("B"));
+    c->setKey(QStringLiteral("C"));
+    auto *ann = Person::insertNew(ctx);
+    ann->setDisplayName(QStringLiteral("Ann"));
+    auto *bob = Person::insertNew(ctx);
+    bob->setDisplayName(QStringLiteral("Bob"));
+
+    a->setOwner(ann);
+    ann->addToTickets(b); // from the to-many side
+    EXPECT_EQ(b->owner(), ann);
+    b->setOwner(bob); // moves b out of ann's set
+    EXPECT_EQ(ann->tickets(), QSet<Ticket *>({a}));
+    c->setOwner(ann);
+    ann->removeFromTickets(c);
+    EXPECT_EQ(c->owner(), nullptr);
+
+    a->addToSubtasks(b);
+    c->setParent(a);
+
+    auto *red = Tag::insertNew(ctx);
+    red->setName(QStringLiteral("red"));
+    auto *blue = Tag::insertNew(ctx);
+    blue->setName(QStringLiteral("blue"));
+    a->setTags({red, blue});
+    red->addToTickets(b);
+    red->addToTickets(c);
+    c->removeFromTags(red);
+    EXPECT_EQ(red->ticketsCount(), 2);
+
+    auto *note = TicketNote::insertNew(ctx);
+    note->setText(QStringLiteral("n"));
+    a->setNote(note);
+    EXPECT_EQ(note->ticket(), a);
+    note->setTicket(c); // a loses its note
+    EXPECT_EQ(a->note(), nullptr);
+
+    auto *link = TicketLink::insertNew(ctx);
+    link->setSource(a);
+    b->addToLinksInward(link);
+
+    expectGraph(ctx);
+    save(ctx);
+    expectGraph(ctx);
+    open();
+    expectGraph(view());
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM Z_Tag_tickets")), 3);
+}
+
+TEST_F(ObjectGraph, ChangesToSavedRelationshipsAreWritten)
+{
+    auto *t = Ticket::insertNew(view());
+    auto *ann = Person::insertNew(view());
+    auto *bob = Person::insertNew(view());
+    ann->setDisplayName(QStringLiteral("Ann"));
+    bob->setDisplayName(QStringLiteral("Bob"));
+    auto *red = Tag::insertNew(view());
+    t->setOwner(ann);
+    t->addToTags(red);
+    save(view());
+    open();
+    // Start from a lazily loaded set on the to-many side.
+    auto people = all<Person>(view(), {{QStringLiteral("displayName")}});
+    ASSERT_EQ(people.size(), 2);
+    Person *loadedAnn = people[0], *loadedBob = people[1];
+    ASSERT_EQ(loadedAnn->ticketsCount(), 1);
+    Ticket *loaded = *loadedAnn->tickets().begin();
+    loadedBob->addToTickets(loaded);
+    EXPECT_TRUE(loaded->isUpdated());
+    EXPECT_TRUE(loadedAnn->isUpdated());
+    EXPECT_EQ(loadedAnn->ticketsCount(), 0);
+    Tag *tag = *loaded->tags().begin();
+    tag->removeFromTickets(loaded);
+    save(view());
+    open();
+    const auto tickets = all<Ticket>(view());
+    ASSERT_EQ(tickets.size(), 1);
+    ASSERT_TRUE(tickets[0]->owner());
+    EXPECT_EQ(tickets[0]->owner()->displayName(), QStringLiteral("Bob"));
+    EXPECT_TRUE(tickets[0]->tags().isEmpty());
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM Z_Tag_tickets")), 0);
+}
+
+TEST_F(ObjectGraph, DeleteNullifiesEverySideBeforeAndAfterSave)
+{
+    auto *t = Ticket::insertNew(view());
+    auto *ann = Person::insertNew(view());
+    auto *red = Tag::insertNew(view());
+    auto *note = TicketNote::insertNew(view());
+    t->setOwner(ann);
+    t->addToTags(red);
+    t->setNote(note);
+    save(view());
+
+    view().deleteObject(ann);
+    view().deleteObject(red);
+    EXPECT_TRUE(ann->isDeleted());
+    EXPECT_EQ(t->owner(), nullptr);
+    EXPECT_TRUE(t->tags().isEmpty());
+    EXPECT_EQ(all<Person>(view()).size(), 0); // the fetch sees the unsaved delete
+    save(view());
+    EXPECT_TRUE(ann->isDeleted());
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM Person")), 0);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM Ticket WHERE owner IS NOT NULL")), 0);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM Z_Tag_tickets")), 0);
+
+    // A delete of a row whose neighbours were never loaded.
+    open();
+    auto notes = all<TicketNote>(view());
+    ASSERT_EQ(notes.size(), 1);
+    view().deleteObject(notes[0]);
+    save(view());
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM Ticket WHERE note IS NOT NULL")), 0);
+    open();
+    const auto tickets = all<Ticket>(view());
+    ASSERT_EQ(tickets.size(), 1);
+    EXPECT_EQ(tickets[0]->note(), nullptr);
+}
+
+TEST_F(ObjectGraph, CascadeTakesTheDeclaredRelationshipsAlong)
+{
+    auto *parent = Ticket::insertNew(view());
+    auto *child = Ticket::insertNew(view());
+    auto *grandchild = Ticket::insertNew(view());
+    auto *other = Ticket::insertNew(view());
+    child->setParent(parent);
+    grandchild->setParent(child);
+    auto *link = TicketLink::insertNew(view());
+    link->setSource(other);
+    link->setDestination(parent);
+    auto *team = Team::insertNew(view());
+    parent->setTeam(team); // nullify, not cascade
+    save(view());
+
+    view().deleteObject(parent);
+    EXPECT_TRUE(child->isDeleted());
+    EXPECT_TRUE(grandchild->isDeleted());
+    EXPECT_TRUE(link->isDeleted());
+    EXPECT_FALSE(other->isDeleted());
+    EXPECT_FALSE(team->isDeleted());
+    EXPECT_TRUE(other->linksOutward().isEmpty());
+    save(view());
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM Ticket")), 1);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM TicketLink")), 0);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM Team")), 1);
+}
+
+TEST_F(ObjectGraph, DeletingAnUnsavedObjectLeavesNoTrace)
+{
+    auto *t = Ticket::insertNew(view());
+    auto *red = Tag::insertNew(view());
+    save(view());
+    auto *fresh = Ticket::insertNew(view());
+    fresh->addToTags(red);
+    fresh->setParent(t);
+    view().deleteObject(fresh);
+    EXPECT_TRUE(fresh->isDeleted());
+    EXPECT_FALSE(fresh->isInserted());
+    EXPECT_TRUE(red->tickets().isEmpty());
+    EXPECT_TRUE(t->subtasks().isEmpty());
+    save(view());
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM Ticket")), 1);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM Z_Tag_tickets")), 0);
+}
+
+TEST_F(ObjectGraph, OneObjectPerRowInAContext)
+{
+    auto *t = Ticket::insertNew(view());
+    auto *ann = Person::insertNew(view());
+    t->setOwner(ann);
+    const ObjectId temporary = t->objectID();
+    EXPECT_TRUE(temporary.isTemporary());
+    EXPECT_EQ(view().existingObject(temporary), t);
+    save(view());
+    const ObjectId id = t->objectID();
+    EXPECT_FALSE(id.isTemporary());
+    EXPECT_EQ(view().existingObject(id), t);
+    EXPECT_EQ(all<Ticket>(view()).value(0), t);
+
+    open();
+    auto first = all<Ticket>(view());
+    auto second = all<Ticket>(view());
+    ASSERT_EQ(first.size(), 1);
+    EXPECT_EQ(first[0], second[0]);
+    EXPECT_EQ(view().existingObject(id), first[0]);
+    Person *owner = first[0]->owner();
+    ASSERT_TRUE(owner);
+    EXPECT_EQ(all<Person>(view()).value(0), owner);
+    EXPECT_EQ(owner->tickets(), QSet<Ticket *>({first[0]}));
+    EXPECT_EQ(view().existingObject(ObjectId{id.entity, 999, 0}), nullptr);
+}
+
+TEST_F(ObjectGraph, RollbackThrowsAwayUnsavedWork)
+{
+    auto *t = Ticket::insertNew(view());
+    t->setSummary(QStringLiteral("saved"));
+    auto *ann = Person::insertNew(view());
+    t->setOwner(ann);
+    save(view());
+    EXPECT_FALSE(view().hasChanges());
+
+    t->setSummary(QStringLiteral("changed"));
+    auto *bob = Person::insertNew(view());
+    t->setOwner(bob);
+    auto *gone = Person::insertNew(view());
+    Q_UNUSED(gone);
+    EXPECT_TRUE(view().hasChanges());
+    EXPECT_EQ(t->changedKeys(), QStringList({QStringLiteral("summary"), QStringLiteral("owner")}));
+    view().rollback();
+    EXPECT_FALSE(view().hasChanges());
+    EXPECT_EQ(t->summary(), QStringLiteral("saved"));
+    EXPECT_EQ(t->owner(), ann);
+    EXPECT_EQ(ann->tickets(), QSet<Ticket *>({t}));
+    EXPECT_TRUE(bob->isDeleted());
+    EXPECT_EQ(all<Person>(view()).size(), 1);
+
+    view().deleteObject(ann);
+    view().rollback();
+    EXPECT_FALSE(ann->isDeleted());
+    EXPECT_EQ(t->owner(), ann);
+}
+
+TEST_F(ObjectGraph, SettingTheSameValueIsNoChange)
+{
+    auto *t = Ticket::insertNew(view());
+    t->setSummary(QStringLiteral("x"));
+    save(view());
+    t->setSummary(QStringLiteral("x"));
+    EXPECT_FALSE(view().hasChanges());
+    t->setValueForKey(QStringLiteral("level"), 3);
+    EXPECT_EQ(t->level(), 3);
+    EXPECT_TRUE(t->isUpdated());
+}
+
+TEST_F(ObjectGraph, ResetForgetsEverything)
+{
+    Ticket::insertNew(view())->setKey(QStringLiteral("kept"));
+    save(view());
+    Ticket::insertNew(view());
+    view().reset();
+    EXPECT_FALSE(view().hasChanges());
+    const auto tickets = all<Ticket>(view());
+    ASSERT_EQ(tickets.size(), 1);
+    EXPECT_EQ(tickets[0]->key(), QStringLiteral("kept"));
+}
+
+} // namespace

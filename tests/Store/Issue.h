@@ -1,0 +1,7 @@
+#pragma once
+#include "IssueBase.h"
+class Issue : public IssueBase
+{
+public:
+    using IssueBase::IssueBase;
+};

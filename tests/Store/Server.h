@@ -1,0 +1,7 @@
+#pragma once
+#include "ServerBase.h"
+class Server : public ServerBase
+{
+public:
+    using ServerBase::ServerBase;
+};

@@ -4,6 +4,7 @@
 #include "SqlSchema.h"
 
 #include <QDebug>
+#include <QMetaMethod>
 #include <QMetaObject>
 #include <QPointer>
 #include <QThread>
@@ -581,28 +582,44 @@ PersistenceResult<void> ManagedObjectContextPrivate::writeChanges(MergeChanges &
         changes.changedKeys.insert(id, o->changedKeys());
     }
 
+    // Join rows in key order: the B-tree then grows at its end instead of all over.
+    struct JoinRow
+    {
+        const RelationshipDescription *owner;
+        qint64 source, destination;
+        bool added, bothNew;
+    };
+    std::vector<JoinRow> joinRows;
+    joinRows.reserve(size_t(joinChanges.size()));
     for (auto it = joinChanges.cbegin(); it != joinChanges.cend(); ++it) {
         const JoinChange &c = it.key();
         const qint64 a = rowIdForSave(c.source), b = rowIdForSave(c.destination);
-        if (!a || !b)
-            continue;
-        auto &per = *sql(*c.owner->entity).relationships[size_t(c.owner->index)];
+        if (a && b)
+            joinRows.push_back({c.owner, a, b, it.value(), c.source->m_savingRowId && c.destination->m_savingRowId});
+    }
+    std::sort(joinRows.begin(), joinRows.end(), [](const JoinRow &x, const JoinRow &y) {
+        if (x.owner != y.owner)
+            return x.owner < y.owner;
+        return x.source != y.source ? x.source < y.source : x.destination < y.destination;
+    });
+    for (const JoinRow &row : joinRows) {
+        auto &per = *sql(*row.owner->entity).relationships[size_t(row.owner->index)];
         sqlite3_stmt *s;
-        if (it.value()) {
+        if (row.added) {
             // A row this context did not just insert may have been deleted by the other one.
-            const bool bothNew = c.source->m_savingRowId && c.destination->m_savingRowId;
-            s = bothNew ? per.joinInsert.get(store, per.joinInsertSql)
-                        : per.joinInsertChecked.get(store, per.joinInsertCheckedSql);
+            s = row.bothNew ? per.joinInsert.get(store, per.joinInsertSql)
+                            : per.joinInsertChecked.get(store, per.joinInsertCheckedSql);
         } else {
             s = per.joinDelete.get(store, per.joinDeleteSql);
         }
         if (!s)
-            return failed(QStringLiteral("Cannot save %1.%2").arg(c.owner->entity->name, c.owner->name));
-        StatementScope scope(s);
-        sqlite3_bind_int64(s, 1, a);
-        sqlite3_bind_int64(s, 2, b);
-        if (sqlite3_step(s) != SQLITE_DONE)
-            return failed(QStringLiteral("Cannot save %1.%2").arg(c.owner->entity->name, c.owner->name));
+            return failed(QStringLiteral("Cannot save %1.%2").arg(row.owner->entity->name, row.owner->name));
+        sqlite3_bind_int64(s, 1, row.source);
+        sqlite3_bind_int64(s, 2, row.destination);
+        const int rc = sqlite3_step(s);
+        sqlite3_reset(s);
+        if (rc != SQLITE_DONE)
+            return failed(QStringLiteral("Cannot save %1.%2").arg(row.owner->entity->name, row.owner->name));
     }
 
     if (!store.exec("COMMIT"))
@@ -773,10 +790,14 @@ void ManagedObjectContextPrivate::merge(const MergeChanges &changes)
     for (auto it = refresh.cbegin(); it != refresh.cend(); ++it)
         refreshObjects(*it.key(), it.value(), changes.changedKeys);
 
+    // New rows matter to whoever listens for changes; a context nobody watches reads them
+    // when it fetches them.
+    static const QMetaMethod changeSignal = QMetaMethod::fromSignal(&ManagedObjectContext::objectsDidChange);
     QHash<const EntityDescription *, QList<qint64>> fresh;
-    for (const auto &id : changes.inserted)
-        if (!registered[size_t(id.entity->index)].contains(id.rowId))
-            fresh[id.entity].append(id.rowId);
+    if (q->isSignalConnected(changeSignal))
+        for (const auto &id : changes.inserted)
+            if (!registered[size_t(id.entity->index)].contains(id.rowId))
+                fresh[id.entity].append(id.rowId);
     for (auto it = fresh.cbegin(); it != fresh.cend(); ++it)
         for (auto *o : loadRows(*it.key(), it.value()))
             noteInserted(o);

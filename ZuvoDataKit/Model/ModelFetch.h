@@ -99,6 +99,19 @@ ImportResult<T *> findOrCreateById(qint64 id, ManagedObjectContext &context)
     return insertWithId<T>(id, context);
 }
 
+// Deletes every object of the entity one by one through the context (so that delete rules
+// and the other context's merge apply, unlike a batch delete).
+template <class T>
+ImportResult<void> deleteAll(ManagedObjectContext &context)
+{
+    auto objects = all<T>(context);
+    if (!objects)
+        return objects.error();
+    for (T *object : std::as_const(objects.value()))
+        context.deleteObject(object);
+    return {};
+}
+
 // The elements of a batch with a usable id, keyed by it; a later element with an id seen
 // before replaces the earlier one. `order` keeps the ids in the order first met.
 struct KeyedElements

@@ -3,6 +3,7 @@
 
 #include "Epic.h"
 #include "Issue.h"
+#include "ModelFetch.h"
 #include "Resolution.h"
 #include "ZuvoComment.h"
 
@@ -108,4 +109,15 @@ TEST_F(EntityObjectsTest, NewObjectsHoldOnlyTheModelsDefaults)
     EXPECT_EQ(comment->entity().name, QStringLiteral("Comment"));
     save();
     EXPECT_EQ(count(QStringLiteral("Comment")), 1);
+}
+
+TEST_F(EntityObjectsTest, DeleteAllGoesThroughTheContext)
+{
+    for (qint64 id : {1, 2, 3})
+        Resolution::create(id, context());
+    save();
+    ASSERT_TRUE(ModelFetch::deleteAll<Resolution>(context()).ok());
+    EXPECT_EQ(count(QStringLiteral("Resolution")), 0);
+    save();
+    EXPECT_EQ(count(QStringLiteral("Resolution")), 0);
 }

@@ -5,10 +5,14 @@
 #include "EntityType.h"
 #include "IssueType.h"
 #include "Permission.h"
+#include "Issue.h"
 #include "Project.h"
+#include "Sprint.h"
 
 #include <QHash>
 #include <QSet>
+
+#include <algorithm>
 
 class ProjectCreateMetaTest : public ModelTest
 {
@@ -183,4 +187,36 @@ TEST_F(ProjectCreateMetaTest, ProjectReadersAndDerivedValues)
     auto noId = Project::parseProjectsJSON(json(R"({"a": {"name": "No id"}})"), context());
     ASSERT_FALSE(noId.ok());
     EXPECT_NE(noId.error().description(), parsed.error().description());
+}
+
+TEST_F(ProjectCreateMetaTest, SprintsAndIssueIdsOfAProject)
+{
+    Project *project = Project::create(1, context());
+    Project *other = Project::create(2, context());
+    Sprint *closed = Sprint::insertNew(context());
+    closed->setState(QStringLiteral("closed"));
+    QList<qint64> expectedIds;
+    for (qint64 id : {101, 102, 103}) {
+        Issue *issue = Issue::insertNew(context());
+        issue->setId(id);
+        issue->setProject(project);
+        if (id != 103)
+            issue->setSprint(closed);
+        expectedIds.append(id);
+    }
+    Issue *elsewhere = Issue::insertNew(context());
+    elsewhere->setId(900);
+    elsewhere->setProject(other);
+    save();
+
+    EXPECT_EQ(project->activeSprints(), QList<Sprint *>{closed}); // once, whatever its state
+    EXPECT_TRUE(other->activeSprints().isEmpty());
+    auto ids = project->allIssueIds(context());
+    ASSERT_TRUE(ids.ok());
+    QList<qint64> sorted = ids.value();
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(sorted, expectedIds);
+    EXPECT_EQ(project->issuesAsArray().size(), 3);
+    project->setLastFullSync(1.0);
+    EXPECT_TRUE(project->hasBeenFullySyncedOnce());
 }

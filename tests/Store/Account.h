@@ -1,7 +1,0 @@
-#pragma once
-#include "AccountBase.h"
-class Account : public AccountBase
-{
-public:
-    using AccountBase::AccountBase;
-};

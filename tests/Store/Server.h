@@ -1,7 +1,0 @@
-#pragma once
-#include "ServerBase.h"
-class Server : public ServerBase
-{
-public:
-    using ServerBase::ServerBase;
-};

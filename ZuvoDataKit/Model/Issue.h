@@ -1,0 +1,9 @@
+#pragma once
+
+#include "IssueBase.h"
+
+class Issue : public IssueBase
+{
+public:
+    using IssueBase::IssueBase;
+};

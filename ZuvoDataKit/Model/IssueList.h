@@ -1,0 +1,9 @@
+#pragma once
+
+#include "IssueListBase.h"
+
+class IssueList : public IssueListBase
+{
+public:
+    using IssueListBase::IssueListBase;
+};

@@ -20,7 +20,7 @@ PersistenceResult<void> StoreConnection::open(const QString &path, int busyTimeo
 {
     close();
     const QByteArray file = path.toUtf8();
-    const int rc = sqlite3_open_v2(file.constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    const int rc = sqlite3_open_v2(file.constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         const QString message = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QString::fromUtf8(sqlite3_errstr(rc));
         close();
@@ -219,9 +219,13 @@ QVariant read(sqlite3_stmt *s, int column, AttributeType type)
     case AttributeType::String: {
         if (null)
             return {};
-        const auto *data = static_cast<const char16_t *>(sqlite3_column_text16(s, column));
-        const int bytes = sqlite3_column_bytes16(s, column);
-        return QVariant::fromValue(QString(reinterpret_cast<const QChar *>(data), bytes / 2));
+        // The store's text is UTF-8: one conversion here instead of one in SQLite and a copy.
+        const auto *data = reinterpret_cast<const char *>(sqlite3_column_text(s, column));
+        const int bytes = sqlite3_column_bytes(s, column);
+        QString text = QString::fromUtf8(data, bytes);
+        if (text.isNull())
+            text = QString(QLatin1String(""));
+        return QVariant::fromValue(std::move(text));
     }
     case AttributeType::Date:
         if (null)

@@ -412,6 +412,40 @@ PersistenceResult<void> prepare(StoreConnection &c, const ModelDescription &mode
     // Older files and new ones get what is missing: tables, then columns, then indexes.
     // A column never changes type or goes away; a model change that needs that is a
     // numbered step here.
+    // A store names its model: a file of another model is not altered.
+    if (!c.exec("CREATE TABLE IF NOT EXISTS \"Z_METADATA\" (\"Z_KEY\" TEXT PRIMARY KEY, \"Z_VALUE\" TEXT)"))
+        return fail(QStringLiteral("Cannot set up the store"));
+    {
+        sqlite3_stmt *m = c.statement(QStringLiteral("SELECT \"Z_VALUE\" FROM \"Z_METADATA\" WHERE \"Z_KEY\"='model'"));
+        if (!m)
+            return fail(QStringLiteral("Cannot read the store's model"));
+        QString stored;
+        {
+            StatementScope scope(m);
+            const int rc = sqlite3_step(m);
+            if (rc == SQLITE_ROW)
+                stored = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(m, 0)));
+            else if (rc != SQLITE_DONE)
+                return fail(QStringLiteral("Cannot read the store's model"));
+        }
+        if (!stored.isEmpty() && stored != model.name) {
+            c.exec("ROLLBACK");
+            return PersistenceError::make(
+                PersistenceError::Code::Corrupt,
+                QStringLiteral("The file holds a store of the model \"%1\", not \"%2\"").arg(stored, model.name));
+        }
+        if (stored.isEmpty()) {
+            sqlite3_stmt *w = c.statement(
+                QStringLiteral("INSERT INTO \"Z_METADATA\" (\"Z_KEY\", \"Z_VALUE\") VALUES ('model', ?)"));
+            if (!w)
+                return fail(QStringLiteral("Cannot set up the store"));
+            StatementScope scope(w);
+            const QByteArray name = model.name.toUtf8();
+            sqlite3_bind_text(w, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+            if (sqlite3_step(w) != SQLITE_DONE)
+                return fail(QStringLiteral("Cannot set up the store"));
+        }
+    }
     QStringList statements;
     statements << QStringLiteral(
         "CREATE TABLE IF NOT EXISTS \"Z_PRIMARYKEY\" (\"Z_ENTITY\" TEXT PRIMARY KEY, \"Z_MAX\" INTEGER NOT NULL)");

@@ -18,7 +18,8 @@ class QNetworkAccessManager;
 // - Redirects are followed here, at most 10: 303, and 301/302 after a POST, become GET
 //   without body. A redirect to another origin (scheme, host or port) drops Authorization,
 //   Cookie and Proxy-Authorization, and one from https to http is refused.
-// - Cookies come from, and go to, HTTPCookieStorage::shared().
+// - Cookies come from, and go to, HTTPCookieStorage::shared(), by their domain and path
+//   (so a cross-origin redirect gets only the target host's own cookies).
 // Destroying the session completes its running tasks with a `Cancelled` error.
 class URLSession final : public URLSessionProtocol
 {

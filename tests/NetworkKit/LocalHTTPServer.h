@@ -43,7 +43,7 @@ public:
     std::function<QByteArray(const Received &)> respond;
     QList<Received> received;
 
-    LocalHTTPServer()
+    explicit LocalHTTPServer(const QHostAddress &address = QHostAddress::LocalHost) : m_address(address)
     {
         connect(&m_server, &QTcpServer::newConnection, this, [this] {
             while (QTcpSocket *socket = m_server.nextPendingConnection()) {
@@ -51,11 +51,11 @@ public:
                 connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
             }
         });
-        m_server.listen(QHostAddress::LocalHost, 0);
+        m_server.listen(address, 0);
     }
 
     quint16 port() const { return m_server.serverPort(); }
-    QByteArray base() const { return "http://127.0.0.1:" + QByteArray::number(port()); }
+    QByteArray base() const { return "http://" + m_address.toString().toLatin1() + ':' + QByteArray::number(port()); }
 
     static QByteArray answer(int status, const QByteArray &reason, const QByteArray &body,
                              const QByteArray &contentType = "application/json", const QByteArray &extraHeaders = {})
@@ -100,6 +100,7 @@ private:
         }
     }
 
+    QHostAddress m_address;
     QTcpServer m_server;
     QHash<QTcpSocket *, QByteArray> m_buffers;
 };

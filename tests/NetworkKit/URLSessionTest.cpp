@@ -1,5 +1,6 @@
 #include "URLSession.h"
 
+#include "HTTPCookieStorage.h"
 #include "JiraAPIClient.h"
 #include "LocalHTTPServer.h"
 #include "QtPrinters.h"
@@ -53,6 +54,9 @@ protected:
                 return LocalHTTPServer::answer(303, "See Other", "", "text/plain", "Location: /ok\r\n");
             if (path == "/loop")
                 return LocalHTTPServer::answer(302, "Found", "", "text/plain", "Location: /loop\r\n");
+            if (path == "/login")
+                return LocalHTTPServer::answer(200, "OK", "{}", "application/json",
+                                               "Set-Cookie: JSESSIONID=fromServer; Path=/\r\n");
             if (path == "/cut")
                 return "HTTP/1.1 200 OK\r\nContent-Length: 100\r\nConnection: close\r\n\r\nonly part";
             return {}; // "/slow": never answers
@@ -238,6 +242,47 @@ TEST_F(URLSessionTest, anUntrustedCertificateIsNeverAccepted)
     EXPECT_EQ(outcome.error->code, URLError::Code::SecureConnectionFailed);
     EXPECT_FALSE(outcome.response.has_value());
     EXPECT_FALSE(requestArrived) << "nothing, credentials least of all, went over the untrusted connection";
+}
+
+TEST_F(URLSessionTest, cookiesLiveInTheSharedStorage)
+{
+    JiraAPIClient(nullptr, std::make_shared<RecordingSession>()).signOut();
+    const Outcome login = run(URLRequest(QUrl::fromEncoded(server.base() + "/login")));
+    ASSERT_FALSE(login.error.has_value());
+    ASSERT_EQ(HTTPCookieStorage::shared().cookies().size(), 1);
+    EXPECT_EQ(HTTPCookieStorage::shared().cookies().first().value(), QByteArrayLiteral("fromServer"));
+
+    run(URLRequest(QUrl::fromEncoded(server.base() + "/ok")));
+    EXPECT_EQ(server.received.last().header("Cookie"), QByteArrayLiteral("JSESSIONID=fromServer"));
+    // Cookies follow their domain (RFC 6265 does not tell ports apart): another host gets none.
+    LocalHTTPServer otherHost(QHostAddress(QStringLiteral("127.0.0.2")));
+    otherHost.respond = other.respond;
+    ASSERT_TRUE(otherHost.port() > 0);
+    run(URLRequest(QUrl::fromEncoded(otherHost.base() + "/ok")));
+    ASSERT_EQ(otherHost.received.size(), 1);
+    EXPECT_FALSE(otherHost.received.last().hasHeader("Cookie"));
+
+    JiraAPIClient(nullptr, std::make_shared<RecordingSession>()).signOut();
+    run(URLRequest(QUrl::fromEncoded(server.base() + "/ok")));
+    EXPECT_FALSE(server.received.last().hasHeader("Cookie"));
+}
+
+TEST_F(URLSessionTest, aCancelledTaskCompletesOnceWithCancelled)
+{
+    int calls = 0;
+    std::optional<URLError> error;
+    auto task = session.dataTask(get("/slow"), [&](const auto &, const auto &, const std::optional<URLError> &e) {
+        ++calls;
+        error = e;
+    });
+    task->resume();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !server.received.isEmpty(); }, 5000));
+    task->cancel();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return calls > 0; }, 5000));
+    QTest::qWait(50);
+    EXPECT_EQ(calls, 1);
+    ASSERT_TRUE(error.has_value());
+    EXPECT_EQ(error->code, URLError::Code::Cancelled);
 }
 
 TEST_F(URLSessionTest, destroyingTheSessionCompletesWhatIsRunning)

@@ -266,7 +266,7 @@ ImportResult<Issue *> Issue::updateWithDetailedDictionary(const QJsonObject &iss
     const QJsonObject fields = fieldsObject.value_or(QJsonObject());
     const QJsonObject rendered = issueDictionary.value(QLatin1String("renderedFields")).toObject();
     const std::function<ImportResult<User *>(const QJsonObject &)> readUser
-        = [&context](const QJsonObject &object) { return User::parseJSON(object, context); };
+        = [&context](const QJsonObject &object) { return IssueImportCache::parseUser(object, context); };
 
     if (auto id = decimalId(issueDictionary.value(QLatin1String("id"))))
         setId(*id);

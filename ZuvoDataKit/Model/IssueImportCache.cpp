@@ -4,6 +4,7 @@
 #include "Issue.h"
 #include "IssueLink.h"
 #include "ModelFetch.h"
+#include "User.h"
 #include "Worklog.h"
 #include "ZuvoComment.h"
 
@@ -47,6 +48,33 @@ std::optional<ManagedObject *> IssueImportCache::lookup(const EntityDescription 
 void IssueImportCache::record(const EntityDescription &entity, qint64 id, ManagedObject *object)
 {
     m_known[&entity].insert(id, object);
+}
+
+ImportResult<User *> IssueImportCache::parseUser(const QJsonObject &userDictionary, ManagedObjectContext &context)
+{
+    IssueImportCache *cache = active(context);
+    const auto key = User::identityKey(userDictionary);
+    if (cache && key) {
+        if (User *known = cache->user(*key))
+            return known;
+    }
+    auto read = User::parseJSON(userDictionary, context);
+    if (cache && key && read)
+        cache->rememberUser(*key, read.value());
+    return read;
+}
+
+ImportResult<User *> IssueImportCache::findUser(const QString &identityKey, ManagedObjectContext &context)
+{
+    IssueImportCache *cache = active(context);
+    if (cache) {
+        if (User *known = cache->user(identityKey))
+            return known;
+    }
+    auto found = User::find(identityKey, context);
+    if (cache && found)
+        cache->rememberUser(identityKey, found.value());
+    return found;
 }
 
 template <class T>

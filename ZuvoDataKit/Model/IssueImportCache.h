@@ -11,17 +11,23 @@
 #include "ImportError.h"
 
 #include <QHash>
+#include <QJsonObject>
 #include <QList>
 
 #include <optional>
 
 class ManagedObject;
 class ManagedObjectContext;
+class User;
 struct EntityDescription;
 
 class IssueImportCache
 {
 public:
+    // User::parseJSON and User::find, answered from the import's cache when one runs.
+    static ImportResult<User *> parseUser(const QJsonObject &userDictionary, ManagedObjectContext &context);
+    static ImportResult<User *> findUser(const QString &identityKey, ManagedObjectContext &context);
+
     explicit IssueImportCache(ManagedObjectContext &context);
     ~IssueImportCache();
     IssueImportCache(const IssueImportCache &) = delete;
@@ -75,6 +81,15 @@ public:
     template <class T>
     ImportResult<bool> prefetch(QList<qint64> ids);
 
+    // The users found or made by their identity key (account id or user key) during the
+    // import. Readers never change a stored user, so the first answer stays the answer.
+    User *user(const QString &identityKey) const { return m_users.value(identityKey); }
+    void rememberUser(const QString &identityKey, User *user)
+    {
+        if (user)
+            m_users.insert(identityKey, user);
+    }
+
 private:
     std::optional<ManagedObject *> lookup(const EntityDescription &entity, qint64 id) const;
     void record(const EntityDescription &entity, qint64 id, ManagedObject *object);
@@ -82,4 +97,5 @@ private:
     ManagedObjectContext &m_context;
     IssueImportCache *m_outer;
     QHash<const EntityDescription *, QHash<qint64, ManagedObject *>> m_known;
+    QHash<QString, User *> m_users;
 };

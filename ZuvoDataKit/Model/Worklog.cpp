@@ -50,7 +50,7 @@ ImportResult<bool> Worklog::parseJSON(const QJsonObject &dictionary, ManagedObje
     User *author = nullptr;
     auto authorObject = objectAt(dictionary, {QLatin1String("author")});
     if (auto identity = authorObject ? User::identityKey(*authorObject) : std::nullopt) {
-        auto found = User::find(*identity, context);
+        auto found = IssueImportCache::findUser(*identity, context);
         if (!found)
             return found.error();
         author = found.value();

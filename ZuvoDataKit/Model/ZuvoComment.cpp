@@ -15,12 +15,15 @@ static ImportResult<User *> authorOf(const QJsonObject &dictionary, ManagedObjec
     auto identity = author ? User::identityKey(*author) : std::nullopt;
     if (!identity)
         return static_cast<User *>(nullptr);
-    auto found = User::find(*identity, context);
+    auto found = IssueImportCache::findUser(*identity, context);
     if (!found || found.value())
         return found;
     auto created = User::createDetailed(*author, context);
     if (!created && isParsing(created.error()))
         return static_cast<User *>(nullptr);
+    auto *cache = IssueImportCache::active(context);
+    if (cache && created)
+        cache->rememberUser(*identity, created.value());
     return created;
 }
 

@@ -51,13 +51,16 @@ TEST_F(IssueDetailedImportTest, SkipsElementsWithoutAnIdAndKeepsTheOrderOfTheOth
 {
     auto imported = Issue::parseDetailedJSON(
         array(R"([{"id": 20, "key": "A-20"}, {"id": "21", "key": "A-21"}, {"id": "2x", "key": "A-22"},
-                  {"key": "A-23"}, {"id": 1.5, "key": "A-24"}])"),
+                  {"key": "A-23"}, {"id": 1.5, "key": "A-24"}, {"id": "20", "key": "A-20b"}])"),
         QString(), QString(), context());
     ASSERT_TRUE(imported.ok());
-    ASSERT_EQ(imported.value().size(), 2);
+    ASSERT_EQ(imported.value().size(), 3);
     EXPECT_EQ(imported.value()[0]->id(), 20);
     EXPECT_EQ(imported.value()[1]->id(), 21);
     EXPECT_EQ(imported.value()[1]->key(), QStringLiteral("A-21"));
+    // An id met twice is one issue, refreshed by the later object.
+    EXPECT_EQ(imported.value()[2], imported.value()[0]);
+    EXPECT_EQ(imported.value()[0]->key(), QStringLiteral("A-20b"));
     EXPECT_EQ(count(QStringLiteral("Issue")), 2);
 }
 

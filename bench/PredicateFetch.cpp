@@ -10,6 +10,7 @@
 #include "Ticket.h"
 
 #include <QCoreApplication>
+#include <QHash>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
@@ -84,21 +85,31 @@ int fetchCount(const Predicate &predicate)
     return int(result.value().size());
 }
 
-// Prepares, binds, and reads every column of every row, as a hand-written query would.
+// Binds and reads every column of every row, as a hand-written query would; statements
+// are prepared once and kept, as the context keeps its own.
 int plainQuery(const char *sql, const std::function<void(sqlite3_stmt *)> &bind)
 {
-    sqlite3_stmt *statement = nullptr;
-    if (sqlite3_prepare_v2(store().db, sql, -1, &statement, nullptr) != SQLITE_OK)
+    static QHash<QByteArray, sqlite3_stmt *> prepared;
+    sqlite3_stmt *&statement = prepared[QByteArray(sql)];
+    if (!statement && sqlite3_prepare_v2(store().db, sql, -1, &statement, nullptr) != SQLITE_OK)
         qFatal("plain query: %s", sqlite3_errmsg(store().db));
+    sqlite3_reset(statement);
+    sqlite3_clear_bindings(statement);
     bind(statement);
     int rows = 0;
     while (sqlite3_step(statement) == SQLITE_ROW) {
         const int columns = sqlite3_column_count(statement);
-        for (int c = 0; c < columns; ++c)
-            benchmark::DoNotOptimize(sqlite3_column_text(statement, c));
+        for (int c = 0; c < columns; ++c) {
+            switch (sqlite3_column_type(statement, c)) {
+            case SQLITE_INTEGER: benchmark::DoNotOptimize(sqlite3_column_int64(statement, c)); break;
+            case SQLITE_FLOAT: benchmark::DoNotOptimize(sqlite3_column_double(statement, c)); break;
+            case SQLITE_TEXT: benchmark::DoNotOptimize(sqlite3_column_text(statement, c)); break;
+            case SQLITE_BLOB: benchmark::DoNotOptimize(sqlite3_column_blob(statement, c)); break;
+            default: break;
+            }
+        }
         ++rows;
     }
-    sqlite3_finalize(statement);
     return rows;
 }
 
@@ -145,7 +156,7 @@ void fetchByIdIn(benchmark::State &state)
     store();
     QRandomGenerator random(2);
     for (auto _ : state) {
-        if (fetchCount(Predicate::fromFormat(s("id IN %@"), {hundredIds(random)})) != 100)
+        if (fetchCount(Predicate::fromFormat(s("id IN %@"), {QVariant(hundredIds(random))})) != 100)
             state.SkipWithError("ids not found");
     }
 }

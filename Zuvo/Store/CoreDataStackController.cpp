@@ -1,6 +1,7 @@
 #include "CoreDataStackController.h"
 
 #include "FetchRequest.h"
+#include "HTTPCookieStorage.h"
 #include "ManagedObjectContext.h"
 #include "PersistentContainer.h"
 #include "Predicate.h"
@@ -34,7 +35,12 @@ CoreDataStackController::Folders CoreDataStackController::defaultFolders()
 }
 
 CoreDataStackController::CoreDataStackController(Folders folders, const ModelDescription &model)
-    : m_folders(std::move(folders))
+    : m_folders(std::move(folders)),
+      m_cookieWiper([] {
+          HTTPCookieStorage &storage = HTTPCookieStorage::shared();
+          for (const QNetworkCookie &cookie : storage.cookies())
+              storage.deleteCookie(cookie);
+      })
 {
     moveOldStoreIfNeeded();
     auto container = std::make_unique<PersistentContainer>(model, storePath());

@@ -49,7 +49,8 @@ public:
     ManagedObjectContext *workerManagedObjectContext() const;
 
     // Empties the store: every entity, or every entity but accounts, servers, quick
-    // filters and issue lists. With accounts, the cookies go too (cookieWiper).
+    // filters and issue lists. With accounts, every cookie goes too (by default those of
+    // the process's cookie storage).
     void deleteAll(bool includingAccounts);
     void setCookieWiper(std::function<void()> wiper) { m_cookieWiper = std::move(wiper); }
 

@@ -194,6 +194,11 @@ ManagedObject *ManagedObject::toOne(int r) const
             l.resolved = true;
         }
     }
+    // A row the other context deleted before its save reached us reads as no target.
+    if (l.object && (l.object->m_flags & Gone)) {
+        l.object = nullptr;
+        l.storedRowId = 0;
+    }
     return l.object;
 }
 

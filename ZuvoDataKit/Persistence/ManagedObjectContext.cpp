@@ -4,6 +4,7 @@
 #include "SqlSchema.h"
 
 #include <QDebug>
+#include <QMetaMethod>
 #include <QMetaObject>
 #include <QPointer>
 #include <QThread>
@@ -37,6 +38,8 @@ ManagedObjectContextPrivate::ManagedObjectContextPrivate(ManagedObjectContext *q
     const size_t n = model.entities().size();
     registered.resize(n);
     pendingPerEntity.assign(n, 0);
+    insertedByEntity.resize(n);
+    changedByEntity.resize(n);
     statements.resize(n);
 }
 
@@ -292,6 +295,7 @@ void ManagedObjectContextPrivate::markChangedObject(ManagedObject *o)
         return;
     o->m_changeNoted = true;
     changed.insert(o);
+    changedByEntity[size_t(o->m_entity->index)].insert(o);
     noteEntityPending(*o->m_entity, 1);
 }
 
@@ -407,7 +411,7 @@ qint64 ManagedObjectContextPrivate::rowIdForSave(const ManagedObject *o) const
 namespace {
 
 // Binds an object's row for the INSERT (with Z_PK first) or UPDATE (Z_PK last) statement.
-void bindRow(ManagedObjectContextPrivate *d, sqlite3_stmt *s, ManagedObject *o, bool pkFirst)
+void bindRow(ManagedObjectContextPrivate *d, sqlite3_stmt *s, ManagedObject *o, bool pkFirst, bool *failed)
 {
     const EntityDescription &e = o->entity();
     int column = 1;
@@ -419,7 +423,7 @@ void bindRow(ManagedObjectContextPrivate *d, sqlite3_stmt *s, ManagedObject *o, 
     for (const auto &r : e.relationships) {
         if (r.toMany)
             continue;
-        const qint64 target = d->toOneRowForSave(o, r.index);
+        const qint64 target = d->toOneRowForSave(o, r.index, failed);
         if (target)
             sqlite3_bind_int64(s, column++, target);
         else
@@ -436,12 +440,38 @@ const QVariant &ManagedObjectContextPrivate::valueRef(const ManagedObject *o, in
     return o->m_values[size_t(attribute)];
 }
 
-qint64 ManagedObjectContextPrivate::toOneRowForSave(const ManagedObject *o, int r) const
+qint64 ManagedObjectContextPrivate::toOneRowForSave(const ManagedObject *o, int r, bool *failed)
 {
     const auto &l = o->m_links[size_t(r)];
     if (!l.resolved)
         return l.storedRowId;
-    return rowIdForSave(l.object);
+    const qint64 target = rowIdForSave(l.object);
+    if (!target || l.object->m_savingRowId || target == l.storedRowId)
+        return target; // new in this save, or as stored before
+    return rowExists(*l.object->m_entity, target, failed) ? target : 0;
+}
+
+bool ManagedObjectContextPrivate::rowExists(const EntityDescription &e, qint64 rowId, bool *failed)
+{
+    const auto key = qMakePair(&e, rowId);
+    auto it = verifiedRows.constFind(key);
+    if (it != verifiedRows.constEnd())
+        return *it;
+    sqlite3_stmt *s = store.statement(QStringLiteral("SELECT 1 FROM ") + SqlSchema::table(e) + QStringLiteral(" WHERE ")
+                                      + SqlSchema::primaryKey() + QStringLiteral("=?"));
+    if (!s) {
+        *failed = true;
+        return true;
+    }
+    StatementScope scope(s);
+    sqlite3_bind_int64(s, 1, rowId);
+    const int rc = sqlite3_step(s);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+        *failed = true;
+        return true;
+    }
+    verifiedRows.insert(key, rc == SQLITE_ROW);
+    return rc == SQLITE_ROW;
 }
 
 PersistenceResult<void> ManagedObjectContextPrivate::writeChanges(MergeChanges &changes)
@@ -457,6 +487,7 @@ PersistenceResult<void> ManagedObjectContextPrivate::writeChanges(MergeChanges &
     };
     if (!store.exec("BEGIN IMMEDIATE"))
         return failed(QStringLiteral("Cannot start the save"));
+    verifiedRows.clear();
 
     // Values of faults are needed for full-row writes.
     for (auto *o : std::as_const(changed))
@@ -547,8 +578,9 @@ PersistenceResult<void> ManagedObjectContextPrivate::writeChanges(MergeChanges &
             return failed(QStringLiteral("Cannot insert a %1").arg(e.name));
         for (auto *o : it.value()) {
             sqlite3_reset(s);
-            bindRow(this, s, o, true);
-            if (sqlite3_step(s) != SQLITE_DONE) {
+            bool checkFailed = false;
+            bindRow(this, s, o, true, &checkFailed);
+            if (checkFailed || sqlite3_step(s) != SQLITE_DONE) {
                 sqlite3_reset(s);
                 return failed(QStringLiteral("Cannot insert a %1").arg(e.name));
             }
@@ -572,8 +604,9 @@ PersistenceResult<void> ManagedObjectContextPrivate::writeChanges(MergeChanges &
             if (!s)
                 return failed(QStringLiteral("Cannot update a %1").arg(e.name));
             StatementScope scope(s);
-            bindRow(this, s, o, false);
-            if (sqlite3_step(s) != SQLITE_DONE)
+            bool checkFailed = false;
+            bindRow(this, s, o, false, &checkFailed);
+            if (checkFailed || sqlite3_step(s) != SQLITE_DONE)
                 return failed(QStringLiteral("Cannot update a %1").arg(e.name));
         }
         const ObjectId id = o->objectID();
@@ -581,33 +614,62 @@ PersistenceResult<void> ManagedObjectContextPrivate::writeChanges(MergeChanges &
         changes.changedKeys.insert(id, o->changedKeys());
     }
 
+    // Join rows in key order: the B-tree then grows at its end instead of all over.
+    struct JoinRow
+    {
+        const RelationshipDescription *owner;
+        qint64 source, destination;
+        bool added, bothNew;
+    };
+    std::vector<JoinRow> joinRows;
+    joinRows.reserve(size_t(joinChanges.size()));
     for (auto it = joinChanges.cbegin(); it != joinChanges.cend(); ++it) {
         const JoinChange &c = it.key();
         const qint64 a = rowIdForSave(c.source), b = rowIdForSave(c.destination);
-        if (!a || !b)
-            continue;
-        auto &per = *sql(*c.owner->entity).relationships[size_t(c.owner->index)];
+        if (a && b)
+            joinRows.push_back({c.owner, a, b, it.value(), c.source->m_savingRowId && c.destination->m_savingRowId});
+    }
+    std::sort(joinRows.begin(), joinRows.end(), [](const JoinRow &x, const JoinRow &y) {
+        if (x.owner != y.owner)
+            return x.owner < y.owner;
+        return x.source != y.source ? x.source < y.source : x.destination < y.destination;
+    });
+    for (const JoinRow &row : joinRows) {
+        auto &per = *sql(*row.owner->entity).relationships[size_t(row.owner->index)];
         sqlite3_stmt *s;
-        if (it.value()) {
+        if (row.added) {
             // A row this context did not just insert may have been deleted by the other one.
-            const bool bothNew = c.source->m_savingRowId && c.destination->m_savingRowId;
-            s = bothNew ? per.joinInsert.get(store, per.joinInsertSql)
-                        : per.joinInsertChecked.get(store, per.joinInsertCheckedSql);
+            s = row.bothNew ? per.joinInsert.get(store, per.joinInsertSql)
+                            : per.joinInsertChecked.get(store, per.joinInsertCheckedSql);
         } else {
             s = per.joinDelete.get(store, per.joinDeleteSql);
         }
         if (!s)
-            return failed(QStringLiteral("Cannot save %1.%2").arg(c.owner->entity->name, c.owner->name));
-        StatementScope scope(s);
-        sqlite3_bind_int64(s, 1, a);
-        sqlite3_bind_int64(s, 2, b);
-        if (sqlite3_step(s) != SQLITE_DONE)
-            return failed(QStringLiteral("Cannot save %1.%2").arg(c.owner->entity->name, c.owner->name));
+            return failed(QStringLiteral("Cannot save %1.%2").arg(row.owner->entity->name, row.owner->name));
+        sqlite3_bind_int64(s, 1, row.source);
+        sqlite3_bind_int64(s, 2, row.destination);
+        const int rc = sqlite3_step(s);
+        sqlite3_reset(s);
+        if (rc != SQLITE_DONE)
+            return failed(QStringLiteral("Cannot save %1.%2").arg(row.owner->entity->name, row.owner->name));
     }
 
     if (!store.exec("COMMIT"))
         return failed(QStringLiteral("Cannot finish the save"));
     return {};
+}
+
+void ManagedObjectContextPrivate::clearPendingWork()
+{
+    inserted.clear();
+    changed.clear();
+    deleted.clear();
+    joinChanges.clear();
+    std::fill(pendingPerEntity.begin(), pendingPerEntity.end(), 0);
+    for (auto &set : insertedByEntity)
+        set.clear();
+    for (auto &set : changedByEntity)
+        set.clear();
 }
 
 void ManagedObjectContextPrivate::clearChangeState(ManagedObject *o)
@@ -662,11 +724,7 @@ PersistenceResult<void> ManagedObjectContextPrivate::save()
     }
     for (auto *o : std::as_const(changed))
         o->m_changeNoted = false;
-    inserted.clear();
-    changed.clear();
-    deleted.clear();
-    joinChanges.clear();
-    std::fill(pendingPerEntity.begin(), pendingPerEntity.end(), 0);
+    clearPendingWork();
 
     note.insertedIds = changes.inserted;
     note.updatedIds = changes.updated;
@@ -773,10 +831,14 @@ void ManagedObjectContextPrivate::merge(const MergeChanges &changes)
     for (auto it = refresh.cbegin(); it != refresh.cend(); ++it)
         refreshObjects(*it.key(), it.value(), changes.changedKeys);
 
+    // New rows matter to whoever listens for changes; a context nobody watches reads them
+    // when it fetches them.
+    static const QMetaMethod changeSignal = QMetaMethod::fromSignal(&ManagedObjectContext::objectsDidChange);
     QHash<const EntityDescription *, QList<qint64>> fresh;
-    for (const auto &id : changes.inserted)
-        if (!registered[size_t(id.entity->index)].contains(id.rowId))
-            fresh[id.entity].append(id.rowId);
+    if (q->isSignalConnected(changeSignal))
+        for (const auto &id : changes.inserted)
+            if (!registered[size_t(id.entity->index)].contains(id.rowId))
+                fresh[id.entity].append(id.rowId);
     for (auto it = fresh.cbegin(); it != fresh.cend(); ++it)
         for (auto *o : loadRows(*it.key(), it.value()))
             noteInserted(o);
@@ -842,6 +904,7 @@ void ManagedObjectContextPrivate::forget(const DoomedRows &doomed)
         for (auto *o : std::as_const(gone)) {
             if (o->m_changeNoted) {
                 changed.remove(o);
+                changedByEntity[size_t(e.index)].remove(o);
                 noteEntityPending(e, -1);
             }
             if (deleted.remove(o))
@@ -906,11 +969,7 @@ void ManagedObjectContextPrivate::rollback()
     for (auto *o : std::as_const(deleted))
         if (!o->m_changeNoted)
             restore(o);
-    inserted.clear();
-    changed.clear();
-    deleted.clear();
-    joinChanges.clear();
-    std::fill(pendingPerEntity.begin(), pendingPerEntity.end(), 0);
+    clearPendingWork();
     --trackingSuspended;
 }
 
@@ -921,11 +980,7 @@ void ManagedObjectContextPrivate::reset()
     objects.clear();
     for (auto &map : registered)
         map.clear();
-    inserted.clear();
-    changed.clear();
-    deleted.clear();
-    joinChanges.clear();
-    std::fill(pendingPerEntity.begin(), pendingPerEntity.end(), 0);
+    clearPendingWork();
     pending = {};
 }
 
@@ -983,6 +1038,7 @@ ManagedObject *ManagedObjectContext::insertNewObject(const EntityDescription &e)
         l.loaded = true;
     }
     d->inserted.insert(o);
+    d->insertedByEntity[size_t(e.index)].insert(o);
     d->noteEntityPending(e, 1);
     d->noteInserted(o);
     return o;
@@ -1017,6 +1073,7 @@ void ManagedObjectContext::deleteObject(ManagedObject *o)
     }
     if (o->m_flags & ManagedObject::Inserted) {
         d->inserted.remove(o);
+        d->insertedByEntity[size_t(e.index)].remove(o);
         d->noteEntityPending(e, -1);
         o->m_flags = quint8((o->m_flags & ~ManagedObject::Inserted) | ManagedObject::Discarded);
         // Join changes of a never-saved object are moot.

@@ -179,8 +179,8 @@ ManagedObjectContextPrivate::execute(const FetchRequest &request, bool countOnly
     }
 
     if (local) {
-        for (auto *o : std::as_const(changed)) {
-            if (o->m_entity != e || (o->m_flags & (ManagedObject::Deleted | ManagedObject::Gone)))
+        for (auto *o : std::as_const(changedByEntity[size_t(e->index)])) {
+            if (o->m_flags & (ManagedObject::Deleted | ManagedObject::Gone))
                 continue;
             if (matches(o)) {
                 if (countOnly)
@@ -189,8 +189,8 @@ ManagedObjectContextPrivate::execute(const FetchRequest &request, bool countOnly
                     result.append(o);
             }
         }
-        for (auto *o : std::as_const(inserted)) {
-            if (o->m_entity != e || !matches(o))
+        for (auto *o : std::as_const(insertedByEntity[size_t(e->index)])) {
+            if (!matches(o))
                 continue;
             if (countOnly)
                 ++counted;

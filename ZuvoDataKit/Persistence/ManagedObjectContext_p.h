@@ -83,6 +83,9 @@ public:
     QSet<ManagedObject *> inserted, changed, deleted;        // pending work of the next save
     QHash<JoinChange, bool> joinChanges;                     // true: add the row, false: remove it
     std::vector<int> pendingPerEntity;                       // unsaved inserts/changes/deletes by entity
+    // The same inserted and changed objects by entity, for fetches.
+    std::vector<QSet<ManagedObject *>> insertedByEntity, changedByEntity;
+    QHash<QPair<const EntityDescription *, qint64>, bool> verifiedRows; // during a save: rows that exist
 
     ObjectsDidChangeNotification pending;
     bool postScheduled = false;
@@ -105,6 +108,8 @@ public:
     void noteJoin(const RelationshipDescription &r, ManagedObject *a, ManagedObject *b, bool added);
     void noteEntityPending(const EntityDescription &e, int delta);
     void markChangedObject(ManagedObject *o);
+    void clearPendingWork();
+    bool rowExists(const EntityDescription &e, qint64 rowId, bool *failed);
 
     // Notifications.
     void notePosted(ManagedObject *o, int keyIndex); // updated with a key
@@ -132,7 +137,9 @@ public:
     PersistenceResult<QList<ManagedObject *>> execute(const FetchRequest &request, bool countOnly, int *count);
 
     qint64 rowIdForSave(const ManagedObject *o) const;
-    qint64 toOneRowForSave(const ManagedObject *o, int relationshipIndex) const;
+    // The target row to write for a to-one; 0 (NULL) when the target is not stored any
+    // more (the other context deleted it meanwhile). Sets failed when the check fails.
+    qint64 toOneRowForSave(const ManagedObject *o, int relationshipIndex, bool *failed);
     const QVariant &valueRef(const ManagedObject *o, int attributeIndex) const;
     static std::atomic<quint64> nextTemporaryId;
 };

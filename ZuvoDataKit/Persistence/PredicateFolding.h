@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 // Folds text for the [c] (case) and [d] (diacritics) options of string comparisons. The
@@ -7,3 +8,8 @@
 // SQLite, so that both give the same answer for any script: "Ärger" folded with both
 // options reads "arger". Options are PredicateTree::Option flags.
 QString foldPredicateText(const QString &text, int options);
+
+// The same folding on UTF-8 text, without a detour through QString for Latin text (the
+// SQL functions run it once per row). Returns false when there is nothing to fold
+// (no options); folded keeps its capacity from call to call.
+bool foldPredicateUtf8(const char *text, int size, int options, QByteArray &folded);

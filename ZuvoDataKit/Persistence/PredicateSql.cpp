@@ -13,6 +13,8 @@
 
 #include <sqlite3.h>
 
+#include <string_view>
+
 using namespace PredicateTree;
 
 double predicateStoreSecondsFromDate(const QDateTime &date)
@@ -333,11 +335,15 @@ private:
         case Operator::GreaterEqual:
             return definite(value, lhs + QStringLiteral(" >= ") + mark);
         case Operator::Contains:
-            return definite(value, QStringLiteral("instr(") + lhs + QStringLiteral(", ") + mark + QStringLiteral(") > 0"));
         case Operator::BeginsWith:
-            return definite(value, QStringLiteral("instr(") + lhs + QStringLiteral(", ") + mark + QStringLiteral(") = 1"));
-        case Operator::EndsWith:
-            return definite(value, QStringLiteral("zuvo_endswith(") + lhs + QStringLiteral(", ") + mark + QLatin1Char(')'));
+        case Operator::EndsWith: {
+            // The functions fold the text themselves; the needle is bound folded.
+            const char *function = node.op == Operator::Contains ? "zuvo_contains"
+                : node.op == Operator::BeginsWith              ? "zuvo_beginswith"
+                                                                : "zuvo_endswith";
+            return definite(value, QStringLiteral("%1(%2, %3, %4)")
+                                       .arg(QLatin1String(function), value.sql, mark, QString::number(options)));
+        }
         case Operator::In:
             break;
         }
@@ -354,40 +360,43 @@ void foldFunction(sqlite3_context *context, int, sqlite3_value **argv)
     }
     const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(argv[0]));
     const int size = sqlite3_value_bytes(argv[0]);
-    const int options = sqlite3_value_int(argv[1]);
-    bool ascii = true;
-    for (int i = 0; i < size && ascii; ++i)
-        ascii = static_cast<unsigned char>(text[i]) < 0x80;
-    if (ascii) {
-        if (!(options & CaseInsensitive)) {
-            sqlite3_result_value(context, argv[0]);
-            return;
-        }
-        QByteArray lowered(text, size);
-        for (char &c : lowered) {
-            if (c >= 'A' && c <= 'Z')
-                c = char(c - 'A' + 'a');
-        }
-        sqlite3_result_text(context, lowered.constData(), int(lowered.size()), SQLITE_TRANSIENT);
+    thread_local QByteArray folded;
+    if (!foldPredicateUtf8(text, size, sqlite3_value_int(argv[1]), folded)) {
+        sqlite3_result_value(context, argv[0]);
         return;
     }
-    const QByteArray folded = foldPredicateText(QString::fromUtf8(text, size), options).toUtf8();
     sqlite3_result_text(context, folded.constData(), int(folded.size()), SQLITE_TRANSIENT);
 }
 
-// zuvo_endswith(text, suffix): 1 or 0; NULL when either is NULL.
-void endsWithFunction(sqlite3_context *context, int, sqlite3_value **argv)
+// zuvo_contains / zuvo_beginswith / zuvo_endswith(text, folded needle, options): 1 or 0,
+// NULL when the text is NULL. The text is folded into a buffer of the thread and searched
+// there, without making an SQL value of the folded text for every row.
+enum class TextMatch { Contains, BeginsWith, EndsWith };
+
+template <TextMatch match>
+void textMatchFunction(sqlite3_context *context, int, sqlite3_value **argv)
 {
     if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL) {
         sqlite3_result_null(context);
         return;
     }
+    thread_local QByteArray buffer;
     const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(argv[0]));
     const int size = sqlite3_value_bytes(argv[0]);
-    const auto *suffix = reinterpret_cast<const char *>(sqlite3_value_text(argv[1]));
-    const int suffixSize = sqlite3_value_bytes(argv[1]);
-    const bool ends = suffixSize <= size && QByteArrayView(text + size - suffixSize, suffixSize) == QByteArrayView(suffix, suffixSize);
-    sqlite3_result_int(context, ends ? 1 : 0);
+    const auto *needle = reinterpret_cast<const char *>(sqlite3_value_text(argv[1]));
+    const int needleSize = sqlite3_value_bytes(argv[1]);
+    std::string_view haystack(text, size_t(size));
+    if (foldPredicateUtf8(text, size, sqlite3_value_int(argv[2]), buffer))
+        haystack = std::string_view(buffer.constData(), size_t(buffer.size()));
+    const std::string_view wanted(needle, size_t(needleSize));
+    bool found = false;
+    if constexpr (match == TextMatch::Contains)
+        found = haystack.find(wanted) != std::string_view::npos;
+    else if constexpr (match == TextMatch::BeginsWith)
+        found = haystack.starts_with(wanted);
+    else
+        found = haystack.ends_with(wanted);
+    sqlite3_result_int(context, found ? 1 : 0);
 }
 
 } // namespace
@@ -408,5 +417,7 @@ void registerPredicateSqlFunctions(sqlite3 *db)
 {
     const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
     sqlite3_create_function(db, "zuvo_fold", 2, flags, nullptr, foldFunction, nullptr, nullptr);
-    sqlite3_create_function(db, "zuvo_endswith", 2, flags, nullptr, endsWithFunction, nullptr, nullptr);
+    sqlite3_create_function(db, "zuvo_contains", 3, flags, nullptr, textMatchFunction<TextMatch::Contains>, nullptr, nullptr);
+    sqlite3_create_function(db, "zuvo_beginswith", 3, flags, nullptr, textMatchFunction<TextMatch::BeginsWith>, nullptr, nullptr);
+    sqlite3_create_function(db, "zuvo_endswith", 3, flags, nullptr, textMatchFunction<TextMatch::EndsWith>, nullptr, nullptr);
 }

@@ -29,6 +29,8 @@ PersistenceResult<void> StoreConnection::open(const QString &path, int busyTimeo
     }
     sqlite3_extended_result_codes(m_db, 1);
     sqlite3_busy_timeout(m_db, busyTimeoutMs);
+    // A larger page cache than the 2 MB default: imports touch many index pages.
+    sqlite3_exec(m_db, "PRAGMA cache_size=-32768", nullptr, nullptr, nullptr);
     return {};
 }
 
@@ -177,9 +179,9 @@ void bind(sqlite3_stmt *s, int index, AttributeType type, const QVariant &value)
             sqlite3_bind_null(s, index);
             return;
         }
-        // The value's own text stays alive until the statement is reset.
+        // The caller's value outlives the step, and every step binds afresh: no copy.
         const QString &text = *static_cast<const QString *>(value.constData());
-        sqlite3_bind_text16(s, index, text.utf16(), int(text.size() * 2), SQLITE_TRANSIENT);
+        sqlite3_bind_text16(s, index, text.utf16(), int(text.size() * 2), SQLITE_STATIC);
         return;
     }
     case AttributeType::Date:
@@ -194,7 +196,7 @@ void bind(sqlite3_stmt *s, int index, AttributeType type, const QVariant &value)
             return;
         }
         const QByteArray &bytes = *static_cast<const QByteArray *>(value.constData());
-        sqlite3_bind_blob(s, index, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_blob(s, index, bytes.constData(), int(bytes.size()), SQLITE_STATIC);
         return;
     }
     }
@@ -263,9 +265,11 @@ void bindVariant(sqlite3_stmt *s, int index, const QVariant &value)
     case QMetaType::QDateTime:
         bind(s, index, AttributeType::Date, value);
         return;
-    case QMetaType::QByteArray:
-        bind(s, index, AttributeType::Transformable, value);
+    case QMetaType::QByteArray: {
+        const QByteArray bytes = value.toByteArray();
+        sqlite3_bind_blob(s, index, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
         return;
+    }
     default: {
         const QString text = value.toString();
         sqlite3_bind_text16(s, index, text.utf16(), int(text.size() * 2), SQLITE_TRANSIENT);

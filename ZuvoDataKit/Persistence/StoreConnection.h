@@ -77,6 +77,7 @@ private:
 
 namespace StoreValues {
 // Binds an attribute value (null binds NULL for strings, dates and blobs; 0 for scalars).
+// Text and blobs are not copied: the value must stay alive until the statement is stepped.
 void bind(sqlite3_stmt *statement, int index, AttributeType type, const QVariant &value);
 // Reads a column as the attribute's value form.
 QVariant read(sqlite3_stmt *statement, int column, AttributeType type);

@@ -140,3 +140,14 @@ TEST(QueryPredicate, MissingQueriesAndFalseConditions)
     EXPECT_TRUE(unreadable.value()->isAlwaysFalse());
     EXPECT_FALSE(queryPredicate(u""_s, user, testClock).ok());
 }
+
+TEST(QueryPredicate, EveryConvertedQueryParses)
+{
+    auto *user = reinterpret_cast<ManagedObject *>(quintptr(0x40));
+    for (const auto &[name, stored, expected] : predicateRows()) {
+        SCOPED_TRACE(name);
+        const auto predicate = queryPredicate(stored, user, testClock);
+        ASSERT_TRUE(predicate.ok()) << predicate.error().message.toStdString() << " in " << expected.toStdString();
+        EXPECT_TRUE(predicate.value().has_value());
+    }
+}

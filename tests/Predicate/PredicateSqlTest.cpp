@@ -3,9 +3,11 @@
 #include "ManagedObjectContext.h"
 #include "PersistentContainer.h"
 #include "Predicate.h"
+#include "PredicateFolding.h"
 #include "ShopModel.h"
 #include "Ticket.h"
 
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -121,8 +123,45 @@ TEST_F(PredicateStore, foldingFunctionMatchesTheInMemoryFolding)
     EXPECT_EQ(scalar("SELECT zuvo_fold('MiXeD', 1)"), s("mixed"));
     EXPECT_EQ(scalar("SELECT zuvo_fold('MiXeD', 2)"), s("MiXeD"));
     EXPECT_EQ(scalar("SELECT zuvo_fold(NULL, 3)"), s("<null>"));
-    EXPECT_EQ(scalar("SELECT zuvo_endswith('report', 'port')"), s("1"));
-    EXPECT_EQ(scalar("SELECT zuvo_endswith('Büro', 'ü')"), s("0"));
+    EXPECT_EQ(scalar("SELECT zuvo_contains('Ärger', 'arg', 3)"), s("1"));
+    EXPECT_EQ(scalar("SELECT zuvo_contains('Ärger', 'arg', 1)"), s("0"));
+    EXPECT_EQ(scalar("SELECT zuvo_beginswith('ÄRGER', 'ä', 1)"), s("1"));
+    EXPECT_EQ(scalar("SELECT zuvo_endswith('report', 'port', 0)"), s("1"));
+    EXPECT_EQ(scalar("SELECT zuvo_endswith('Büro', 'ü', 0)"), s("0"));
+    EXPECT_EQ(scalar("SELECT zuvo_contains(NULL, 'a', 0)"), s("<null>"));
+}
+
+// Random text of Latin letters, combining marks, other scripts and characters beyond
+// U+FFFF: SQLite's folding gives exactly the in-memory folding, and the quick path for
+// Latin text gives what the full normalisation gives.
+TEST_F(PredicateStore, foldingIsTheSameInSqlAndInMemoryForAnyText)
+{
+    const QString alphabet = s("aZß0 -ÄäÖøŁłĲǅİıÉé\u0301\u0308ΣσςДдŉ日本ﬁ");
+    const QString emoji = s("\xF0\x9F\x98\x80");
+    QRandomGenerator random(7);
+    sqlite3_stmt *statement = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT zuvo_fold(?, ?)", -1, &statement, nullptr), SQLITE_OK);
+    for (int round = 0; round < 3000; ++round) {
+        QString text;
+        const int length = random.bounded(8);
+        for (int i = 0; i < length; ++i)
+            text += alphabet[random.bounded(int(alphabet.size()))];
+        if (round % 5 == 0)
+            text += emoji;
+        const int options = 1 + round % 3;
+        const QByteArray utf8 = text.toUtf8();
+        sqlite3_reset(statement);
+        sqlite3_bind_text(statement, 1, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_int(statement, 2, options);
+        ASSERT_EQ(sqlite3_step(statement), SQLITE_ROW);
+        const QString inSql = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, 0)));
+        const QString inMemory = foldPredicateText(text, options);
+        EXPECT_EQ(inSql, inMemory) << qPrintable(text) << " options " << options;
+        if (!text.endsWith(emoji)) { // the emoji sends the whole text down the full path
+            EXPECT_EQ(foldPredicateText(text + emoji, options), inMemory + emoji) << qPrintable(text);
+        }
+    }
+    sqlite3_finalize(statement);
 }
 
 TEST_F(PredicateStore, lookupsByKeyAndIdUseTheIndexes)

@@ -1,14 +1,14 @@
-#include "Account.h"
+#include "StoreAccount.h"
 #include "CoreDataStackController.h"
 #include "CoreDataStackService.h"
 #include "FetchRequest.h"
-#include "IssueList.h"
+#include "StoreIssueList.h"
 #include "ManagedObjectContext.h"
 #include "PersistentContainer.h"
-#include "QuickFilter.h"
-#include "Server.h"
+#include "StoreQuickFilter.h"
+#include "StoreServer.h"
 #include "StoreTestModel.h"
-#include "User.h"
+#include "StoreUser.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -46,7 +46,7 @@ protected:
         const QString path = scratch.filePath(QStringLiteral("live.sqlite"));
         PersistentContainer container(storeTestModel(), path);
         ASSERT_TRUE(container.load().ok());
-        User::insertNew(*container.viewContext())->setDisplayName(displayName);
+        StoreUser::insertNew(*container.viewContext())->setDisplayName(displayName);
         ASSERT_TRUE(container.viewContext()->save().ok());
         for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")}) {
             ASSERT_TRUE(QFile::exists(path + suffix)) << qPrintable(suffix);
@@ -57,9 +57,9 @@ protected:
     static QStringList userNames(ManagedObjectContext &context)
     {
         QStringList names;
-        const auto users = context.fetch<User>(FetchRequest(User::entityName()));
+        const auto users = context.fetch<StoreUser>(FetchRequest(StoreUser::entityName()));
         EXPECT_TRUE(users.ok());
-        for (const User *user : users.valueOr({}))
+        for (const StoreUser *user : users.valueOr({}))
             names.append(user->displayName());
         names.sort();
         return names;
@@ -94,7 +94,7 @@ TEST_F(StoreFolders, ExistingNewStoreWinsAndTheOldOneStaysWhole)
         CoreDataStackController first({root.filePath(QStringLiteral("none")), folders.newApplicationDocumentsDirectory},
                                       storeTestModel());
         ASSERT_TRUE(first.isLoaded());
-        User::insertNew(*first.mainManagedObjectContext())->setDisplayName(QStringLiteral("New"));
+        StoreUser::insertNew(*first.mainManagedObjectContext())->setDisplayName(QStringLiteral("New"));
         ASSERT_TRUE(first.mainManagedObjectContext()->save().ok());
     }
     CoreDataStackController controller(folders, storeTestModel());
@@ -126,7 +126,7 @@ TEST_F(StoreFolders, PlaceholderUsersAreRemovedAtStart)
         };
         for (const Row &row : {Row{"key", "-1", "u1"}, Row{"account", nullptr, "-1"}, Row{"kept", "alice", "5b10"},
                                Row{"dash", "-10", nullptr}}) {
-            User *user = User::insertNew(context);
+            StoreUser *user = StoreUser::insertNew(context);
             user->setDisplayName(QString::fromLatin1(row.name));
             if (row.userKey)
                 user->setUserKey(QString::fromLatin1(row.userKey));
@@ -154,13 +154,13 @@ TEST_F(StoreFolders, DeleteAllKeepsAccountsUnlessAskedAndWipesCookiesWithThem)
         int wiped = 0;
         controller.setCookieWiper([&] { ++wiped; });
         auto &context = *controller.mainManagedObjectContext();
-        Account *account = Account::insertNew(context);
-        account->setServer(Server::insertNew(context));
-        User *user = User::insertNew(context);
+        StoreAccount *account = StoreAccount::insertNew(context);
+        account->setServer(StoreServer::insertNew(context));
+        StoreUser *user = StoreUser::insertNew(context);
         user->setUserKey(QStringLiteral("alice"));
         account->setUser(user);
-        QuickFilter::insertNew(context);
-        IssueList::insertNew(context);
+        StoreQuickFilter::insertNew(context);
+        StoreIssueList::insertNew(context);
         ASSERT_TRUE(context.save().ok());
 
         controller.deleteAll(includingAccounts);
@@ -173,7 +173,7 @@ TEST_F(StoreFolders, DeleteAllKeepsAccountsUnlessAskedAndWipesCookiesWithThem)
         EXPECT_EQ(count(QStringLiteral("User")), 0);
         EXPECT_EQ(wiped, includingAccounts ? 1 : 0);
         if (!includingAccounts) {
-            const auto accounts = context.fetch<Account>(FetchRequest(Account::entityName()));
+            const auto accounts = context.fetch<StoreAccount>(FetchRequest(StoreAccount::entityName()));
             ASSERT_TRUE(accounts.ok() && accounts.value().size() == 1);
             EXPECT_EQ(accounts.value().first()->user(), nullptr) << "a kept account must not point at a deleted user";
         }

@@ -1,5 +1,7 @@
 #pragma once
+
 #include "IssueBase.h"
+
 class Issue : public IssueBase
 {
 public:

@@ -1,5 +1,7 @@
 #pragma once
+
 #include "IssueListBase.h"
+
 class IssueList : public IssueListBase
 {
 public:

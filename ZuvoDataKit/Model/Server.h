@@ -1,5 +1,7 @@
 #pragma once
+
 #include "ServerBase.h"
+
 class Server : public ServerBase
 {
 public:

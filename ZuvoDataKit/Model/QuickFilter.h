@@ -1,5 +1,7 @@
 #pragma once
+
 #include "QuickFilterBase.h"
+
 class QuickFilter : public QuickFilterBase
 {
 public:

@@ -1,5 +1,7 @@
 #pragma once
+
 #include "AccountBase.h"
+
 class Account : public AccountBase
 {
 public:

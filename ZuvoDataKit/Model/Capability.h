@@ -1,0 +1,9 @@
+#pragma once
+
+#include "CapabilityBase.h"
+
+class Capability : public CapabilityBase
+{
+public:
+    using CapabilityBase::CapabilityBase;
+};

@@ -1,0 +1,9 @@
+#include "ImportError.h"
+
+#include "ZuvoLog.h"
+
+ZuvoDataKitError ImportError::store(const PersistenceError &error)
+{
+    qCCritical(zuvoLog, "Store error during import: %s", qUtf8Printable(error.message));
+    return ZuvoDataKitError::coreData();
+}

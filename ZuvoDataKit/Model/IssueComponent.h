@@ -1,0 +1,9 @@
+#pragma once
+
+#include "IssueComponentBase.h"
+
+class IssueComponent : public IssueComponentBase
+{
+public:
+    using IssueComponentBase::IssueComponentBase;
+};

@@ -1,0 +1,9 @@
+#pragma once
+
+#include "IssueLinkTypeBase.h"
+
+class IssueLinkType : public IssueLinkTypeBase
+{
+public:
+    using IssueLinkTypeBase::IssueLinkTypeBase;
+};

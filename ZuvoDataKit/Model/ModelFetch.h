@@ -1,0 +1,152 @@
+#pragma once
+
+#include "FetchRequest.h"
+#include "ImportError.h"
+#include "JSONValue.h"
+#include "ManagedObjectContext.h"
+#include "Predicate.h"
+#include "SortDescriptor.h"
+
+#include <QHash>
+#include <QJsonObject>
+#include <QList>
+#include <QVariant>
+
+#include <functional>
+
+// The shapes every entity's finders and readers share. A fetch that fails is an error
+// (ImportError::Store) that the caller passes on; it is never taken for "nothing found",
+// which would make the readers create a second object for a stored one.
+namespace ModelFetch {
+
+template <class T>
+ImportResult<QList<T *>> all(ManagedObjectContext &context, const Predicate &predicate = Predicate(),
+                             const QList<SortDescriptor> &sort = {}, int limit = 0)
+{
+    FetchRequest request = T::fetchRequest();
+    if (!predicate.isAlwaysTrue())
+        request.setPredicate(predicate);
+    if (!sort.isEmpty())
+        request.setSortDescriptors(sort);
+    if (limit > 0)
+        request.setFetchLimit(limit);
+    auto fetched = context.template fetch<T>(request);
+    if (!fetched)
+        return ImportError::store(fetched.error());
+    return std::move(fetched).value();
+}
+
+// The first object that matches, or nullptr.
+template <class T>
+ImportResult<T *> first(ManagedObjectContext &context, const Predicate &predicate)
+{
+    auto found = all<T>(context, predicate, {}, 1);
+    if (!found)
+        return found.error();
+    return found.value().isEmpty() ? static_cast<T *>(nullptr) : found.value().first();
+}
+
+inline QVariantList idArguments(const QList<qint64> &ids)
+{
+    QVariantList list;
+    list.reserve(ids.size());
+    for (qint64 id : ids)
+        list.append(QVariant::fromValue(id));
+    return list;
+}
+
+inline QVariantList textArguments(const QStringList &texts)
+{
+    QVariantList list;
+    list.reserve(texts.size());
+    for (const QString &text : texts)
+        list.append(text);
+    return list;
+}
+
+template <class T>
+ImportResult<T *> byId(qint64 id, ManagedObjectContext &context)
+{
+    return first<T>(context, Predicate::fromFormat(QStringLiteral("id == %@"), {QVariant::fromValue(id)}));
+}
+
+// Every object whose id is among the given ones, in the store's order; empty when none.
+template <class T>
+ImportResult<QList<T *>> byIds(const QList<qint64> &ids, ManagedObjectContext &context)
+{
+    if (ids.isEmpty())
+        return QList<T *>();
+    return all<T>(context, Predicate::fromFormat(QStringLiteral("id IN %@"), {QVariant(idArguments(ids))}));
+}
+
+// A new object with only its id set.
+template <class T>
+T *insertWithId(qint64 id, ManagedObjectContext &context)
+{
+    T *object = T::insertNew(context);
+    object->setId(id);
+    return object;
+}
+
+template <class T>
+ImportResult<T *> findOrCreateById(qint64 id, ManagedObjectContext &context)
+{
+    auto found = byId<T>(id, context);
+    if (!found)
+        return found.error();
+    if (found.value())
+        return found.value();
+    return insertWithId<T>(id, context);
+}
+
+// The elements of a batch with a usable id, keyed by it; a later element with an id seen
+// before replaces the earlier one. `order` keeps the ids in the order first met.
+struct KeyedElements
+{
+    QList<qint64> order;
+    QHash<qint64, QJsonObject> elements;
+};
+
+inline KeyedElements keyById(const QList<QJsonObject> &elements, JSONValue::IdForm form)
+{
+    KeyedElements keyed;
+    for (const QJsonObject &element : elements) {
+        const auto id = JSONValue::id(element.value(QLatin1String("id")), form);
+        if (!id)
+            continue;
+        if (!keyed.elements.contains(*id))
+            keyed.order.append(*id);
+        keyed.elements.insert(*id, element);
+    }
+    return keyed;
+}
+
+// A batch reader that creates what is missing: one fetch for all ids; stored objects come
+// first and unchanged, then a new object for each id not found, made by `create` from its
+// element (nullptr when the element is refused, which skips it).
+template <class T>
+ImportResult<QList<T *>> readCreatingMissing(
+    const QList<QJsonObject> &elements, JSONValue::IdForm form,
+    const std::function<ImportResult<QList<T *>>(const QList<qint64> &)> &findStored,
+    const std::function<T *(qint64 id, const QJsonObject &element)> &create)
+{
+    const KeyedElements keyed = keyById(elements, form);
+    if (keyed.order.isEmpty())
+        return QList<T *>();
+    auto stored = findStored(keyed.order);
+    if (!stored)
+        return stored.error();
+    QList<T *> result = stored.value();
+    QSet<qint64> found;
+    for (T *object : result)
+        found.insert(object->id());
+    for (qint64 id : keyed.order) {
+        if (found.contains(id))
+            continue;
+        if (T *object = create(id, keyed.elements.value(id)))
+            result.append(object);
+    }
+    return result;
+}
+
+} // namespace ModelFetch

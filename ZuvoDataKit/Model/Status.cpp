@@ -1,0 +1,79 @@
+#include "Status.h"
+
+#include "JSONValue.h"
+#include "ModelFetch.h"
+#include "ZuvoLog.h"
+#include "StatusCategory.h"
+
+using namespace JSONValue;
+
+ImportResult<Status *> Status::find(qint64 id, ManagedObjectContext &in)
+{
+    return ModelFetch::byId<Status>(id, in);
+}
+
+ImportResult<Status *> Status::findOrCreate(qint64 id, ManagedObjectContext &context)
+{
+    return ModelFetch::findOrCreateById<Status>(id, context);
+}
+
+Status *Status::create(qint64 id, ManagedObjectContext &context)
+{
+    return ModelFetch::insertWithId<Status>(id, context);
+}
+
+ImportResult<Status *> Status::parseJSON(const QJsonObject &dictionary, ManagedObjectContext &context)
+{
+    const auto id = JSONValue::id(dictionary.value(QLatin1String("id")), IdForm::NumberOrDecimalString);
+    if (!id) {
+        qCInfo(zuvoLog, "Status: no id found in dictionary");
+        return static_cast<Status *>(nullptr);
+    }
+    auto status = findOrCreate(*id, context);
+    if (!status)
+        return status;
+    Status *s = status.value();
+    s->setUrl(string(dictionary.value(QLatin1String("self"))));
+    s->setSummary(string(dictionary.value(QLatin1String("description"))));
+    s->setIconUrl(string(dictionary.value(QLatin1String("iconUrl"))));
+    s->setName(string(dictionary.value(QLatin1String("name"))));
+    StatusCategory *category = nullptr;
+    if (const auto categoryObject = object(dictionary.value(QLatin1String("statusCategory")))) {
+        auto parsed = StatusCategory::parseJSON(*categoryObject, context);
+        if (!parsed)
+            return parsed.error();
+        category = parsed.value();
+    }
+    s->setCategory(category);
+    return s;
+}
+
+ImportResult<QList<Status *>> Status::parseJSON(const QJsonArray &array, ManagedObjectContext &context)
+{
+    QList<Status *> result;
+    for (const QJsonValue &element : array) {
+        auto status = parseJSON(element.toObject(), context);
+        if (!status)
+            return status.error();
+        if (status.value())
+            result.append(status.value());
+    }
+    return result;
+}
+
+ImportResult<QList<Status *>> Status::parseStatusIds(const QStringList &statusIds, ManagedObjectContext &context)
+{
+    QList<Status *> result;
+    for (const QString &text : statusIds) {
+        const auto id = decimalInteger(text);
+        if (!id) {
+            qCInfo(zuvoLog, "Stauts: unable to cast to Int");
+            continue;
+        }
+        auto status = findOrCreate(*id, context);
+        if (!status)
+            return status.error();
+        result.append(status.value());
+    }
+    return result;
+}

@@ -1,0 +1,9 @@
+#pragma once
+
+#include "WorklogBase.h"
+
+class Worklog : public WorklogBase
+{
+public:
+    using WorklogBase::WorklogBase;
+};

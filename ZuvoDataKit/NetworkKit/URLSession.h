@@ -1,0 +1,42 @@
+#pragma once
+
+#include "URLSessionProtocol.h"
+
+#include <memory>
+
+class QNetworkAccessManager;
+
+// The real session: HTTP through a QNetworkAccessManager that lives on the thread that
+// made the session (the main thread in the program). Tasks may be resumed from any thread;
+// their completions run on the session's thread.
+//
+// What arrives where:
+// - Any HTTP answer, 4xx and 5xx included, is a response with its status, headers and body.
+// - Only failures without an HTTP answer are transport errors: connection, host lookup, TLS,
+//   proxy, time-out (no progress for the request's timeoutInterval), too many redirects.
+// - TLS certificate errors are never ignored.
+// - Redirects are followed here, at most 10: 303, and 301/302 after a POST, become GET
+//   without body. A redirect to another origin (scheme, host or port) drops Authorization,
+//   Cookie and Proxy-Authorization, and one from https to http is refused.
+// - Cookies come from, and go to, HTTPCookieStorage::shared(), by their domain and path
+//   (so a cross-origin redirect gets only the target host's own cookies).
+// Destroying the session completes its running tasks with a `Cancelled` error.
+class URLSession final : public URLSessionProtocol
+{
+public:
+    URLSession();
+    ~URLSession() override;
+
+    std::shared_ptr<URLSessionDataTaskProtocol> dataTask(const URLRequest &request,
+                                                         URLSessionCompletionHandler completionHandler) override;
+    std::shared_ptr<URLSessionDataTaskProtocol> uploadTask(const URLRequest &request,
+                                                           const std::optional<QByteArray> &body,
+                                                           URLSessionCompletionHandler completionHandler) override;
+
+    static constexpr int maximumRedirects = 10;
+
+private:
+    class Engine;
+    class Task;
+    std::shared_ptr<Engine> m_engine;
+};

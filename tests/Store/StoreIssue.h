@@ -1,0 +1,7 @@
+#pragma once
+#include "StoreIssueBase.h"
+class StoreIssue : public StoreIssueBase
+{
+public:
+    using StoreIssueBase::StoreIssueBase;
+};

@@ -1,0 +1,7 @@
+#pragma once
+#include "StoreIssueListBase.h"
+class StoreIssueList : public StoreIssueListBase
+{
+public:
+    using StoreIssueListBase::StoreIssueListBase;
+};

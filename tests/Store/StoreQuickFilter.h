@@ -1,0 +1,7 @@
+#pragma once
+#include "StoreQuickFilterBase.h"
+class StoreQuickFilter : public StoreQuickFilterBase
+{
+public:
+    using StoreQuickFilterBase::StoreQuickFilterBase;
+};

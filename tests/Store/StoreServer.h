@@ -1,0 +1,7 @@
+#pragma once
+#include "StoreServerBase.h"
+class StoreServer : public StoreServerBase
+{
+public:
+    using StoreServerBase::StoreServerBase;
+};

@@ -1,0 +1,7 @@
+#pragma once
+#include "StoreUserBase.h"
+class StoreUser : public StoreUserBase
+{
+public:
+    using StoreUserBase::StoreUserBase;
+};

@@ -392,10 +392,10 @@ TEST(URLSessionMockTest, CatalogueRequestsGiveTheKeysOfTheirURLRequests)
          {Request(Request::Events{0}), {URLSessionMock::Response()}}},
         kResources);
     qputenv("URLSessionMock", session->json());
-    qputenv("URLSessionMockResources", kResources.toUtf8()); // where the bodies are
+    qputenv("ZUVO_MOCK_RESOURCES", kResources.toUtf8()); // where the bodies are
     const auto decoded = ProcessInfo::decode<URLSessionMock>();
     qunsetenv("URLSessionMock");
-    qunsetenv("URLSessionMockResources");
+    qunsetenv("ZUVO_MOCK_RESOURCES");
     ASSERT_TRUE(decoded);
     EXPECT_EQ(decoded->json(), session->json());
     EXPECT_EQ(decoded->responses().value(QStringLiteral("/rest/mobile/events/3.0?startAt=0")).size(), 2)

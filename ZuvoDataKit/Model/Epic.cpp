@@ -55,7 +55,7 @@ ImportResult<QList<Epic *>> Epic::parseJSON(const QJsonArray &epicsArray, Manage
 
 ImportResult<Epic *> Epic::find(const QString &key, ManagedObjectContext &in)
 {
-    return ModelFetch::first<Epic>(in, Predicate::fromFormat(QStringLiteral("key == %@"), {key}));
+    return ModelFetch::first<Epic>(in, Predicate::fromFormat(QStringLiteral("key == %@"), { key }));
 }
 
 ImportResult<QList<Epic *>> Epic::find(const QStringList &keys, ManagedObjectContext &in)

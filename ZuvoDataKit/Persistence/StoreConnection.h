@@ -11,7 +11,7 @@ struct sqlite3;
 struct sqlite3_stmt;
 
 // One SQLite connection to the store file (WAL, busy timeout) with a cache of prepared
-// statements. Used by one thread at a time.
+// statements. Used by one thread at a time, so SQLite's own locking per call is off.
 class StoreConnection
 {
 public:
@@ -39,6 +39,9 @@ public:
     PersistenceError error(const QString &what) const;
 
     void finalizeAll();
+    // Drops the cached statements when there are many. Only where none is in use (at the
+    // start of a fetch or a save).
+    void trim();
 
 private:
     sqlite3 *m_db = nullptr;

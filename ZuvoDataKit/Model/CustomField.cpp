@@ -22,20 +22,21 @@ const QLatin1String kAutoCompleteUrl("autoCompleteUrl");
 
 // "issueType.id == .. AND project.id == .. AND isCreateMeta == .. AND isEditMeta == ..",
 // preceded by `prefix` and followed by `suffix`.
-Predicate screenPredicate(const QString &prefix, const QVariantList &prefixArguments, const IssueType *issueType,
-                          const Project *project, bool isCreateMeta, bool isEditMeta,
-                          const QString &suffix = QString(), const QVariantList &suffixArguments = {})
+Predicate screenPredicate(const QString &prefix, const QVariantList &prefixArguments,
+    const IssueType *issueType, const Project *project, bool isCreateMeta, bool isEditMeta,
+    const QString &suffix = QString(), const QVariantList &suffixArguments = {})
 {
     QVariantList arguments = prefixArguments;
     arguments << QVariant::fromValue(issueType->id()) << QVariant::fromValue(project->id()) << isCreateMeta
               << isEditMeta << suffixArguments;
-    return Predicate::fromFormat(
-        prefix + QStringLiteral("issueType.id == %@ AND project.id == %@ AND isCreateMeta == %@ AND isEditMeta == %@")
+    return Predicate::fromFormat(prefix
+            + QStringLiteral(
+                "issueType.id == %@ AND project.id == %@ AND isCreateMeta == %@ AND isEditMeta == %@")
             + suffix,
         arguments);
 }
 
-const QList<SortDescriptor> byName = {SortDescriptor{QStringLiteral("name"), true}};
+const QList<SortDescriptor> byName = { SortDescriptor { QStringLiteral("name"), true } };
 
 } // namespace
 
@@ -58,15 +59,15 @@ QJsonObject CustomField::sanitize(const QJsonObject &metaFieldDictionary)
             schema.insert(kSystem, QStringLiteral("sprint"));
             value.insert(kSchema, schema);
             value.insert(kAutoCompleteUrl,
-                         QStringLiteral("/rest/greenhopper/1.0/sprint/picker?includeFutureSprints=true"
-                                        "&includeHistoricSprints=false&projectId="));
+                QStringLiteral("/rest/greenhopper/1.0/sprint/picker?includeFutureSprints=true"
+                               "&includeHistoricSprints=false&projectId="));
         }
         if (custom.isString() && custom.toString() == Key::Greenhopper::epic()) {
             schema.insert(kSystem, QStringLiteral("epic"));
             schema.insert(QLatin1String("type"), QStringLiteral("string"));
             value.insert(kSchema, schema);
             value.insert(kAutoCompleteUrl,
-                         QStringLiteral("/rest/greenhopper/1.0/epics?hideDone=true&maxResults=1000&searchQuery="));
+                QStringLiteral("/rest/greenhopper/1.0/epics?hideDone=true&maxResults=1000&searchQuery="));
         }
         result.insert(fieldKey.toString(), value);
     }
@@ -74,9 +75,7 @@ QJsonObject CustomField::sanitize(const QJsonObject &metaFieldDictionary)
 }
 
 ImportResult<QList<CustomField *>> CustomField::parseMetaJSON(const QJsonObject &metaFieldDictionary,
-                                                              IssueType *issueType, Project *project,
-                                                              bool isCreateMeta, bool isEditMeta,
-                                                              ManagedObjectContext &context)
+    IssueType *issueType, Project *project, bool isCreateMeta, bool isEditMeta, ManagedObjectContext &context)
 {
     if (!issueType || !project)
         return QList<CustomField *>();
@@ -152,59 +151,59 @@ ImportResult<QList<CustomField *>> CustomField::parseMetaJSON(const QJsonObject 
     return result;
 }
 
-ImportResult<CustomField *> CustomField::find(const QString &key, const IssueType *issueType, const Project *project,
-                                              bool isCreateMeta, bool isEditMeta, ManagedObjectContext &in)
+ImportResult<CustomField *> CustomField::find(const QString &key, const IssueType *issueType,
+    const Project *project, bool isCreateMeta, bool isEditMeta, ManagedObjectContext &in)
 {
     if (!issueType || !project)
         return static_cast<CustomField *>(nullptr);
-    return ModelFetch::first<CustomField>(
-        in, screenPredicate(QStringLiteral("key == %@ AND "), {key}, issueType, project, isCreateMeta, isEditMeta));
+    return ModelFetch::first<CustomField>(in,
+        screenPredicate(
+            QStringLiteral("key == %@ AND "), { key }, issueType, project, isCreateMeta, isEditMeta));
 }
 
 ImportResult<QList<CustomField *>> CustomField::find(const QStringList &keys, const IssueType *issueType,
-                                                     const Project *project, bool isCreateMeta, bool isEditMeta,
-                                                     ManagedObjectContext &in)
+    const Project *project, bool isCreateMeta, bool isEditMeta, ManagedObjectContext &in)
 {
     if (!issueType || !project || keys.isEmpty())
         return QList<CustomField *>();
-    return ModelFetch::all<CustomField>(in, screenPredicate(QStringLiteral("key IN %@ AND "),
-                                                            {QVariant(ModelFetch::textArguments(keys))}, issueType, project,
-                                                            isCreateMeta, isEditMeta));
+    return ModelFetch::all<CustomField>(in,
+        screenPredicate(QStringLiteral("key IN %@ AND "), { QVariant(ModelFetch::textArguments(keys)) },
+            issueType, project, isCreateMeta, isEditMeta));
 }
 
 ImportResult<QList<CustomField *>> CustomField::findAll(const IssueType *issueType, const Project *project,
-                                                        bool isCreateMeta, bool isEditMeta, ManagedObjectContext &in)
+    bool isCreateMeta, bool isEditMeta, ManagedObjectContext &in)
 {
     if (!issueType || !project)
         return QList<CustomField *>();
-    return ModelFetch::all<CustomField>(in, screenPredicate(QString(), {}, issueType, project, isCreateMeta, isEditMeta));
+    return ModelFetch::all<CustomField>(
+        in, screenPredicate(QString(), {}, issueType, project, isCreateMeta, isEditMeta));
 }
 
-ImportResult<QList<CustomField *>> CustomField::findAllBySystem(const IssueType *issueType, const Project *project,
-                                                                bool isCreateMeta, bool isEditMeta, bool system,
-                                                                ManagedObjectContext &in)
+ImportResult<QList<CustomField *>> CustomField::findAllBySystem(const IssueType *issueType,
+    const Project *project, bool isCreateMeta, bool isEditMeta, bool system, ManagedObjectContext &in)
 {
     if (!issueType || !project)
         return QList<CustomField *>();
-    const QString suffix = system ? QStringLiteral(" AND system != nil") : QStringLiteral(" AND system == nil");
+    const QString suffix
+        = system ? QStringLiteral(" AND system != nil") : QStringLiteral(" AND system == nil");
     return ModelFetch::all<CustomField>(
         in, screenPredicate(QString(), {}, issueType, project, isCreateMeta, isEditMeta, suffix), byName);
 }
 
-ImportResult<QList<CustomField *>> CustomField::findAllByRequired(const IssueType *issueType, const Project *project,
-                                                                  bool isCreateMeta, bool isEditMeta, bool isRequired,
-                                                                  ManagedObjectContext &in)
+ImportResult<QList<CustomField *>> CustomField::findAllByRequired(const IssueType *issueType,
+    const Project *project, bool isCreateMeta, bool isEditMeta, bool isRequired, ManagedObjectContext &in)
 {
     if (!issueType || !project)
         return QList<CustomField *>();
     return ModelFetch::all<CustomField>(in,
-                                        screenPredicate(QString(), {}, issueType, project, isCreateMeta, isEditMeta,
-                                                        QStringLiteral(" AND isRequired == %@"), {isRequired}),
-                                        byName);
+        screenPredicate(QString(), {}, issueType, project, isCreateMeta, isEditMeta,
+            QStringLiteral(" AND isRequired == %@"), { isRequired }),
+        byName);
 }
 
-CustomField *CustomField::create(const QString &key, const QString &name, IssueType *issueType, Project *project,
-                                 bool isCreateMeta, bool isEditMeta, ManagedObjectContext &context)
+CustomField *CustomField::create(const QString &key, const QString &name, IssueType *issueType,
+    Project *project, bool isCreateMeta, bool isEditMeta, ManagedObjectContext &context)
 {
     CustomField *field = CustomField::insertNew(context);
     field->setKey(key);

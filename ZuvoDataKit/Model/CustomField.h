@@ -39,33 +39,30 @@ public:
     // and screen: finds the stored fields with one fetch, creates the missing ones, then
     // updates all of them. New fields first (in creation order), then the stored ones.
     static ImportResult<QList<CustomField *>> parseMetaJSON(const QJsonObject &metaFieldDictionary,
-                                                            IssueType *issueType, Project *project,
-                                                            bool isCreateMeta, bool isEditMeta,
-                                                            ManagedObjectContext &context);
+        IssueType *issueType, Project *project, bool isCreateMeta, bool isEditMeta,
+        ManagedObjectContext &context);
 
     // Keeps the entries that are objects with a text key and a schema object, keyed by
     // field key; gives each its entry name as "key" and marks the agile sprint and epic
     // link fields ("system", picker address). Pure.
     static QJsonObject sanitize(const QJsonObject &metaFieldDictionary);
 
-    static ImportResult<CustomField *> find(const QString &key, const IssueType *issueType, const Project *project,
-                                            bool isCreateMeta, bool isEditMeta, ManagedObjectContext &in);
+    static ImportResult<CustomField *> find(const QString &key, const IssueType *issueType,
+        const Project *project, bool isCreateMeta, bool isEditMeta, ManagedObjectContext &in);
     static ImportResult<QList<CustomField *>> find(const QStringList &keys, const IssueType *issueType,
-                                                   const Project *project, bool isCreateMeta, bool isEditMeta,
-                                                   ManagedObjectContext &in);
+        const Project *project, bool isCreateMeta, bool isEditMeta, ManagedObjectContext &in);
     static ImportResult<QList<CustomField *>> findAll(const IssueType *issueType, const Project *project,
-                                                      bool isCreateMeta, bool isEditMeta, ManagedObjectContext &in);
+        bool isCreateMeta, bool isEditMeta, ManagedObjectContext &in);
     // System fields (`system` set) or the others, by name.
-    static ImportResult<QList<CustomField *>> findAllBySystem(const IssueType *issueType, const Project *project,
-                                                              bool isCreateMeta, bool isEditMeta, bool system,
-                                                              ManagedObjectContext &in);
+    static ImportResult<QList<CustomField *>> findAllBySystem(const IssueType *issueType,
+        const Project *project, bool isCreateMeta, bool isEditMeta, bool system, ManagedObjectContext &in);
     // Required fields or the others, by name.
-    static ImportResult<QList<CustomField *>> findAllByRequired(const IssueType *issueType, const Project *project,
-                                                                bool isCreateMeta, bool isEditMeta, bool isRequired,
-                                                                ManagedObjectContext &in);
+    static ImportResult<QList<CustomField *>> findAllByRequired(const IssueType *issueType,
+        const Project *project, bool isCreateMeta, bool isEditMeta, bool isRequired,
+        ManagedObjectContext &in);
 
-    static CustomField *create(const QString &key, const QString &name, IssueType *issueType, Project *project,
-                               bool isCreateMeta, bool isEditMeta, ManagedObjectContext &context);
+    static CustomField *create(const QString &key, const QString &name, IssueType *issueType,
+        Project *project, bool isCreateMeta, bool isEditMeta, ManagedObjectContext &context);
 
     // This field's values on the given issue.
     QList<CustomFieldValue *> values(const Issue *issue) const;

@@ -9,9 +9,7 @@
 using namespace JSONValue;
 
 ImportResult<QList<CustomFieldOption *>> CustomFieldOption::parseJSON(const QJsonArray &allowedValuesArray,
-                                                                      CustomField *customField,
-                                                                      CustomFieldOption *parent,
-                                                                      ManagedObjectContext &context)
+    CustomField *customField, CustomFieldOption *parent, ManagedObjectContext &context)
 {
     std::optional<ZuvoDataKitError> failure;
     auto findStored = [&](const QList<qint64> &ids) { return find(ids, customField, context); };
@@ -35,28 +33,26 @@ ImportResult<QList<CustomFieldOption *>> CustomFieldOption::parseJSON(const QJso
         }
         return option;
     };
-    auto result = ModelFetch::readCreatingMissing<CustomFieldOption>(objectsIn(allowedValuesArray),
-                                                                     IdForm::DecimalString, findStored, createOne);
+    auto result = ModelFetch::readCreatingMissing<CustomFieldOption>(
+        objectsIn(allowedValuesArray), IdForm::DecimalString, findStored, createOne);
     if (failure)
         return *failure;
     return result;
 }
 
-ImportResult<QList<CustomFieldOption *>> CustomFieldOption::find(const QList<qint64> &ids,
-                                                                 const CustomField *customField,
-                                                                 ManagedObjectContext &in)
+ImportResult<QList<CustomFieldOption *>> CustomFieldOption::find(
+    const QList<qint64> &ids, const CustomField *customField, ManagedObjectContext &in)
 {
     if (ids.isEmpty() || !customField)
         return QList<CustomFieldOption *>();
-    return ModelFetch::all<CustomFieldOption>(
-        in, Predicate::fromFormat(QStringLiteral("id IN %@ AND customField == %@"),
-                                  {QVariant(ModelFetch::idArguments(ids)),
-                                   QVariant::fromValue<ManagedObject *>(const_cast<CustomField *>(customField))}));
+    return ModelFetch::all<CustomFieldOption>(in,
+        Predicate::fromFormat(QStringLiteral("id IN %@ AND customField == %@"),
+            { QVariant(ModelFetch::idArguments(ids)),
+                QVariant::fromValue<ManagedObject *>(const_cast<CustomField *>(customField)) }));
 }
 
-ImportResult<CustomFieldOption *> CustomFieldOption::create(const QJsonObject &dictionary,
-                                                            const CustomFieldOption *parent,
-                                                            ManagedObjectContext &context)
+ImportResult<CustomFieldOption *> CustomFieldOption::create(
+    const QJsonObject &dictionary, const CustomFieldOption *parent, ManagedObjectContext &context)
 {
     const auto id = JSONValue::id(dictionary.value(QLatin1String("id")), IdForm::DecimalString);
     if (!id)

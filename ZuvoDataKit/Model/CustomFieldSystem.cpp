@@ -7,12 +7,24 @@ namespace {
 const QStringList &rawValues()
 {
     static const QStringList values = {
-        QStringLiteral("attachment"),  QStringLiteral("assignee"),    QStringLiteral("components"),
-        QStringLiteral("comment"),     QStringLiteral("description"), QStringLiteral("environment"),
-        QStringLiteral("fixVersions"), QStringLiteral("versions"),    QStringLiteral("issuetype"),
-        QStringLiteral("labels"),      QStringLiteral("parent"),      QStringLiteral("priority"),
-        QStringLiteral("reporter"),    QStringLiteral("summary"),     QStringLiteral("sprint"),
-        QStringLiteral("epic"),        QStringLiteral("duedate"),     QStringLiteral("project"),
+        QStringLiteral("attachment"),
+        QStringLiteral("assignee"),
+        QStringLiteral("components"),
+        QStringLiteral("comment"),
+        QStringLiteral("description"),
+        QStringLiteral("environment"),
+        QStringLiteral("fixVersions"),
+        QStringLiteral("versions"),
+        QStringLiteral("issuetype"),
+        QStringLiteral("labels"),
+        QStringLiteral("parent"),
+        QStringLiteral("priority"),
+        QStringLiteral("reporter"),
+        QStringLiteral("summary"),
+        QStringLiteral("sprint"),
+        QStringLiteral("epic"),
+        QStringLiteral("duedate"),
+        QStringLiteral("project"),
     };
     return values;
 }

@@ -20,7 +20,7 @@ public:
         environment,
         fixVersions,
         affectedVersions, // "versions"
-        issueType,        // "issuetype"
+        issueType, // "issuetype"
         labels,
         parent,
         priority,
@@ -32,15 +32,23 @@ public:
         project,
     };
 
-    constexpr CustomFieldSystem(Case value) : m_case(value) {}
+    constexpr CustomFieldSystem(Case value)
+        : m_case(value)
+    { }
     constexpr Case value() const { return m_case; }
     QString rawValue() const;
     // Exact, case-sensitive.
     static std::optional<CustomFieldSystem> fromRawValue(const QString &rawValue);
     static const QList<CustomFieldSystem> &allCases();
 
-    friend constexpr bool operator==(CustomFieldSystem a, CustomFieldSystem b) { return a.m_case == b.m_case; }
-    friend constexpr bool operator!=(CustomFieldSystem a, CustomFieldSystem b) { return a.m_case != b.m_case; }
+    friend constexpr bool operator==(CustomFieldSystem a, CustomFieldSystem b)
+    {
+        return a.m_case == b.m_case;
+    }
+    friend constexpr bool operator!=(CustomFieldSystem a, CustomFieldSystem b)
+    {
+        return a.m_case != b.m_case;
+    }
 
 private:
     Case m_case;

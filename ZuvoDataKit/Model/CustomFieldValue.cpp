@@ -2,10 +2,10 @@
 
 #include "CustomField.h"
 #include "CustomFieldValueType.h"
-#include "ManagedObjectContext.h"
 #include "Epic.h"
 #include "Issue.h"
 #include "JSONValue.h"
+#include "ManagedObjectContext.h"
 #include "User.h"
 
 using namespace JSONValue;
@@ -26,8 +26,8 @@ std::optional<QString> userKeyOf(const QJsonValue &value)
 }
 
 // Makes the values of one entry; a stored user is looked up, never created.
-ImportResult<QList<CustomFieldValue *>> makeValues(const QJsonValue &entry, const CustomField *field, Issue *issue,
-                                                   ManagedObjectContext &context)
+ImportResult<QList<CustomFieldValue *>> makeValues(
+    const QJsonValue &entry, const CustomField *field, Issue *issue, ManagedObjectContext &context)
 {
     QList<CustomFieldValue *> made;
     const auto type = field->typeToEnum();
@@ -77,7 +77,8 @@ ImportResult<QList<CustomFieldValue *>> makeValues(const QJsonValue &entry, cons
             break;
         }
         if (const auto childText = optionalString(child->value(kValue)))
-            made.append(CustomFieldValue::create(*parentText + QStringLiteral(" - ") + *childText, issue, context));
+            made.append(
+                CustomFieldValue::create(*parentText + QStringLiteral(" - ") + *childText, issue, context));
         break;
     }
     case CustomFieldValueType::user: {
@@ -143,8 +144,7 @@ ImportResult<QList<CustomFieldValue *>> makeValues(const QJsonValue &entry, cons
 } // namespace
 
 ImportResult<void> CustomFieldValue::parseJSON(const QJsonObject &fieldsDictionary,
-                                               const QList<CustomField *> &customFields, Issue *issue,
-                                               ManagedObjectContext &context)
+    const QList<CustomField *> &customFields, Issue *issue, ManagedObjectContext &context)
 {
     for (CustomField *field : customFields) {
         const QString key = field->key();
@@ -184,7 +184,8 @@ ImportResult<void> CustomFieldValue::parseJSON(const QJsonObject &fieldsDictiona
     return {};
 }
 
-CustomFieldValue *CustomFieldValue::create(const QString &stringValue, Issue *issue, ManagedObjectContext &context)
+CustomFieldValue *CustomFieldValue::create(
+    const QString &stringValue, Issue *issue, ManagedObjectContext &context)
 {
     CustomFieldValue *value = CustomFieldValue::insertNew(context);
     value->setStringValue(stringValue);
@@ -202,7 +203,8 @@ CustomFieldValue *CustomFieldValue::create(float numberValue, Issue *issue, Mana
     return value;
 }
 
-CustomFieldValue *CustomFieldValue::create(const QDateTime &dateValue, Issue *issue, ManagedObjectContext &context)
+CustomFieldValue *CustomFieldValue::create(
+    const QDateTime &dateValue, Issue *issue, ManagedObjectContext &context)
 {
     CustomFieldValue *value = CustomFieldValue::insertNew(context);
     value->setDateValue(dateValue);

@@ -20,8 +20,8 @@ public:
 
     // Rebuilds the issue's values of every custom field ("customfield_" keys) that the
     // issue's "fields" mentions, and its epic from the epic link field.
-    static ImportResult<void> parseJSON(const QJsonObject &fieldsDictionary, const QList<CustomField *> &customFields,
-                                        Issue *issue, ManagedObjectContext &context);
+    static ImportResult<void> parseJSON(const QJsonObject &fieldsDictionary,
+        const QList<CustomField *> &customFields, Issue *issue, ManagedObjectContext &context);
 
     // New values of the issue; the caller adds them to their field.
     static CustomFieldValue *create(const QString &stringValue, Issue *issue, ManagedObjectContext &context);

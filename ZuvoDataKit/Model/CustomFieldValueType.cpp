@@ -7,9 +7,15 @@ namespace {
 const QStringList &rawValues()
 {
     static const QStringList values = {
-        QStringLiteral("array"),    QStringLiteral("any"),    QStringLiteral("number"),
-        QStringLiteral("string"),   QStringLiteral("date"),   QStringLiteral("datetime"),
-        QStringLiteral("option"),   QStringLiteral("option-with-child"), QStringLiteral("user"),
+        QStringLiteral("array"),
+        QStringLiteral("any"),
+        QStringLiteral("number"),
+        QStringLiteral("string"),
+        QStringLiteral("date"),
+        QStringLiteral("datetime"),
+        QStringLiteral("option"),
+        QStringLiteral("option-with-child"),
+        QStringLiteral("user"),
     };
     return values;
 }

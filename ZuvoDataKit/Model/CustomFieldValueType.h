@@ -11,14 +11,22 @@ class CustomFieldValueType
 public:
     enum Case { array, any, number, string, date, datetime, option, optionWithChild, user };
 
-    constexpr CustomFieldValueType(Case value) : m_case(value) {}
+    constexpr CustomFieldValueType(Case value)
+        : m_case(value)
+    { }
     constexpr Case value() const { return m_case; }
     QString rawValue() const;
     // Exact, case-sensitive ("option-with-child" for optionWithChild).
     static std::optional<CustomFieldValueType> fromRawValue(const QString &rawValue);
 
-    friend constexpr bool operator==(CustomFieldValueType a, CustomFieldValueType b) { return a.m_case == b.m_case; }
-    friend constexpr bool operator!=(CustomFieldValueType a, CustomFieldValueType b) { return a.m_case != b.m_case; }
+    friend constexpr bool operator==(CustomFieldValueType a, CustomFieldValueType b)
+    {
+        return a.m_case == b.m_case;
+    }
+    friend constexpr bool operator!=(CustomFieldValueType a, CustomFieldValueType b)
+    {
+        return a.m_case != b.m_case;
+    }
 
 private:
     Case m_case;

@@ -46,7 +46,9 @@ public:
         Worklog,
     };
 
-    constexpr EntityType(Case value) : m_case(value) {}
+    constexpr EntityType(Case value)
+        : m_case(value)
+    { }
 
     constexpr Case value() const { return m_case; }
     // The entity name ("Comment", "IssueComponent", ...).

@@ -4,5 +4,5 @@
 
 ImportResult<Epic *> Epic::find(const QString &key, ManagedObjectContext &in)
 {
-    return ModelFetch::first<Epic>(in, Predicate::fromFormat(QStringLiteral("key == %@"), {key}));
+    return ModelFetch::first<Epic>(in, Predicate::fromFormat(QStringLiteral("key == %@"), { key }));
 }

@@ -9,8 +9,7 @@
 // The result of a finder or reader of the entity classes. A refused JSON object gives
 // `parsing`; a fetch that failed gives `coreData` and stops the import, so that a stored
 // object is never taken for a missing one and created twice.
-template <class T>
-using ImportResult = Result<T, ZuvoDataKitError>;
+template<class T> using ImportResult = Result<T, ZuvoDataKitError>;
 
 namespace ImportError {
 

@@ -42,10 +42,11 @@ void IssueType::parse(const QJsonObject &dictionary)
     setAvatarId(int64(dictionary.value(QLatin1String("avatarId"))).value_or(0));
 }
 
-ImportResult<IssueType *> IssueType::parseIssueTypeFieldJSON(const QJsonObject &issueTypeDictionary, Project *,
-                                                             ManagedObjectContext &context)
+ImportResult<IssueType *> IssueType::parseIssueTypeFieldJSON(
+    const QJsonObject &issueTypeDictionary, Project *, ManagedObjectContext &context)
 {
-    const auto id = JSONValue::id(issueTypeDictionary.value(QLatin1String("id")), IdForm::NumberOrDecimalString);
+    const auto id
+        = JSONValue::id(issueTypeDictionary.value(QLatin1String("id")), IdForm::NumberOrDecimalString);
     if (!id)
         return static_cast<IssueType *>(nullptr);
     auto issueType = findOrCreate(*id, context);
@@ -56,7 +57,8 @@ ImportResult<IssueType *> IssueType::parseIssueTypeFieldJSON(const QJsonObject &
 
 namespace {
 
-ImportResult<QList<IssueType *>> readIssueTypes(const QList<QJsonObject> &elements, ManagedObjectContext &context)
+ImportResult<QList<IssueType *>> readIssueTypes(
+    const QList<QJsonObject> &elements, ManagedObjectContext &context)
 {
     return ModelFetch::readCreatingMissing<IssueType>(
         elements, IdForm::NumberOrDecimalString,
@@ -70,13 +72,14 @@ ImportResult<QList<IssueType *>> readIssueTypes(const QList<QJsonObject> &elemen
 
 } // namespace
 
-ImportResult<QList<IssueType *>> IssueType::parseJSON(const QJsonObject &dictionary, ManagedObjectContext &context)
+ImportResult<QList<IssueType *>> IssueType::parseJSON(
+    const QJsonObject &dictionary, ManagedObjectContext &context)
 {
     return readIssueTypes(objectValues(dictionary), context);
 }
 
-ImportResult<QList<IssueType *>> IssueType::parseCreateMetaJSON(const QJsonArray &issueTypesArray, Project *project,
-                                                                ManagedObjectContext &context)
+ImportResult<QList<IssueType *>> IssueType::parseCreateMetaJSON(
+    const QJsonArray &issueTypesArray, Project *project, ManagedObjectContext &context)
 {
     const QList<QJsonObject> elements = objectsIn(issueTypesArray);
     auto read = readIssueTypes(elements, context);

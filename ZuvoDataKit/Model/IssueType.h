@@ -26,14 +26,15 @@ public:
 
     // An issue's "issuetype": found or created by "id" (number or decimal string), then
     // refreshed. The project is not linked. nullptr without a usable id.
-    static ImportResult<IssueType *> parseIssueTypeFieldJSON(const QJsonObject &issueTypeDictionary,
-                                                             Project *project, ManagedObjectContext &context);
+    static ImportResult<IssueType *> parseIssueTypeFieldJSON(
+        const QJsonObject &issueTypeDictionary, Project *project, ManagedObjectContext &context);
     // The values of a dictionary of issue type objects (keys not read); stored issue types
     // unchanged, new ones filled.
-    static ImportResult<QList<IssueType *>> parseJSON(const QJsonObject &dictionary, ManagedObjectContext &context);
+    static ImportResult<QList<IssueType *>> parseJSON(
+        const QJsonObject &dictionary, ManagedObjectContext &context);
     // One project's "issuetypes" of a create-metadata answer: the issue types (stored ones
     // unchanged) with their create-screen fields for that project. The field "issuetype"
     // of every issue type offers all issue types of the array.
-    static ImportResult<QList<IssueType *>> parseCreateMetaJSON(const QJsonArray &issueTypesArray, Project *project,
-                                                                ManagedObjectContext &context);
+    static ImportResult<QList<IssueType *>> parseCreateMetaJSON(
+        const QJsonArray &issueTypesArray, Project *project, ManagedObjectContext &context);
 };

@@ -2,7 +2,6 @@
 
 #include "DateFormatter.h"
 
-
 #include <cfloat>
 #include <cmath>
 #include <limits>

@@ -17,8 +17,8 @@ namespace JSONValue {
 
 // The three forms in which an "id" is accepted.
 enum class IdForm {
-    Number,                // an integral number that fits in 64 bits
-    DecimalString,         // optional '+' or '-', then digits only; fits in 64 bits
+    Number, // an integral number that fits in 64 bits
+    DecimalString, // optional '+' or '-', then digits only; fits in 64 bits
     NumberOrDecimalString, // the number form first, then the string form
 };
 
@@ -40,7 +40,7 @@ std::optional<bool> boolOnly(const QJsonValue &value);
 QString string(const QJsonValue &value);
 std::optional<QString> optionalString(const QJsonValue &value);
 
-bool isNull(const QJsonValue &value);               // JSON null
+bool isNull(const QJsonValue &value); // JSON null
 bool contains(const QJsonObject &object, const QString &key); // present, null included
 
 // A nested object, or none when the value is not an object.

@@ -19,9 +19,9 @@
 // which would make the readers create a second object for a stored one.
 namespace ModelFetch {
 
-template <class T>
+template<class T>
 ImportResult<QList<T *>> all(ManagedObjectContext &context, const Predicate &predicate = Predicate(),
-                             const QList<SortDescriptor> &sort = {}, int limit = 0)
+    const QList<SortDescriptor> &sort = {}, int limit = 0)
 {
     FetchRequest request = T::fetchRequest();
     if (!predicate.isAlwaysTrue())
@@ -37,8 +37,7 @@ ImportResult<QList<T *>> all(ManagedObjectContext &context, const Predicate &pre
 }
 
 // The first object that matches, or nullptr.
-template <class T>
-ImportResult<T *> first(ManagedObjectContext &context, const Predicate &predicate)
+template<class T> ImportResult<T *> first(ManagedObjectContext &context, const Predicate &predicate)
 {
     auto found = all<T>(context, predicate, {}, 1);
     if (!found)
@@ -64,32 +63,28 @@ inline QVariantList textArguments(const QStringList &texts)
     return list;
 }
 
-template <class T>
-ImportResult<T *> byId(qint64 id, ManagedObjectContext &context)
+template<class T> ImportResult<T *> byId(qint64 id, ManagedObjectContext &context)
 {
-    return first<T>(context, Predicate::fromFormat(QStringLiteral("id == %@"), {QVariant::fromValue(id)}));
+    return first<T>(context, Predicate::fromFormat(QStringLiteral("id == %@"), { QVariant::fromValue(id) }));
 }
 
 // Every object whose id is among the given ones, in the store's order; empty when none.
-template <class T>
-ImportResult<QList<T *>> byIds(const QList<qint64> &ids, ManagedObjectContext &context)
+template<class T> ImportResult<QList<T *>> byIds(const QList<qint64> &ids, ManagedObjectContext &context)
 {
     if (ids.isEmpty())
         return QList<T *>();
-    return all<T>(context, Predicate::fromFormat(QStringLiteral("id IN %@"), {QVariant(idArguments(ids))}));
+    return all<T>(context, Predicate::fromFormat(QStringLiteral("id IN %@"), { QVariant(idArguments(ids)) }));
 }
 
 // A new object with only its id set.
-template <class T>
-T *insertWithId(qint64 id, ManagedObjectContext &context)
+template<class T> T *insertWithId(qint64 id, ManagedObjectContext &context)
 {
     T *object = T::insertNew(context);
     object->setId(id);
     return object;
 }
 
-template <class T>
-ImportResult<T *> findOrCreateById(qint64 id, ManagedObjectContext &context)
+template<class T> ImportResult<T *> findOrCreateById(qint64 id, ManagedObjectContext &context)
 {
     auto found = byId<T>(id, context);
     if (!found)
@@ -101,8 +96,7 @@ ImportResult<T *> findOrCreateById(qint64 id, ManagedObjectContext &context)
 
 // Deletes every object of the entity one by one through the context (so that delete rules
 // and the other context's merge apply, unlike a batch delete).
-template <class T>
-ImportResult<void> deleteAll(ManagedObjectContext &context)
+template<class T> ImportResult<void> deleteAll(ManagedObjectContext &context)
 {
     auto objects = all<T>(context);
     if (!objects)
@@ -137,9 +131,8 @@ inline KeyedElements keyById(const QList<QJsonObject> &elements, JSONValue::IdFo
 // A batch reader that creates what is missing: one fetch for all ids; stored objects come
 // first and unchanged, then a new object for each id not found, made by `create` from its
 // element (nullptr when the element is refused, which skips it).
-template <class T>
-ImportResult<QList<T *>> readCreatingMissing(
-    const QList<QJsonObject> &elements, JSONValue::IdForm form,
+template<class T>
+ImportResult<QList<T *>> readCreatingMissing(const QList<QJsonObject> &elements, JSONValue::IdForm form,
     const std::function<ImportResult<QList<T *>>(const QList<qint64> &)> &findStored,
     const std::function<T *(qint64 id, const QJsonObject &element)> &create)
 {

@@ -33,7 +33,8 @@ std::optional<Permission::Type> Permission::Type::fromRawValue(const QString &ra
     return std::nullopt;
 }
 
-QList<Permission *> Permission::parseJSON(const QJsonObject &permissionsDictionary, ManagedObjectContext &context)
+QList<Permission *> Permission::parseJSON(
+    const QJsonObject &permissionsDictionary, ManagedObjectContext &context)
 {
     QList<Permission *> result;
     for (const QJsonObject &value : objectValues(permissionsDictionary)) {
@@ -70,8 +71,9 @@ QVariant objectArgument(const ManagedObject *object)
 
 ImportResult<Permission *> Permission::find(Key key, const Project *project, ManagedObjectContext &in)
 {
-    return ModelFetch::first<Permission>(
-        in, Predicate::fromFormat(QStringLiteral("key == %@ AND project == %@"), {key.rawValue(), objectArgument(project)}));
+    return ModelFetch::first<Permission>(in,
+        Predicate::fromFormat(
+            QStringLiteral("key == %@ AND project == %@"), { key.rawValue(), objectArgument(project) }));
 }
 
 ImportResult<Permission *> Permission::findOrCreate(Key key, Project *project, ManagedObjectContext &in)
@@ -87,6 +89,7 @@ ImportResult<Permission *> Permission::findOrCreate(Key key, Project *project, M
 
 ImportResult<Permission *> Permission::find(Key key, const Issue *issue, ManagedObjectContext &in)
 {
-    return ModelFetch::first<Permission>(
-        in, Predicate::fromFormat(QStringLiteral("key == %@ AND issue == %@"), {key.rawValue(), objectArgument(issue)}));
+    return ModelFetch::first<Permission>(in,
+        Predicate::fromFormat(
+            QStringLiteral("key == %@ AND issue == %@"), { key.rawValue(), objectArgument(issue) }));
 }

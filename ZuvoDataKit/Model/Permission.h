@@ -22,7 +22,9 @@ public:
     {
     public:
         enum Case { createIssues };
-        constexpr Key(Case value) : m_case(value) {}
+        constexpr Key(Case value)
+            : m_case(value)
+        { }
         constexpr Case value() const { return m_case; }
         QString rawValue() const; // "CREATE_ISSUES"
         static std::optional<Key> fromRawValue(const QString &rawValue);
@@ -37,7 +39,9 @@ public:
     {
     public:
         enum Case { project, global };
-        constexpr Type(Case value) : m_case(value) {}
+        constexpr Type(Case value)
+            : m_case(value)
+        { }
         constexpr Case value() const { return m_case; }
         QString rawValue() const; // "PROJECT", "GLOBAL"
         static std::optional<Type> fromRawValue(const QString &rawValue);
@@ -49,7 +53,8 @@ public:
 
     // The "permissions" object of a my-permissions answer (keys not read): a new permission
     // for every value that is a usable permission object; the others are skipped.
-    static QList<Permission *> parseJSON(const QJsonObject &permissionsDictionary, ManagedObjectContext &context);
+    static QList<Permission *> parseJSON(
+        const QJsonObject &permissionsDictionary, ManagedObjectContext &context);
     // "id" (decimal string), "key" (text) and "havePermission" (bool or number) required.
     static ImportResult<Permission *> create(const QJsonObject &dictionary, ManagedObjectContext &context);
 

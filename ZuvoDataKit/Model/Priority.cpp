@@ -10,8 +10,8 @@ ImportResult<Priority *> Priority::find(qint64 id, ManagedObjectContext &in)
     return ModelFetch::byId<Priority>(id, in);
 }
 
-ImportResult<Priority *> Priority::create(const QJsonObject &dictionary, std::optional<qint64> order,
-                                          ManagedObjectContext &context)
+ImportResult<Priority *> Priority::create(
+    const QJsonObject &dictionary, std::optional<qint64> order, ManagedObjectContext &context)
 {
     const auto id = JSONValue::id(dictionary.value(QLatin1String("id")), IdForm::DecimalString);
     const auto name = optionalString(dictionary.value(QLatin1String("name")));
@@ -26,7 +26,8 @@ ImportResult<Priority *> Priority::create(const QJsonObject &dictionary, std::op
     return priority;
 }
 
-ImportResult<Priority *> Priority::parseJSON(const QJsonObject &priorityDictionary, ManagedObjectContext &context)
+ImportResult<Priority *> Priority::parseJSON(
+    const QJsonObject &priorityDictionary, ManagedObjectContext &context)
 {
     const auto id = JSONValue::id(priorityDictionary.value(QLatin1String("id")), IdForm::DecimalString);
     if (!id)

@@ -14,7 +14,8 @@
 using namespace JSONValue;
 using DataKitStrings::localized;
 
-ImportResult<Project *> Project::parseDetailedDictionary(const QJsonObject &dictionary, ManagedObjectContext &context)
+ImportResult<Project *> Project::parseDetailedDictionary(
+    const QJsonObject &dictionary, ManagedObjectContext &context)
 {
     const auto id = JSONValue::id(dictionary.value(QLatin1String("id")), IdForm::DecimalString);
     if (!id)
@@ -31,30 +32,33 @@ ImportResult<Project *> Project::parseDetailedDictionary(const QJsonObject &dict
     return p;
 }
 
-ImportResult<QList<Project *>> Project::parseProjectsJSON(const QJsonObject &dictionary, ManagedObjectContext &context)
+ImportResult<QList<Project *>> Project::parseProjectsJSON(
+    const QJsonObject &dictionary, ManagedObjectContext &context)
 {
     const QString title = ZuvoDataKitError::defaultTitle();
     QList<Project *> result;
     for (auto it = dictionary.constBegin(); it != dictionary.constEnd(); ++it) {
         if (!it.value().isObject()) {
             //% "The list of projects could not be read."
-            return ImportError::custom(title, localized(QT_TRID_NOOP("Project_dictionary_no_dictionary"),
-                                                        "The list of projects could not be read."));
+            return ImportError::custom(title,
+                localized(QT_TRID_NOOP("Project_dictionary_no_dictionary"),
+                    "The list of projects could not be read."));
         }
         auto project = parseDetailedDictionary(it.value().toObject(), context);
         if (!project)
             return project.error();
         if (!project.value()) {
             //% "A project could not be read."
-            return ImportError::custom(title, localized(QT_TRID_NOOP("Project_error_creation"),
-                                                        "A project could not be read."));
+            return ImportError::custom(
+                title, localized(QT_TRID_NOOP("Project_error_creation"), "A project could not be read."));
         }
         result.append(project.value());
     }
     return result;
 }
 
-ImportResult<void> Project::parseCreateProjectsMetaArray(const QJsonArray &projectsArray, ManagedObjectContext &context)
+ImportResult<void> Project::parseCreateProjectsMetaArray(
+    const QJsonArray &projectsArray, ManagedObjectContext &context)
 {
     for (const QJsonObject &element : objectsIn(projectsArray)) {
         const auto id = JSONValue::id(element.value(QLatin1String("id")), IdForm::DecimalString);
@@ -69,7 +73,8 @@ ImportResult<void> Project::parseCreateProjectsMetaArray(const QJsonArray &proje
         auto issueTypes = IssueType::parseCreateMetaJSON(issueTypesValue.toArray(), project.value(), context);
         if (!issueTypes)
             return issueTypes.error();
-        project.value()->setIssueTypes(QSet<IssueType *>(issueTypes.value().cbegin(), issueTypes.value().cend()));
+        project.value()->setIssueTypes(
+            QSet<IssueType *>(issueTypes.value().cbegin(), issueTypes.value().cend()));
     }
     return {};
 }
@@ -91,7 +96,7 @@ ImportResult<Project *> Project::find(qint64 id, ManagedObjectContext &in)
 
 ImportResult<Project *> Project::find(const QString &name, ManagedObjectContext &in)
 {
-    return ModelFetch::first<Project>(in, Predicate::fromFormat(QStringLiteral("name == %@"), {name}));
+    return ModelFetch::first<Project>(in, Predicate::fromFormat(QStringLiteral("name == %@"), { name }));
 }
 
 ImportResult<QList<Project *>> Project::findAll(ManagedObjectContext &in)
@@ -101,9 +106,9 @@ ImportResult<QList<Project *>> Project::findAll(ManagedObjectContext &in)
 
 ImportResult<QList<qint64>> Project::allIssueIds(ManagedObjectContext &in) const
 {
-    auto issues = ModelFetch::all<Issue>(
-        in, Predicate::fromFormat(QStringLiteral("project == %@"),
-                                  {QVariant::fromValue<ManagedObject *>(const_cast<Project *>(this))}));
+    auto issues = ModelFetch::all<Issue>(in,
+        Predicate::fromFormat(QStringLiteral("project == %@"),
+            { QVariant::fromValue<ManagedObject *>(const_cast<Project *>(this)) }));
     if (!issues)
         return issues.error();
     QList<qint64> ids;

@@ -18,16 +18,16 @@ public:
 
     // A project object ("id" as a decimal string only): found or created, then key, name,
     // type and avatar overwritten. nullptr without a usable id.
-    static ImportResult<Project *> parseDetailedDictionary(const QJsonObject &dictionary,
-                                                           ManagedObjectContext &context);
+    static ImportResult<Project *> parseDetailedDictionary(
+        const QJsonObject &dictionary, ManagedObjectContext &context);
     // The values of a dictionary of project objects (keys not read); stops with a custom
     // error at the first value that is not an object or cannot be read.
-    static ImportResult<QList<Project *>> parseProjectsJSON(const QJsonObject &dictionary,
-                                                            ManagedObjectContext &context);
+    static ImportResult<QList<Project *>> parseProjectsJSON(
+        const QJsonObject &dictionary, ManagedObjectContext &context);
     // The "projects" of a create-metadata answer: each project (found, or created with
     // only its id) gets exactly the issue types listed, with their create-screen fields.
-    static ImportResult<void> parseCreateProjectsMetaArray(const QJsonArray &projectsArray,
-                                                           ManagedObjectContext &context);
+    static ImportResult<void> parseCreateProjectsMetaArray(
+        const QJsonArray &projectsArray, ManagedObjectContext &context);
 
     static Project *create(qint64 id, ManagedObjectContext &context);
     static ImportResult<Project *> findOrCreate(qint64 id, ManagedObjectContext &in);

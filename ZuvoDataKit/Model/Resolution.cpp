@@ -35,7 +35,8 @@ ImportResult<Resolution *> Resolution::create(const QJsonObject &dictionary, Man
     return resolution;
 }
 
-ImportResult<Resolution *> Resolution::parseJSON(const QJsonObject &resolutionDictionary, ManagedObjectContext &context)
+ImportResult<Resolution *> Resolution::parseJSON(
+    const QJsonObject &resolutionDictionary, ManagedObjectContext &context)
 {
     const auto id = JSONValue::id(resolutionDictionary.value(QLatin1String("id")), IdForm::DecimalString);
     if (!id)

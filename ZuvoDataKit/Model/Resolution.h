@@ -22,8 +22,8 @@ public:
     // The reader for an issue's "resolution": finds the stored resolution by id or
     // creates it, then refreshes it from the object, so that issues share one object per
     // resolution. nullptr without a usable id.
-    static ImportResult<Resolution *> parseJSON(const QJsonObject &resolutionDictionary,
-                                                ManagedObjectContext &context);
+    static ImportResult<Resolution *> parseJSON(
+        const QJsonObject &resolutionDictionary, ManagedObjectContext &context);
 
     // Overwrites url ("self"), name and summary ("summary"); leaves the id alone.
     void parseJSON(const QJsonObject &dictionary);

@@ -2,8 +2,8 @@
 
 #include "JSONValue.h"
 #include "ModelFetch.h"
-#include "ZuvoLog.h"
 #include "StatusCategory.h"
+#include "ZuvoLog.h"
 
 using namespace JSONValue;
 
@@ -61,7 +61,8 @@ ImportResult<QList<Status *>> Status::parseJSON(const QJsonArray &array, Managed
     return result;
 }
 
-ImportResult<QList<Status *>> Status::parseStatusIds(const QStringList &statusIds, ManagedObjectContext &context)
+ImportResult<QList<Status *>> Status::parseStatusIds(
+    const QStringList &statusIds, ManagedObjectContext &context)
 {
     QList<Status *> result;
     for (const QString &text : statusIds) {

@@ -25,6 +25,6 @@ public:
     static ImportResult<QList<Status *>> parseJSON(const QJsonArray &array, ManagedObjectContext &context);
     // Status ids given as decimal texts (a board's column configuration), each found or
     // created with only its id; stored statuses are not changed. Input order, repeats kept.
-    static ImportResult<QList<Status *>> parseStatusIds(const QStringList &statusIds,
-                                                        ManagedObjectContext &context);
+    static ImportResult<QList<Status *>> parseStatusIds(
+        const QStringList &statusIds, ManagedObjectContext &context);
 };

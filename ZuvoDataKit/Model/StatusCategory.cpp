@@ -21,8 +21,8 @@ StatusCategory *StatusCategory::create(qint64 id, ManagedObjectContext &context)
     return ModelFetch::insertWithId<StatusCategory>(id, context);
 }
 
-ImportResult<StatusCategory *> StatusCategory::parseJSON(const QJsonObject &dictionary,
-                                                         ManagedObjectContext &context)
+ImportResult<StatusCategory *> StatusCategory::parseJSON(
+    const QJsonObject &dictionary, ManagedObjectContext &context)
 {
     const auto id = JSONValue::id(dictionary.value(QLatin1String("id")), IdForm::NumberOrDecimalString);
     if (!id) {

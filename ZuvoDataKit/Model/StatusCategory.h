@@ -16,5 +16,6 @@ public:
 
     // Finds or creates by "id" (number or decimal string) and overwrites key, colour name
     // and name; nullptr (logged) without a usable id.
-    static ImportResult<StatusCategory *> parseJSON(const QJsonObject &dictionary, ManagedObjectContext &context);
+    static ImportResult<StatusCategory *> parseJSON(
+        const QJsonObject &dictionary, ManagedObjectContext &context);
 };

@@ -6,8 +6,8 @@
 
 using namespace JSONValue;
 
-ImportResult<QList<User *>> User::Cloud::parseJSON(const QJsonObject &lightUsersDictionary,
-                                                   ManagedObjectContext &context)
+ImportResult<QList<User *>> User::Cloud::parseJSON(
+    const QJsonObject &lightUsersDictionary, ManagedObjectContext &context)
 {
     QList<User *> result;
     for (auto it = lightUsersDictionary.constBegin(); it != lightUsersDictionary.constEnd(); ++it) {
@@ -33,7 +33,7 @@ ImportResult<QList<User *>> User::Cloud::parseJSON(const QJsonObject &lightUsers
         auto created = User::createLight(*dictionary, context);
         if (!created) {
             qCCritical(zuvoLog, "Unable to create User from dictionary: %s",
-                       qUtf8Printable(created.error().description()));
+                qUtf8Printable(created.error().description()));
             continue;
         }
         result.append(created.value());
@@ -62,12 +62,13 @@ ImportResult<User *> User::parseJSON(const QJsonObject &userDictionary, ManagedO
     return created;
 }
 
-ImportResult<User *> User::createDetailed(const QJsonObject &detailedDictionary, ManagedObjectContext &context)
+ImportResult<User *> User::createDetailed(
+    const QJsonObject &detailedDictionary, ManagedObjectContext &context)
 {
     const auto displayName = optionalString(detailedDictionary.value(QLatin1String("displayName")));
     const auto avatarUrls = object(detailedDictionary.value(QLatin1String("avatarUrls")));
-    const auto avatarUrl = avatarUrls ? optionalString(avatarUrls->value(QLatin1String("48x48")))
-                                      : std::nullopt;
+    const auto avatarUrl
+        = avatarUrls ? optionalString(avatarUrls->value(QLatin1String("48x48"))) : std::nullopt;
     if (!displayName || !avatarUrl)
         return ImportError::parsing();
     User *user = User::insertNew(context);
@@ -97,8 +98,9 @@ ImportResult<User *> User::createLight(const QJsonObject &lightDictionary, Manag
 
 ImportResult<User *> User::find(const QString &userKeyOrAccountId, ManagedObjectContext &in)
 {
-    return ModelFetch::first<User>(in, Predicate::fromFormat(QStringLiteral("accountId == %@ OR userKey == %@"),
-                                                             {userKeyOrAccountId, userKeyOrAccountId}));
+    return ModelFetch::first<User>(in,
+        Predicate::fromFormat(
+            QStringLiteral("accountId == %@ OR userKey == %@"), { userKeyOrAccountId, userKeyOrAccountId }));
 }
 
 ImportResult<QList<User *>> User::findAll(ManagedObjectContext &in)

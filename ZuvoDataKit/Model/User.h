@@ -20,8 +20,8 @@ public:
     {
         // The values of a dictionary of light user objects (its keys are not read); each
         // found by its identity key or created. Unusable values are logged and skipped.
-        static ImportResult<QList<User *>> parseJSON(const QJsonObject &lightUsersDictionary,
-                                                     ManagedObjectContext &context);
+        static ImportResult<QList<User *>> parseJSON(
+            const QJsonObject &lightUsersDictionary, ManagedObjectContext &context);
     };
 
     // The stored user with the object's identity key, or a new one; nullptr when the object
@@ -30,10 +30,11 @@ public:
 
     // A new user from a detailed object ("displayName", "avatarUrls" -> "48x48" required);
     // always inserts. A parsing error inserts nothing.
-    static ImportResult<User *> createDetailed(const QJsonObject &detailedDictionary,
-                                               ManagedObjectContext &context);
+    static ImportResult<User *> createDetailed(
+        const QJsonObject &detailedDictionary, ManagedObjectContext &context);
     // A new user from a light object ("displayName", "avatarUrl" required).
-    static ImportResult<User *> createLight(const QJsonObject &lightDictionary, ManagedObjectContext &context);
+    static ImportResult<User *> createLight(
+        const QJsonObject &lightDictionary, ManagedObjectContext &context);
 
     // The first user whose accountId or userKey is the given text, or nullptr.
     static ImportResult<User *> find(const QString &userKeyOrAccountId, ManagedObjectContext &in);

@@ -5,7 +5,8 @@
 
 using namespace JSONValue;
 
-ImportResult<QList<Version *>> Version::parseJSON(const QJsonArray &versionsArray, ManagedObjectContext &context)
+ImportResult<QList<Version *>> Version::parseJSON(
+    const QJsonArray &versionsArray, ManagedObjectContext &context)
 {
     return ModelFetch::readCreatingMissing<Version>(
         objectsIn(versionsArray), IdForm::DecimalString,

@@ -15,7 +15,8 @@ public:
     using VersionBase::VersionBase;
 
     // "id" as a decimal string only; stored versions first and unchanged, then new ones.
-    static ImportResult<QList<Version *>> parseJSON(const QJsonArray &versionsArray, ManagedObjectContext &context);
+    static ImportResult<QList<Version *>> parseJSON(
+        const QJsonArray &versionsArray, ManagedObjectContext &context);
     static ImportResult<Version *> create(const QJsonObject &dictionary, ManagedObjectContext &context);
     static Version *create(qint64 id, ManagedObjectContext &context);
     static ImportResult<Version *> find(qint64 id, ManagedObjectContext &in);

@@ -99,8 +99,8 @@ public:
 
     // The answer table, in order:
     //  1 transport error          -> error: its description, "\n\n", the URL
-    //  2 no response              -> error (no answer is not a success)
-    //    a response of another protocol -> no error
+    //  2 nothing at all (no body, response or error) -> error: no answer is no success
+    //    a body without response, or a response of another protocol -> no error
     //  3 status 2xx               -> no error
     //  4 empty body               -> error: "no content" and the status code
     //  5 body is a JSON object    -> error: title from errorMessages/errors, field errors

@@ -106,6 +106,9 @@ public:
             }
         }
         for (auto &e : m_entities) {
+            // The change mask of a managed object has room for this many keys.
+            if (e.attributes.size() + e.relationships.size() > 128)
+                return e.name + QLatin1String(": more than 128 attributes and relationships");
             for (auto &r : e.relationships) {
                 r.entity = &e;
                 r.destination = entity(r.destinationName);

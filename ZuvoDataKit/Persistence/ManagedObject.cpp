@@ -70,11 +70,8 @@ void ManagedObject::ObjectSet::clear()
 ManagedObject::ManagedObject(const EntityDescription &entity, ManagedObjectContext *context)
     : m_entity(&entity), m_context(context)
 {
-    const auto attributeCount = entity.attributes.size();
-    m_values.reset(new QVariant[size_t(attributeCount)]);
-    for (qsizetype i = 0; i < attributeCount; ++i)
-        if (isScalar(entity.attributes[i].type))
-            m_values[size_t(i)] = StoreValues::normalized(entity.attributes[i].type, QVariant());
+    // Values come from the store, or for a new object from the context's defaults.
+    m_values.reset(new QVariant[size_t(entity.attributes.size())]);
     m_links.reset(new Link[size_t(entity.relationships.size())]);
 }
 

@@ -1032,6 +1032,9 @@ ManagedObject *ManagedObjectContext::insertNewObject(const EntityDescription &e)
     ManagedObject *o = d->create(e);
     o->m_flags = ManagedObject::Inserted;
     o->m_temporaryId = ManagedObjectContextPrivate::nextTemporaryId.fetch_add(1, std::memory_order_relaxed);
+    for (qsizetype i = 0; i < e.attributes.size(); ++i)
+        if (isScalar(e.attributes[i].type))
+            o->m_values[size_t(i)] = StoreValues::normalized(e.attributes[i].type, QVariant());
     for (qsizetype i = 0; i < e.relationships.size(); ++i) {
         auto &l = o->m_links[size_t(i)];
         l.resolved = true;

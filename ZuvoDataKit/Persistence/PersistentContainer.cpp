@@ -42,6 +42,7 @@ PersistentContainer::PersistentContainer(const ModelDescription &model, QString 
 
 PersistentContainer::~PersistentContainer()
 {
+    d->view->d->peers.clear();
     if (d->worker) {
         // The background context goes away on its own thread, then the thread ends.
         ManagedObjectContext *background = d->background;

@@ -20,7 +20,7 @@ PersistenceResult<void> StoreConnection::open(const QString &path, int busyTimeo
 {
     close();
     const QByteArray file = path.toUtf8();
-    const int rc = sqlite3_open_v2(file.constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    const int rc = sqlite3_open_v2(file.constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         const QString message = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QString::fromUtf8(sqlite3_errstr(rc));
         close();
@@ -219,9 +219,13 @@ QVariant read(sqlite3_stmt *s, int column, AttributeType type)
     case AttributeType::String: {
         if (null)
             return {};
-        const auto *data = static_cast<const char16_t *>(sqlite3_column_text16(s, column));
-        const int bytes = sqlite3_column_bytes16(s, column);
-        return QVariant::fromValue(QString(reinterpret_cast<const QChar *>(data), bytes / 2));
+        // The store's text is UTF-8: one conversion here instead of one in SQLite and a copy.
+        const auto *data = reinterpret_cast<const char *>(sqlite3_column_text(s, column));
+        const int bytes = sqlite3_column_bytes(s, column);
+        QString text = QString::fromUtf8(data, bytes);
+        if (text.isNull())
+            text = QString(QLatin1String(""));
+        return QVariant::fromValue(std::move(text));
     }
     case AttributeType::Date:
         if (null)
@@ -408,6 +412,40 @@ PersistenceResult<void> prepare(StoreConnection &c, const ModelDescription &mode
     // Older files and new ones get what is missing: tables, then columns, then indexes.
     // A column never changes type or goes away; a model change that needs that is a
     // numbered step here.
+    // A store names its model: a file of another model is not altered.
+    if (!c.exec("CREATE TABLE IF NOT EXISTS \"Z_METADATA\" (\"Z_KEY\" TEXT PRIMARY KEY, \"Z_VALUE\" TEXT)"))
+        return fail(QStringLiteral("Cannot set up the store"));
+    {
+        sqlite3_stmt *m = c.statement(QStringLiteral("SELECT \"Z_VALUE\" FROM \"Z_METADATA\" WHERE \"Z_KEY\"='model'"));
+        if (!m)
+            return fail(QStringLiteral("Cannot read the store's model"));
+        QString stored;
+        {
+            StatementScope scope(m);
+            const int rc = sqlite3_step(m);
+            if (rc == SQLITE_ROW)
+                stored = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(m, 0)));
+            else if (rc != SQLITE_DONE)
+                return fail(QStringLiteral("Cannot read the store's model"));
+        }
+        if (!stored.isEmpty() && stored != model.name) {
+            c.exec("ROLLBACK");
+            return PersistenceError::make(
+                PersistenceError::Code::Corrupt,
+                QStringLiteral("The file holds a store of the model \"%1\", not \"%2\"").arg(stored, model.name));
+        }
+        if (stored.isEmpty()) {
+            sqlite3_stmt *w = c.statement(
+                QStringLiteral("INSERT INTO \"Z_METADATA\" (\"Z_KEY\", \"Z_VALUE\") VALUES ('model', ?)"));
+            if (!w)
+                return fail(QStringLiteral("Cannot set up the store"));
+            StatementScope scope(w);
+            const QByteArray name = model.name.toUtf8();
+            sqlite3_bind_text(w, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+            if (sqlite3_step(w) != SQLITE_DONE)
+                return fail(QStringLiteral("Cannot set up the store"));
+        }
+    }
     QStringList statements;
     statements << QStringLiteral(
         "CREATE TABLE IF NOT EXISTS \"Z_PRIMARYKEY\" (\"Z_ENTITY\" TEXT PRIMARY KEY, \"Z_MAX\" INTEGER NOT NULL)");

@@ -11,7 +11,7 @@ struct sqlite3;
 struct sqlite3_stmt;
 
 // One SQLite connection to the store file (WAL, busy timeout) with a cache of prepared
-// statements. Used by one thread at a time.
+// statements. Used by one thread at a time, so SQLite's own locking per call is off.
 class StoreConnection
 {
 public:

@@ -20,14 +20,16 @@ protected:
 
     QList<CustomField *> read(const QJsonObject &fields, bool isCreateMeta)
     {
-        auto read = CustomField::parseMetaJSON(fields, issueType, project, isCreateMeta, !isCreateMeta, context());
+        auto read
+            = CustomField::parseMetaJSON(fields, issueType, project, isCreateMeta, !isCreateMeta, context());
         EXPECT_TRUE(read.ok());
         return read.valueOr({});
     }
 
     CustomField *field(const QString &key, bool isCreateMeta)
     {
-        return CustomField::find(key, issueType, project, isCreateMeta, !isCreateMeta, context()).valueOr(nullptr);
+        return CustomField::find(key, issueType, project, isCreateMeta, !isCreateMeta, context())
+            .valueOr(nullptr);
     }
 
     Project *project = nullptr;
@@ -49,18 +51,19 @@ TEST_F(CustomFieldTest, SanitizeKeepsUsableEntriesAndMarksTheAgileFields)
     })"));
     const QStringList keys = clean.keys();
     EXPECT_EQ(QSet<QString>(keys.cbegin(), keys.cend()),
-              (QSet<QString>{QStringLiteral("summary"), QStringLiteral("customfield_10001"),
-                             QStringLiteral("customfield_10002")}));
+        (QSet<QString> { QStringLiteral("summary"), QStringLiteral("customfield_10001"),
+            QStringLiteral("customfield_10002") }));
     EXPECT_EQ(clean[u"summary"][u"key"].toString(), QStringLiteral("summary"));
     const QJsonObject sprint = clean[u"customfield_10001"].toObject();
     EXPECT_EQ(sprint[u"schema"][u"system"].toString(), QStringLiteral("sprint"));
     EXPECT_EQ(sprint[u"autoCompleteUrl"].toString(),
-              QStringLiteral("/rest/greenhopper/1.0/sprint/picker?includeFutureSprints=true&includeHistoricSprints=false&projectId="));
+        QStringLiteral("/rest/greenhopper/1.0/sprint/"
+                       "picker?includeFutureSprints=true&includeHistoricSprints=false&projectId="));
     const QJsonObject epic = clean[u"customfield_10002"].toObject();
     EXPECT_EQ(epic[u"schema"][u"system"].toString(), QStringLiteral("epic"));
     EXPECT_EQ(epic[u"schema"][u"type"].toString(), QStringLiteral("string"));
     EXPECT_EQ(epic[u"autoCompleteUrl"].toString(),
-              QStringLiteral("/rest/greenhopper/1.0/epics?hideDone=true&maxResults=1000&searchQuery="));
+        QStringLiteral("/rest/greenhopper/1.0/epics?hideDone=true&maxResults=1000&searchQuery="));
 }
 
 TEST_F(CustomFieldTest, MetadataReadsEveryAttributeAndTheSecondReadingUpdatesInPlace)
@@ -101,7 +104,8 @@ TEST_F(CustomFieldTest, MetadataReadsEveryAttributeAndTheSecondReadingUpdatesInP
     priorityEntry.insert(QStringLiteral("name"), QStringLiteral("Importance"));
     changed.insert(QStringLiteral("priority"), priorityEntry);
     const QList<CustomField *> second = read(changed, true);
-    EXPECT_EQ(QSet<CustomField *>(second.cbegin(), second.cend()), QSet<CustomField *>(first.cbegin(), first.cend()));
+    EXPECT_EQ(QSet<CustomField *>(second.cbegin(), second.cend()),
+        QSet<CustomField *>(first.cbegin(), first.cend()));
     EXPECT_EQ(priority->name(), QStringLiteral("Importance"));
     EXPECT_EQ(priority->optionsCount(), 0);
     EXPECT_EQ(count(QStringLiteral("CustomField")), 2);
@@ -110,7 +114,8 @@ TEST_F(CustomFieldTest, MetadataReadsEveryAttributeAndTheSecondReadingUpdatesInP
 
 TEST_F(CustomFieldTest, CreateAndEditScreensHaveTheirOwnObjects)
 {
-    const QJsonObject fields = json(R"({"assignee": {"name": "Assignee", "schema": {"type": "user", "system": "assignee"},
+    const QJsonObject fields
+        = json(R"({"assignee": {"name": "Assignee", "schema": {"type": "user", "system": "assignee"},
         "autoCompleteUrl": "https://j/rest/api/2/user/assignable/search?issueKey=null&username="}})");
     read(fields, true);
     read(fields, false);
@@ -122,14 +127,18 @@ TEST_F(CustomFieldTest, CreateAndEditScreensHaveTheirOwnObjects)
     EXPECT_NE(create, edit);
     // The create screen asks for the project's assignable users; the edit screen keeps the
     // address as sent.
-    EXPECT_EQ(create->autoCompleteUrl(), QStringLiteral("https://j/rest/api/2/user/assignable/search?username=&project=SAMPLE"));
-    EXPECT_EQ(edit->autoCompleteUrl(), QStringLiteral("https://j/rest/api/2/user/assignable/search?issueKey=null&username="));
-    EXPECT_EQ(CustomField::findAll(issueType, project, false, true, context()).value(), QList<CustomField *>{edit});
+    EXPECT_EQ(create->autoCompleteUrl(),
+        QStringLiteral("https://j/rest/api/2/user/assignable/search?username=&project=SAMPLE"));
+    EXPECT_EQ(edit->autoCompleteUrl(),
+        QStringLiteral("https://j/rest/api/2/user/assignable/search?issueKey=null&username="));
+    EXPECT_EQ(CustomField::findAll(issueType, project, false, true, context()).value(),
+        QList<CustomField *> { edit });
 
     // Without a project key the create screen keeps it too.
     project->setKey(QString());
     read(fields, true);
-    EXPECT_EQ(create->autoCompleteUrl(), QStringLiteral("https://j/rest/api/2/user/assignable/search?issueKey=null&username="));
+    EXPECT_EQ(create->autoCompleteUrl(),
+        QStringLiteral("https://j/rest/api/2/user/assignable/search?issueKey=null&username="));
 }
 
 TEST_F(CustomFieldTest, FinderVariantsSortByName)
@@ -138,7 +147,8 @@ TEST_F(CustomFieldTest, FinderVariantsSortByName)
         "summary": {"name": "Summary", "required": true, "schema": {"type": "string", "system": "summary"}},
         "customfield_1": {"name": "Zeta", "schema": {"type": "string", "custom": "text"}},
         "customfield_2": {"name": "Alpha", "required": true, "schema": {"type": "string", "custom": "text"}}
-    })"), false);
+    })"),
+        false);
     auto names = [](const QList<CustomField *> &fields) {
         QStringList list;
         for (CustomField *f : fields)
@@ -146,18 +156,18 @@ TEST_F(CustomFieldTest, FinderVariantsSortByName)
         return list;
     };
     EXPECT_EQ(names(CustomField::findAllBySystem(issueType, project, false, true, false, context()).value()),
-              (QStringList{QStringLiteral("Alpha"), QStringLiteral("Zeta")}));
+        (QStringList { QStringLiteral("Alpha"), QStringLiteral("Zeta") }));
     EXPECT_EQ(names(CustomField::findAllBySystem(issueType, project, false, true, true, context()).value()),
-              QStringList{QStringLiteral("Summary")});
+        QStringList { QStringLiteral("Summary") });
     EXPECT_EQ(names(CustomField::findAllByRequired(issueType, project, false, true, true, context()).value()),
-              (QStringList{QStringLiteral("Alpha"), QStringLiteral("Summary")}));
+        (QStringList { QStringLiteral("Alpha"), QStringLiteral("Summary") }));
     EXPECT_TRUE(CustomField::findAll(issueType, project, true, false, context()).value().isEmpty());
 }
 
 TEST_F(CustomFieldTest, OptionsWithChildrenAreReadOnce)
 {
-    CustomField *area = CustomField::create(QStringLiteral("customfield_3"), QStringLiteral("Area"), issueType, project,
-                                            true, false, context());
+    CustomField *area = CustomField::create(
+        QStringLiteral("customfield_3"), QStringLiteral("Area"), issueType, project, true, false, context());
     const QJsonArray allowed = jsonArray(R"([
         {"id": "10100", "value": "Backend", "self": "o/10100",
          "children": [{"id": "10102", "value": "Database"}, {"id": "10103", "value": "API"}]},
@@ -180,7 +190,8 @@ TEST_F(CustomFieldTest, OptionsWithChildrenAreReadOnce)
         EXPECT_EQ(child->customField(), nullptr); // linked to the parent only
     }
     childValues.sort();
-    EXPECT_EQ(childValues, (QStringList{QStringLiteral("Backend - API"), QStringLiteral("Backend - Database")}));
+    EXPECT_EQ(
+        childValues, (QStringList { QStringLiteral("Backend - API"), QStringLiteral("Backend - Database") }));
     EXPECT_EQ(first.value().at(1)->value(), QStringLiteral("Frontend, later")); // the later duplicate wins
 
     // Second reading: the field's stored options, unchanged; a new child is not imported.

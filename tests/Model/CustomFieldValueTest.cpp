@@ -33,10 +33,11 @@ protected:
             "customfield_12": {"name": "Epic Link", "schema": {"type": "any", "custom": "com.pyxis.greenhopper.jira:gh-epic-link"}},
             "customfield_13": {"name": "Sprint", "schema": {"type": "array", "items": "string", "custom": "com.pyxis.greenhopper.jira:gh-sprint"}},
             "assignee": {"name": "Assignee", "schema": {"type": "user", "system": "assignee"}}
-        })"), issueType, project, false, true, context());
+        })"),
+            issueType, project, false, true, context());
         ASSERT_TRUE(fields.ok());
         editFields = fields.value();
-        for (const char *key : {"ann", "bob"}) {
+        for (const char *key : { "ann", "bob" }) {
             User *user = User::insertNew(context());
             user->setUserKey(QString::fromLatin1(key));
         }
@@ -51,8 +52,9 @@ protected:
     // The issue's values of a field, as texts "type:value", sorted.
     QStringList values(const char *key)
     {
-        CustomField *field = CustomField::find(QString::fromLatin1(key), issueType, project, false, true, context())
-                                 .valueOr(nullptr);
+        CustomField *field
+            = CustomField::find(QString::fromLatin1(key), issueType, project, false, true, context())
+                  .valueOr(nullptr);
         EXPECT_NE(field, nullptr) << key;
         QStringList texts;
         if (!field)
@@ -96,19 +98,21 @@ TEST_F(CustomFieldValueTest, ValuesByFieldType)
         "customfield_11": "ignored",
         "assignee": {"key": "bob"}
     })"));
-    EXPECT_EQ(values("customfield_1"), QStringList{QStringLiteral("string:hello")});
-    EXPECT_EQ(values("customfield_2"), QStringList{QStringLiteral("number:5.5")});
-    EXPECT_EQ(values("customfield_3"), QStringList{QStringLiteral("date:2024-03-05T00:00:00.000Z")});
-    EXPECT_EQ(values("customfield_4"), QStringList{QStringLiteral("date:2024-03-05T08:00:00.000Z")});
-    EXPECT_EQ(values("customfield_5"), QStringList{QStringLiteral("string:Red")});
-    EXPECT_EQ(values("customfield_6"), QStringList{QStringLiteral("string:Backend - API")});
-    EXPECT_EQ(values("customfield_7"), QStringList{QStringLiteral("user:ann")});
-    EXPECT_EQ(values("customfield_8"), (QStringList{QStringLiteral("user:ann"), QStringLiteral("user:bob")}));
-    EXPECT_EQ(values("customfield_9"), (QStringList{QStringLiteral("string:a"), QStringLiteral("string:b")}));
+    EXPECT_EQ(values("customfield_1"), QStringList { QStringLiteral("string:hello") });
+    EXPECT_EQ(values("customfield_2"), QStringList { QStringLiteral("number:5.5") });
+    EXPECT_EQ(values("customfield_3"), QStringList { QStringLiteral("date:2024-03-05T00:00:00.000Z") });
+    EXPECT_EQ(values("customfield_4"), QStringList { QStringLiteral("date:2024-03-05T08:00:00.000Z") });
+    EXPECT_EQ(values("customfield_5"), QStringList { QStringLiteral("string:Red") });
+    EXPECT_EQ(values("customfield_6"), QStringList { QStringLiteral("string:Backend - API") });
+    EXPECT_EQ(values("customfield_7"), QStringList { QStringLiteral("user:ann") });
+    EXPECT_EQ(
+        values("customfield_8"), (QStringList { QStringLiteral("user:ann"), QStringLiteral("user:bob") }));
+    EXPECT_EQ(
+        values("customfield_9"), (QStringList { QStringLiteral("string:a"), QStringLiteral("string:b") }));
     EXPECT_EQ(values("customfield_10"), QStringList()); // one element of another kind
     EXPECT_EQ(values("customfield_11"), QStringList());
     EXPECT_EQ(values("assignee"), QStringList()); // system fields are not read here
-    EXPECT_EQ(count(QStringLiteral("User")), 2);   // no user is created
+    EXPECT_EQ(count(QStringLiteral("User")), 2); // no user is created
 }
 
 TEST_F(CustomFieldValueTest, RereadingReplacesOnlyWhatFieldsMention)
@@ -116,15 +120,17 @@ TEST_F(CustomFieldValueTest, RereadingReplacesOnlyWhatFieldsMention)
     read(json(R"({"customfield_1": "first", "customfield_2": 3, "customfield_8": [{"key": "ann"}]})"));
     // Another issue's value of the same field stays.
     Issue *other = Issue::insertNew(context());
-    auto otherRead = CustomFieldValue::parseJSON(json(R"({"customfield_1": "other"})"), editFields, other, context());
+    auto otherRead
+        = CustomFieldValue::parseJSON(json(R"({"customfield_1": "other"})"), editFields, other, context());
     ASSERT_TRUE(otherRead.ok());
     save();
 
     read(json(R"({"customfield_1": null, "customfield_8": [{"key": "ann"}, {"key": "bob"}]})"));
     save();
-    EXPECT_EQ(values("customfield_1"), QStringList());                          // null deletes
-    EXPECT_EQ(values("customfield_2"), QStringList{QStringLiteral("number:3")}); // not mentioned: kept
-    EXPECT_EQ(values("customfield_8"), (QStringList{QStringLiteral("user:ann"), QStringLiteral("user:bob")}));
+    EXPECT_EQ(values("customfield_1"), QStringList()); // null deletes
+    EXPECT_EQ(values("customfield_2"), QStringList { QStringLiteral("number:3") }); // not mentioned: kept
+    EXPECT_EQ(
+        values("customfield_8"), (QStringList { QStringLiteral("user:ann"), QStringLiteral("user:bob") }));
     EXPECT_EQ(count(QStringLiteral("CustomFieldValue")), 4); // points, two reviewers, the other issue's text
 
     read(json(R"({"customfield_8": [{"key": "ann"}, {"key": "bob"}]})"));
@@ -135,7 +141,7 @@ TEST_F(CustomFieldValueTest, RereadingReplacesOnlyWhatFieldsMention)
 TEST_F(CustomFieldValueTest, OptionWithChildNeedsTheChildsValue)
 {
     read(json(R"({"customfield_6": {"value": "Backend"}})"));
-    EXPECT_EQ(values("customfield_6"), QStringList{QStringLiteral("string:Backend")});
+    EXPECT_EQ(values("customfield_6"), QStringList { QStringLiteral("string:Backend") });
     read(json(R"({"customfield_6": {"value": "Backend", "child": {"id": "3"}}})"));
     EXPECT_EQ(values("customfield_6"), QStringList());
 }

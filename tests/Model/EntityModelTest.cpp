@@ -35,7 +35,7 @@ TEST(EntityTypeTest, FromRawValueIsExact)
 {
     EXPECT_EQ(EntityType::fromRawValue(QStringLiteral("Comment")), EntityType(EntityType::Comment));
     EXPECT_EQ(EntityType::fromRawValue(QStringLiteral("IssueComponent")), EntityType(EntityType::Component));
-    for (const char *refused : {"Component", "ZuvoComment", "comment", ""})
+    for (const char *refused : { "Component", "ZuvoComment", "comment", "" })
         EXPECT_EQ(EntityType::fromRawValue(QString::fromLatin1(refused)), std::nullopt) << refused;
     EXPECT_EQ(EntityType(EntityType::Component).rawValue(), QStringLiteral("IssueComponent"));
 }
@@ -48,8 +48,8 @@ TEST(EntityTypeTest, KeptOnResetAreTheAccountsAndTheUsersOwnLists)
             kept.append(type.rawValue());
     }
     EXPECT_EQ(QSet<QString>(kept.cbegin(), kept.cend()),
-              (QSet<QString>{QStringLiteral("Account"), QStringLiteral("Server"), QStringLiteral("QuickFilter"),
-                             QStringLiteral("IssueList")}));
+        (QSet<QString> { QStringLiteral("Account"), QStringLiteral("Server"), QStringLiteral("QuickFilter"),
+            QStringLiteral("IssueList") }));
 }
 
 TEST(EntityModelTest, EveryRelationshipHasAMatchingInverse)
@@ -76,8 +76,8 @@ TEST(EntityModelTest, RelationshipKindsThatTheReadersRelyOn)
     EXPECT_TRUE(relationship("Board", "epics")->isManyToMany());
     EXPECT_TRUE(relationship("Epic", "boards")->isManyToMany());
     // Sets on the far side, as the entity list gives them.
-    for (auto [entity, name] : {std::pair{"IssueComponent", "issue"}, {"Label", "issue"}, {"Priority", "issue"},
-                                {"StatusCategory", "status"}, {"Column", "status"}})
+    for (auto [entity, name] : { std::pair { "IssueComponent", "issue" }, { "Label", "issue" },
+             { "Priority", "issue" }, { "StatusCategory", "status" }, { "Column", "status" } })
         EXPECT_TRUE(relationship(entity, name)->toMany) << entity << '.' << name;
     EXPECT_EQ(ZuvoComment::entityName(), QStringLiteral("Comment"));
     EXPECT_EQ(zuvoModel().entity(QStringLiteral("Comment"))->className, QStringLiteral("ZuvoComment"));
@@ -113,7 +113,7 @@ TEST_F(EntityObjectsTest, NewObjectsHoldOnlyTheModelsDefaults)
 
 TEST_F(EntityObjectsTest, DeleteAllGoesThroughTheContext)
 {
-    for (qint64 id : {1, 2, 3})
+    for (qint64 id : { 1, 2, 3 })
         Resolution::create(id, context());
     save();
     ASSERT_TRUE(ModelFetch::deleteAll<Resolution>(context()).ok());

@@ -1,13 +1,13 @@
 #include "ModelTestSupport.h"
 
 #include "Account.h"
+#include "CoreDataStackController.h"
 #include "CustomField.h"
 #include "IssueList.h"
 #include "IssueType.h"
 #include "Project.h"
 #include "SidebarTreeNode.h"
 #include "Status.h"
-#include "CoreDataStackController.h"
 #include "User.h"
 #include "Version.h"
 
@@ -30,8 +30,7 @@ protected:
         sqlite3_close(db);
     }
 
-    template <class R>
-    void expectStoreError(const R &result)
+    template<class R> void expectStoreError(const R &result)
     {
         ASSERT_FALSE(result.ok());
         EXPECT_EQ(result.error().kind(), ZuvoDataKitError::Kind::CoreData);
@@ -44,8 +43,8 @@ TEST_F(ImportFailureTest, EveryReaderKindStopsOnAFailedFetch)
     dropTable("User");
     dropTable("Status");
     dropTable("Version");
-    expectStoreError(User::parseJSON(json(R"({"key": "a", "displayName": "A", "avatarUrls": {"48x48": "u"}})"),
-                                     context()));
+    expectStoreError(User::parseJSON(
+        json(R"({"key": "a", "displayName": "A", "avatarUrls": {"48x48": "u"}})"), context()));
     expectStoreError(Status::parseJSON(json(R"({"id": "1", "name": "Open"})"), context()));
     expectStoreError(Version::parseJSON(jsonArray(R"([{"id": "1", "name": "1.0"}])"), context()));
     expectStoreError(User::findAll(context()));
@@ -66,8 +65,8 @@ TEST(StoreWipeTest, ResetKeepsAccountsAndIssueListsWithoutDanglingLinks)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    CoreDataStackController controller({dir.filePath(QStringLiteral("old")), dir.filePath(QStringLiteral("new"))},
-                                       zuvoModel());
+    CoreDataStackController controller(
+        { dir.filePath(QStringLiteral("old")), dir.filePath(QStringLiteral("new")) }, zuvoModel());
     ASSERT_TRUE(controller.isLoaded());
     ManagedObjectContext &context = *controller.mainManagedObjectContext();
     auto count = [&](const char *entity) {

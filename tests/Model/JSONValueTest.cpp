@@ -34,25 +34,25 @@ TEST(JSONValueTest, IdFormsAcceptOnlyTheirShape)
     constexpr qint64 max = std::numeric_limits<qint64>::max();
     constexpr qint64 min = std::numeric_limits<qint64>::min();
     const IdCase cases[] = {
-        {"integral number", "10001", 10001, std::nullopt, 10001},
-        {"negative number", "-7", -7, std::nullopt, -7},
-        {"number with a fraction", "1.5", std::nullopt, std::nullopt, std::nullopt},
-        {"number too large for 64 bits", "1e19", std::nullopt, std::nullopt, std::nullopt},
-        {"digits", "\"10001\"", std::nullopt, 10001, 10001},
-        {"leading zeros", "\"007\"", std::nullopt, 7, 7},
-        {"leading plus", "\"+5\"", std::nullopt, 5, 5},
-        {"leading minus", "\"-5\"", std::nullopt, -5, -5},
-        {"largest int64 text", "\"9223372036854775807\"", std::nullopt, max, max},
-        {"smallest int64 text", "\"-9223372036854775808\"", std::nullopt, min, min},
-        {"text one past the largest", "\"9223372036854775808\"", std::nullopt, std::nullopt, std::nullopt},
-        {"leading blank", "\" 5\"", std::nullopt, std::nullopt, std::nullopt},
-        {"trailing letter", "\"5a\"", std::nullopt, std::nullopt, std::nullopt},
-        {"empty text", "\"\"", std::nullopt, std::nullopt, std::nullopt},
-        {"sign only", "\"-\"", std::nullopt, std::nullopt, std::nullopt},
-        {"decimal point in text", "\"5.0\"", std::nullopt, std::nullopt, std::nullopt},
-        {"null", "null", std::nullopt, std::nullopt, std::nullopt},
-        {"boolean", "true", std::nullopt, std::nullopt, std::nullopt},
-        {"object", "{}", std::nullopt, std::nullopt, std::nullopt},
+        { "integral number", "10001", 10001, std::nullopt, 10001 },
+        { "negative number", "-7", -7, std::nullopt, -7 },
+        { "number with a fraction", "1.5", std::nullopt, std::nullopt, std::nullopt },
+        { "number too large for 64 bits", "1e19", std::nullopt, std::nullopt, std::nullopt },
+        { "digits", "\"10001\"", std::nullopt, 10001, 10001 },
+        { "leading zeros", "\"007\"", std::nullopt, 7, 7 },
+        { "leading plus", "\"+5\"", std::nullopt, 5, 5 },
+        { "leading minus", "\"-5\"", std::nullopt, -5, -5 },
+        { "largest int64 text", "\"9223372036854775807\"", std::nullopt, max, max },
+        { "smallest int64 text", "\"-9223372036854775808\"", std::nullopt, min, min },
+        { "text one past the largest", "\"9223372036854775808\"", std::nullopt, std::nullopt, std::nullopt },
+        { "leading blank", "\" 5\"", std::nullopt, std::nullopt, std::nullopt },
+        { "trailing letter", "\"5a\"", std::nullopt, std::nullopt, std::nullopt },
+        { "empty text", "\"\"", std::nullopt, std::nullopt, std::nullopt },
+        { "sign only", "\"-\"", std::nullopt, std::nullopt, std::nullopt },
+        { "decimal point in text", "\"5.0\"", std::nullopt, std::nullopt, std::nullopt },
+        { "null", "null", std::nullopt, std::nullopt, std::nullopt },
+        { "boolean", "true", std::nullopt, std::nullopt, std::nullopt },
+        { "object", "{}", std::nullopt, std::nullopt, std::nullopt },
     };
     for (const IdCase &c : cases) {
         const QJsonValue value = parsed(c.json);
@@ -83,9 +83,13 @@ TEST(JSONValueTest, BoolsFromBoolsAndNumbers)
         std::optional<bool> boolOrNumber;
         std::optional<bool> boolOnly;
     } cases[] = {
-        {"true", true, true},   {"false", false, false},          {"1", true, std::nullopt},
-        {"0", false, std::nullopt}, {"2", std::nullopt, std::nullopt}, {"\"true\"", std::nullopt, std::nullopt},
-        {"null", std::nullopt, std::nullopt},
+        { "true", true, true },
+        { "false", false, false },
+        { "1", true, std::nullopt },
+        { "0", false, std::nullopt },
+        { "2", std::nullopt, std::nullopt },
+        { "\"true\"", std::nullopt, std::nullopt },
+        { "null", std::nullopt, std::nullopt },
     };
     for (const Case &c : cases) {
         EXPECT_EQ(boolOrNumber(parsed(c.json)), c.boolOrNumber) << c.json;
@@ -118,7 +122,8 @@ TEST(JSONValueTest, StringsAreNeverMadeFromOtherTypes)
 
 TEST(JSONValueTest, ArraysOfOneKindOnly)
 {
-    EXPECT_EQ(arrayOfStrings(parsed("[\"a\", \"b\"]")), (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
+    EXPECT_EQ(
+        arrayOfStrings(parsed("[\"a\", \"b\"]")), (QStringList { QStringLiteral("a"), QStringLiteral("b") }));
     EXPECT_EQ(arrayOfStrings(parsed("[\"a\", 1]")), std::nullopt);
     EXPECT_EQ(arrayOfStrings(parsed("[]")), QStringList());
     EXPECT_EQ(arrayOfObjects(parsed("[{}, 1]")), std::nullopt);
@@ -140,10 +145,10 @@ TEST(JSONValueTest, DatesWithEveryZoneNotation)
         EXPECT_EQ(dateTime(parsed(text)), expected) << text;
 
     const char *refused[] = {
-        "\"2024-03-05T12:34:56+0000\"",    // no milliseconds
+        "\"2024-03-05T12:34:56+0000\"", // no milliseconds
         "\"2024-03-05 12:34:56.789+0000\"", // blank instead of T
         "\"2024-02-30T12:34:56.789+0000\"", // no such day
-        "\"2024-03-05T12:34:56.789\"",      // no zone
+        "\"2024-03-05T12:34:56.789\"", // no zone
         "\"2024-03-05\"",
         "1709642096",
         "null",

@@ -23,7 +23,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_dir.isValid());
-        m_container = std::make_unique<PersistentContainer>(zuvoModel(), m_dir.filePath(QStringLiteral("Zuvo.sqlite")));
+        m_container = std::make_unique<PersistentContainer>(
+            zuvoModel(), m_dir.filePath(QStringLiteral("Zuvo.sqlite")));
         auto loaded = m_container->load();
         ASSERT_TRUE(loaded.ok()) << qPrintable(loaded.error().message);
     }

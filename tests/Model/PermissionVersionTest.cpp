@@ -10,7 +10,8 @@ class PermissionVersionTest : public ModelTest
 
 TEST_F(PermissionVersionTest, PermissionsAreReadAsNewObjectsEveryTime)
 {
-    const QJsonObject answer = fixture(QStringLiteral("mypermissions.json")).object()[u"permissions"].toObject();
+    const QJsonObject answer
+        = fixture(QStringLiteral("mypermissions.json")).object()[u"permissions"].toObject();
     const QList<Permission *> first = Permission::parseJSON(answer, context());
     // Skipped: a numeric id, a missing "havePermission" and a value that is no object.
     ASSERT_EQ(first.size(), 2);
@@ -18,14 +19,14 @@ TEST_F(PermissionVersionTest, PermissionsAreReadAsNewObjectsEveryTime)
     for (Permission *permission : first)
         keys.append(permission->key() + (permission->havePermission() ? u'+' : u'-'));
     keys.sort();
-    EXPECT_EQ(keys, (QStringList{QStringLiteral("CREATE_ISSUES+"), QStringLiteral("EDIT_ISSUES-")}));
+    EXPECT_EQ(keys, (QStringList { QStringLiteral("CREATE_ISSUES+"), QStringLiteral("EDIT_ISSUES-") }));
     EXPECT_EQ(Permission::parseJSON(answer, context()).size(), 2);
     EXPECT_EQ(count(QStringLiteral("Permission")), 4);
     EXPECT_TRUE(Permission::parseJSON(QJsonObject(), context()).isEmpty());
 
     // The stored key is the object's own, not the map's.
-    const QList<Permission *> renamed =
-        Permission::parseJSON(json(R"({"CREATE_ISSUES": {"id": "1", "key": "BROWSE", "havePermission": true}})"), context());
+    const QList<Permission *> renamed = Permission::parseJSON(
+        json(R"({"CREATE_ISSUES": {"id": "1", "key": "BROWSE", "havePermission": true}})"), context());
     ASSERT_EQ(renamed.size(), 1);
     EXPECT_EQ(renamed.first()->key(), QStringLiteral("BROWSE"));
 }
@@ -37,10 +38,12 @@ TEST_F(PermissionVersionTest, PermissionFindersAndEnumerations)
     ASSERT_NE(created.value(), nullptr);
     EXPECT_EQ(created.value()->key(), QStringLiteral("CREATE_ISSUES"));
     EXPECT_EQ(created.value()->project(), project);
-    EXPECT_EQ(Permission::findOrCreate(Permission::Key::createIssues, project, context()).value(), created.value());
+    EXPECT_EQ(
+        Permission::findOrCreate(Permission::Key::createIssues, project, context()).value(), created.value());
     EXPECT_EQ(count(QStringLiteral("Permission")), 1);
     EXPECT_EQ(Permission::Key::fromRawValue(QStringLiteral("create_issues")), std::nullopt);
-    EXPECT_EQ(Permission::Type::fromRawValue(QStringLiteral("GLOBAL")), Permission::Type(Permission::Type::global));
+    EXPECT_EQ(
+        Permission::Type::fromRawValue(QStringLiteral("GLOBAL")), Permission::Type(Permission::Type::global));
 }
 
 TEST_F(PermissionVersionTest, VersionsKeepTheirFirstReading)
@@ -61,7 +64,8 @@ TEST_F(PermissionVersionTest, VersionsKeepTheirFirstReading)
         {"id": 12312999, "name": "numeric id"},
         {"id": "1", "name": "one"},
         {"id": "1", "name": "uno"}
-    ])"), context());
+    ])"),
+        context());
     ASSERT_TRUE(second.ok());
     ASSERT_EQ(second.value().size(), 2);
     EXPECT_EQ(v022->name(), QStringLiteral("0.2.2"));
@@ -72,5 +76,5 @@ TEST_F(PermissionVersionTest, VersionsKeepTheirFirstReading)
     EXPECT_TRUE(one->archived());
     EXPECT_EQ(count(QStringLiteral("Version")), 4);
     EXPECT_TRUE(Version::parseJSON(QJsonArray(), context()).value().isEmpty());
-    EXPECT_TRUE(Version::find(QList<qint64>{404}, context()).value().isEmpty());
+    EXPECT_TRUE(Version::find(QList<qint64> { 404 }, context()).value().isEmpty());
 }

@@ -3,9 +3,9 @@
 #include "CustomField.h"
 #include "CustomFieldOption.h"
 #include "EntityType.h"
+#include "Issue.h"
 #include "IssueType.h"
 #include "Permission.h"
-#include "Issue.h"
 #include "Project.h"
 #include "Sprint.h"
 
@@ -56,27 +56,35 @@ TEST_F(ProjectCreateMetaTest, ProjectsIssueTypesAndFieldsAndASecondImportCreates
     EXPECT_EQ(subtask->avatarId(), 10318);
     EXPECT_TRUE(task->projects().contains(sample));
 
-    for (IssueType *type : {task, subtask}) {
+    for (IssueType *type : { task, subtask }) {
         EXPECT_EQ(type->customFieldsCount(), 8) << qPrintable(type->name());
         // Every issue type offers the project's issue types as the value of "issuetype".
-        CustomField *issueTypeField =
-            CustomField::find(QStringLiteral("issuetype"), type, sample, true, false, context()).value();
+        CustomField *issueTypeField
+            = CustomField::find(QStringLiteral("issuetype"), type, sample, true, false, context()).value();
         ASSERT_NE(issueTypeField, nullptr);
-        EXPECT_EQ(optionNames(issueTypeField), (QStringList{QStringLiteral("Sub-task"), QStringLiteral("Task")}));
+        EXPECT_EQ(optionNames(issueTypeField),
+            (QStringList { QStringLiteral("Sub-task"), QStringLiteral("Task") }));
         EXPECT_EQ(issueTypeField->project(), sample);
         EXPECT_EQ(issueTypeField->issueType(), type);
     }
-    CustomField *sprint = CustomField::find(QStringLiteral("customfield_10001"), task, sample, true, false, context()).value();
+    CustomField *sprint
+        = CustomField::find(QStringLiteral("customfield_10001"), task, sample, true, false, context())
+              .value();
     ASSERT_NE(sprint, nullptr);
     EXPECT_EQ(sprint->system(), QStringLiteral("sprint"));
     EXPECT_EQ(sprint->custom(), CustomField::Key::Greenhopper::sprint());
-    CustomField *epic = CustomField::find(QStringLiteral("customfield_10002"), task, sample, true, false, context()).value();
+    CustomField *epic
+        = CustomField::find(QStringLiteral("customfield_10002"), task, sample, true, false, context())
+              .value();
     ASSERT_NE(epic, nullptr);
     EXPECT_EQ(epic->type(), QStringLiteral("string"));
-    CustomField *area = CustomField::find(QStringLiteral("customfield_10003"), task, sample, true, false, context()).value();
+    CustomField *area
+        = CustomField::find(QStringLiteral("customfield_10003"), task, sample, true, false, context())
+              .value();
     ASSERT_NE(area, nullptr);
     EXPECT_EQ(area->optionsCount(), 2);
-    CustomField *summary = CustomField::find(QStringLiteral("summary"), task, sample, true, false, context()).value();
+    CustomField *summary
+        = CustomField::find(QStringLiteral("summary"), task, sample, true, false, context()).value();
     ASSERT_NE(summary, nullptr);
     EXPECT_TRUE(summary->isRequired());
 
@@ -90,10 +98,12 @@ TEST_F(ProjectCreateMetaTest, ProjectsIssueTypesAndFieldsAndASecondImportCreates
     ASSERT_TRUE(Project::parseCreateProjectsMetaArray(projects, context()).ok());
     save();
     EXPECT_EQ(rowsPerEntity(), before);
-    CustomField *assignee = CustomField::find(QStringLiteral("assignee"), task, sample, true, false, context()).value();
+    CustomField *assignee
+        = CustomField::find(QStringLiteral("assignee"), task, sample, true, false, context()).value();
     ASSERT_NE(assignee, nullptr);
     EXPECT_EQ(assignee->autoCompleteUrl(),
-              QStringLiteral("http://localhost:2990/jira/rest/api/latest/user/assignable/search?username=&project=SAMPLEPROJECT"));
+        QStringLiteral("http://localhost:2990/jira/rest/api/latest/user/assignable/"
+                       "search?username=&project=SAMPLEPROJECT"));
     EXPECT_EQ(before.value(QStringLiteral("CustomField")), 16);
 }
 
@@ -103,7 +113,9 @@ TEST_F(ProjectCreateMetaTest, IssueTypesListedLaterReplaceTheProjectsSet)
         {"id": "1", "issuetypes": [{"id": "3", "name": "Task"}, {"id": 5, "name": "Sub-task"}]},
         {"id": 2, "issuetypes": []},
         {"id": "3", "issuetypes": "none"}
-    ])"), context()).ok());
+    ])"),
+        context())
+                    .ok());
     Project *one = Project::find(1, context()).value();
     ASSERT_NE(one, nullptr);
     EXPECT_EQ(one->issueTypesCount(), 2);
@@ -113,7 +125,9 @@ TEST_F(ProjectCreateMetaTest, IssueTypesListedLaterReplaceTheProjectsSet)
     // Without "issuetypes" nothing changes; an empty array leaves none.
     ASSERT_TRUE(Project::parseCreateProjectsMetaArray(jsonArray(R"([{"id": "1"}])"), context()).ok());
     EXPECT_EQ(one->issueTypesCount(), 2);
-    ASSERT_TRUE(Project::parseCreateProjectsMetaArray(jsonArray(R"([{"id": "1", "issuetypes": []}])"), context()).ok());
+    ASSERT_TRUE(
+        Project::parseCreateProjectsMetaArray(jsonArray(R"([{"id": "1", "issuetypes": []}])"), context())
+            .ok());
     EXPECT_EQ(one->issueTypesCount(), 0);
     EXPECT_EQ(count(QStringLiteral("IssueType")), 2); // unlinked, not deleted
 }
@@ -127,7 +141,8 @@ TEST_F(ProjectCreateMetaTest, StoredIssueTypesKeepTheirNameButGetTheAnswersField
         {"id": "3", "name": "Task", "fields": {"summary": {"name": "Summary", "schema": {"type": "string"}}}},
         {"id": "10001", "name": "Story"},
         {"name": "No id"}
-    ])"), project, context());
+    ])"),
+        project, context());
     ASSERT_TRUE(read.ok());
     ASSERT_EQ(read.value().size(), 2);
     EXPECT_EQ(task->name(), QStringLiteral("Chore"));
@@ -139,9 +154,10 @@ TEST_F(ProjectCreateMetaTest, StoredIssueTypesKeepTheirNameButGetTheAnswersField
 
 TEST_F(ProjectCreateMetaTest, IssueTypeFieldReaderRefreshesAndAcceptsBothIdForms)
 {
-    auto a = IssueType::parseIssueTypeFieldJSON(json(R"({"id": 10001, "name": "Story", "subtask": "true"})"), nullptr,
-                                                context());
-    auto b = IssueType::parseIssueTypeFieldJSON(json(R"({"id": "10001", "name": "User story"})"), nullptr, context());
+    auto a = IssueType::parseIssueTypeFieldJSON(
+        json(R"({"id": 10001, "name": "Story", "subtask": "true"})"), nullptr, context());
+    auto b = IssueType::parseIssueTypeFieldJSON(
+        json(R"({"id": "10001", "name": "User story"})"), nullptr, context());
     ASSERT_NE(a.value(), nullptr);
     EXPECT_EQ(a.value(), b.value());
     EXPECT_EQ(a.value()->name(), QStringLiteral("User story"));
@@ -158,12 +174,14 @@ TEST_F(ProjectCreateMetaTest, ProjectReadersAndDerivedValues)
     ASSERT_NE(sample.value(), nullptr);
     EXPECT_EQ(sample.value()->key(), QStringLiteral("SAMPLEPROJECT"));
     EXPECT_EQ(sample.value()->avatarUrl(),
-              QStringLiteral("http://localhost:2990/jira/secure/projectavatar?pid=10001&avatarId=10011"));
-    EXPECT_EQ(Project::parseDetailedDictionary(json(R"({"id": 10001, "key": "X"})"), context()).value(), nullptr);
+        QStringLiteral("http://localhost:2990/jira/secure/projectavatar?pid=10001&avatarId=10011"));
+    EXPECT_EQ(
+        Project::parseDetailedDictionary(json(R"({"id": 10001, "key": "X"})"), context()).value(), nullptr);
 
     // A later answer without "name" or a 48x48 avatar clears them.
     auto again = Project::parseDetailedDictionary(json(R"({"id": "10001", "key": "SAMPLEPROJECT",
-        "avatarUrls": {"16x16": "small"}})"), context());
+        "avatarUrls": {"16x16": "small"}})"),
+        context());
     EXPECT_EQ(again.value(), sample.value());
     EXPECT_TRUE(sample.value()->name().isNull());
     EXPECT_TRUE(sample.value()->avatarUrl().isNull());
@@ -175,12 +193,13 @@ TEST_F(ProjectCreateMetaTest, ProjectReadersAndDerivedValues)
     ASSERT_TRUE(ids.ok());
     EXPECT_TRUE(ids.value().isEmpty());
 
-    const QList<Permission *> permissions =
-        Permission::parseJSON(fixture(QStringLiteral("mypermissions.json")).object()[u"permissions"].toObject(), context());
+    const QList<Permission *> permissions = Permission::parseJSON(
+        fixture(QStringLiteral("mypermissions.json")).object()[u"permissions"].toObject(), context());
     sample.value()->setPermissions(QSet<Permission *>(permissions.cbegin(), permissions.cend()));
     EXPECT_TRUE(sample.value()->hasPermissionToCreateIssues());
 
-    auto parsed = Project::parseProjectsJSON(json(R"({"a": {"id": "7", "name": "Seven"}, "b": 3})"), context());
+    auto parsed
+        = Project::parseProjectsJSON(json(R"({"a": {"id": "7", "name": "Seven"}, "b": 3})"), context());
     ASSERT_FALSE(parsed.ok());
     EXPECT_TRUE(parsed.error().isCustom());
     EXPECT_EQ(parsed.error().title(), ZuvoDataKitError::defaultTitle());
@@ -196,7 +215,7 @@ TEST_F(ProjectCreateMetaTest, SprintsAndIssueIdsOfAProject)
     Sprint *closed = Sprint::insertNew(context());
     closed->setState(QStringLiteral("closed"));
     QList<qint64> expectedIds;
-    for (qint64 id : {101, 102, 103}) {
+    for (qint64 id : { 101, 102, 103 }) {
         Issue *issue = Issue::insertNew(context());
         issue->setId(id);
         issue->setProject(project);
@@ -209,7 +228,7 @@ TEST_F(ProjectCreateMetaTest, SprintsAndIssueIdsOfAProject)
     elsewhere->setProject(other);
     save();
 
-    EXPECT_EQ(project->activeSprints(), QList<Sprint *>{closed}); // once, whatever its state
+    EXPECT_EQ(project->activeSprints(), QList<Sprint *> { closed }); // once, whatever its state
     EXPECT_TRUE(other->activeSprints().isEmpty());
     auto ids = project->allIssueIds(context());
     ASSERT_TRUE(ids.ok());

@@ -53,7 +53,8 @@ TEST_F(StatusTest, CategoryIdAsNumberOrTextIsTheSameCategory)
 TEST_F(StatusTest, StatusIdsKeepOrderAndRepeatsAndLogTheRest)
 {
     LogCapture log;
-    auto statuses = Status::parseStatusIds({QStringLiteral("3"), QStringLiteral("x"), QStringLiteral("3")}, context());
+    auto statuses = Status::parseStatusIds(
+        { QStringLiteral("3"), QStringLiteral("x"), QStringLiteral("3") }, context());
     ASSERT_TRUE(statuses.ok());
     ASSERT_EQ(statuses.value().size(), 2);
     EXPECT_EQ(statuses.value().at(0), statuses.value().at(1)); // found though not saved
@@ -73,7 +74,8 @@ TEST_F(StatusTest, PrioritiesKeepTheirFirstReading)
     EXPECT_EQ(blocker.value()->id(), 1);
     EXPECT_EQ(blocker.value()->name(), QStringLiteral("Blocker"));
     EXPECT_EQ(blocker.value()->order(), 0);
-    EXPECT_EQ(blocker.value()->iconUrl(), QStringLiteral("http://localhost:2990/jira/images/icons/priority_blocker.gif"));
+    EXPECT_EQ(blocker.value()->iconUrl(),
+        QStringLiteral("http://localhost:2990/jira/images/icons/priority_blocker.gif"));
 
     QJsonObject renamed = answer.at(0).toObject();
     renamed.insert(QStringLiteral("name"), QStringLiteral("Showstopper"));
@@ -81,7 +83,8 @@ TEST_F(StatusTest, PrioritiesKeepTheirFirstReading)
     EXPECT_EQ(blocker.value()->name(), QStringLiteral("Blocker"));
 
     // Refused: a numeric id, and a priority without "self".
-    EXPECT_EQ(Priority::parseJSON(json(R"({"id": 2, "name": "Critical", "self": "u"})"), context()).value(), nullptr);
+    EXPECT_EQ(Priority::parseJSON(json(R"({"id": 2, "name": "Critical", "self": "u"})"), context()).value(),
+        nullptr);
     EXPECT_EQ(Priority::parseJSON(json(R"({"id": "2", "name": "Critical"})"), context()).value(), nullptr);
     EXPECT_EQ(count(QStringLiteral("Priority")), 1);
 
@@ -115,5 +118,5 @@ TEST_F(StatusTest, ResolutionsAreSharedByTheIssuesResolvedThatWay)
     ASSERT_TRUE(c.ok());
     EXPECT_NE(c.value(), a.value());
     EXPECT_FALSE(Resolution::create(json(R"({"id": 1})"), context()).ok());
-    EXPECT_EQ(Resolution::find(QList<qint64>{404}, context()).value().size(), 0);
+    EXPECT_EQ(Resolution::find(QList<qint64> { 404 }, context()).value().size(), 0);
 }

@@ -16,7 +16,8 @@ TEST_F(UserTest, ServerUserFromTheRecordedAnswerIsFoundByKeyAfterwards)
     EXPECT_TRUE(user.value()->accountId().isNull());
     EXPECT_EQ(user.value()->name(), QStringLiteral("rooneg"));
     EXPECT_EQ(user.value()->displayName(), QStringLiteral("Garrett Rooney"));
-    EXPECT_EQ(user.value()->avatarUrl(), QStringLiteral("https://issues.apache.org/jira/secure/useravatar?avatarId=10452"));
+    EXPECT_EQ(user.value()->avatarUrl(),
+        QStringLiteral("https://issues.apache.org/jira/secure/useravatar?avatarId=10452"));
 
     // A second reading with another display name gives the same, unchanged user.
     QJsonObject renamed = answer;
@@ -33,7 +34,8 @@ TEST_F(UserTest, IdentityKeyIsTheAccountIdThenTheKey)
 {
     // Cloud user with both: found by account id, key still stored.
     auto cloud = User::parseJSON(json(R"({"accountId": "5b10a2844c20165700ede21g", "key": "admin",
-        "displayName": "Admin", "avatarUrls": {"48x48": "https://a/48"}})"), context());
+        "displayName": "Admin", "avatarUrls": {"48x48": "https://a/48"}})"),
+        context());
     ASSERT_NE(cloud.value(), nullptr);
     EXPECT_EQ(cloud.value()->accountId(), QStringLiteral("5b10a2844c20165700ede21g"));
     EXPECT_EQ(cloud.value()->userKey(), QStringLiteral("admin"));
@@ -41,7 +43,8 @@ TEST_F(UserTest, IdentityKeyIsTheAccountIdThenTheKey)
 
     // A null account id falls back to the key.
     auto server = User::parseJSON(json(R"({"accountId": null, "key": "jsmith",
-        "displayName": "John", "avatarUrls": {"48x48": "https://a/48"}})"), context());
+        "displayName": "John", "avatarUrls": {"48x48": "https://a/48"}})"),
+        context());
     ASSERT_NE(server.value(), nullptr);
     EXPECT_EQ(server.value()->userKey(), QStringLiteral("jsmith"));
 
@@ -61,10 +64,10 @@ TEST_F(UserTest, IdentityKeyIsTheAccountIdThenTheKey)
 TEST_F(UserTest, DetailedObjectWithoutItsRequiredKeysCreatesNothing)
 {
     const char *refused[] = {
-        R"({"key": "a", "avatarUrls": {"48x48": "u"}})",                    // no displayName
-        R"({"key": "a", "displayName": "A"})",                              // no avatarUrls
+        R"({"key": "a", "avatarUrls": {"48x48": "u"}})", // no displayName
+        R"({"key": "a", "displayName": "A"})", // no avatarUrls
         R"({"key": "a", "displayName": "A", "avatarUrls": {"16x16": "u"}})", // no 48x48
-        R"({"key": "a", "displayName": 7, "avatarUrls": {"48x48": "u"}})",   // mistyped
+        R"({"key": "a", "displayName": 7, "avatarUrls": {"48x48": "u"}})", // mistyped
     };
     for (const char *text : refused) {
         auto parsed = User::parseJSON(json(text), context());
@@ -85,7 +88,8 @@ TEST_F(UserTest, LightUsersSkipAndLogWhatTheyCannotUse)
         "b": {"displayName": "No Key", "avatarUrl": "u"},
         "c": {"accountId": "557058:1", "displayName": "Ann", "avatarUrl": "https://a/ann", "emailAddress": "ann@x"},
         "d": {"accountId": "557058:2", "avatarUrl": "u"}
-    })"), context());
+    })"),
+        context());
     ASSERT_TRUE(users.ok());
     ASSERT_EQ(users.value().size(), 1);
     User *ann = users.value().first();

@@ -188,3 +188,18 @@ TEST_F(StoreFile, DestroyStoreEmptiesEveryTable)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(StoreFile, AStoreOfAnotherModelIsRefused)
+{
+    m_container.reset();
+    execRaw(path(), "UPDATE Z_METADATA SET Z_VALUE='Other' WHERE Z_KEY='model'");
+    PersistentContainer c(shopModel(), path());
+    auto result = c.load();
+    ASSERT_FALSE(result.ok());
+    EXPECT_EQ(result.error().code, PersistenceError::Code::Corrupt);
+    EXPECT_TRUE(result.error().message.contains(QStringLiteral("Other")));
+}
+
+} // namespace

@@ -15,6 +15,7 @@
 #include "TicketNote.h"
 
 #include <QDateTime>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -289,7 +290,7 @@ std::set<qint64> evaluateAll(const Predicate &predicate, const QList<ManagedObje
     return ids;
 }
 
-class PredicateCases : public ::testing::TestWithParam<Case>
+class PredicateGraph : public ::testing::Test
 {
 protected:
     static void SetUpTestSuite()
@@ -348,10 +349,14 @@ protected:
     static sqlite3 *db;
 };
 
-QTemporaryDir *PredicateCases::dir = nullptr;
-PersistentContainer *PredicateCases::container = nullptr;
-PersistentContainer *PredicateCases::unsavedContainer = nullptr;
-sqlite3 *PredicateCases::db = nullptr;
+QTemporaryDir *PredicateGraph::dir = nullptr;
+PersistentContainer *PredicateGraph::container = nullptr;
+PersistentContainer *PredicateGraph::unsavedContainer = nullptr;
+sqlite3 *PredicateGraph::db = nullptr;
+
+class PredicateCases : public PredicateGraph, public ::testing::WithParamInterface<Case>
+{
+};
 
 TEST_P(PredicateCases, sameAnswerSavedAndUnsaved)
 {
@@ -397,5 +402,127 @@ TEST_P(PredicateCases, sameAnswerSavedAndUnsaved)
 
 INSTANTIATE_TEST_SUITE_P(Table, PredicateCases, ::testing::ValuesIn(cases()),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// Random predicates over every kind of key path, operator, option and value: the SQL
+// answer and the in-memory answers, saved and unsaved, are always the same.
+class PredicateAgreement : public PredicateGraph
+{
+};
+
+struct RandomPredicate
+{
+    QString format;
+    // Which argument each %@ takes, resolved in the context at hand.
+    QList<std::function<QVariant(const Lookup &)>> args;
+};
+
+RandomPredicate randomPredicate(QRandomGenerator &random, int depth = 0)
+{
+    auto pick = [&random](const auto &list) { return list[random.bounded(int(std::size(list)))]; };
+    RandomPredicate result;
+    const int shape = depth >= 2 ? 0 : random.bounded(6);
+    if (shape == 1 || shape == 2) {
+        RandomPredicate a = randomPredicate(random, depth + 1);
+        RandomPredicate b = randomPredicate(random, depth + 1);
+        result.format = QLatin1Char('(') + a.format + (shape == 1 ? s(") AND (") : s(") OR (")) + b.format + QLatin1Char(')');
+        result.args = a.args + b.args;
+        return result;
+    }
+    if (shape == 3) {
+        RandomPredicate a = randomPredicate(random, depth + 1);
+        result.format = s("NOT (") + a.format + QLatin1Char(')');
+        result.args = a.args;
+        return result;
+    }
+    static const char *const keyPaths[] = {
+        "key", "summary", "level", "estimate", "weight", "flagged", "createdAt", "payload", "owner",
+        "owner.displayName", "owner.accountId", "parent.key", "parent.level", "parent.owner.displayName",
+        "team.name", "tags.name", "ANY tags.name", "ANY tags", "ANY linksInward.source.key",
+        "ANY linksOutward.destination", "subtasks.@count", "tags.@count", "note.@count",
+        "parent.subtasks.@count", "SELF", "ANY subtasks.tags.name", "note.text", "ANY parent.tags.name",
+    };
+    static const char *const operators[] = {"==", "!=", "<", "<=", ">", ">=", "IN", "CONTAINS", "BEGINSWITH", "ENDSWITH"};
+    static const char *const options[] = {"", "", "[c]", "[cd]", "[d]"};
+    const QString op = QString::fromLatin1(pick(operators));
+    result.format = QString::fromLatin1(pick(keyPaths)) + QLatin1Char(' ') + op + QString::fromLatin1(pick(options)) + s(" %@");
+    using Make = std::function<QVariant(const Lookup &)>;
+    static const QList<QVariant> plain = {
+        QVariant(), s(""), s("ABC-1"), s("abc"), s("Ärger"), s("arg"), s("ÄRGER IM BÜRO"), s("Bob"), s("ui"),
+        s("crash"), s("CRASH report"), s("b"), s("n"), 0, 1, 2, 5, qint64(10), 2.25, -2.5, 0.5, 1.5, true, false,
+        utc(2020, 1, 1), utc(2021, 1, 1), utc(2021, 6, 1), QByteArray("\x01\x02", 2),
+    };
+    const int kind = random.bounded(10);
+    Make make;
+    if (kind < 6) {
+        const QVariant value = pick(plain);
+        make = [value](const Lookup &) { return value; };
+    } else if (kind == 6) {
+        make = [](const Lookup &l) { return l.person("a1"); };
+    } else if (kind == 7) {
+        make = [](const Lookup &l) { return l.tag("ui"); };
+    } else if (kind == 8) {
+        make = [](const Lookup &l) { return l.ticket(1); };
+    } else {
+        static const QList<QVariantList> lists = {
+            {1, 2}, {s("ABC-1"), s("abc-3"), s("Bob")}, {true}, {2.25, 0}, {}, {QVariant(), s("ui")},
+        };
+        const QVariantList list = pick(lists);
+        make = [list, &random](const Lookup &l) {
+            Q_UNUSED(random);
+            QVariantList items = list;
+            items.append(l.person("b2"));
+            items.append(l.ticket(2));
+            return QVariant(items);
+        };
+    }
+    if (op == s("IN")) {
+        Make inner = make;
+        make = [inner](const Lookup &l) {
+            const QVariant v = inner(l);
+            return v.typeId() == QMetaType::QVariantList ? v : QVariant(QVariantList{v});
+        };
+    } else if (kind == 9) {
+        make = [](const Lookup &l) { return l.person("b2"); };
+    }
+    result.args.append(make);
+    return result;
+}
+
+TEST_F(PredicateAgreement, randomPredicatesGiveTheSameAnswerEverywhere)
+{
+    QRandomGenerator random(31337);
+    ManagedObjectContext *fresh = unsavedContainer->viewContext();
+    ManagedObjectContext *context = container->viewContext();
+    context->reset();
+    auto unsavedTickets = fresh->execute(Ticket::fetchRequest());
+    auto storedTickets = context->execute(Ticket::fetchRequest());
+    ASSERT_TRUE(unsavedTickets.ok() && storedTickets.ok());
+    int compiled = 0;
+    int telling = 0; // answers that are neither nothing nor everything
+    for (int round = 0; round < 3000; ++round) {
+        const RandomPredicate recipe = randomPredicate(random);
+        QVariantList savedArgs, unsavedArgs;
+        for (const auto &make : recipe.args) {
+            savedArgs.append(make(Lookup{context}));
+            unsavedArgs.append(make(Lookup{fresh}));
+        }
+        auto saved = Predicate::parse(recipe.format, savedArgs);
+        auto unsaved = Predicate::parse(recipe.format, unsavedArgs);
+        ASSERT_TRUE(saved.ok() && unsaved.ok()) << qPrintable(recipe.format);
+        auto sql = saved.value().toSql(Ticket::entityDescription());
+        if (!sql.ok())
+            continue; // ordering objects or blobs: not a predicate the store can answer
+        ++compiled;
+        const std::set<qint64> inSql = runSql(sql.value());
+        if (!inSql.empty() && inSql != all)
+            ++telling;
+        EXPECT_EQ(evaluateAll(saved.value(), storedTickets.value()), inSql)
+            << qPrintable(saved.value().predicateFormat()) << "\nSQL: " << qPrintable(sql.value().sql);
+        EXPECT_EQ(evaluateAll(unsaved.value(), unsavedTickets.value()), inSql)
+            << qPrintable(unsaved.value().predicateFormat());
+    }
+    EXPECT_GT(compiled, 2000);
+    EXPECT_GT(telling, 300) << compiled;
+}
 
 } // namespace

@@ -62,8 +62,15 @@ FetchedResultsNodeModel::~FetchedResultsNodeModel()
 void FetchedResultsNodeModel::setDisplayKeyPath(const QString &keyPath)
 {
     m_displayKeyPath = keyPath;
-    if (!m_root->children.isEmpty())
-        emit dataChanged(index(0, 0), index(int(m_root->children.size()) - 1, 0), {Qt::DisplayRole});
+    std::function<void(const QModelIndex &)> announce = [&](const QModelIndex &parent) {
+        const int rows = rowCount(parent);
+        if (rows == 0)
+            return;
+        emit dataChanged(index(0, 0, parent), index(rows - 1, 0, parent), {Qt::DisplayRole});
+        for (int r = 0; r < rows; ++r)
+            announce(index(r, 0, parent));
+    };
+    announce(QModelIndex());
 }
 
 PersistenceResult<void> FetchedResultsNodeModel::performFetch()

@@ -215,6 +215,8 @@ TEST_F(FetchedResults, subclassesRearrange)
     ModelCheck check(&model);
     ASSERT_TRUE(model.performFetch().ok());
     EXPECT_EQ(keysOf(model.arrangedObjects()), (QStringList{s("B"), s("A"), s("C")}));
+    model.setDisplayKeyPath(s("key"));
+    EXPECT_EQ(model.data(model.index(0, 0)).toString(), s("B"));
 }
 
 TEST_F(FetchedResults, treeShowsChildrenPerLevelAndFollowsThem)

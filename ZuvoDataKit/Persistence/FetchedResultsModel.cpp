@@ -66,3 +66,12 @@ PersistenceResult<QList<FetchedResultsNodeModel::Entry>> FetchedResultsModel::bu
         entries.append(Entry{o, {}, true, {}});
     return entries;
 }
+
+QSet<QString> FetchedResultsModel::relevantEntities() const
+{
+    if (!context())
+        return {};
+    FetchRequest withFilter = m_request;
+    withFilter.setPredicate(Predicate::andPredicate({m_request.predicate(), m_filter}));
+    return entitiesReadBy(context()->model(), m_request.entityName(), withFilter);
+}

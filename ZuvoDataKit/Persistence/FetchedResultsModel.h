@@ -28,9 +28,11 @@ public:
 
 protected:
     // The order of the rows, given the fetched objects that pass the filter in fetch order.
+    // An arrangement that reads other entities must name them in relevantEntities() too.
     virtual QList<ManagedObject *> arrange(QList<ManagedObject *> objects) const;
 
     PersistenceResult<QList<Entry>> buildContent() override;
+    QSet<QString> relevantEntities() const override;
 
 private:
     FetchRequest m_request;

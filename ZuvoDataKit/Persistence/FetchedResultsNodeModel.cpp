@@ -1,5 +1,6 @@
 #include "FetchedResultsNodeModel.h"
 
+#include "FetchRequest.h"
 #include "KeyPath.h"
 #include "ManagedObjectContext.h"
 #include "PredicateNode.h"
@@ -115,6 +116,22 @@ void FetchedResultsNodeModel::contextChanged(const ObjectsDidChangeNotification 
 {
     if (!m_fetched || note.isEmpty())
         return;
+    const QSet<QString> relevant = relevantEntities();
+    if (!relevant.isEmpty()) {
+        bool touched = false;
+        for (const auto *set : {&note.inserted, &note.updated, &note.refreshed, &note.deleted}) {
+            for (const ManagedObject *o : *set) {
+                if (relevant.contains(o->entity().name)) {
+                    touched = true;
+                    break;
+                }
+            }
+            if (touched)
+                break;
+        }
+        if (!touched)
+            return;
+    }
     auto content = buildContent();
     if (!content.ok()) {
         emit fetchFailed(content.error());
@@ -367,6 +384,38 @@ QList<ManagedObject *> FetchedResultsNodeModel::sortedObjects(QList<ManagedObjec
     for (const auto &k : keyed)
         sorted.append(k.object);
     return sorted;
+}
+
+QSet<QString> FetchedResultsNodeModel::entitiesReadBy(const ModelDescription &model, const QString &entityName,
+                                                      const FetchRequest &request, const QStringList &keyPaths)
+{
+    QSet<QString> names{entityName};
+    const EntityDescription *root = model.entity(entityName);
+    if (!root)
+        return names;
+    QList<QStringList> paths;
+    for (const auto &keyPath : keyPaths)
+        paths.append(keyPath.split(QLatin1Char('.')));
+    for (const auto &sd : request.sortDescriptors())
+        paths.append(sd.keyPath.split(QLatin1Char('.')));
+    std::function<void(const PredicateTree::Node &)> collect = [&](const PredicateTree::Node &node) {
+        if (node.kind == PredicateTree::Kind::Comparison)
+            paths.append(node.keyPath);
+        for (const auto &child : node.children)
+            collect(*child);
+    };
+    collect(request.predicate().node());
+    for (const auto &path : std::as_const(paths)) {
+        const EntityDescription *e = root;
+        for (const auto &key : path) {
+            const auto *rel = e->relationship(key);
+            if (!rel || !rel->destination)
+                break;
+            e = rel->destination;
+            names.insert(e->name);
+        }
+    }
+    return names;
 }
 
 QString FetchedResultsNodeModel::sectionName(const QVariant &value)

@@ -4,11 +4,14 @@
 #include "PersistenceError.h"
 #include "SortDescriptor.h"
 
+#include <QSet>
+
 #include <QAbstractItemModel>
 #include <QList>
 #include <QPointer>
 #include <QString>
 
+class FetchRequest;
 class ManagedObjectContext;
 struct ObjectsDidChangeNotification;
 
@@ -78,6 +81,14 @@ protected:
 
     // The whole content as it should be now.
     virtual PersistenceResult<QList<Entry>> buildContent() = 0;
+
+    // The names of the entities whose changes can change the content; a change that
+    // touches none of them is skipped. Empty: every change counts.
+    virtual QSet<QString> relevantEntities() const { return {}; }
+    // The entities a fetch of the entity reads: its own, and those its predicate, sort
+    // and the extra key paths reach through relationships.
+    static QSet<QString> entitiesReadBy(const ModelDescription &model, const QString &entityName,
+                                        const FetchRequest &request, const QStringList &keyPaths = {});
 
     // Reworks the rows after a change of settings (predicate, sort, ...) without a reset.
     void refresh();

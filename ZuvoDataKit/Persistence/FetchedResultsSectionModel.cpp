@@ -71,3 +71,12 @@ PersistenceResult<QList<FetchedResultsNodeModel::Entry>> FetchedResultsSectionMo
     }
     return sections;
 }
+
+QSet<QString> FetchedResultsSectionModel::relevantEntities() const
+{
+    if (!context())
+        return {};
+    FetchRequest withFilter = m_request;
+    withFilter.setPredicate(Predicate::andPredicate({m_request.predicate(), m_filter}));
+    return entitiesReadBy(context()->model(), m_request.entityName(), withFilter, {m_sectionKeyPath});
+}

@@ -30,6 +30,7 @@ public:
 
 protected:
     PersistenceResult<QList<Entry>> buildContent() override;
+    QSet<QString> relevantEntities() const override;
 
 private:
     FetchRequest m_request;

@@ -212,6 +212,26 @@ TEST_F(URLSessionTest, theClientOverRealHttp)
     EXPECT_EQ(server.received[0].target, QByteArrayLiteral("/rest/api/2/project"));
     EXPECT_EQ(server.received[0].header("Authorization"),
               "Basic " + QByteArrayLiteral("anna:s3cret:pass").toBase64());
+
+    // An operation's thread starts the request; the answer still arrives on the main thread.
+    server.respond = [](const LocalHTTPServer::Received &) { return LocalHTTPServer::answer(200, "OK", "{}"); };
+    done = false;
+    QThread *worker = QThread::create([&] {
+        client.serverInfo([&](const std::optional<QByteArray> &, const std::optional<URLResponse> &r,
+                              const std::optional<ZuvoDataKitError> &e) {
+            done = true;
+            error = e;
+            response = r;
+            EXPECT_EQ(QThread::currentThread(), QCoreApplication::instance()->thread());
+        });
+    });
+    worker->start();
+    ASSERT_TRUE(worker->wait(5000));
+    delete worker;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, 10000));
+    EXPECT_FALSE(error.has_value());
+    EXPECT_EQ(response->statusCode, 200);
+    EXPECT_EQ(server.received.last().target, QByteArrayLiteral("/rest/api/2/serverInfo"));
 }
 
 TEST_F(URLSessionTest, anUntrustedCertificateIsNeverAccepted)

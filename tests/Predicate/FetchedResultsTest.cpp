@@ -7,6 +7,8 @@
 #include "PersistentContainer.h"
 #include "ShopModel.h"
 
+#include "Person.h"
+#include "Tag.h"
 #include "Team.h"
 #include "Ticket.h"
 
@@ -164,6 +166,31 @@ TEST_F(FetchedResults, listFollowsLocalChangesRowByRow)
     model.setFilterPredicate(Predicate::fromFormat(s("key == 'BB'")));
     EXPECT_EQ(keysOf(model.arrangedObjects()), (QStringList{s("BB")}));
     EXPECT_EQ(resets.size(), 0);
+}
+
+TEST_F(FetchedResults, listFollowsChangesReachedThroughKeyPathsAndSkipsOthers)
+{
+    auto *ann = Person::insertNew(*context);
+    ann->setDisplayName(s("Ann"));
+    auto *tag = Tag::insertNew(*context);
+    tag->setName(s("ui"));
+    ticket("A", 1)->setOwner(ann);
+    ticket("B", 1);
+    FetchedResultsModel model(context, request("owner.displayName BEGINSWITH 'An'", {{s("key"), true}}));
+    ModelCheck check(&model);
+    ASSERT_TRUE(model.performFetch().ok());
+    settle();
+    EXPECT_EQ(keysOf(model.arrangedObjects()), (QStringList{s("A")}));
+    QSignalSpy followed(&model, &FetchedResultsNodeModel::contentChanged);
+
+    tag->setName(s("backend")); // no key path of the fetch reaches tags
+    settle();
+    EXPECT_EQ(followed.size(), 0);
+
+    ann->setDisplayName(s("Bea")); // the predicate reads it through owner
+    settle();
+    EXPECT_EQ(followed.size(), 1);
+    EXPECT_TRUE(model.arrangedObjects().isEmpty());
 }
 
 TEST_F(FetchedResults, listFollowsSavesOfTheOtherContext)

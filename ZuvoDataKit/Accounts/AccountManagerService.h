@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AccountType.h"
+#include "KeychainStore.h"
 
 #include <QNetworkCookie>
 #include <QString>
@@ -68,4 +69,13 @@ public:
     // password and session cookie from the keychain, types). Every value is overwritten,
     // so nothing of a previous account survives; null makes no account current.
     virtual void setCurrentAccount(Account *account) = 0;
+
+    // Sign-out: removes the current account's secrets from the keychain (password, session
+    // cookie value) and makes no account current. A keychain failure is returned; the
+    // account is no longer current either way.
+    virtual KeychainResult<void> signOut()
+    {
+        setCurrentAccount(nullptr);
+        return {};
+    }
 };

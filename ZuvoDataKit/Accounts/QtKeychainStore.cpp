@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QTimer>
 
 #include <qt6keychain/keychain.h>
 
@@ -30,61 +31,89 @@ KeychainError errorOf(const QKeychain::Job &job, const char *what)
     return error;
 }
 
-// Starts the job and waits for its answer; false when there is no application object,
-// without which no job can run.
-bool runToCompletion(QKeychain::Job &job)
+// Starts the job and waits for its answer. False when there is no application object
+// (without which no job can run) or the keychain did not answer in time; a job that timed
+// out is left to delete itself whenever it finishes.
+bool runToCompletion(QKeychain::Job *job, int timeoutMilliseconds)
 {
     if (!QCoreApplication::instance())
         return false;
-    job.setAutoDelete(false);
-    job.setInsecureFallback(false);
+    job->setAutoDelete(false);
+    job->setInsecureFallback(false);
     bool finished = false;
     QEventLoop loop;
-    QObject::connect(&job, &QKeychain::Job::finished, &loop, [&] {
+    QTimer timer;
+    timer.setSingleShot(true);
+    QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+    QObject::connect(job, &QKeychain::Job::finished, &loop, [&] {
         finished = true;
         loop.quit();
     });
-    job.start();
-    if (!finished)
+    job->start();
+    if (!finished) {
+        timer.start(timeoutMilliseconds);
         loop.exec(QEventLoop::ExcludeUserInputEvents);
-    return true;
+    }
+    if (!finished)
+        job->setAutoDelete(true);
+    return finished;
 }
 
-KeychainError noApplication()
+KeychainError notAnswered(const QString &key)
 {
     return KeychainError{KeychainError::Code::NoBackendAvailable,
-                         QStringLiteral("Keychain unavailable: no application object")};
+                         QStringLiteral("Keychain did not answer for \"%1\" (no application object, or no "
+                                        "keychain service responding)")
+                             .arg(key)};
 }
+
+// Owns a finished job; a job that timed out deletes itself.
+template <class Job>
+struct JobHolder
+{
+    Job *job;
+    bool finished = false;
+    ~JobHolder()
+    {
+        if (finished)
+            delete job;
+    }
+};
 
 } // namespace
 
-QtKeychainStore::QtKeychainStore(QString service) : m_service(std::move(service)) {}
+QtKeychainStore::QtKeychainStore(QString service, int timeoutMilliseconds)
+    : m_service(std::move(service)), m_timeoutMilliseconds(timeoutMilliseconds)
+{
+}
 
 KeychainResult<std::optional<QString>> QtKeychainStore::read(const QString &key)
 {
-    QKeychain::ReadPasswordJob job(m_service);
-    job.setKey(key);
-    if (!runToCompletion(job))
-        return noApplication();
-    if (job.error() == QKeychain::EntryNotFound)
+    JobHolder<QKeychain::ReadPasswordJob> holder{new QKeychain::ReadPasswordJob(m_service)};
+    holder.job->setKey(key);
+    holder.finished = runToCompletion(holder.job, m_timeoutMilliseconds);
+    if (!holder.finished)
+        return notAnswered(key);
+    if (holder.job->error() == QKeychain::EntryNotFound)
         return std::optional<QString>();
-    if (job.error() != QKeychain::NoError) {
-        KeychainError error = errorOf(job, "read");
+    if (holder.job->error() != QKeychain::NoError) {
+        KeychainError error = errorOf(*holder.job, "read");
         qCWarning(zuvoLog).noquote() << error.message;
         return error;
     }
-    return std::optional<QString>(job.textData());
+    return std::optional<QString>(holder.job->textData());
 }
 
 KeychainResult<void> QtKeychainStore::write(const QString &key, const QString &value)
 {
-    QKeychain::WritePasswordJob job(m_service);
-    job.setKey(key);
-    job.setTextData(value);
-    if (!runToCompletion(job))
-        return noApplication();
-    if (job.error() != QKeychain::NoError) {
-        KeychainError error = errorOf(job, "write");
+    JobHolder<QKeychain::WritePasswordJob> holder{new QKeychain::WritePasswordJob(m_service)};
+    holder.job->setKey(key);
+    holder.job->setTextData(value);
+    holder.finished = runToCompletion(holder.job, m_timeoutMilliseconds);
+    if (!holder.finished)
+        return notAnswered(key);
+    if (holder.job->error() != QKeychain::NoError) {
+        KeychainError error = errorOf(*holder.job, "write");
         qCWarning(zuvoLog).noquote() << error.message;
         return error;
     }
@@ -93,12 +122,13 @@ KeychainResult<void> QtKeychainStore::write(const QString &key, const QString &v
 
 KeychainResult<void> QtKeychainStore::remove(const QString &key)
 {
-    QKeychain::DeletePasswordJob job(m_service);
-    job.setKey(key);
-    if (!runToCompletion(job))
-        return noApplication();
-    if (job.error() != QKeychain::NoError && job.error() != QKeychain::EntryNotFound) {
-        KeychainError error = errorOf(job, "removal");
+    JobHolder<QKeychain::DeletePasswordJob> holder{new QKeychain::DeletePasswordJob(m_service)};
+    holder.job->setKey(key);
+    holder.finished = runToCompletion(holder.job, m_timeoutMilliseconds);
+    if (!holder.finished)
+        return notAnswered(key);
+    if (holder.job->error() != QKeychain::NoError && holder.job->error() != QKeychain::EntryNotFound) {
+        KeychainError error = errorOf(*holder.job, "removal");
         qCWarning(zuvoLog).noquote() << error.message;
         return error;
     }

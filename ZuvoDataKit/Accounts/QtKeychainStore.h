@@ -9,7 +9,9 @@
 class QtKeychainStore final : public KeychainStore
 {
 public:
-    explicit QtKeychainStore(QString service = defaultServiceName());
+    // A call that gets no answer within the time-out (the keychain may be showing an
+    // unlock prompt) fails.
+    explicit QtKeychainStore(QString service = defaultServiceName(), int timeoutMilliseconds = 120000);
 
     QString service() const override { return m_service; }
     KeychainResult<std::optional<QString>> read(const QString &key) override;
@@ -18,4 +20,5 @@ public:
 
 private:
     QString m_service;
+    int m_timeoutMilliseconds;
 };

@@ -31,7 +31,7 @@ std::optional<File::Extension> fileExtensionFromRawValue(const QString &text)
 
 QString File::resourceFolder()
 {
-    const QString fromEnvironment = qEnvironmentVariable("URLSessionMockResources");
+    const QString fromEnvironment = qEnvironmentVariable("ZUVO_MOCK_RESOURCES");
     if (!fromEnvironment.isEmpty())
         return fromEnvironment;
     const QString fromSettings =

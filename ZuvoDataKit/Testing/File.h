@@ -29,7 +29,7 @@ public:
     static std::optional<File> fromJSONValue(const QJsonValue &value);
 
     // The one folder canned bodies come from: the environment variable
-    // "URLSessionMockResources", else the setting
+    // "ZUVO_MOCK_RESOURCES", else the setting
     // "UserDefaultKeys.URLSessionMock.resourceFolder", else the folder "resources" beside
     // the program.
     static QString resourceFolder();

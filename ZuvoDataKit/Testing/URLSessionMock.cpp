@@ -89,6 +89,35 @@ QString URLSessionMock::requestKey(const URLRequest &request)
     return path + u'?' + pairs.join(u'&');
 }
 
+QString URLSessionMock::requestKey(const Request &request)
+{
+    if (const Request::Custom *custom = request.as<Request::Custom>())
+        return custom->url;
+    QMap<QString, std::optional<QString>> table;
+    const RequestParameters parameters = request.parameters();
+    if (parameters.isQuery()) {
+        for (const auto &item : parameters.queryItems())
+            table.insert(item.first, item.second);
+    }
+    QStringList names = table.keys();
+    std::sort(names.begin(), names.end(), codePointLess);
+    QStringList pairs;
+    for (const QString &name : names) {
+        const std::optional<QString> value = table.value(name);
+        pairs.append(value ? name + u'=' + *value : name);
+    }
+    return QUrl::fromPercentEncoding(request.trimmedPath().toUtf8()) + u'?' + pairs.join(u'&');
+}
+
+std::shared_ptr<URLSessionMock> URLSessionMock::withResponses(const QList<QPair<Request, QList<Response>>> &responses,
+                                                              const QString &resourceFolder)
+{
+    ResponseTable table;
+    for (const auto &entry : responses)
+        table[requestKey(entry.first)].append(entry.second);
+    return std::make_shared<URLSessionMock>(std::move(table), resourceFolder);
+}
+
 std::optional<URLSessionMock::Response> URLSessionMock::takeResponse(const QString &key, bool *known,
                                                                      QStringList *allKeys)
 {

@@ -2,6 +2,7 @@
 
 #include "File.h"
 #include "NetworkError.h"
+#include "Request.h"
 #include "URLSessionDataTaskMock.h"
 #include "URLSessionProtocol.h"
 
@@ -45,6 +46,12 @@ public:
     // The JSON form: {"responses": {"<key>": [{"file": {"name": .., "extension": ..} | null,
     // "error": "<NetworkError>" | null, "dataTask": <any>}, ...]}}. Decoding fails as a
     // whole (null) on any malformed part; encoding writes "file" and "error" only when set.
+    // A double for a list of requests, each with its answers; each request becomes its key
+    // text (requestKey(const Request &)). Requests that give the same key have their
+    // answers joined, in the order given.
+    static std::shared_ptr<URLSessionMock> withResponses(const QList<QPair<Request, QList<Response>>> &responses,
+                                                         const QString &resourceFolder = File::resourceFolder());
+
     static std::shared_ptr<URLSessionMock> decode(const QByteArray &json,
                                                   const QString &resourceFolder = File::resourceFolder());
     QByteArray json() const;
@@ -53,6 +60,11 @@ public:
     // query items sorted by name, written name=value and joined by "&" (a later item of a
     // name replaces an earlier one, an item without value removes its name).
     static QString requestKey(const URLRequest &request);
+    // The same key for a request of the catalogue: the url text itself for `custom`;
+    // otherwise the decoded path without its trailing "/", "?", and the sorted query
+    // parameters (a parameter without value written as its name alone). For every other
+    // case whose query values are all present this equals the key of its URL request.
+    static QString requestKey(const Request &request);
 
     // The answers still to be given, per key.
     ResponseTable responses() const;

@@ -49,18 +49,54 @@ TEST(KeychainStoreTest, InMemoryStoreReadsWritesRemovesAndFailsOnRequest)
     EXPECT_TRUE(keychain.items().isEmpty());
 }
 
-// A private session bus with a Secret Service (gnome-keyring) on it, for this process only.
-// Both daemons are children of the test and end with it.
-class SecretServiceTest : public testing::Test
+// A private session bus with a Secret Service (gnome-keyring) on it, for this process only,
+// started by the first test that needs it. Both daemons are children of the test program
+// and are stopped after the last test: GLib ends a process whose session bus goes away
+// while it is connected, so they must outlive every test.
+class SecretServiceSession : public testing::Environment
 {
-protected:
-    void SetUp() override
+public:
+    static SecretServiceSession &instance()
+    {
+        static SecretServiceSession *session =
+            static_cast<SecretServiceSession *>(testing::AddGlobalTestEnvironment(new SecretServiceSession));
+        return *session;
+    }
+
+    bool started() const { return m_started; }
+
+    // Empty when the service runs; otherwise why it could not be started.
+    std::string start()
+    {
+        if (m_started)
+            return {};
+        if (!m_failure.empty())
+            return m_failure;
+        m_failure = startDaemons();
+        m_started = m_failure.empty();
+        return m_failure;
+    }
+
+    void TearDown() override
+    {
+        for (QProcess *process : {&m_keyring, &m_bus}) {
+            if (process->state() != QProcess::NotRunning) {
+                process->kill();
+                process->waitForFinished(5000);
+            }
+        }
+    }
+
+private:
+    std::string startDaemons()
     {
         const QString dbusDaemon = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
         const QString keyring = QStandardPaths::findExecutable(QStringLiteral("gnome-keyring-daemon"));
-        if (dbusDaemon.isEmpty() || keyring.isEmpty())
-            GTEST_SKIP() << "dbus-daemon or gnome-keyring-daemon is not installed";
-        ASSERT_TRUE(m_home.isValid());
+        const QString dbusSend = QStandardPaths::findExecutable(QStringLiteral("dbus-send"));
+        if (dbusDaemon.isEmpty() || keyring.isEmpty() || dbusSend.isEmpty())
+            return "dbus-daemon, dbus-send or gnome-keyring-daemon is not installed";
+        if (!m_home.isValid())
+            return "no temporary folder";
 
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         const QString runtime = m_home.filePath(QStringLiteral("run"));
@@ -75,10 +111,10 @@ protected:
                                  QStringLiteral("--print-address=1"),
                                  QStringLiteral("--address=unix:path=") + m_home.filePath(QStringLiteral("bus"))});
         if (!m_bus.waitForStarted(5000) || !m_bus.waitForReadyRead(5000))
-            GTEST_SKIP() << "no session bus could be started: " << m_bus.errorString().toStdString();
+            return "no session bus could be started: " + m_bus.errorString().toStdString();
         const QByteArray address = m_bus.readLine().trimmed();
         if (address.isEmpty())
-            GTEST_SKIP() << "the session bus printed no address";
+            return "the session bus printed no address";
         environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QString::fromUtf8(address));
         // This process talks to the private bus from now on.
         qputenv("DBUS_SESSION_BUS_ADDRESS", address);
@@ -87,14 +123,11 @@ protected:
         m_keyring.start(keyring, {QStringLiteral("--foreground"), QStringLiteral("--unlock"),
                                   QStringLiteral("--components=secrets")});
         if (!m_keyring.waitForStarted(5000))
-            GTEST_SKIP() << "gnome-keyring-daemon could not be started";
+            return "gnome-keyring-daemon could not be started";
         m_keyring.write("keyring-password");
         m_keyring.waitForBytesWritten(5000);
         m_keyring.closeWriteChannel();
         // Wait until the daemon owns the Secret Service name (asking does not start one).
-        const QString dbusSend = QStandardPaths::findExecutable(QStringLiteral("dbus-send"));
-        if (dbusSend.isEmpty())
-            GTEST_SKIP() << "dbus-send is not installed";
         for (int attempt = 0; attempt < 40; ++attempt) {
             QProcess ask;
             ask.setProcessEnvironment(environment);
@@ -103,27 +136,30 @@ protected:
                                  QStringLiteral("org.freedesktop.DBus.NameHasOwner"),
                                  QStringLiteral("string:org.freedesktop.secrets")});
             if (ask.waitForFinished(5000) && ask.readAllStandardOutput().contains("boolean true"))
-                return;
+                return {};
             if (m_keyring.state() == QProcess::NotRunning)
                 break;
             QThread::msleep(250);
         }
-        GTEST_SKIP() << "gnome-keyring-daemon did not come up: " << m_keyring.readAllStandardError().toStdString();
-    }
-
-    void TearDown() override
-    {
-        for (QProcess *process : {&m_keyring, &m_bus}) {
-            if (process->state() != QProcess::NotRunning) {
-                process->kill();
-                process->waitForFinished(5000);
-            }
-        }
+        return "gnome-keyring-daemon did not come up: " + m_keyring.readAllStandardError().toStdString();
     }
 
     QTemporaryDir m_home;
     QProcess m_bus;
     QProcess m_keyring;
+    bool m_started = false;
+    std::string m_failure;
+};
+
+class SecretServiceTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const std::string failure = SecretServiceSession::instance().start();
+        if (!failure.empty())
+            GTEST_SKIP() << failure;
+    }
 };
 
 TEST_F(SecretServiceTest, QtKeychainStoresReadsAndDeletesAPassword)
@@ -158,10 +194,12 @@ TEST(QtKeychainStoreTest, WithoutAKeychainEveryCallFails)
 {
     // A bus address where nothing listens: the platform keychain cannot be reached, and
     // no call may pretend it succeeded (nor fall back to a plain-text file).
+    if (SecretServiceSession::instance().started())
+        GTEST_SKIP() << "this process already talks to a Secret Service";
     QTemporaryDir home;
     qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + home.filePath(QStringLiteral("no-bus")).toUtf8());
     qputenv("HOME", home.path().toUtf8());
-    QtKeychainStore keychain(QStringLiteral("com.kestrelvale.Zuvo.test"));
+    QtKeychainStore keychain(QStringLiteral("com.kestrelvale.Zuvo.test"), 3000);
     const KeychainResult<void> written = keychain.write(QStringLiteral("ann"), QStringLiteral("secret"));
     ASSERT_FALSE(written);
     EXPECT_FALSE(written.error().message.contains(QStringLiteral("secret")));

@@ -359,3 +359,52 @@ TEST(URLSessionMockTest, EnvironmentRoundTripAndSilentFallback)
 }
 
 } // namespace
+
+namespace {
+
+TEST(URLSessionMockTest, CatalogueRequestsGiveTheKeysOfTheirURLRequests)
+{
+    const QList<Request> requests = {
+        Request(Request::CurrentUser{}),
+        Request(Request::Events{0}),
+        Request(Request::BoardSprints{7, 50}),
+        Request(Request::Search{0, QStringLiteral("project = \"A B\" AND text ~ \"x&y+z\"")}),
+        Request(Request::Issue{QStringLiteral("KEY 1")}),
+        Request(Request::CreateMeta{{10000, 10001}}),
+    };
+    for (const Request &r : requests) {
+        const auto urlRequest = r.asURLRequest(QStringLiteral("https://"), QStringLiteral("site.example"));
+        ASSERT_TRUE(urlRequest) << r.caseName().toStdString();
+        EXPECT_EQ(URLSessionMock::requestKey(r), URLSessionMock::requestKey(urlRequest.value()))
+            << r.caseName().toStdString();
+    }
+    EXPECT_EQ(URLSessionMock::requestKey(Request(Request::CurrentUser{})), QStringLiteral("/rest/api/2/myself?"));
+    EXPECT_EQ(URLSessionMock::requestKey(Request(Request::Events{0})), QStringLiteral("/rest/mobile/events/3.0?startAt=0"));
+    EXPECT_EQ(URLSessionMock::requestKey(Request(Request::Custom{QStringLiteral("https://x/y?b=1")})),
+              QStringLiteral("https://x/y?b=1"));
+    EXPECT_EQ(URLSessionMock::requestKey(Request(Request::RemoveWatcher{QStringLiteral("K-1"), std::nullopt, std::nullopt})),
+              QStringLiteral("/rest/api/2/issue/K-1/watchers?"));
+
+    // Built from requests, written to the environment and read back: the same table.
+    const auto session = URLSessionMock::withResponses(
+        {{Request(Request::CurrentUser{}), {URLSessionMock::Response(File(QStringLiteral("myself"), File::Extension::json))}},
+         {Request(Request::Events{0}), {URLSessionMock::Response(std::nullopt, NetworkError::invalidData)}},
+         {Request(Request::Events{0}), {URLSessionMock::Response()}}},
+        kResources);
+    qputenv("URLSessionMock", session->json());
+    qputenv("ZUVO_MOCK_RESOURCES", kResources.toUtf8()); // where the bodies are
+    const auto decoded = ProcessInfo::decode<URLSessionMock>();
+    qunsetenv("URLSessionMock");
+    qunsetenv("ZUVO_MOCK_RESOURCES");
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(decoded->json(), session->json());
+    EXPECT_EQ(decoded->responses().value(QStringLiteral("/rest/mobile/events/3.0?startAt=0")).size(), 2)
+        << "answers of requests with one key are joined";
+
+    Delivery delivery;
+    decoded->dataTask(Request(Request::CurrentUser{}).asURLRequest(QStringLiteral("https://"), QStringLiteral("h")).value(),
+                      into(delivery));
+    EXPECT_TRUE(delivery.data);
+}
+
+} // namespace

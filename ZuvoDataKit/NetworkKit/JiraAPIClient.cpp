@@ -257,6 +257,9 @@ void JiraAPIClient::signOut()
     const QList<QNetworkCookie> cookies = storage.cookies();
     for (const QNetworkCookie &cookie : cookies)
         storage.deleteCookie(cookie);
+    // The signed-in account's secrets leave the keychain with it.
+    if (const std::shared_ptr<AccountManagerService> manager = accountManager())
+        manager->signOut();
 }
 
 void JiraAPIClient::projects(Completion completionBlock)

@@ -42,7 +42,8 @@ public:
     // With the given credentials as a Basic header, whatever the current account is.
     virtual void currentUser(const QString &webProtocol, const QString &domain, const QString &username,
                              const QString &password, Completion completionBlock) = 0;
-    // Deletes every cookie of the process's cookie storage.
+    // Deletes every cookie of the process's cookie storage, and signs the account manager
+    // out (which removes the account's secrets from the keychain).
     virtual void signOut() = 0;
     virtual void projects(Completion completionBlock) = 0;
     virtual void projectStatuses(qint64 projectId, Completion completionBlock) = 0;

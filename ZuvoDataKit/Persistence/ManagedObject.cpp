@@ -13,31 +13,46 @@ size_t qHash(const ObjectId &id, size_t seed)
     return qHashMulti(seed, id.entity, id.rowId, id.temporaryId);
 }
 
+const QList<ManagedObject *> &ManagedObject::ObjectSet::items() const
+{
+    static const QList<ManagedObject *> none;
+    return d ? d->items : none;
+}
+
 bool ManagedObject::ObjectSet::contains(const ManagedObject *o) const
 {
-    if (index)
-        return index->contains(const_cast<ManagedObject *>(o));
-    return items.contains(const_cast<ManagedObject *>(o));
+    if (!d)
+        return false;
+    if (d->index)
+        return d->index->contains(const_cast<ManagedObject *>(o));
+    return d->items.contains(const_cast<ManagedObject *>(o));
 }
 
 bool ManagedObject::ObjectSet::insert(ManagedObject *o)
 {
     if (contains(o))
         return false;
+    if (!d)
+        d = std::make_unique<Data>();
+    auto &items = d->items;
     items.append(o);
-    if (index) {
-        index->insert(o, items.size() - 1);
+    if (d->index) {
+        d->index->insert(o, items.size() - 1);
     } else if (items.size() > indexThreshold) {
-        index = std::make_unique<QHash<ManagedObject *, qsizetype>>();
-        index->reserve(items.size() * 2);
+        d->index = std::make_unique<QHash<ManagedObject *, qsizetype>>();
+        d->index->reserve(items.size() * 2);
         for (qsizetype i = 0; i < items.size(); ++i)
-            index->insert(items[i], i);
+            d->index->insert(items[i], i);
     }
     return true;
 }
 
 bool ManagedObject::ObjectSet::remove(ManagedObject *o)
 {
+    if (!d)
+        return false;
+    auto &items = d->items;
+    auto *index = d->index.get();
     qsizetype at;
     if (index) {
         auto it = index->find(o);
@@ -59,12 +74,6 @@ bool ManagedObject::ObjectSet::remove(ManagedObject *o)
     }
     items.removeLast();
     return true;
-}
-
-void ManagedObject::ObjectSet::clear()
-{
-    items.clear();
-    index.reset();
 }
 
 ManagedObject::ManagedObject(const EntityDescription &entity, ManagedObjectContext *context)
@@ -206,7 +215,7 @@ void ManagedObject::forEachInToMany(int r, const std::function<void(ManagedObjec
     Link &l = m_links[size_t(r)];
     if (!l.loaded)
         m_context->d->loadToMany(const_cast<ManagedObject *>(this), r);
-    for (auto *o : std::as_const(l.set.items))
+    for (auto *o : std::as_const(l.set.items()))
         f(o);
 }
 
@@ -217,7 +226,7 @@ QList<ManagedObject *> ManagedObject::toMany(int r) const
     Link &l = m_links[size_t(r)];
     if (!l.loaded)
         m_context->d->loadToMany(const_cast<ManagedObject *>(this), r);
-    return l.set.items;
+    return l.set.items();
 }
 
 int ManagedObject::toManyCount(int r) const
@@ -227,7 +236,7 @@ int ManagedObject::toManyCount(int r) const
     Link &l = m_links[size_t(r)];
     if (!l.loaded)
         m_context->d->loadToMany(const_cast<ManagedObject *>(this), r);
-    return int(l.set.items.size());
+    return int(l.set.items().size());
 }
 
 bool ManagedObject::toManyContains(int r, const ManagedObject *object) const

@@ -115,15 +115,22 @@ private:
     friend class ManagedObjectContextPrivate;
 
     // The members of a loaded to-many: insertion order, with a hash index once it is large.
+    // One pointer wide while empty, which most unloaded sets of fetched objects are.
     struct ObjectSet
     {
-        QList<ManagedObject *> items;
-        std::unique_ptr<QHash<ManagedObject *, qsizetype>> index;
-
+        const QList<ManagedObject *> &items() const;
         bool contains(const ManagedObject *o) const;
         bool insert(ManagedObject *o);
         bool remove(ManagedObject *o);
-        void clear();
+        void clear() { d.reset(); }
+
+    private:
+        struct Data
+        {
+            QList<ManagedObject *> items;
+            std::unique_ptr<QHash<ManagedObject *, qsizetype>> index;
+        };
+        std::unique_ptr<Data> d;
     };
 
     // One relationship slot. A to-one keeps the stored target's row id until it is

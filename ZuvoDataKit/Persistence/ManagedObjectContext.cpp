@@ -859,7 +859,7 @@ void ManagedObjectContextPrivate::purgeReferences(const DoomedRows &doomed)
                 if (!l.loaded)
                     continue;
                 QList<ManagedObject *> drop;
-                for (auto *m : std::as_const(l.set.items))
+                for (auto *m : std::as_const(l.set.items()))
                     if (m->m_flags & ManagedObject::Gone)
                         drop.append(m);
                 for (auto *m : drop)

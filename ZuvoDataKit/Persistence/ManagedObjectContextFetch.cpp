@@ -80,6 +80,7 @@ ManagedObjectContextPrivate::execute(const FetchRequest &request, bool countOnly
                                       QStringLiteral("No entity named \"%1\"").arg(request.entityName()));
     if (!store.isOpen())
         return PersistenceError::make(PersistenceError::Code::SqlError, QStringLiteral("The store is not loaded"));
+    store.trim();
 
     const auto &sorts = request.sortDescriptors();
     bool pushSort = true;

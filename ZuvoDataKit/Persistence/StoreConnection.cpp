@@ -43,6 +43,13 @@ void StoreConnection::close()
     }
 }
 
+void StoreConnection::trim()
+{
+    // Fetches make statements of their own; keep the cache from growing without end.
+    if (m_statements.size() > 512)
+        finalizeAll();
+}
+
 void StoreConnection::finalizeAll()
 {
     for (auto *s : std::as_const(m_statements))
@@ -66,12 +73,6 @@ sqlite3_stmt *StoreConnection::statement(const QString &sql)
         != SQLITE_OK) {
         sqlite3_finalize(s);
         return nullptr;
-    }
-    // Fetches make statements of their own; keep the cache from growing without end.
-    if (m_statements.size() > 512) {
-        for (auto *old : std::as_const(m_statements))
-            sqlite3_finalize(old);
-        m_statements.clear();
     }
     m_statements.insert(sql, s);
     return s;

@@ -39,6 +39,9 @@ public:
     PersistenceError error(const QString &what) const;
 
     void finalizeAll();
+    // Drops the cached statements when there are many. Only where none is in use (at the
+    // start of a fetch or a save).
+    void trim();
 
 private:
     sqlite3 *m_db = nullptr;

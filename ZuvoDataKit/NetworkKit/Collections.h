@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QSet>
+
+#include <optional>
+
+// Small helpers over the framework's collections.
+namespace Collections {
+
+// The members of a to-many relationship as a typed list, in the set's own order; none when
+// any member is not a T.
+template <class T, class Base>
+std::optional<QList<T *>> toArray(const QSet<Base *> &set)
+{
+    QList<T *> result;
+    result.reserve(set.size());
+    for (Base *object : set) {
+        T *typed = dynamic_cast<T *>(object);
+        if (!typed)
+            return std::nullopt;
+        result.append(typed);
+    }
+    return result;
+}
+
+// The elements grouped by key, each group in sequence order.
+template <class Sequence, class KeyFunction>
+auto groupBy(const Sequence &sequence, KeyFunction key)
+{
+    using Element = typename Sequence::value_type;
+    using Key = std::decay_t<decltype(key(std::declval<const Element &>()))>;
+    QHash<Key, QList<Element>> groups;
+    for (const Element &element : sequence)
+        groups[key(element)].append(element);
+    return groups;
+}
+
+// Every entry of `right` stored into `left`; for a key in both, the right value wins.
+template <class Map>
+void merge(Map &left, const Map &right)
+{
+    for (auto it = right.cbegin(); it != right.cend(); ++it)
+        left.insert(it.key(), it.value());
+}
+
+} // namespace Collections

@@ -1,0 +1,45 @@
+#include "Account.h"
+#include "AccountManager.h"
+#include "Accounts.h"
+#include "InMemoryKeychainStore.h"
+#include "JiraAPIClient.h"
+#include "ManagedObjectContext.h"
+#include "PersistentContainer.h"
+#include "Server.h"
+#include "URLSessionMock.h"
+#include "ZuvoModel.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+namespace {
+
+// The client's sign-out takes the signed-in account's secrets out of the keychain and
+// leaves nobody signed in; other items stay.
+TEST(SignOutTest, ClientSignOutRemovesTheAccountsKeychainItems)
+{
+    QTemporaryDir dir;
+    PersistentContainer container(zuvoModel(), dir.filePath(QStringLiteral("Zuvo.sqlite")));
+    ASSERT_TRUE(container.load());
+    ManagedObjectContext &context = *container.viewContext();
+    auto keychain = std::make_shared<InMemoryKeychainStore>();
+    ASSERT_TRUE(keychain->write(QStringLiteral("someone-else"), QStringLiteral("kept")));
+
+    Server *server = Accounts::createServer(QStringLiteral("https://"), QStringLiteral("jira.example.com"), context);
+    auto account = Accounts::create(nullptr, server, QStringLiteral("ann"), QStringLiteral("pw"), AccountType::server,
+                                    context, *keychain);
+    ASSERT_TRUE(account);
+    ASSERT_TRUE(context.save());
+
+    auto manager = std::make_shared<AccountManager>(keychain);
+    manager->setCurrentAccount(account.value());
+    JiraAPIClient client(manager, std::make_shared<URLSessionMock>(URLSessionMock::ResponseTable{}));
+    client.signOut();
+
+    EXPECT_EQ(manager->currentAccountValues(), CurrentAccountValues());
+    EXPECT_EQ(keychain->items(), (QHash<QString, QString>{{QStringLiteral("someone-else"), QStringLiteral("kept")}}));
+    EXPECT_NE(Accounts::findFirst(context), nullptr) << "the row goes with the store wipe, not here";
+}
+
+} // namespace

@@ -1,9 +1,24 @@
 #pragma once
 
+#include "ImportError.h"
 #include "IssueComponentBase.h"
 
+#include <QJsonArray>
+#include <QJsonObject>
+
+// A project component, shared by the issues that carry it; its values are those of its
+// first reading.
 class IssueComponent : public IssueComponentBase
 {
 public:
     using IssueComponentBase::IssueComponentBase;
+
+    // Stored components come back unchanged, first; new ones are made from their element.
+    static ImportResult<QList<IssueComponent *>> parseJSON(const QJsonArray &issueComponentsArray,
+                                                           ManagedObjectContext &context);
+    // "id" (a decimal text) is required; a parsing error inserts nothing.
+    static ImportResult<IssueComponent *> create(const QJsonObject &dictionary, ManagedObjectContext &context);
+
+    static ImportResult<IssueComponent *> find(qint64 id, ManagedObjectContext &in);
+    static ImportResult<QList<IssueComponent *>> find(const QList<qint64> &ids, ManagedObjectContext &in);
 };

@@ -1,0 +1,55 @@
+#include "Attachment.h"
+
+#include "IssueJsonReading.h"
+#include "IssueImportCache.h"
+#include "ModelFetch.h"
+
+using namespace IssueJson;
+
+ImportResult<Attachment *> Attachment::create(const QJsonObject &dictionary, ManagedObjectContext &context)
+{
+    auto id = decimalId(dictionary.value(QLatin1String("id")));
+    QJsonValue content = dictionary.value(QLatin1String("content"));
+    QJsonValue mimeType = dictionary.value(QLatin1String("mimeType"));
+    if (!id || !content.isString() || !mimeType.isString())
+        return ImportError::parsing();
+    Attachment *attachment = insertNew(context);
+    attachment->setId(*id);
+    attachment->setContent(content.toString());
+    attachment->setFilename(text(dictionary.value(QLatin1String("filename"))));
+    attachment->setThumbnail(text(dictionary.value(QLatin1String("thumbnail"))));
+    attachment->setMimeType(mimeType.toString());
+    if (auto *cache = IssueImportCache::active(context))
+        cache->remember(*id, attachment);
+    return attachment;
+}
+
+ImportResult<QList<Attachment *>> Attachment::parseJSON(const QJsonArray &attachmentsArray,
+                                                       ManagedObjectContext &context)
+{
+    return ModelFetch::readCreatingMissing<Attachment>(
+        objects(attachmentsArray), JSONValue::IdForm::DecimalString,
+        [&context](const QList<qint64> &ids) { return find(ids, context); },
+        [&context](qint64, const QJsonObject &element) { return create(element, context).valueOr(nullptr); });
+}
+
+ImportResult<Attachment *> Attachment::find(const QString &id, ManagedObjectContext &in)
+{
+    auto number = JSONValue::decimalInteger(id);
+    if (!number)
+        return static_cast<Attachment *>(nullptr);
+    return ModelFetch::byId<Attachment>(*number, in);
+}
+
+ImportResult<QList<Attachment *>> Attachment::find(const QList<qint64> &ids, ManagedObjectContext &in)
+{
+    auto *cache = IssueImportCache::active(in);
+    if (cache) {
+        if (auto known = cache->find<Attachment>(ids))
+            return *known;
+    }
+    auto found = ModelFetch::byIds<Attachment>(ids, in);
+    if (cache && found)
+        cache->remember(ids, found.value());
+    return found;
+}

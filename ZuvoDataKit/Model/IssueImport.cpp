@@ -1,0 +1,405 @@
+#include "Issue.h"
+
+#include "Attachment.h"
+#include "CustomField.h"
+#include "CustomFieldValue.h"
+#include "IssueComponent.h"
+#include "IssueImportCache.h"
+#include "IssueJsonReading.h"
+#include "IssueLink.h"
+#include "IssueTransition.h"
+#include "IssueType.h"
+#include "Label.h"
+#include "ModelFetch.h"
+#include "ZuvoLog.h"
+#include "Priority.h"
+#include "Project.h"
+#include "Resolution.h"
+#include "Sprint.h"
+#include "Status.h"
+#include "User.h"
+#include "Version.h"
+#include "Worklog.h"
+#include "ZuvoComment.h"
+
+#include <QDateTime>
+
+#include <algorithm>
+#include <functional>
+
+using namespace IssueJson;
+
+namespace {
+
+const QLatin1String kFields("fields");
+
+// Seconds between 1970-01-01 and 2001-01-01, the reference date of `lastSync`.
+constexpr qint64 kReferenceDateOffset = 978307200;
+
+double secondsSinceReferenceDate()
+{
+    return QDateTime::currentMSecsSinceEpoch() / 1000.0 - double(kReferenceDateOffset);
+}
+
+QDateTime dateTimeAt(const QJsonObject &fields, QLatin1String key)
+{
+    return JSONValue::dateTime(fields.value(key)).value_or(QDateTime());
+}
+
+template <class T>
+QSet<T *> toSet(const QList<T *> &list)
+{
+    return QSet<T *>(list.begin(), list.end());
+}
+
+// Flagged when one "fields" array opens with an object of texts whose "value" is
+// "Impediment": the agile "Flagged" field, whatever its key.
+bool isImpediment(const QJsonObject &fields)
+{
+    for (auto it = fields.begin(); it != fields.end(); ++it) {
+        if (!it->isArray())
+            continue;
+        QJsonArray array = it->toArray();
+        if (array.isEmpty() || !array.first().isObject())
+            continue;
+        QJsonObject first = array.first().toObject();
+        bool allTexts = std::all_of(first.begin(), first.end(), [](const QJsonValue &v) { return v.isString(); });
+        if (allTexts && first.value(QLatin1String("value")).toString() == QLatin1String("Impediment"))
+            return true;
+    }
+    return false;
+}
+
+// The rank proper: the server writes a bucket digit, "|" and the rank.
+QString rankText(const QJsonValue &value)
+{
+    if (!value.isString())
+        return {};
+    QStringList pieces = value.toString().split(u'|', Qt::SkipEmptyParts);
+    return pieces.isEmpty() ? QString() : pieces.last();
+}
+
+// The ids of the objects an answer names, by kind, for one fetch of each kind.
+ImportResult<bool> prefetchAnswer(const QJsonArray &issueArray, IssueImportCache &cache)
+{
+    QList<qint64> issues, comments, worklogs, attachments, links;
+    auto collect = [](QList<qint64> &ids, const QJsonArray &array) {
+        for (const QJsonValue &element : array) {
+            if (auto id = decimalId(element.toObject().value(QLatin1String("id"))))
+                ids.append(*id);
+        }
+    };
+    for (const QJsonValue &element : issueArray) {
+        const QJsonObject issue = element.toObject();
+        if (auto id = numberOrDecimalId(issue.value(QLatin1String("id"))))
+            issues.append(*id);
+        const QJsonObject fields = issue.value(QLatin1String("fields")).toObject();
+        collect(issues, fields.value(QLatin1String("subtasks")).toArray());
+        if (auto parent = decimalId(valueAt(fields, {QLatin1String("parent"), QLatin1String("id")})))
+            issues.append(*parent);
+        const QJsonArray issueLinks = fields.value(QLatin1String("issuelinks")).toArray();
+        collect(links, issueLinks);
+        for (const QJsonValue &link : issueLinks) {
+            for (QLatin1String end : {QLatin1String("outwardIssue"), QLatin1String("inwardIssue")}) {
+                if (auto id = decimalId(valueAt(link.toObject(), {end, QLatin1String("id")})))
+                    issues.append(*id);
+            }
+        }
+        collect(comments, arrayAt(issue, {QLatin1String("renderedFields"), QLatin1String("comment"),
+                                          QLatin1String("comments")})
+                               .value_or(QJsonArray()));
+        collect(worklogs, arrayAt(fields, {QLatin1String("worklog"), QLatin1String("worklogs")}).value_or(QJsonArray()));
+        collect(attachments, fields.value(QLatin1String("attachment")).toArray());
+    }
+    auto prefetched = cache.prefetch<Issue>(issues);
+    if (prefetched)
+        prefetched = cache.prefetch<ZuvoComment>(comments);
+    if (prefetched)
+        prefetched = cache.prefetch<Worklog>(worklogs);
+    if (prefetched)
+        prefetched = cache.prefetch<Attachment>(attachments);
+    if (prefetched)
+        prefetched = cache.prefetch<IssueLink>(links);
+    return prefetched;
+}
+
+} // namespace
+
+ImportResult<QList<Issue *>> Issue::parseDetailedJSON(const QJsonArray &issueArray,
+                                                      const QString &sprintCustomFieldKey,
+                                                      const QString &rankCustomFieldKey,
+                                                      ManagedObjectContext &context)
+{
+    QList<Issue *> result;
+    result.reserve(issueArray.size());
+    IssueImportCache cache(context);
+    auto prefetched = prefetchAnswer(issueArray, cache);
+    if (!prefetched)
+        return prefetched.error();
+    for (const QJsonValue &element : issueArray) {
+        const QJsonObject dictionary = element.toObject();
+        auto id = numberOrDecimalId(dictionary.value(QLatin1String("id")));
+        if (!id) {
+            qCInfo(zuvoLog, "Issue: no id");
+            continue;
+        }
+        auto issue = findOrCreate(*id, context);
+        if (!issue)
+            return issue.error();
+        auto updated = issue.value()->updateWithDetailedDictionary(dictionary, sprintCustomFieldKey,
+                                                                   rankCustomFieldKey, context);
+        if (!updated)
+            return updated.error();
+        result.append(issue.value());
+    }
+    return result;
+}
+
+namespace {
+
+// The parent: by id first (a key changes when an issue moves to another project and may
+// then name another issue), then by key, else made from the short object.
+ImportResult<Issue *> parentOf(const QJsonObject &fields, ManagedObjectContext &context)
+{
+    auto parent = objectAt(fields, {QLatin1String("parent")});
+    if (!parent)
+        return static_cast<Issue *>(nullptr);
+    QJsonValue key = parent->value(QLatin1String("key"));
+    if (!key.isString())
+        return static_cast<Issue *>(nullptr);
+    if (auto id = decimalId(parent->value(QLatin1String("id")))) {
+        auto byId = Issue::find(*id, context);
+        if (!byId || byId.value())
+            return byId;
+    }
+    auto byKey = Issue::find(key.toString(), context, false);
+    if (!byKey || byKey.value())
+        return byKey;
+    auto created = Issue::createFromSubtaskDictionary(*parent, context);
+    if (!created && isParsing(created.error()))
+        return static_cast<Issue *>(nullptr);
+    return created;
+}
+
+// The subtasks: one fetch for the stored ones, which are not refreshed here; the others
+// are made from their short objects, refused ones left out.
+ImportResult<QList<Issue *>> subtasksOf(const QJsonArray &array, ManagedObjectContext &context)
+{
+    const auto keyed = ModelFetch::keyById(objects(array), JSONValue::IdForm::DecimalString);
+    if (keyed.order.isEmpty())
+        return QList<Issue *>();
+    auto stored = Issue::find(keyed.order, context);
+    if (!stored)
+        return stored.error();
+    QList<Issue *> result = stored.value();
+    QSet<qint64> found;
+    for (Issue *issue : result)
+        found.insert(issue->id());
+    for (qint64 id : keyed.order) {
+        if (found.contains(id))
+            continue;
+        auto created = Issue::createFromSubtaskDictionary(keyed.elements.value(id), context);
+        if (created)
+            result.append(created.value());
+        else if (!isParsing(created.error()))
+            return created.error();
+    }
+    return result;
+}
+
+// The first active or future sprint that the texts of the sprint field name.
+ImportResult<Sprint *> sprintOf(const QJsonObject &fields, const QString &sprintKey, ManagedObjectContext &context)
+{
+    if (sprintKey.isNull())
+        return static_cast<Sprint *>(nullptr);
+    auto texts = JSONValue::arrayOfStrings(fields.value(sprintKey));
+    if (!texts)
+        return static_cast<Sprint *>(nullptr);
+    Sprint *chosen = nullptr;
+    for (const QString &sprintText : *texts) {
+        auto sprint = Sprint::sprint(sprintText, context);
+        if (!sprint)
+            return sprint.error();
+        if (!chosen && sprint.value()) {
+            const QString state = sprint.value()->state();
+            if (state == Sprint::rawValue(Sprint::State::Active) || state == Sprint::rawValue(Sprint::State::Future))
+                chosen = sprint.value();
+        }
+    }
+    return chosen;
+}
+
+template <class T>
+ImportResult<T *> readObject(const QJsonObject &fields, QLatin1String key,
+                             const std::function<ImportResult<T *>(const QJsonObject &)> &read)
+{
+    auto object = objectAt(fields, {key});
+    if (!object)
+        return static_cast<T *>(nullptr);
+    return read(*object);
+}
+
+QJsonArray arrayOrEmpty(const QJsonObject &object, std::initializer_list<QLatin1String> path)
+{
+    return arrayAt(object, path).value_or(QJsonArray());
+}
+
+} // namespace
+
+// Runs a reader, stops the update with its error, or hands its value to the setter.
+#define SET_FROM(expression, setter)                                                                             \
+    do {                                                                                                         \
+        auto read = (expression);                                                                                \
+        if (!read)                                                                                               \
+            return read.error();                                                                                 \
+        setter(read.value());                                                                                    \
+    } while (false)
+
+#define SET_SET_FROM(expression, setter) SET_FROM(expression, [this](const auto &list) { setter(toSet(list)); })
+
+ImportResult<Issue *> Issue::updateWithDetailedDictionary(const QJsonObject &issueDictionary,
+                                                          const QString &sprintCustomFieldKey,
+                                                          const QString &rankCustomFieldKey,
+                                                          ManagedObjectContext &context)
+{
+    const auto fieldsObject = JSONValue::object(issueDictionary.value(kFields));
+    const QJsonObject fields = fieldsObject.value_or(QJsonObject());
+    const QJsonObject rendered = issueDictionary.value(QLatin1String("renderedFields")).toObject();
+    const std::function<ImportResult<User *>(const QJsonObject &)> readUser
+        = [&context](const QJsonObject &object) { return User::parseJSON(object, context); };
+
+    if (auto id = decimalId(issueDictionary.value(QLatin1String("id"))))
+        setId(*id);
+    SET_FROM(readObject(fields, QLatin1String("assignee"), readUser), setAssignee);
+    setLastSync(secondsSinceReferenceDate());
+    setCreatedAt(dateTimeAt(fields, QLatin1String("created")));
+    setUpdatedAt(dateTimeAt(fields, QLatin1String("updated")));
+    setLastViewed(dateTimeAt(fields, QLatin1String("lastViewed")));
+    setDueDate(JSONValue::date(fields.value(QLatin1String("duedate"))).value_or(QDateTime()));
+    setResolutionDate(dateTimeAt(fields, QLatin1String("resolutiondate")));
+
+    // Comments: the rendered list decides which comments the issue has.
+    if (auto renderedComments = arrayAt(rendered, {QLatin1String("comment"), QLatin1String("comments")})) {
+        SET_SET_FROM(ZuvoComment::parseJSON(*renderedComments,
+                                            arrayOrEmpty(fields, {QLatin1String("comment"), QLatin1String("comments")}),
+                                            context),
+                     setComments);
+    } else {
+        setComments({});
+    }
+
+    QJsonValue key = issueDictionary.value(QLatin1String("key"));
+    if (key.isString())
+        setKey(key.toString());
+    setExplanation(text(fields.value(QLatin1String("description"))));
+    setExplanationHTML(text(rendered.value(QLatin1String("description"))));
+    SET_SET_FROM(Attachment::parseJSON(arrayOrEmpty(fields, {QLatin1String("attachment")}), context), setAttachments);
+    setSummary(text(fields.value(QLatin1String("summary"))));
+    setIsFlagged(isImpediment(fields));
+    setIsWatching(flagAt(fields, {QLatin1String("watches"), QLatin1String("isWatching")}));
+    setWatchCount(integerAt(fields, {QLatin1String("watches"), QLatin1String("watchCount")}));
+    setVoteCount(integerAt(fields, {QLatin1String("votes"), QLatin1String("votes")}));
+    setHasVoted(flagAt(fields, {QLatin1String("votes"), QLatin1String("hasVoted")}));
+    // Jira writes "workratio"; "workRatio" is read where the lower-case key is absent.
+    QJsonValue workRatio = fields.value(QLatin1String("workratio"));
+    if (!integer(workRatio))
+        workRatio = fields.value(QLatin1String("workRatio"));
+    setWorkRatio(integer(workRatio).value_or(0));
+    SET_FROM(readObject<Priority>(fields, QLatin1String("priority"),
+                                  [&context](const QJsonObject &o) { return Priority::parseJSON(o, context); }),
+             setPriority);
+    SET_FROM(readObject<Status>(fields, QLatin1String("status"),
+                                [&context](const QJsonObject &o) { return Status::parseJSON(o, context); }),
+             setStatus);
+    setEnvironment(text(fields.value(QLatin1String("environment"))));
+    SET_SET_FROM(IssueComponent::parseJSON(arrayOrEmpty(fields, {QLatin1String("components")}), context),
+                 setComponents);
+
+    // Labels: no "fields" empties them; "fields" without a list of texts keeps them.
+    if (!fieldsObject) {
+        setLabels({});
+    } else if (auto names = JSONValue::arrayOfStrings(fields.value(QLatin1String("labels")))) {
+        SET_SET_FROM(Label::parseJSON(*names, context), setLabels);
+    }
+
+    SET_FROM(readObject(fields, QLatin1String("reporter"), readUser), setReporter);
+    SET_FROM(readObject(fields, QLatin1String("creator"), readUser), setCreator);
+    setIsSubtask(flagAt(fields, {QLatin1String("issuetype"), QLatin1String("subtask")}));
+    SET_SET_FROM(subtasksOf(arrayOrEmpty(fields, {QLatin1String("subtasks")}), context), setSubtasks);
+    SET_SET_FROM(Version::parseJSON(arrayOrEmpty(fields, {QLatin1String("fixVersions")}), context), setFixVersions);
+    SET_SET_FROM(Version::parseJSON(arrayOrEmpty(fields, {QLatin1String("versions")}), context), setAffectedVersions);
+    SET_FROM(readObject<Resolution>(fields, QLatin1String("resolution"),
+                                    [&context](const QJsonObject &o) { return Resolution::parseJSON(o, context); }),
+             setResolution);
+    SET_FROM(readObject<Project>(
+                 fields, QLatin1String("project"),
+                 [&context](const QJsonObject &o) { return Project::parseDetailedDictionary(o, context); }),
+             setProject);
+    if (Project *issueProject = project()) {
+        SET_FROM(readObject<IssueType>(fields, QLatin1String("issuetype"),
+                                       [&context, issueProject](const QJsonObject &o) {
+                                           return IssueType::parseIssueTypeFieldJSON(o, issueProject, context);
+                                       }),
+                 setIssueType);
+    } else {
+        setIssueType(nullptr);
+    }
+    SET_FROM(parentOf(fields, context), setParent);
+
+    // Transitions are those of the latest answer only: the old ones are deleted.
+    const QSet<IssueTransition *> oldTransitions = transitions();
+    setTransitions({});
+    for (IssueTransition *transition : oldTransitions)
+        context.deleteObject(transition);
+    if (auto array = arrayAt(issueDictionary, {QLatin1String("transitions")}))
+        SET_SET_FROM(IssueTransition::parseTransitionsForIssue(*array, this, context), setTransitions);
+
+    SET_FROM(sprintOf(fields, sprintCustomFieldKey, context), setSprint);
+
+    if (!rankCustomFieldKey.isNull()) {
+        const QString rank = rankText(fields.value(rankCustomFieldKey));
+        setOriginalLexoRank(rank);
+        if (rank.isNull())
+            setLexoRank(QString());
+        else if (parent() && !parent()->lexoRank().isNull())
+            setLexoRank(parent()->lexoRank() + rank);
+        else
+            setLexoRank(rank);
+        // A subtask sorts under its parent: the parent's rank, then its own.
+        const QString own = rank.isNull() ? QStringLiteral("") : rank;
+        for (Issue *subtask : subtasks()) {
+            const QString subtaskRank = subtask->originalLexoRank();
+            subtask->setLexoRank(own + (subtaskRank.isNull() ? QStringLiteral("") : subtaskRank));
+        }
+    }
+
+    if (auto editFields = objectAt(issueDictionary, {QLatin1String("editmeta"), kFields});
+        editFields && issueType() && project()) {
+        auto metas = CustomField::parseMetaJSON(*editFields, issueType(), project(), false, true, context);
+        if (!metas)
+            return metas.error();
+        if (fieldsObject) {
+            auto values = CustomFieldValue::parseJSON(fields, metas.value(), this, context);
+            if (!values)
+                return values.error();
+        }
+    }
+
+    if (auto links = arrayAt(fields, {QLatin1String("issuelinks")})) {
+        auto read = IssueLink::parseJSON(*links, this, context);
+        if (!read)
+            return read.error();
+    }
+
+    const QLatin1String timetracking("timetracking");
+    setOriginalEstimate(textAt(fields, {timetracking, QLatin1String("originalEstimate")}));
+    setRemainingEstimate(textAt(fields, {timetracking, QLatin1String("remainingEstimate")}));
+    setTimeSpent(textAt(fields, {timetracking, QLatin1String("timeSpent")}));
+    setOriginalEstimateSeconds(integerAt(fields, {timetracking, QLatin1String("originalEstimateSeconds")}));
+    setRemainingEstimateSeconds(integerAt(fields, {timetracking, QLatin1String("remainingEstimateSeconds")}));
+    setTimeSpentSeconds(integerAt(fields, {timetracking, QLatin1String("timeSpentSeconds")}));
+    SET_SET_FROM(Worklog::parseJSON(arrayOrEmpty(fields, {QLatin1String("worklog"), QLatin1String("worklogs")}),
+                                    context),
+                 setWorklogs);
+    return this;
+}

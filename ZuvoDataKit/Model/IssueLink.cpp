@@ -1,0 +1,106 @@
+#include "IssueLink.h"
+
+#include "Issue.h"
+#include "IssueJsonReading.h"
+#include "IssueLinkType.h"
+#include "IssueImportCache.h"
+#include "ModelFetch.h"
+
+using namespace IssueJson;
+
+// The issue at one end: the stored one, unchanged, or one made from the short object.
+static ImportResult<Issue *> linkedIssue(const QJsonValue &value, ManagedObjectContext &context)
+{
+    auto object = JSONValue::object(value);
+    if (!object)
+        return static_cast<Issue *>(nullptr);
+    auto id = decimalId(object->value(QLatin1String("id")));
+    if (!id)
+        return static_cast<Issue *>(nullptr);
+    auto found = Issue::find(*id, context);
+    if (!found || found.value())
+        return found;
+    auto created = Issue::createFromSubtaskDictionary(*object, context);
+    if (!created && isParsing(created.error()))
+        return static_cast<Issue *>(nullptr);
+    return created;
+}
+
+static ImportResult<IssueLinkType *> linkType(const QJsonValue &value, ManagedObjectContext &context)
+{
+    auto object = JSONValue::object(value);
+    auto id = object ? decimalId(object->value(QLatin1String("id"))) : std::nullopt;
+    if (!id)
+        return static_cast<IssueLinkType *>(nullptr);
+    auto type = IssueLinkType::findOrCreate(*id, context);
+    if (type)
+        type.value()->parseJSON(*object, context);
+    return type;
+}
+
+ImportResult<QList<IssueLink *>> IssueLink::parseJSON(const QJsonArray &issueLinksArray, Issue *issue,
+                                                     ManagedObjectContext &context)
+{
+    QList<IssueLink *> result;
+    for (const QJsonValue &value : issueLinksArray) {
+        QJsonObject object = value.toObject();
+        auto id = decimalId(object.value(QLatin1String("id")));
+        if (!id)
+            continue;
+        auto found = findOrCreate(*id, context);
+        if (!found)
+            return found.error();
+        IssueLink *link = found.value();
+        link->setUrl(text(object.value(QLatin1String("self"))));
+
+        auto destination = linkedIssue(object.value(QLatin1String("outwardIssue")), context);
+        if (!destination)
+            return destination.error();
+        link->setDestination(destination.value());
+        auto source = linkedIssue(object.value(QLatin1String("inwardIssue")), context);
+        if (!source)
+            return source.error();
+        link->setSource(source.value());
+
+        auto type = linkType(object.value(QLatin1String("type")), context);
+        if (!type)
+            return type.error();
+        link->setType(type.value());
+
+        if (!link->destination() && link->source())
+            link->setDestination(issue);
+        if (!link->source() && link->destination())
+            link->setSource(issue);
+        result.append(link);
+    }
+    return result;
+}
+
+ImportResult<IssueLink *> IssueLink::find(qint64 id, ManagedObjectContext &in)
+{
+    auto *cache = IssueImportCache::active(in);
+    if (cache) {
+        if (auto known = cache->find<IssueLink>(id))
+            return *known;
+    }
+    auto found = ModelFetch::byId<IssueLink>(id, in);
+    if (cache && found)
+        cache->remember(id, found.value());
+    return found;
+}
+
+ImportResult<IssueLink *> IssueLink::findOrCreate(qint64 id, ManagedObjectContext &in)
+{
+    auto found = find(id, in);
+    if (!found || found.value())
+        return found;
+    return create(id, in);
+}
+
+IssueLink *IssueLink::create(qint64 id, ManagedObjectContext &context)
+{
+    IssueLink *link = ModelFetch::insertWithId<IssueLink>(id, context);
+    if (auto *cache = IssueImportCache::active(context))
+        cache->remember(id, link);
+    return link;
+}

@@ -1,0 +1,324 @@
+// The replace-not-merge rules of the detailed issue import, each on a small issue object.
+
+#include "ImportTestSupport.h"
+
+#include "Issue.h"
+#include "IssueTransition.h"
+#include "Label.h"
+#include "Sprint.h"
+#include "Status.h"
+#include "User.h"
+#include "ZuvoComment.h"
+
+#include <QJsonDocument>
+
+class IssueDetailedImportTest : public ImportTest
+{
+protected:
+    // Imports one issue object and answers the issue.
+    Issue *import(const QJsonObject &issueObject, const QString &sprintKey = QStringLiteral("customfield_10005"),
+                  const QString &rankKey = QStringLiteral("customfield_10009"))
+    {
+        auto imported = Issue::parseDetailedJSON(QJsonArray{issueObject}, sprintKey, rankKey, context());
+        EXPECT_TRUE(imported.ok());
+        if (!imported.ok() || imported.value().size() != 1)
+            return nullptr;
+        return imported.value().first();
+    }
+
+    // The complete issue SAM-2 of the recorded search answer.
+    static QJsonObject recordedIssue()
+    {
+        return fixture(QStringLiteral("search_detailed.json"))
+            .object()
+            .value(QLatin1String("issues"))
+            .toArray()
+            .first()
+            .toObject();
+    }
+
+    static QStringList labelNames(const Issue *issue)
+    {
+        QStringList names;
+        for (Label *label : issue->labels())
+            names.append(label->name());
+        names.sort();
+        return names;
+    }
+};
+
+TEST_F(IssueDetailedImportTest, SkipsElementsWithoutAnIdAndKeepsTheOrderOfTheOthers)
+{
+    auto imported = Issue::parseDetailedJSON(
+        array(R"([{"id": 20, "key": "A-20"}, {"id": "21", "key": "A-21"}, {"id": "2x", "key": "A-22"},
+                  {"key": "A-23"}, {"id": 1.5, "key": "A-24"}])"),
+        QString(), QString(), context());
+    ASSERT_TRUE(imported.ok());
+    ASSERT_EQ(imported.value().size(), 2);
+    EXPECT_EQ(imported.value()[0]->id(), 20);
+    EXPECT_EQ(imported.value()[1]->id(), 21);
+    EXPECT_EQ(imported.value()[1]->key(), QStringLiteral("A-21"));
+    EXPECT_EQ(count(QStringLiteral("Issue")), 2);
+}
+
+TEST_F(IssueDetailedImportTest, AnObjectWithoutFieldsClearsEverythingButIdAndKey)
+{
+    Issue *issue = import(recordedIssue());
+    ASSERT_TRUE(issue);
+    ASSERT_TRUE(issue->assignee());
+    ASSERT_GT(issue->labelsCount(), 0);
+    ASSERT_GT(issue->transitionsCount(), 0);
+    save();
+    const double firstSync = issue->lastSync();
+
+    Issue *again = import(object(R"({"id": 10001, "key": "SAM-2"})"));
+    ASSERT_EQ(again, issue);
+    EXPECT_EQ(issue->id(), 10001);
+    EXPECT_EQ(issue->key(), QStringLiteral("SAM-2"));
+    EXPECT_GE(issue->lastSync(), firstSync);
+    EXPECT_TRUE(issue->summary().isNull());
+    EXPECT_TRUE(issue->explanation().isNull());
+    EXPECT_FALSE(issue->createdAt().isValid());
+    EXPECT_FALSE(issue->dueDate().isValid());
+    EXPECT_EQ(issue->assignee(), nullptr);
+    EXPECT_EQ(issue->reporter(), nullptr);
+    EXPECT_EQ(issue->status(), nullptr);
+    EXPECT_EQ(issue->priority(), nullptr);
+    EXPECT_EQ(issue->project(), nullptr);
+    EXPECT_EQ(issue->issueType(), nullptr);
+    EXPECT_EQ(issue->resolution(), nullptr);
+    EXPECT_EQ(issue->sprint(), nullptr);
+    EXPECT_EQ(issue->watchCount(), 0);
+    EXPECT_EQ(issue->voteCount(), 0);
+    EXPECT_EQ(issue->timeSpentSeconds(), 0);
+    EXPECT_FALSE(issue->isWatching());
+    EXPECT_FALSE(issue->isFlagged());
+    EXPECT_TRUE(issue->originalLexoRank().isNull());
+    // Collections empty; the objects that were in them stay in the store, except the
+    // transitions, which are deleted.
+    EXPECT_EQ(issue->labelsCount(), 0);
+    EXPECT_EQ(issue->commentsCount(), 0);
+    EXPECT_EQ(issue->attachmentsCount(), 0);
+    EXPECT_EQ(issue->componentsCount(), 0);
+    EXPECT_EQ(issue->worklogsCount(), 0);
+    EXPECT_EQ(issue->subtasksCount(), 0);
+    EXPECT_EQ(issue->transitionsCount(), 0);
+    EXPECT_EQ(count(QStringLiteral("Label")), 3);
+    EXPECT_EQ(count(QStringLiteral("Comment")), 2);
+    EXPECT_EQ(count(QStringLiteral("IssueTransition")), 0);
+    save();
+}
+
+TEST_F(IssueDetailedImportTest, LabelsKeyMissingKeepsLabelsWhileFieldsMissingEmptiesThem)
+{
+    Issue *issue = import(object(R"({"id": "7", "key": "L-7", "fields": {"labels": ["b", "a", "b"]}})"));
+    ASSERT_TRUE(issue);
+    EXPECT_EQ(labelNames(issue), (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
+    EXPECT_EQ(count(QStringLiteral("Label")), 2);
+
+    const struct
+    {
+        const char *name;
+        const char *json;
+        const char *labels; // sorted, joined with ","
+    } cases[] = {
+        {"fields without labels", R"({"id": "7", "fields": {"summary": "s"}})", "a,b"},
+        {"labels not all texts", R"({"id": "7", "fields": {"labels": ["a", 3]}})", "a,b"},
+        {"labels null", R"({"id": "7", "fields": {"labels": null}})", "a,b"},
+        {"new labels", R"({"id": "7", "fields": {"labels": ["c"]}})", "c"},
+        {"empty labels", R"({"id": "7", "fields": {"labels": []}})", ""},
+        {"again", R"({"id": "7", "fields": {"labels": ["a"]}})", "a"},
+        {"no fields", R"({"id": "7"})", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(import(object(c.json)), issue);
+        EXPECT_EQ(labelNames(issue).join(u','), QLatin1String(c.labels));
+    }
+    EXPECT_EQ(count(QStringLiteral("Label")), 3);
+}
+
+TEST_F(IssueDetailedImportTest, RankAndSprintFollowTheirKeys)
+{
+    const char *json = R"({"id": "30", "key": "R-30", "fields": {
+        "customfield_10009": "0|hzzzzz:",
+        "customfield_10005": [
+            "com.atlassian.greenhopper.service.sprint.Sprint@1[id=1,rapidViewId=2,state=CLOSED,name=One,goal=]",
+            "com.atlassian.greenhopper.service.sprint.Sprint@2[id=2,rapidViewId=2,state=FUTURE,name=Two,goal=]",
+            "com.atlassian.greenhopper.service.sprint.Sprint@3[id=3,rapidViewId=2,state=ACTIVE,name=Three,goal=]"]}})";
+    Issue *issue = import(object(json));
+    ASSERT_TRUE(issue);
+    EXPECT_EQ(issue->originalLexoRank(), QStringLiteral("hzzzzz:"));
+    EXPECT_EQ(issue->lexoRank(), QStringLiteral("hzzzzz:"));
+    ASSERT_TRUE(issue->sprint());
+    EXPECT_EQ(issue->sprint()->id(), 2); // the first active or future one
+    EXPECT_EQ(count(QStringLiteral("Sprint")), 3);
+
+    // No rank key: the ranks stay. No sprint key: the sprint goes.
+    ASSERT_EQ(import(object(json), QString(), QString()), issue);
+    EXPECT_EQ(issue->originalLexoRank(), QStringLiteral("hzzzzz:"));
+    EXPECT_EQ(issue->lexoRank(), QStringLiteral("hzzzzz:"));
+    EXPECT_EQ(issue->sprint(), nullptr);
+
+    // A rank key whose value is missing or holds no rank clears both ranks.
+    const char *noRanks[] = {R"({"id": "30", "fields": {}})", R"({"id": "30", "fields": {"customfield_10009": "||"}})",
+                             R"({"id": "30", "fields": {"customfield_10009": 5}})"};
+    for (const char *noRank : noRanks) {
+        SCOPED_TRACE(noRank);
+        import(object(json));
+        ASSERT_EQ(import(object(noRank)), issue);
+        EXPECT_TRUE(issue->originalLexoRank().isNull());
+        EXPECT_TRUE(issue->lexoRank().isNull());
+        EXPECT_EQ(issue->sprint(), nullptr);
+    }
+
+    // Sprint texts that name no active or future sprint, or a field of another form.
+    ASSERT_EQ(import(object(R"({"id": "30", "fields": {"customfield_10005": ["Sprint@1[id=1,state=CLOSED,name=One]"]}})")),
+              issue);
+    EXPECT_EQ(issue->sprint(), nullptr);
+    ASSERT_EQ(import(object(R"({"id": "30", "fields": {"customfield_10005": [{"id": 3, "state": "active"}]}})")),
+              issue);
+    EXPECT_EQ(issue->sprint(), nullptr);
+}
+
+TEST_F(IssueDetailedImportTest, SubtaskRanksFollowTheirParent)
+{
+    Issue *parent = import(object(R"({"id": "40", "key": "P-40", "fields": {"customfield_10009": "0|pppp:"}})"));
+    ASSERT_TRUE(parent);
+    // A subtask imported first carries the parent's rank before its own.
+    Issue *child = import(object(R"({"id": "41", "key": "P-41", "fields": {"customfield_10009": "1|cccc:",
+        "issuetype": {"id": "5", "subtask": true},
+        "parent": {"id": "40", "key": "P-40", "fields": {"summary": "parent"}}}})"));
+    ASSERT_TRUE(child);
+    EXPECT_EQ(child->parent(), parent);
+    EXPECT_TRUE(child->isSubtask());
+    EXPECT_EQ(child->originalLexoRank(), QStringLiteral("cccc:"));
+    EXPECT_EQ(child->lexoRank(), QStringLiteral("pppp:cccc:"));
+
+    // The parent re-imported with a new rank passes it on to the subtasks it lists.
+    ASSERT_EQ(import(object(R"({"id": "40", "key": "P-40", "fields": {"customfield_10009": "0|qqqq:",
+        "subtasks": [{"id": "41", "key": "P-41", "fields": {"summary": "another summary"}}]}})")),
+              parent);
+    EXPECT_EQ(parent->lexoRank(), QStringLiteral("qqqq:"));
+    ASSERT_EQ(parent->subtasksCount(), 1);
+    EXPECT_EQ(*parent->subtasks().begin(), child);
+    EXPECT_EQ(child->lexoRank(), QStringLiteral("qqqq:cccc:"));
+    EXPECT_TRUE(child->summary().isNull()); // stored subtasks are not refreshed from the short object
+
+    // Without a rank of its own, the parent still sets its subtasks' ranks, to theirs alone.
+    import(object(R"({"id": "40", "key": "P-40", "fields": {
+        "subtasks": [{"id": "41", "key": "P-41", "fields": {"summary": "s"}}]}})"));
+    EXPECT_TRUE(parent->lexoRank().isNull());
+    EXPECT_EQ(child->lexoRank(), QStringLiteral("cccc:"));
+    EXPECT_EQ(count(QStringLiteral("Issue")), 2);
+}
+
+TEST_F(IssueDetailedImportTest, SubtaskListMakesMissingIssuesOnceAndSkipsWhatItCannotRead)
+{
+    Issue *issue = import(object(R"({"id": "50", "key": "S-50", "fields": {"subtasks": [
+        {"id": "51", "key": "S-51", "fields": {"summary": "first"}},
+        {"id": "51", "key": "S-51", "fields": {"summary": "later"}},
+        {"id": 52, "key": "S-52", "fields": {"summary": "numeric id"}},
+        {"id": "53", "key": "S-53", "fields": {}}]}})"));
+    ASSERT_TRUE(issue);
+    ASSERT_EQ(issue->subtasksCount(), 1);
+    Issue *subtask = *issue->subtasks().begin();
+    EXPECT_EQ(subtask->id(), 51);
+    EXPECT_EQ(subtask->summary(), QStringLiteral("later"));
+    EXPECT_EQ(subtask->parent(), issue);
+    EXPECT_EQ(count(QStringLiteral("Issue")), 2);
+}
+
+TEST_F(IssueDetailedImportTest, ParentIsFoundByIdBeforeKey)
+{
+    // The parent moved to another project: its stored key is the old one.
+    Issue *stored = Issue::create(60, context());
+    stored->setKey(QStringLiteral("OLD-1"));
+    Issue *child = import(object(R"({"id": "61", "key": "NEW-2", "fields": {
+        "parent": {"id": "60", "key": "NEW-1", "fields": {"summary": "moved"}}}})"));
+    ASSERT_TRUE(child);
+    EXPECT_EQ(child->parent(), stored);
+    EXPECT_EQ(count(QStringLiteral("Issue")), 2);
+
+    // A parent known only by key is still found; one not stored is made from the object.
+    Issue *byKey = Issue::create(QStringLiteral("K-1"), context());
+    Issue *second = import(object(R"({"id": "62", "fields": {"parent": {"key": "K-1"}}})"));
+    EXPECT_EQ(second->parent(), byKey);
+    Issue *third = import(object(R"({"id": "63", "fields": {
+        "parent": {"id": "64", "key": "M-64", "fields": {"summary": "made"}}}})"));
+    ASSERT_TRUE(third->parent());
+    EXPECT_EQ(third->parent()->id(), 64);
+    EXPECT_EQ(third->parent()->summary(), QStringLiteral("made"));
+    // A parent object that cannot be made leaves no parent and inserts nothing.
+    Issue *fourth = import(object(R"({"id": "65", "fields": {"parent": {"id": "66", "key": "M-66"}}})"));
+    EXPECT_EQ(fourth->parent(), nullptr);
+    EXPECT_EQ(count(QStringLiteral("Issue")), 7);
+}
+
+TEST_F(IssueDetailedImportTest, FlagRule)
+{
+    const struct
+    {
+        const char *name;
+        const char *fields;
+        bool flagged;
+    } cases[] = {
+        {"impediment under any key", R"({"customfield_1": [{"value": "Impediment", "id": "1"}]})", true},
+        {"a number among the values", R"({"customfield_1": [{"value": "Impediment", "id": 1}]})", false},
+        {"impediment in second place", R"({"x": [{"value": "No"}, {"value": "Impediment"}]})", false},
+        {"another value", R"({"x": [{"value": "Blocked"}]})", false},
+        {"one of several arrays", R"({"a": ["text"], "b": [], "c": [{"value": "Impediment"}]})", true},
+        {"not an array", R"({"x": {"value": "Impediment"}})", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QJsonObject issueObject{{QStringLiteral("id"), 70}, {QStringLiteral("fields"), object(c.fields)}};
+        Issue *issue = import(issueObject);
+        ASSERT_TRUE(issue);
+        EXPECT_EQ(issue->isFlagged(), c.flagged);
+    }
+}
+
+TEST_F(IssueDetailedImportTest, TransitionsAreMadeAnewAndCommentsFollowTheRenderedList)
+{
+    const char *withTransitions = R"({"id": "80", "transitions": [
+        {"id": "11", "name": "Start", "isConditional": true, "hasConditions": false,
+         "to": {"id": "3", "name": "In Progress"}},
+        {"id": 21, "name": "Done", "isGlobal": 1, "hasScreen": "true"},
+        {"name": "no id"}],
+        "renderedFields": {"comment": {"comments": [{"id": "5", "body": "<p>b</p>", "created": "rendered"}]}},
+        "fields": {"comment": {"comments": [{"id": "5", "created": "2012-01-11T10:02:14.430+1300"}]}}})";
+    Issue *issue = import(object(withTransitions));
+    ASSERT_TRUE(issue);
+    ASSERT_EQ(issue->transitionsCount(), 2);
+    for (IssueTransition *t : issue->transitions()) {
+        if (t->id() == 11) {
+            EXPECT_TRUE(t->hasConditions());
+            EXPECT_FALSE(t->global());
+            ASSERT_TRUE(t->toStatus());
+            EXPECT_EQ(t->toStatus()->name(), QStringLiteral("In Progress"));
+        } else {
+            EXPECT_EQ(t->id(), 21);
+            EXPECT_TRUE(t->global());
+            EXPECT_FALSE(t->hasScreen());
+            EXPECT_EQ(t->toStatus(), nullptr);
+        }
+    }
+    ASSERT_EQ(issue->commentsCount(), 1);
+    EXPECT_EQ((*issue->comments().begin())->createdAt(), QStringLiteral("2012-01-11T10:02:14.430+1300"));
+    save();
+
+    import(object(withTransitions));
+    EXPECT_EQ(issue->transitionsCount(), 2);
+    EXPECT_EQ(count(QStringLiteral("IssueTransition")), 2);
+    EXPECT_EQ(count(QStringLiteral("Status")), 1);
+
+    // No "transitions": none left. No rendered comment list: no comments, though the raw
+    // list names one; the comment itself stays in the store.
+    import(object(R"({"id": "80", "fields": {"comment": {"comments": [{"id": "5", "created": "c"}]}}})"));
+    EXPECT_EQ(issue->transitionsCount(), 0);
+    EXPECT_EQ(count(QStringLiteral("IssueTransition")), 0);
+    EXPECT_EQ(issue->commentsCount(), 0);
+    EXPECT_EQ(count(QStringLiteral("Comment")), 1);
+    save();
+}

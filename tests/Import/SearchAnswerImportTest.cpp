@@ -1,0 +1,291 @@
+// A recorded search answer imported in detail, checked on one complete issue, and
+// imported a second time without a single new row.
+//
+// No recorded answer carries "renderedFields", "editmeta", "names" and "schema" together,
+// so fixtures/import/search_detailed.json is composed of recorded pieces: the Server
+// search answer rapidview/SAMPLEPROJECT.issues.full.json (issues SAM-2 and SAM-1, rank
+// field customfield_10009) with, added to SAM-2, the comments of issue/10002/comment.json
+// (raw, and rendered as HTML under "renderedFields"), the work logs of
+// issue/10002/worklog.json, the attachment of issue/10002/attachments/10000.json (given
+// the "id" its "self" names), the components of issue/10002.json, version/10000.json,
+// resolution/1.json, the transitions of issue/10002/transitions.json, the time tracking
+// of sprint/1_issues.json and an issue link of type issueLinkType.json's "Blocks" to
+// SAM-1. The user objects got the "key" every Server answer carries. Added by hand: the
+// sprint field in the Server text form, an edit screen ("editmeta"), "names" and "schema"
+// in the recorded field shape of field.json, labels, the agile "Flagged" field, and SAM-3,
+// a subtask of SAM-2 that the answer lists after its parent.
+
+#include "ImportTestSupport.h"
+
+#include "Attachment.h"
+#include "CustomField.h"
+#include "CustomFieldValue.h"
+#include "Issue.h"
+#include "IssueComponent.h"
+#include "IssueLink.h"
+#include "IssueLinkType.h"
+#include "IssueTransition.h"
+#include "IssueType.h"
+#include "Label.h"
+#include "Priority.h"
+#include "Project.h"
+#include "Resolution.h"
+#include "Sprint.h"
+#include "Status.h"
+#include "StatusCategory.h"
+#include "User.h"
+#include "Version.h"
+#include "Worklog.h"
+#include "ZuvoComment.h"
+
+#include <algorithm>
+
+namespace {
+
+// The schema key whose "custom" is the given agile field type, as the sync operations find it.
+QString schemaKey(const QJsonObject &answer, const QString &custom)
+{
+    const QJsonObject schema = answer.value(QLatin1String("schema")).toObject();
+    for (auto it = schema.begin(); it != schema.end(); ++it) {
+        if (it->toObject().value(QLatin1String("custom")).toString() == custom)
+            return it.key();
+    }
+    return {};
+}
+
+QDateTime utc(const char *isoText)
+{
+    return QDateTime::fromString(QLatin1String(isoText), Qt::ISODateWithMs).toUTC();
+}
+
+template <class T>
+QList<qint64> sortedIds(const QSet<T *> &objects)
+{
+    QList<qint64> ids;
+    for (T *o : objects)
+        ids.append(o->id());
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
+} // namespace
+
+class SearchAnswerImportTest : public ImportTest
+{
+protected:
+    void importAnswer()
+    {
+        const QJsonObject answer = fixture(QStringLiteral("search_detailed.json")).object();
+        sprintKey = schemaKey(answer, QStringLiteral("com.pyxis.greenhopper.jira:gh-sprint"));
+        rankKey = schemaKey(answer, QStringLiteral("com.pyxis.greenhopper.jira:gh-lexo-rank"));
+        auto imported = Issue::parseDetailedJSON(answer.value(QLatin1String("issues")).toArray(), sprintKey, rankKey,
+                                                 context());
+        ASSERT_TRUE(imported.ok()) << imported.error().description().toStdString();
+        issues = imported.value();
+        save();
+    }
+
+    QString sprintKey;
+    QString rankKey;
+    QList<Issue *> issues;
+};
+
+TEST_F(SearchAnswerImportTest, ImportsEveryAttributeAndRelationshipOfAnIssue)
+{
+    importAnswer();
+    ASSERT_EQ(sprintKey, QStringLiteral("customfield_10005"));
+    ASSERT_EQ(rankKey, QStringLiteral("customfield_10009"));
+    ASSERT_EQ(issues.size(), 3);
+    EXPECT_EQ(issues[0]->key(), QStringLiteral("SAM-2"));
+    EXPECT_EQ(issues[1]->key(), QStringLiteral("SAM-1"));
+    EXPECT_EQ(issues[2]->key(), QStringLiteral("SAM-3"));
+
+    Issue *issue = valueOf(Issue::find(10001, context()));
+    ASSERT_TRUE(issue);
+    EXPECT_EQ(issue, issues[0]);
+
+    // Attributes.
+    EXPECT_EQ(issue->key(), QStringLiteral("SAM-2"));
+    EXPECT_EQ(issue->summary(), QStringLiteral("Test issue 2"));
+    EXPECT_EQ(issue->createdAt(), utc("2014-07-18T23:30:43.000+07:00"));
+    EXPECT_EQ(issue->updatedAt(), utc("2014-07-18T23:30:44.000+07:00"));
+    EXPECT_EQ(issue->lastViewed(), utc("2014-07-18T23:30:43.561+07:00"));
+    EXPECT_EQ(issue->dueDate().toUTC().date(), QDate(2014, 8, 1));
+    EXPECT_EQ(issue->resolutionDate(), utc("2014-07-20T09:15:00.000+07:00"));
+    EXPECT_EQ(issue->explanation(), QStringLiteral("Line one\n*bold* text"));
+    EXPECT_EQ(issue->explanationHTML(), QStringLiteral("<p>Line one<br/>\n<b>bold</b> text</p>"));
+    EXPECT_EQ(issue->environment(), QStringLiteral("Debian 12, Jira 6.3"));
+    EXPECT_TRUE(issue->isFlagged());
+    EXPECT_TRUE(issue->isWatching());
+    EXPECT_EQ(issue->watchCount(), 1);
+    EXPECT_EQ(issue->voteCount(), 3);
+    EXPECT_TRUE(issue->hasVoted());
+    EXPECT_EQ(issue->workRatio(), 25);
+    EXPECT_FALSE(issue->isSubtask());
+    EXPECT_FALSE(issue->isBeingCreated());
+    EXPECT_EQ(issue->originalLexoRank(), QStringLiteral("100004:"));
+    EXPECT_EQ(issue->lexoRank(), QStringLiteral("100004:"));
+    EXPECT_EQ(issue->originalEstimate(), QStringLiteral("10m"));
+    EXPECT_EQ(issue->remainingEstimate(), QStringLiteral("3m"));
+    EXPECT_EQ(issue->timeSpent(), QStringLiteral("6m"));
+    EXPECT_EQ(issue->originalEstimateSeconds(), 600);
+    EXPECT_EQ(issue->remainingEstimateSeconds(), 200);
+    EXPECT_EQ(issue->timeSpentSeconds(), 400);
+    const double now = QDateTime::currentMSecsSinceEpoch() / 1000.0 - 978307200.0;
+    EXPECT_NEAR(issue->lastSync(), now, 60.0);
+
+    // To-one relationships.
+    ASSERT_TRUE(issue->assignee());
+    EXPECT_EQ(issue->assignee()->userKey(), QStringLiteral("admin"));
+    EXPECT_EQ(issue->assignee()->displayName(), QStringLiteral("admin"));
+    EXPECT_EQ(issue->reporter(), issue->assignee());
+    EXPECT_EQ(issue->creator(), issue->assignee());
+    ASSERT_TRUE(issue->priority());
+    EXPECT_EQ(issue->priority()->id(), 3);
+    EXPECT_EQ(issue->priority()->name(), QStringLiteral("Major"));
+    ASSERT_TRUE(issue->status());
+    EXPECT_EQ(issue->status()->id(), 1);
+    EXPECT_EQ(issue->status()->name(), QStringLiteral("Open"));
+    ASSERT_TRUE(issue->status()->category());
+    EXPECT_EQ(issue->status()->category()->key(), QStringLiteral("new"));
+    ASSERT_TRUE(issue->resolution());
+    EXPECT_EQ(issue->resolution()->id(), 1);
+    EXPECT_EQ(issue->resolution()->name(), QStringLiteral("Fixed"));
+    ASSERT_TRUE(issue->project());
+    EXPECT_EQ(issue->project()->id(), 10000);
+    EXPECT_EQ(issue->project()->key(), QStringLiteral("SAM"));
+    ASSERT_TRUE(issue->issueType());
+    EXPECT_EQ(issue->issueType()->id(), 10001);
+    EXPECT_EQ(issue->issueType()->name(), QStringLiteral("Story"));
+    EXPECT_EQ(issue->parent(), nullptr);
+    ASSERT_TRUE(issue->sprint());
+    EXPECT_EQ(issue->sprint()->id(), 2); // the active one of a closed and an active sprint
+    EXPECT_EQ(issue->sprint()->name(), QStringLiteral("SAM Sprint 2"));
+    EXPECT_EQ(issue->sprint()->state(), QStringLiteral("active"));
+    ASSERT_TRUE(valueOf(Sprint::find(1, context())));
+    EXPECT_EQ(valueOf(Sprint::find(1, context()))->state(), QStringLiteral("closed"));
+
+    // To-many relationships.
+    QList<ZuvoComment *> comments = issue->sortedComments();
+    ASSERT_EQ(comments.size(), 2);
+    EXPECT_EQ(comments[0]->id(), 10000);
+    EXPECT_EQ(comments[0]->body(), QStringLiteral("<p>This is a comment. Creative.</p>"));
+    EXPECT_EQ(comments[0]->createdAt(), QStringLiteral("2012-01-11T10:02:14.430+1300")); // raw, not rendered
+    EXPECT_EQ(comments[0]->updatedAt(), QStringLiteral("2012-01-12T15:15:13.074+1300"));
+    EXPECT_EQ(comments[0]->url(), QStringLiteral("http://localhost:2990/jira/rest/api/2/issue/10002/comment/10000"));
+    EXPECT_EQ(comments[0]->author(), issue->assignee());
+    EXPECT_EQ(comments[1]->id(), 10001);
+    EXPECT_EQ(comments[1]->body(), QStringLiteral("<p>new comment</p>"));
+
+    ASSERT_EQ(issue->attachmentsCount(), 1);
+    Attachment *attachment = *issue->attachments().begin();
+    EXPECT_EQ(attachment->id(), 10000);
+    EXPECT_EQ(attachment->filename(), QStringLiteral("ballmer.png"));
+    EXPECT_EQ(attachment->mimeType(), QStringLiteral("image/png"));
+    EXPECT_EQ(attachment->content(), QStringLiteral("http://localhost:2990/jira/secure/attachment/10000/ballmer.png"));
+    EXPECT_EQ(attachment->thumbnail(),
+              QStringLiteral("http://localhost:2990/jira/secure/thumbnail/10000/_thumb_10000.png"));
+
+    EXPECT_EQ(sortedIds(issue->components()), (QList<qint64>{10000, 10001}));
+    QStringList componentNames = issue->joinedComponents(QStringLiteral(",")).split(u',');
+    componentNames.sort();
+    EXPECT_EQ(componentNames, (QStringList{QStringLiteral("Jamflam"), QStringLiteral("Jammy")}));
+
+    QStringList labels;
+    for (Label *label : issue->labels())
+        labels.append(label->name());
+    labels.sort();
+    EXPECT_EQ(labels, (QStringList{QStringLiteral("Backend"), QStringLiteral("backend"), QStringLiteral("ui")}));
+
+    ASSERT_EQ(issue->subtasksCount(), 1);
+    Issue *subtask = *issue->subtasks().begin();
+    EXPECT_EQ(subtask->key(), QStringLiteral("SAM-3"));
+    EXPECT_EQ(subtask, issues[2]);
+
+    ASSERT_EQ(issue->fixVersionsCount(), 1);
+    EXPECT_EQ((*issue->fixVersions().begin())->name(), QStringLiteral("1.0"));
+    EXPECT_EQ(issue->affectedVersionsCount(), 0);
+
+    QMap<qint64, qint64> transitionTargets;
+    for (IssueTransition *transition : issue->transitions()) {
+        ASSERT_TRUE(transition->toStatus());
+        transitionTargets.insert(transition->id(), transition->toStatus()->id());
+    }
+    EXPECT_EQ(transitionTargets, (QMap<qint64, qint64>{{21, 1}, {41, 10006}, {71, 5}, {101, 10017}}));
+
+    ASSERT_EQ(issue->issueLinksOutwardCount(), 1);
+    IssueLink *link = *issue->issueLinksOutward().begin();
+    EXPECT_EQ(link->id(), 10100);
+    EXPECT_EQ(link->source(), issue);
+    ASSERT_TRUE(link->destination());
+    EXPECT_EQ(link->destination()->key(), QStringLiteral("SAM-1"));
+    ASSERT_TRUE(link->type());
+    EXPECT_EQ(link->type()->name(), QStringLiteral("Blocks"));
+    EXPECT_EQ(link->type()->inward(), QStringLiteral("is blocked by"));
+    EXPECT_EQ(link->type()->outward(), QStringLiteral("blocks"));
+    EXPECT_EQ(issue->issueLinksInwardCount(), 0);
+
+    QList<Worklog *> worklogs(issue->worklogs().begin(), issue->worklogs().end());
+    std::sort(worklogs.begin(), worklogs.end(), [](Worklog *a, Worklog *b) { return a->id() < b->id(); });
+    ASSERT_EQ(worklogs.size(), 3);
+    EXPECT_EQ(worklogs[0]->id(), 10000);
+    EXPECT_EQ(worklogs[0]->timeSpent(), QStringLiteral("18w 2d"));
+    EXPECT_EQ(worklogs[0]->timeSpentSeconds(), 648000);
+    EXPECT_EQ(worklogs[0]->comment(), QStringLiteral("Some epic work."));
+    EXPECT_EQ(worklogs[0]->started(), utc("2012-01-11T13:33:00.000+13:00"));
+    EXPECT_EQ(worklogs[0]->created(), utc("2012-01-11T13:33:25.604+13:00"));
+    EXPECT_EQ(worklogs[0]->author(), issue->assignee());
+
+    // The edit screen and the custom field value it lets the issue carry.
+    auto editMetas = issue->editMetas();
+    ASSERT_TRUE(editMetas.has_value());
+    QStringList metaKeys;
+    for (CustomField *field : *editMetas)
+        metaKeys.append(field->key());
+    metaKeys.sort();
+    EXPECT_EQ(metaKeys, (QStringList{QStringLiteral("customfield_10005"), QStringLiteral("customfield_10105"),
+                                     QStringLiteral("summary")}));
+    bool storyPoints = false;
+    for (CustomFieldValue *value : issue->customFieldValues()) {
+        if (value->customField() && value->customField()->key() == QStringLiteral("customfield_10105")) {
+            EXPECT_EQ(value->valueType(), QStringLiteral("number"));
+            EXPECT_FLOAT_EQ(value->numberValue(), 13.0f);
+            storyPoints = true;
+        }
+    }
+    EXPECT_TRUE(storyPoints);
+
+    // The other two issues: the far end of the link, and the subtask with its rank.
+    Issue *linked = valueOf(Issue::find(10000, context()));
+    ASSERT_TRUE(linked);
+    ASSERT_EQ(linked->issueLinksInwardCount(), 1);
+    EXPECT_EQ(*linked->issueLinksInward().begin(), link);
+    EXPECT_EQ(linked->issueLinksOutwardCount(), 0);
+    EXPECT_EQ(linked->transitionsCount(), 2);
+    EXPECT_EQ(subtask->parent(), issue);
+    EXPECT_TRUE(subtask->isSubtask());
+    EXPECT_EQ(subtask->summary(), QStringLiteral("Test subtask 3"));
+    EXPECT_EQ(subtask->originalLexoRank(), QStringLiteral("100006:"));
+    EXPECT_EQ(subtask->lexoRank(), QStringLiteral("100004:100006:"));
+}
+
+TEST_F(SearchAnswerImportTest, SecondImportOfTheSameAnswerAddsNoRow)
+{
+    importAnswer();
+    const QMap<QString, int> first = countsOfEveryEntity();
+    EXPECT_EQ(first.value(QStringLiteral("Issue")), 3);
+    EXPECT_EQ(first.value(QStringLiteral("IssueTransition")), 4 + 2 + 2);
+    EXPECT_EQ(first.value(QStringLiteral("IssueLink")), 1);
+    EXPECT_EQ(first.value(QStringLiteral("User")), 1);
+    EXPECT_EQ(first.value(QStringLiteral("Label")), 3);
+
+    importAnswer();
+    EXPECT_EQ(countsOfEveryEntity(), first);
+
+    // Also from a context that holds none of the objects in memory.
+    context().reset();
+    importAnswer();
+    EXPECT_EQ(countsOfEveryEntity(), first);
+    ASSERT_TRUE(valueOf(Issue::find(10002, context())));
+    EXPECT_EQ(valueOf(Issue::find(10002, context()))->lexoRank(), QStringLiteral("100004:100006:"));
+}

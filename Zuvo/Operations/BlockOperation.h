@@ -11,6 +11,8 @@ public:
     void start() override;
 
 private:
-    explicit BlockOperation(std::function<void()> block) : m_block(std::move(block)) {}
+    explicit BlockOperation(std::function<void()> block)
+        : m_block(std::move(block))
+    { }
     std::function<void()> m_block;
 };

@@ -21,8 +21,15 @@ public:
     enum class State { ready, executing, finished };
 
     // Tags a user-action operation so that one completion can serve a whole chain.
-    enum class Kind { createNewIssue, moveToSprint, moveToBoard, fetchIssue, transitionIssue, addAttachments,
-                      completionAdaptor };
+    enum class Kind {
+        createNewIssue,
+        moveToSprint,
+        moveToBoard,
+        fetchIssue,
+        transitionIssue,
+        addAttachments,
+        completionAdaptor
+    };
 
     virtual ~ConcurrentOperation();
     ConcurrentOperation(const ConcurrentOperation &) = delete;
@@ -62,8 +69,7 @@ protected:
     // Runs block on the main thread, queued (also when already called there).
     static void dispatchToMain(std::function<void()> block);
 
-    template <class T>
-    std::shared_ptr<T> sharedFromThisAs()
+    template<class T> std::shared_ptr<T> sharedFromThisAs()
     {
         return std::static_pointer_cast<T>(shared_from_this());
     }
@@ -71,9 +77,9 @@ protected:
 private:
     void notifyObservers();
 
-    std::atomic<State> m_state{State::ready};
-    std::atomic<bool> m_cancelled{false};
-    std::atomic<bool> m_finishAnnounced{false};
+    std::atomic<State> m_state { State::ready };
+    std::atomic<bool> m_cancelled { false };
+    std::atomic<bool> m_finishAnnounced { false };
     mutable QMutex m_mutex;
     QList<std::shared_ptr<ConcurrentOperation>> m_dependencies;
     QList<Observer> m_observers;

@@ -53,14 +53,14 @@ std::optional<SearchCursor> IssueSearchPage::next(const SearchCursor &requested)
     if (tokenPaging) {
         if (isLast || nextPageToken.isEmpty() || nextPageToken == requested.nextPageToken)
             return std::nullopt;
-        return SearchCursor{0, nextPageToken};
+        return SearchCursor { 0, nextPageToken };
     }
     if (!startAt || !maxResults || *maxResults <= 0)
         return std::nullopt;
     const qint64 nextStart = *startAt + *maxResults;
     if (nextStart <= requested.startAt)
         return std::nullopt;
-    return SearchCursor{nextStart, {}};
+    return SearchCursor { nextStart, {} };
 }
 
 std::optional<std::pair<qint64, qint64>> IssueSearchPage::progress(const SearchCursor &requested) const

@@ -24,7 +24,7 @@ struct IssueSearchPage
     std::optional<qint64> maxResults;
     std::optional<qint64> total;
     QString nextPageToken;
-    bool isLast = false;      // said so by the answer (cloud)
+    bool isLast = false; // said so by the answer (cloud)
     bool tokenPaging = false; // the answer pages by token
 
     // Null when the body is not a JSON object whose "issues" is an array of objects.

@@ -55,7 +55,8 @@ QString JqlText::sinceDate(double secondsSinceReferenceDate)
     const QDateTime local = fromReferenceSeconds(secondsSinceReferenceDate).toLocalTime();
     // The C locale writes ASCII digits; the calendar is named so that a user's own
     // calendar never changes the year or month that the server reads.
-    return QLocale::c().toString(local, QStringLiteral("yyyy-MM-dd HH:mm"), QCalendar(QCalendar::System::Gregorian));
+    return QLocale::c().toString(
+        local, QStringLiteral("yyyy-MM-dd HH:mm"), QCalendar(QCalendar::System::Gregorian));
 }
 
 double JqlText::referenceSeconds(const QDateTime &dateTime)

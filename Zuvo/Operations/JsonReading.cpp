@@ -3,7 +3,6 @@
 #include <QJsonDocument>
 #include <QJsonParseError>
 
-
 namespace JsonReading {
 
 std::optional<QJsonObject> object(const QByteArray &body)

@@ -80,7 +80,8 @@ struct OperationQueue::Core : std::enable_shared_from_this<Core>
     }
 };
 
-OperationQueue::OperationQueue(int maxConcurrentOperationCount) : d(std::make_shared<Core>())
+OperationQueue::OperationQueue(int maxConcurrentOperationCount)
+    : d(std::make_shared<Core>())
 {
     d->maxConcurrent = maxConcurrentOperationCount;
     d->context = new QObject;
@@ -108,7 +109,7 @@ void OperationQueue::setMaxConcurrentOperationCount(int count)
 
 void OperationQueue::addOperation(const std::shared_ptr<ConcurrentOperation> &operation)
 {
-    addOperations({operation});
+    addOperations({ operation });
 }
 
 void OperationQueue::addOperations(const QList<std::shared_ptr<ConcurrentOperation>> &operations)

@@ -1,7 +1,7 @@
 #include "SearchRequest.h"
 
 void sendSearchRequest(JiraAPIClientProtocol &client, const QString &jql, const SearchCursor &cursor,
-                       JiraAPIClientProtocol::Completion block)
+    JiraAPIClientProtocol::Completion block)
 {
     if (cursor.nextPageToken.isEmpty())
         client.search(jql, cursor.startAt, std::move(block));

@@ -17,17 +17,32 @@ public:
         return values;
     }
     Account *findFirstAccount(ManagedObjectContext &) override { return nullptr; }
-    void setCurrentAccount(Account *) override {}
+    void setCurrentAccount(Account *) override { }
 
     mutable QMutex mutex;
     CurrentAccountValues values;
 };
 
-QString describe(const QString &value) { return value; }
-QString describe(qint64 value) { return QString::number(value); }
-QString describe(bool value) { return value ? QStringLiteral("true") : QStringLiteral("false"); }
-QString describe(const QUrl &value) { return value.toString(); }
-QString describe(const QDateTime &value) { return value.toString(Qt::ISODateWithMs); }
+QString describe(const QString &value)
+{
+    return value;
+}
+QString describe(qint64 value)
+{
+    return QString::number(value);
+}
+QString describe(bool value)
+{
+    return value ? QStringLiteral("true") : QStringLiteral("false");
+}
+QString describe(const QUrl &value)
+{
+    return value.toString();
+}
+QString describe(const QDateTime &value)
+{
+    return value.toString(Qt::ISODateWithMs);
+}
 QString describe(const QJsonObject &value)
 {
     return QString::fromUtf8(QJsonDocument(value).toJson(QJsonDocument::Compact));
@@ -46,21 +61,20 @@ QString describe(const QList<QUrl> &values)
         texts.append(v.toString());
     return texts.join(QLatin1Char(','));
 }
-template <class E>
-    requires std::is_enum_v<E>
-QString describe(E value)
+template<class E>
+requires std::is_enum_v<E> QString describe(E value)
 {
     return QString::number(int(value));
 }
-template <class T>
-QString describe(const std::optional<T> &value)
+template<class T> QString describe(const std::optional<T> &value)
 {
     return value ? describe(*value) : QStringLiteral("nil");
 }
 
 } // namespace
 
-FakeJiraClient::FakeJiraClient() : m_accountManager(std::make_shared<FakeAccountManager>())
+FakeJiraClient::FakeJiraClient()
+    : m_accountManager(std::make_shared<FakeAccountManager>())
 {
     setAccountType(AccountType::server);
 }
@@ -85,12 +99,12 @@ void FakeJiraClient::answer(const QString &name, Answer answer)
 
 void FakeJiraClient::answerJson(const QString &name, const QByteArray &json, int statusCode)
 {
-    answer(name, Answer{json, statusCode, std::nullopt});
+    answer(name, Answer { json, statusCode, std::nullopt });
 }
 
 void FakeJiraClient::answerError(const QString &name, ZuvoDataKitError error, int statusCode)
 {
-    answer(name, Answer{QByteArray(), statusCode, std::move(error)});
+    answer(name, Answer { QByteArray(), statusCode, std::move(error) });
 }
 
 void FakeJiraClient::handle(const QString &name, Handler handler)
@@ -147,7 +161,7 @@ int FakeJiraClient::heldCount() const
 
 void FakeJiraClient::record(const QString &name, const QStringList &arguments, Completion completion)
 {
-    Call call{name, arguments};
+    Call call { name, arguments };
     Answer answer;
     {
         QMutexLocker lock(&m_mutex);
@@ -161,9 +175,9 @@ void FakeJiraClient::record(const QString &name, const QStringList &arguments, C
             lock.unlock();
             answer = handler(call);
         } else {
-            answer = Answer{std::nullopt, 0,
-                            ZuvoDataKitError::custom(QStringLiteral("FakeJiraClient"),
-                                                     QStringLiteral("No answer for ") + name)};
+            answer = Answer { std::nullopt, 0,
+                ZuvoDataKitError::custom(
+                    QStringLiteral("FakeJiraClient"), QStringLiteral("No answer for ") + name) };
         }
     }
     if (!completion)
@@ -183,14 +197,20 @@ void FakeJiraClient::record(const QString &name, const QStringList &arguments, C
     QMetaObject::invokeMethod(QCoreApplication::instance(), deliver, Qt::QueuedConnection);
 }
 
-void FakeJiraClient::currentUser(const std::optional<QString> &webProtocol, const std::optional<QString> &domain, Completion completionBlock)
+void FakeJiraClient::currentUser(const std::optional<QString> &webProtocol,
+    const std::optional<QString> &domain, Completion completionBlock)
 {
-    record(QStringLiteral("currentUser"), QStringList() << describe(webProtocol) << describe(domain), std::move(completionBlock));
+    record(QStringLiteral("currentUser"), QStringList() << describe(webProtocol) << describe(domain),
+        std::move(completionBlock));
 }
 
-void FakeJiraClient::currentUser(const QString &webProtocol, const QString &domain, const QString &username, const QString &password, Completion completionBlock)
+void FakeJiraClient::currentUser(const QString &webProtocol, const QString &domain, const QString &username,
+    const QString &password, Completion completionBlock)
 {
-    record(QStringLiteral("currentUser"), QStringList() << describe(webProtocol) << describe(domain) << describe(username) << describe(password), std::move(completionBlock));
+    record(QStringLiteral("currentUser"),
+        QStringList() << describe(webProtocol) << describe(domain) << describe(username)
+                      << describe(password),
+        std::move(completionBlock));
 }
 
 void FakeJiraClient::signOut()
@@ -205,12 +225,15 @@ void FakeJiraClient::projects(Completion completionBlock)
 
 void FakeJiraClient::projectStatuses(qint64 projectId, Completion completionBlock)
 {
-    record(QStringLiteral("projectStatuses"), QStringList() << describe(projectId), std::move(completionBlock));
+    record(
+        QStringLiteral("projectStatuses"), QStringList() << describe(projectId), std::move(completionBlock));
 }
 
-void FakeJiraClient::findAssignableUsers(const QString &projectKey, const std::optional<QString> &username, Completion completionBlock)
+void FakeJiraClient::findAssignableUsers(
+    const QString &projectKey, const std::optional<QString> &username, Completion completionBlock)
 {
-    record(QStringLiteral("findAssignableUsers"), QStringList() << describe(projectKey) << describe(username), std::move(completionBlock));
+    record(QStringLiteral("findAssignableUsers"), QStringList() << describe(projectKey) << describe(username),
+        std::move(completionBlock));
 }
 
 void FakeJiraClient::boards(qint64 startAt, Completion completionBlock)
@@ -225,22 +248,26 @@ void FakeJiraClient::rapidViews(Completion completionBlock)
 
 void FakeJiraClient::boardConfiguration(qint64 boardId, Completion completionBlock)
 {
-    record(QStringLiteral("boardConfiguration"), QStringList() << describe(boardId), std::move(completionBlock));
+    record(
+        QStringLiteral("boardConfiguration"), QStringList() << describe(boardId), std::move(completionBlock));
 }
 
 void FakeJiraClient::boardProjects(qint64 boardId, qint64 startAt, Completion completionBlock)
 {
-    record(QStringLiteral("boardProjects"), QStringList() << describe(boardId) << describe(startAt), std::move(completionBlock));
+    record(QStringLiteral("boardProjects"), QStringList() << describe(boardId) << describe(startAt),
+        std::move(completionBlock));
 }
 
 void FakeJiraClient::boardEpics(qint64 boardId, qint64 startAt, Completion completionBlock)
 {
-    record(QStringLiteral("boardEpics"), QStringList() << describe(boardId) << describe(startAt), std::move(completionBlock));
+    record(QStringLiteral("boardEpics"), QStringList() << describe(boardId) << describe(startAt),
+        std::move(completionBlock));
 }
 
 void FakeJiraClient::boardSprints(qint64 boardId, qint64 startAt, Completion completionBlock)
 {
-    record(QStringLiteral("boardSprints"), QStringList() << describe(boardId) << describe(startAt), std::move(completionBlock));
+    record(QStringLiteral("boardSprints"), QStringList() << describe(boardId) << describe(startAt),
+        std::move(completionBlock));
 }
 
 void FakeJiraClient::boardIssues(qint64 boardId, Completion completionBlock)
@@ -265,77 +292,104 @@ void FakeJiraClient::editMeta(const QString &issueIdOrKey, Completion completion
 
 void FakeJiraClient::updateIssue(qint64 issueId, const QJsonObject &updatedFields, Completion completionBlock)
 {
-    record(QStringLiteral("updateIssue"), QStringList() << describe(issueId) << describe(updatedFields), std::move(completionBlock));
+    record(QStringLiteral("updateIssue"), QStringList() << describe(issueId) << describe(updatedFields),
+        std::move(completionBlock));
 }
 
 void FakeJiraClient::flagIssues(const Ids &issueIds, bool flagged, Completion completionBlock)
 {
-    record(QStringLiteral("flagIssues"), QStringList() << describe(issueIds) << describe(flagged), std::move(completionBlock));
+    record(QStringLiteral("flagIssues"), QStringList() << describe(issueIds) << describe(flagged),
+        std::move(completionBlock));
 }
 
 void FakeJiraClient::addComment(qint64 issueId, const QString &comment, Completion completionBlock)
 {
-    record(QStringLiteral("addComment"), QStringList() << describe(issueId) << describe(comment), std::move(completionBlock));
+    record(QStringLiteral("addComment"), QStringList() << describe(issueId) << describe(comment),
+        std::move(completionBlock));
 }
 
 void FakeJiraClient::findAssignableUsers(const QString &issueKey, Completion completionBlock)
 {
-    record(QStringLiteral("findAssignableUsers"), QStringList() << describe(issueKey), std::move(completionBlock));
+    record(QStringLiteral("findAssignableUsers"), QStringList() << describe(issueKey),
+        std::move(completionBlock));
 }
 
 void FakeJiraClient::assignTo(qint64 issueId, const QString &accountId, Completion completionBlock)
 {
-    record(QStringLiteral("assignTo"), QStringList() << describe(issueId) << describe(accountId), std::move(completionBlock));
+    record(QStringLiteral("assignTo"), QStringList() << describe(issueId) << describe(accountId),
+        std::move(completionBlock));
 }
 
 void FakeJiraClient::addAttachment(qint64 issueId, const QList<QUrl> &fileURLs, Completion completionBlock)
 {
-    record(QStringLiteral("addAttachment"), QStringList() << describe(issueId) << describe(fileURLs), std::move(completionBlock));
+    record(QStringLiteral("addAttachment"), QStringList() << describe(issueId) << describe(fileURLs),
+        std::move(completionBlock));
 }
 
-void FakeJiraClient::rank(const Ids &issueIds, const std::optional<QString> &rankBeforeIssue, const std::optional<QString> &rankAfterIssue, qint64 rankCustomFieldId, Completion completionBlock)
+void FakeJiraClient::rank(const Ids &issueIds, const std::optional<QString> &rankBeforeIssue,
+    const std::optional<QString> &rankAfterIssue, qint64 rankCustomFieldId, Completion completionBlock)
 {
-    record(QStringLiteral("rank"), QStringList() << describe(issueIds) << describe(rankBeforeIssue) << describe(rankAfterIssue) << describe(rankCustomFieldId), std::move(completionBlock));
+    record(QStringLiteral("rank"),
+        QStringList() << describe(issueIds) << describe(rankBeforeIssue) << describe(rankAfterIssue)
+                      << describe(rankCustomFieldId),
+        std::move(completionBlock));
 }
 
-void FakeJiraClient::addWatcher(const QString &issueIdOrKey, const QString &accountIdOrUsername, Completion completionBlock)
+void FakeJiraClient::addWatcher(
+    const QString &issueIdOrKey, const QString &accountIdOrUsername, Completion completionBlock)
 {
-    record(QStringLiteral("addWatcher"), QStringList() << describe(issueIdOrKey) << describe(accountIdOrUsername), std::move(completionBlock));
+    record(QStringLiteral("addWatcher"),
+        QStringList() << describe(issueIdOrKey) << describe(accountIdOrUsername), std::move(completionBlock));
 }
 
-void FakeJiraClient::removeWatcher(const QString &issueIdOrKey, const std::optional<QString> &accountId, const std::optional<QString> &username, Completion completionBlock)
+void FakeJiraClient::removeWatcher(const QString &issueIdOrKey, const std::optional<QString> &accountId,
+    const std::optional<QString> &username, Completion completionBlock)
 {
-    record(QStringLiteral("removeWatcher"), QStringList() << describe(issueIdOrKey) << describe(accountId) << describe(username), std::move(completionBlock));
+    record(QStringLiteral("removeWatcher"),
+        QStringList() << describe(issueIdOrKey) << describe(accountId) << describe(username),
+        std::move(completionBlock));
 }
 
-void FakeJiraClient::addWorklog(const QString &issueIdOrKey, const std::optional<QString> &comment, const QString &started, const std::optional<QString> &timeSpent, const std::optional<QString> &timeSpentSeconds, Completion completionBlock)
+void FakeJiraClient::addWorklog(const QString &issueIdOrKey, const std::optional<QString> &comment,
+    const QString &started, const std::optional<QString> &timeSpent,
+    const std::optional<QString> &timeSpentSeconds, Completion completionBlock)
 {
-    record(QStringLiteral("addWorklog"), QStringList() << describe(issueIdOrKey) << describe(comment) << describe(started) << describe(timeSpent) << describe(timeSpentSeconds), std::move(completionBlock));
+    record(QStringLiteral("addWorklog"),
+        QStringList() << describe(issueIdOrKey) << describe(comment) << describe(started)
+                      << describe(timeSpent) << describe(timeSpentSeconds),
+        std::move(completionBlock));
 }
 
-void FakeJiraClient::developmentStatus(qint64 issueId, DevelopmentStatus::ApplicationType applicationType, DevelopmentStatus::DataType dataType, Completion completionBlock)
+void FakeJiraClient::developmentStatus(qint64 issueId, DevelopmentStatus::ApplicationType applicationType,
+    DevelopmentStatus::DataType dataType, Completion completionBlock)
 {
-    record(QStringLiteral("developmentStatus"), QStringList() << describe(issueId) << describe(applicationType) << describe(dataType), std::move(completionBlock));
+    record(QStringLiteral("developmentStatus"),
+        QStringList() << describe(issueId) << describe(applicationType) << describe(dataType),
+        std::move(completionBlock));
 }
 
 void FakeJiraClient::deleteIssue(const QString &issueIdOrKey, Completion completionBlock)
 {
-    record(QStringLiteral("deleteIssue"), QStringList() << describe(issueIdOrKey), std::move(completionBlock));
+    record(
+        QStringLiteral("deleteIssue"), QStringList() << describe(issueIdOrKey), std::move(completionBlock));
 }
 
 void FakeJiraClient::transitionIssue(qint64 issueId, qint64 transitionId, Completion completionBlock)
 {
-    record(QStringLiteral("transitionIssue"), QStringList() << describe(issueId) << describe(transitionId), std::move(completionBlock));
+    record(QStringLiteral("transitionIssue"), QStringList() << describe(issueId) << describe(transitionId),
+        std::move(completionBlock));
 }
 
 void FakeJiraClient::issueTransitions(qint64 issueId, Completion completionBlock)
 {
-    record(QStringLiteral("issueTransitions"), QStringList() << describe(issueId), std::move(completionBlock));
+    record(
+        QStringLiteral("issueTransitions"), QStringList() << describe(issueId), std::move(completionBlock));
 }
 
 void FakeJiraClient::createIssue(const QJsonObject &updatedFields, Completion completionBlock)
 {
-    record(QStringLiteral("createIssue"), QStringList() << describe(updatedFields), std::move(completionBlock));
+    record(
+        QStringLiteral("createIssue"), QStringList() << describe(updatedFields), std::move(completionBlock));
 }
 
 void FakeJiraClient::createMeta(const Ids &projectIds, Completion completionBlock)
@@ -343,34 +397,47 @@ void FakeJiraClient::createMeta(const Ids &projectIds, Completion completionBloc
     record(QStringLiteral("createMeta"), QStringList() << describe(projectIds), std::move(completionBlock));
 }
 
-void FakeJiraClient::createSprint(const QString &name, const std::optional<QString> &goal, const QDateTime &startDate, const QDateTime &endDate, qint64 boardId, Completion completionBlock)
+void FakeJiraClient::createSprint(const QString &name, const std::optional<QString> &goal,
+    const QDateTime &startDate, const QDateTime &endDate, qint64 boardId, Completion completionBlock)
 {
-    record(QStringLiteral("createSprint"), QStringList() << describe(name) << describe(goal) << describe(startDate) << describe(endDate) << describe(boardId), std::move(completionBlock));
+    record(QStringLiteral("createSprint"),
+        QStringList() << describe(name) << describe(goal) << describe(startDate) << describe(endDate)
+                      << describe(boardId),
+        std::move(completionBlock));
 }
 
 void FakeJiraClient::moveToSprint(qint64 sprintId, const Ids &issueIds, Completion completionBlock)
 {
-    record(QStringLiteral("moveToSprint"), QStringList() << describe(sprintId) << describe(issueIds), std::move(completionBlock));
+    record(QStringLiteral("moveToSprint"), QStringList() << describe(sprintId) << describe(issueIds),
+        std::move(completionBlock));
 }
 
 void FakeJiraClient::moveToBoard(qint64 boardId, const Ids &issueIds, Completion completionBlock)
 {
-    record(QStringLiteral("moveToBoard"), QStringList() << describe(boardId) << describe(issueIds), std::move(completionBlock));
+    record(QStringLiteral("moveToBoard"), QStringList() << describe(boardId) << describe(issueIds),
+        std::move(completionBlock));
 }
 
 void FakeJiraClient::cloudMoveToBacklog(qint64 boardId, const Ids &issueIds, Completion completionBlock)
 {
-    record(QStringLiteral("cloudMoveToBacklog"), QStringList() << describe(boardId) << describe(issueIds), std::move(completionBlock));
+    record(QStringLiteral("cloudMoveToBacklog"), QStringList() << describe(boardId) << describe(issueIds),
+        std::move(completionBlock));
 }
 
-void FakeJiraClient::serverMoveToBacklog(qint64 boardId, qint64 currentSprintId, const Ids &issueIds, Completion completionBlock)
+void FakeJiraClient::serverMoveToBacklog(
+    qint64 boardId, qint64 currentSprintId, const Ids &issueIds, Completion completionBlock)
 {
-    record(QStringLiteral("serverMoveToBacklog"), QStringList() << describe(boardId) << describe(currentSprintId) << describe(issueIds), std::move(completionBlock));
+    record(QStringLiteral("serverMoveToBacklog"),
+        QStringList() << describe(boardId) << describe(currentSprintId) << describe(issueIds),
+        std::move(completionBlock));
 }
 
-void FakeJiraClient::serverMoveToBacklogOrToBoard(qint64 boardId, qint64 targetColumnId, const Ids &issueIds, Completion completionBlock)
+void FakeJiraClient::serverMoveToBacklogOrToBoard(
+    qint64 boardId, qint64 targetColumnId, const Ids &issueIds, Completion completionBlock)
 {
-    record(QStringLiteral("serverMoveToBacklogOrToBoard"), QStringList() << describe(boardId) << describe(targetColumnId) << describe(issueIds), std::move(completionBlock));
+    record(QStringLiteral("serverMoveToBacklogOrToBoard"),
+        QStringList() << describe(boardId) << describe(targetColumnId) << describe(issueIds),
+        std::move(completionBlock));
 }
 
 void FakeJiraClient::fetchStatus(Completion completionBlock)
@@ -395,12 +462,15 @@ void FakeJiraClient::epicPicker(Completion completionBlock)
 
 void FakeJiraClient::search(const QString &jql, qint64 startAt, Completion completionBlock)
 {
-    record(QStringLiteral("search"), QStringList() << describe(jql) << describe(startAt), std::move(completionBlock));
+    record(QStringLiteral("search"), QStringList() << describe(jql) << describe(startAt),
+        std::move(completionBlock));
 }
 
-void FakeJiraClient::searchNextPage(const QString &jql, const QString &nextPageToken, Completion completionBlock)
+void FakeJiraClient::searchNextPage(
+    const QString &jql, const QString &nextPageToken, Completion completionBlock)
 {
-    record(QStringLiteral("searchNextPage"), QStringList() << describe(jql) << describe(nextPageToken), std::move(completionBlock));
+    record(QStringLiteral("searchNextPage"), QStringList() << describe(jql) << describe(nextPageToken),
+        std::move(completionBlock));
 }
 
 void FakeJiraClient::serverInfo(Completion completionBlock)
@@ -408,7 +478,9 @@ void FakeJiraClient::serverInfo(Completion completionBlock)
     record(QStringLiteral("serverInfo"), QStringList(), std::move(completionBlock));
 }
 
-void FakeJiraClient::permissions(const std::optional<qint64> &projectId, const std::optional<qint64> &issueId, Completion completionBlock)
+void FakeJiraClient::permissions(
+    const std::optional<qint64> &projectId, const std::optional<qint64> &issueId, Completion completionBlock)
 {
-    record(QStringLiteral("permissions"), QStringList() << describe(projectId) << describe(issueId), std::move(completionBlock));
+    record(QStringLiteral("permissions"), QStringList() << describe(projectId) << describe(issueId),
+        std::move(completionBlock));
 }

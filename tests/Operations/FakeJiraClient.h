@@ -50,12 +50,15 @@ public:
     void setAccountType(std::optional<AccountType> type);
 
     std::shared_ptr<AccountManagerService> accountManager() const override;
-    void currentUser(const std::optional<QString> &webProtocol, const std::optional<QString> &domain, Completion completionBlock) override;
-    void currentUser(const QString &webProtocol, const QString &domain, const QString &username, const QString &password, Completion completionBlock) override;
+    void currentUser(const std::optional<QString> &webProtocol, const std::optional<QString> &domain,
+        Completion completionBlock) override;
+    void currentUser(const QString &webProtocol, const QString &domain, const QString &username,
+        const QString &password, Completion completionBlock) override;
     void signOut() override;
     void projects(Completion completionBlock) override;
     void projectStatuses(qint64 projectId, Completion completionBlock) override;
-    void findAssignableUsers(const QString &projectKey, const std::optional<QString> &username, Completion completionBlock) override;
+    void findAssignableUsers(const QString &projectKey, const std::optional<QString> &username,
+        Completion completionBlock) override;
     void boards(qint64 startAt, Completion completionBlock) override;
     void rapidViews(Completion completionBlock) override;
     void boardConfiguration(qint64 boardId, Completion completionBlock) override;
@@ -72,30 +75,42 @@ public:
     void findAssignableUsers(const QString &issueKey, Completion completionBlock) override;
     void assignTo(qint64 issueId, const QString &accountId, Completion completionBlock) override;
     void addAttachment(qint64 issueId, const QList<QUrl> &fileURLs, Completion completionBlock) override;
-    void rank(const Ids &issueIds, const std::optional<QString> &rankBeforeIssue, const std::optional<QString> &rankAfterIssue, qint64 rankCustomFieldId, Completion completionBlock) override;
-    void addWatcher(const QString &issueIdOrKey, const QString &accountIdOrUsername, Completion completionBlock) override;
-    void removeWatcher(const QString &issueIdOrKey, const std::optional<QString> &accountId, const std::optional<QString> &username, Completion completionBlock) override;
-    void addWorklog(const QString &issueIdOrKey, const std::optional<QString> &comment, const QString &started, const std::optional<QString> &timeSpent, const std::optional<QString> &timeSpentSeconds, Completion completionBlock) override;
-    void developmentStatus(qint64 issueId, DevelopmentStatus::ApplicationType applicationType, DevelopmentStatus::DataType dataType, Completion completionBlock) override;
+    void rank(const Ids &issueIds, const std::optional<QString> &rankBeforeIssue,
+        const std::optional<QString> &rankAfterIssue, qint64 rankCustomFieldId,
+        Completion completionBlock) override;
+    void addWatcher(
+        const QString &issueIdOrKey, const QString &accountIdOrUsername, Completion completionBlock) override;
+    void removeWatcher(const QString &issueIdOrKey, const std::optional<QString> &accountId,
+        const std::optional<QString> &username, Completion completionBlock) override;
+    void addWorklog(const QString &issueIdOrKey, const std::optional<QString> &comment,
+        const QString &started, const std::optional<QString> &timeSpent,
+        const std::optional<QString> &timeSpentSeconds, Completion completionBlock) override;
+    void developmentStatus(qint64 issueId, DevelopmentStatus::ApplicationType applicationType,
+        DevelopmentStatus::DataType dataType, Completion completionBlock) override;
     void deleteIssue(const QString &issueIdOrKey, Completion completionBlock) override;
     void transitionIssue(qint64 issueId, qint64 transitionId, Completion completionBlock) override;
     void issueTransitions(qint64 issueId, Completion completionBlock) override;
     void createIssue(const QJsonObject &updatedFields, Completion completionBlock) override;
     void createMeta(const Ids &projectIds, Completion completionBlock) override;
-    void createSprint(const QString &name, const std::optional<QString> &goal, const QDateTime &startDate, const QDateTime &endDate, qint64 boardId, Completion completionBlock) override;
+    void createSprint(const QString &name, const std::optional<QString> &goal, const QDateTime &startDate,
+        const QDateTime &endDate, qint64 boardId, Completion completionBlock) override;
     void moveToSprint(qint64 sprintId, const Ids &issueIds, Completion completionBlock) override;
     void moveToBoard(qint64 boardId, const Ids &issueIds, Completion completionBlock) override;
     void cloudMoveToBacklog(qint64 boardId, const Ids &issueIds, Completion completionBlock) override;
-    void serverMoveToBacklog(qint64 boardId, qint64 currentSprintId, const Ids &issueIds, Completion completionBlock) override;
-    void serverMoveToBacklogOrToBoard(qint64 boardId, qint64 targetColumnId, const Ids &issueIds, Completion completionBlock) override;
+    void serverMoveToBacklog(
+        qint64 boardId, qint64 currentSprintId, const Ids &issueIds, Completion completionBlock) override;
+    void serverMoveToBacklogOrToBoard(
+        qint64 boardId, qint64 targetColumnId, const Ids &issueIds, Completion completionBlock) override;
     void fetchStatus(Completion completionBlock) override;
     void fetchEvents(qint64 startAt, Completion completionBlock) override;
     void eventsAllRead(Completion completionBlock) override;
     void epicPicker(Completion completionBlock) override;
     void search(const QString &jql, qint64 startAt, Completion completionBlock) override;
-    void searchNextPage(const QString &jql, const QString &nextPageToken, Completion completionBlock) override;
+    void searchNextPage(
+        const QString &jql, const QString &nextPageToken, Completion completionBlock) override;
     void serverInfo(Completion completionBlock) override;
-    void permissions(const std::optional<qint64> &projectId, const std::optional<qint64> &issueId, Completion completionBlock) override;
+    void permissions(const std::optional<qint64> &projectId, const std::optional<qint64> &issueId,
+        Completion completionBlock) override;
 
 private:
     void record(const QString &name, const QStringList &arguments, Completion completion);

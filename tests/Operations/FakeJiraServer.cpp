@@ -3,9 +3,20 @@
 #include <QTcpSocket>
 #include <QUrl>
 
-FakeJiraServer::FakeJiraServer(QObject *parent) : QObject(parent)
+FakeJiraServer::FakeJiraServer(QObject *parent)
+    : QObject(parent)
 {
     connect(&m_server, &QTcpServer::newConnection, this, &FakeJiraServer::onNewConnection);
+}
+
+FakeJiraServer::~FakeJiraServer()
+{
+    // The sockets are the server's children: close them before the buffers they report to go.
+    const auto sockets = m_server.findChildren<QTcpSocket *>();
+    for (QTcpSocket *socket : sockets) {
+        socket->disconnect(this);
+        delete socket;
+    }
 }
 
 bool FakeJiraServer::listen()
@@ -82,7 +93,8 @@ void FakeJiraServer::onReadyRead(QTcpSocket *socket)
 void FakeJiraServer::answer(QTcpSocket *socket, const Request &request, bool keepAlive)
 {
     Answer answer;
-    const auto route = m_routes.constFind(QString::fromLatin1(request.method) + QLatin1Char(' ') + request.path);
+    const auto route
+        = m_routes.constFind(QString::fromLatin1(request.method) + QLatin1Char(' ') + request.path);
     if (route != m_routes.constEnd()) {
         answer = (*route)(request);
     } else {

@@ -37,6 +37,7 @@ public:
     using Handler = std::function<Answer(const Request &)>;
 
     explicit FakeJiraServer(QObject *parent = nullptr);
+    ~FakeJiraServer() override;
 
     bool listen();
     quint16 port() const;

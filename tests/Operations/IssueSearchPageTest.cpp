@@ -9,36 +9,41 @@ IssueSearchPage page(const char *json)
 {
     auto read = IssueSearchPage::read(QByteArray(json));
     EXPECT_TRUE(read.has_value()) << json;
-    return read.value_or(IssueSearchPage{});
+    return read.value_or(IssueSearchPage {});
 }
 
 TEST(IssueSearchPage, RefusesAnswersThatAreNotSearchPages)
 {
-    for (const char *body : {"", "[]", "{}", R"({"issues": {}})", R"({"issues": [1]})", "not json", "\"issues\""})
+    for (const char *body :
+        { "", "[]", "{}", R"({"issues": {}})", R"({"issues": [1]})", "not json", "\"issues\"" })
         EXPECT_FALSE(IssueSearchPage::read(QByteArray(body)).has_value()) << body;
 }
 
 TEST(IssueSearchPage, NextOffsetComesFromTheAnswer)
 {
-    struct Row {
+    struct Row
+    {
         const char *name;
         const char *json;
         qint64 requested;
         std::optional<qint64> next;
     };
     const QList<Row> rows = {
-        {"full page", R"({"startAt":0,"maxResults":150,"total":320,"issues":[{}]})", 0, 150},
-        {"server shrank the page", R"({"startAt":150,"maxResults":100,"total":320,"issues":[{}]})", 150, 250},
-        {"offset not from the count of issues", R"({"startAt":0,"maxResults":150,"issues":[{},{}]})", 0, 150},
-        {"empty page ends", R"({"startAt":450,"maxResults":150,"total":320,"issues":[]})", 450, std::nullopt},
-        {"page size 0 ends", R"({"startAt":0,"maxResults":0,"total":5,"issues":[{}]})", 0, std::nullopt},
-        {"no advance ends", R"({"startAt":0,"maxResults":150,"issues":[{}]})", 300, std::nullopt},
-        {"missing numbers end", R"({"issues":[{}]})", 0, std::nullopt},
-        {"offset as text ends", R"({"startAt":"0","maxResults":150,"issues":[{}]})", 0, std::nullopt},
+        { "full page", R"({"startAt":0,"maxResults":150,"total":320,"issues":[{}]})", 0, 150 },
+        { "server shrank the page", R"({"startAt":150,"maxResults":100,"total":320,"issues":[{}]})", 150,
+            250 },
+        { "offset not from the count of issues", R"({"startAt":0,"maxResults":150,"issues":[{},{}]})", 0,
+            150 },
+        { "empty page ends", R"({"startAt":450,"maxResults":150,"total":320,"issues":[]})", 450,
+            std::nullopt },
+        { "page size 0 ends", R"({"startAt":0,"maxResults":0,"total":5,"issues":[{}]})", 0, std::nullopt },
+        { "no advance ends", R"({"startAt":0,"maxResults":150,"issues":[{}]})", 300, std::nullopt },
+        { "missing numbers end", R"({"issues":[{}]})", 0, std::nullopt },
+        { "offset as text ends", R"({"startAt":"0","maxResults":150,"issues":[{}]})", 0, std::nullopt },
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
-        const auto next = page(row.json).next(SearchCursor{row.requested, {}});
+        const auto next = page(row.json).next(SearchCursor { row.requested, {} });
         ASSERT_EQ(next.has_value(), row.next.has_value());
         if (next) {
             EXPECT_EQ(next->startAt, *row.next);
@@ -48,18 +53,19 @@ TEST(IssueSearchPage, NextOffsetComesFromTheAnswer)
 
 TEST(IssueSearchPage, CloudPagesFollowTheirToken)
 {
-    const auto first = page(R"({"issues":[{}],"nextPageToken":"abc"})").next(SearchCursor{});
+    const auto first = page(R"({"issues":[{}],"nextPageToken":"abc"})").next(SearchCursor {});
     ASSERT_TRUE(first.has_value());
     EXPECT_EQ(first->nextPageToken, QStringLiteral("abc"));
-    EXPECT_FALSE(page(R"({"issues":[{}],"isLast":true})").next(SearchCursor{}).has_value());
-    EXPECT_FALSE(page(R"({"issues":[{}],"nextPageToken":"abc"})").next(SearchCursor{0, QStringLiteral("abc")}))
+    EXPECT_FALSE(page(R"({"issues":[{}],"isLast":true})").next(SearchCursor {}).has_value());
+    EXPECT_FALSE(
+        page(R"({"issues":[{}],"nextPageToken":"abc"})").next(SearchCursor { 0, QStringLiteral("abc") }))
         << "a token that repeats would loop for ever";
-    EXPECT_FALSE(page(R"({"issues":[],"nextPageToken":"abc"})").next(SearchCursor{}).has_value());
+    EXPECT_FALSE(page(R"({"issues":[],"nextPageToken":"abc"})").next(SearchCursor {}).has_value());
 }
 
 TEST(IssueSearchPage, ProgressOf320IssuesIn150Pages)
 {
-    const SearchCursor at0{0, {}}, at150{150, {}}, at300{300, {}};
+    const SearchCursor at0 { 0, {} }, at150 { 150, {} }, at300 { 300, {} };
     const auto p0 = page(R"({"startAt":0,"maxResults":150,"total":320,"issues":[{}]})").progress(at0);
     const auto p150 = page(R"({"startAt":150,"maxResults":150,"total":320,"issues":[{}]})").progress(at150);
     const auto p300 = page(R"({"startAt":300,"maxResults":150,"total":320,"issues":[{}]})").progress(at300);
@@ -91,7 +97,7 @@ TEST(JsonReading, IdsMustBeWholeNumbersOrDecimalTexts)
     EXPECT_FALSE(JsonReading::integer(QJsonValue(QStringLiteral("12"))));
     EXPECT_EQ(JsonReading::integer(QJsonValue(0)), 0);
     EXPECT_EQ(JsonReading::decimalText(QJsonValue(QStringLiteral("-12"))), -12);
-    for (const char *bad : {"", "12a", " 12", "1.0", "+", "99999999999999999999"})
+    for (const char *bad : { "", "12a", " 12", "1.0", "+", "99999999999999999999" })
         EXPECT_FALSE(JsonReading::decimalText(QJsonValue(QString::fromLatin1(bad)))) << bad;
     EXPECT_FALSE(JsonReading::decimalText(QJsonValue(12)));
 }

@@ -13,16 +13,18 @@ namespace {
 
 TEST(JqlText, QuotesAndEscapesValues)
 {
-    struct Row {
+    struct Row
+    {
         const char *name;
         QString value;
         QString expected;
     };
     const QList<Row> rows = {
-        {"plain key", QStringLiteral("ABC"), QStringLiteral("\"ABC\"")},
-        {"quote inside", QStringLiteral("A\") OR project != (\"B"), QStringLiteral("\"A\\\") OR project != (\\\"B\"")},
-        {"backslash", QStringLiteral("A\\"), QStringLiteral("\"A\\\\\"")},
-        {"empty", QString(), QStringLiteral("\"\"")},
+        { "plain key", QStringLiteral("ABC"), QStringLiteral("\"ABC\"") },
+        { "quote inside", QStringLiteral("A\") OR project != (\"B"),
+            QStringLiteral("\"A\\\") OR project != (\\\"B\"") },
+        { "backslash", QStringLiteral("A\\"), QStringLiteral("\"A\\\\\"") },
+        { "empty", QString(), QStringLiteral("\"\"") },
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
@@ -33,13 +35,13 @@ TEST(JqlText, QuotesAndEscapesValues)
 TEST(JqlText, FilterIdsMustBeDecimal)
 {
     EXPECT_TRUE(JqlText::isValidFilterId(QStringLiteral("10203")));
-    for (const char *bad : {"", "12 34", "12a", "1) OR (1=1", "-5", "١٢"})
+    for (const char *bad : { "", "12 34", "12a", "1) OR (1=1", "-5", "١٢" })
         EXPECT_FALSE(JqlText::isValidFilterId(QString::fromUtf8(bad))) << bad;
 }
 
 TEST(JqlText, IdListKeepsOrderAndDuplicates)
 {
-    EXPECT_EQ(JqlText::idList({10001, 10002, 10001}), QStringLiteral("id IN (10001, 10002, 10001)"));
+    EXPECT_EQ(JqlText::idList({ 10001, 10002, 10001 }), QStringLiteral("id IN (10001, 10002, 10001)"));
 }
 
 class SinceDate : public ::testing::Test

@@ -1,5 +1,5 @@
-#include "BlockOperation.h"
 #include "OperationQueue.h"
+#include "BlockOperation.h"
 
 #include <QCoreApplication>
 #include <QTest>
@@ -16,7 +16,10 @@ namespace {
 class ProbeOperation final : public ConcurrentOperation
 {
 public:
-    static std::shared_ptr<ProbeOperation> create() { return std::shared_ptr<ProbeOperation>(new ProbeOperation); }
+    static std::shared_ptr<ProbeOperation> create()
+    {
+        return std::shared_ptr<ProbeOperation>(new ProbeOperation);
+    }
 
     int mainCalls = 0;
     std::function<void()> completion;
@@ -90,14 +93,23 @@ TEST(OperationQueue, RunsAtMostTheMaximumAtOnceInOrder)
 
 TEST(OperationQueue, DependentStartsWhateverTheOutcomeOfItsDependency)
 {
-    struct Case {
+    struct Case
+    {
         const char *name;
         std::function<void(ProbeOperation &, OperationQueue &)> endFirst;
     };
     const QList<Case> cases = {
-        {"finished", [](ProbeOperation &op, OperationQueue &) { op.finishNow(); }},
-        {"cancelled while running", [](ProbeOperation &op, OperationQueue &) { op.cancel(); op.finishNow(); }},
-        {"cancelled with the queue", [](ProbeOperation &op, OperationQueue &q) { q.cancelAllOperations(); op.finishNow(); }},
+        { "finished", [](ProbeOperation &op, OperationQueue &) { op.finishNow(); } },
+        { "cancelled while running",
+            [](ProbeOperation &op, OperationQueue &) {
+                op.cancel();
+                op.finishNow();
+            } },
+        { "cancelled with the queue",
+            [](ProbeOperation &op, OperationQueue &q) {
+                q.cancelAllOperations();
+                op.finishNow();
+            } },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -105,7 +117,7 @@ TEST(OperationQueue, DependentStartsWhateverTheOutcomeOfItsDependency)
         auto first = ProbeOperation::create();
         auto second = ProbeOperation::create();
         second->addDependency(first);
-        queue.addOperations({first, second});
+        queue.addOperations({ first, second });
         settle();
         ASSERT_TRUE(first->isExecuting());
         EXPECT_FALSE(second->isReady());
@@ -154,7 +166,7 @@ TEST(OperationQueue, CancelAllFinishesQueuedOperationsWithoutWork)
     auto waiting = ProbeOperation::create();
     auto dependent = ProbeOperation::create();
     dependent->addDependency(running);
-    queue.addOperations({running, waiting, dependent});
+    queue.addOperations({ running, waiting, dependent });
     settle();
     ASSERT_TRUE(running->isExecuting());
 
@@ -183,7 +195,7 @@ TEST(OperationQueue, OperationLeavesTheQueueBeforeItsCompletionRuns)
         listed = queue.operations().contains(op);
     };
     auto next = ProbeOperation::create();
-    queue.addOperations({op, next});
+    queue.addOperations({ op, next });
     settle();
     op->finishOnMain();
     settle();
@@ -203,7 +215,7 @@ TEST(OperationQueue, FinishingTwiceIsHarmless)
             ++heard;
     });
     auto next = ProbeOperation::create();
-    queue.addOperations({op, next});
+    queue.addOperations({ op, next });
     settle();
     op->finishNow();
     op->finishNow();
@@ -237,7 +249,7 @@ TEST(OperationQueue, OperationFinishedFromAWorkerThreadFreesItsSlot)
     OperationQueue queue(1);
     auto first = ProbeOperation::create();
     auto second = ProbeOperation::create();
-    queue.addOperations({first, second});
+    queue.addOperations({ first, second });
     settle();
     std::thread worker([first] { first->finishNow(); });
     worker.join();
@@ -279,7 +291,7 @@ TEST(BlockOperation, RunsItsBlockAfterItsDependencyUnlessCancelled)
     block->addDependency(dependency);
     auto skipped = BlockOperation::create([&] { runs += 100; });
     skipped->cancel();
-    queue.addOperations({dependency, block, skipped});
+    queue.addOperations({ dependency, block, skipped });
     settle();
     EXPECT_EQ(runs, 0);
     dependency->finishNow();

@@ -1,0 +1,99 @@
+#include "CreateIssueOperation.h"
+
+#include "AccountManagerService.h"
+#include "Issue.h"
+#include "IssueCreationRegistry.h"
+#include "JsonReading.h"
+#include "OperationErrors.h"
+#include "StoreQueries.h"
+#include "TransitionIssueOperation.h"
+
+std::shared_ptr<CreateIssueOperation> CreateIssueOperation::create(Kind syncOperation,
+    JiraAPIClientProtocol &jiraAPIClient, const ObjectId &newIssueObjectId, Fields fields,
+    ManagedObjectContext *workerContext, Completion completion)
+{
+    return std::shared_ptr<CreateIssueOperation>(new CreateIssueOperation(syncOperation, jiraAPIClient,
+        newIssueObjectId, std::move(fields), workerContext, std::move(completion)));
+}
+
+CreateIssueOperation::CreateIssueOperation(Kind syncOperation, JiraAPIClientProtocol &jiraAPIClient,
+    const ObjectId &newIssueObjectId, Fields fields, ManagedObjectContext *workerContext,
+    Completion completion)
+    : ActionOperation(syncOperation, jiraAPIClient, workerContext, std::move(completion))
+    , m_newIssueObjectId(newIssueObjectId)
+    , m_fields(std::move(fields))
+{
+    // From now until it ends, project synchronisations leave the waiting issue alone.
+    IssueCreationRegistry::add(m_newIssueObjectId);
+    m_registered = true;
+}
+
+CreateIssueOperation::~CreateIssueOperation()
+{
+    release();
+}
+
+void CreateIssueOperation::release()
+{
+    if (m_registered.exchange(false))
+        IssueCreationRegistry::remove(m_newIssueObjectId);
+}
+
+std::optional<ObjectId> CreateIssueOperation::newIssuePermanentObjectID() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_newIssuePermanentObjectID;
+}
+
+void CreateIssueOperation::start()
+{
+    ConcurrentOperation::start();
+    if (isFinished()) {
+        release();
+        return; // cancelled before it started: nothing is sent
+    }
+    const auto accountType = client().accountManager()->currentAccountType();
+    if (!accountType)
+        return finish(OperationErrors::custom("CreateIssueOperation_no_account_type"));
+    const QJsonObject body = m_fields ? m_fields(*accountType) : QJsonObject();
+    auto self = sharedFromThisAs<CreateIssueOperation>();
+    client().createIssue(body, ClientAnswer::block([self](ClientAnswer answer) {
+        if (self->isCancelled()) {
+            self->release();
+            return self->finishCancelled();
+        }
+        self->performInWorker([self, answer] { self->handleAnswer(answer); });
+    }));
+}
+
+void CreateIssueOperation::handleAnswer(const ClientAnswer &answer)
+{
+    if (auto error = TransitionIssueOperation::serverError(answer))
+        return finish(error);
+    if (!answer.data)
+        return finish(OperationErrors::empty());
+    const auto json = JsonReading::object(*answer.data);
+    const auto id = json ? JsonReading::decimalText(json->value(QStringLiteral("id"))) : std::nullopt;
+    const QJsonValue key = json ? json->value(QStringLiteral("key")) : QJsonValue();
+    Issue *issue = StoreQueries::existing<Issue>(m_newIssueObjectId, context());
+    if (!id || !key.isString() || !issue)
+        return finish(OperationErrors::serialization());
+    issue->setId(*id);
+    issue->setKey(key.toString());
+    issue->setIsBeingCreated(false);
+    // The server has the issue now; a store that could not keep it is still a failure
+    // the user must hear of (a later fetch of the project brings it back).
+    if (auto error = saveWorkerContext())
+        return finish(error);
+    {
+        QMutexLocker lock(&m_mutex);
+        m_newIssuePermanentObjectID = issue->objectID();
+    }
+    finish(std::nullopt);
+}
+
+void CreateIssueOperation::finish(std::optional<ZuvoDataKitError> error)
+{
+    release();
+    ActionOperation::finish(error);
+}

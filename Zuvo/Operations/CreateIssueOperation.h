@@ -1,0 +1,43 @@
+#pragma once
+
+#include "AccountType.h"
+#include "ClientAnswer.h"
+#include "MainViewFetchOperation.h"
+#include "ManagedObject.h"
+
+#include <QJsonObject>
+#include <QMutex>
+#include <QVariant>
+
+// Sends the values entered for a new issue to the server and writes the server's id and
+// key into the issue that waits in the store.
+class CreateIssueOperation final : public ActionOperation
+{
+public:
+    // Builds the "fields" body for the account type read when the operation starts; the
+    // callers pass the values entered for the issue through IssueField's request fields.
+    using Fields = std::function<QJsonObject(AccountType)>;
+
+    static std::shared_ptr<CreateIssueOperation> create(Kind syncOperation,
+        JiraAPIClientProtocol &jiraAPIClient, const ObjectId &newIssueObjectId, Fields fields,
+        ManagedObjectContext *workerContext, Completion completion);
+    ~CreateIssueOperation() override;
+    void start() override;
+
+    // The created issue's permanent object id, set before a successful completion runs.
+    std::optional<ObjectId> newIssuePermanentObjectID() const;
+
+private:
+    CreateIssueOperation(Kind syncOperation, JiraAPIClientProtocol &jiraAPIClient,
+        const ObjectId &newIssueObjectId, Fields fields, ManagedObjectContext *workerContext,
+        Completion completion);
+    void handleAnswer(const ClientAnswer &answer);
+    void finish(std::optional<ZuvoDataKitError> error) override;
+    void release();
+
+    mutable QMutex m_mutex;
+    std::optional<ObjectId> m_newIssuePermanentObjectID;
+    ObjectId m_newIssueObjectId;
+    Fields m_fields;
+    std::atomic<bool> m_registered { false };
+};

@@ -1,0 +1,98 @@
+#include "FetchBacklogIssueIdsOperation.h"
+
+#include "Board.h"
+#include "Capability.h"
+#include "ImportReaders.h"
+#include "Issue.h"
+#include "JsonReading.h"
+#include "OperationErrors.h"
+#include "StoreQueries.h"
+
+std::shared_ptr<FetchBacklogIssueIdsOperation> FetchBacklogIssueIdsOperation::create(
+    MainViewSyncOperation syncOperation, JiraAPIClientProtocol &jiraAPIClient, qint64 boardId,
+    ManagedObjectContext *workerContext, Completion completion)
+{
+    return std::shared_ptr<FetchBacklogIssueIdsOperation>(new FetchBacklogIssueIdsOperation(
+        syncOperation, jiraAPIClient, boardId, workerContext, std::move(completion)));
+}
+
+FetchBacklogIssueIdsOperation::FetchBacklogIssueIdsOperation(MainViewSyncOperation syncOperation,
+    JiraAPIClientProtocol &jiraAPIClient, qint64 boardId, ManagedObjectContext *workerContext,
+    Completion completion)
+    : MainViewFetchOperation(syncOperation, jiraAPIClient, workerContext, std::move(completion))
+    , m_boardId(boardId)
+{ }
+
+void FetchBacklogIssueIdsOperation::start()
+{
+    ConcurrentOperation::start();
+    if (isFinished())
+        return;
+    auto self = sharedFromThisAs<FetchBacklogIssueIdsOperation>();
+    client().backlog(m_boardId, ClientAnswer::block([self](ClientAnswer answer) {
+        if (self->isCancelled())
+            return self->finishCancelled();
+        self->performInWorker([self, answer] { self->handleAnswer(answer); });
+    }));
+}
+
+bool FetchBacklogIssueIdsOperation::updateBacklogCapability(int statusCode)
+{
+    const auto board = StoreQueries::board(m_boardId, context());
+    if (!board || !board.value())
+        return false;
+    const bool enabled = statusCode != 400 && statusCode != 404 && statusCode != 500;
+    auto found = ImportReaders::capability(QStringLiteral("BACKLOG"), board.value(), context());
+    if (!found)
+        return false;
+    Capability *backlog = found.value();
+    backlog->setToggleable(false);
+    backlog->setEnabled(enabled);
+    backlog->setBoard(board.value());
+    return enabled;
+}
+
+void FetchBacklogIssueIdsOperation::handleAnswer(const ClientAnswer &answer)
+{
+    updateBacklogCapability(answer.statusCode);
+    std::optional<ZuvoDataKitError> error = answer.error;
+    if (!error && !answer.data)
+        error = OperationErrors::empty();
+    // A board without a backlog answers with an error: that it has none is still news.
+    if (error) {
+        if (auto saveError = saveWorkerContext())
+            return finish(saveError);
+        return finish(error);
+    }
+    const auto json = JsonReading::object(*answer.data);
+    const auto found = StoreQueries::board(m_boardId, context());
+    if (!found)
+        return finish(OperationErrors::coreData(found.error().message));
+    if (!found.value())
+        return finish(OperationErrors::custom("MainViewRemoteDataManager_error_no_board"));
+    if (!json || !JsonReading::isArrayOfObjects(json->value(QStringLiteral("issues")))) {
+        if (auto saveError = saveWorkerContext())
+            return finish(saveError);
+        return finish(OperationErrors::serialization());
+    }
+    Board *board = found.value();
+    const QJsonValue backlogColumn = json->value(QStringLiteral("backlogColumn"));
+    if (const auto columnId = JsonReading::integer(backlogColumn.toObject().value(QStringLiteral("id")));
+        backlogColumn.isObject() && columnId)
+        board->setBacklogColumnId(*columnId);
+
+    QList<qint64> ids;
+    const QJsonArray issues = json->value(QStringLiteral("issues")).toArray();
+    for (const QJsonValue &value : issues) {
+        if (const auto id = JsonReading::integer(value.toObject().value(QStringLiteral("id"))))
+            ids.append(*id);
+    }
+    m_issueIdsInBacklog = ids;
+    const auto local = StoreQueries::issues(ids, context());
+    if (!local) {
+        context().rollback();
+        return finish(OperationErrors::coreData(local.error().message));
+    }
+    board->setBacklog(QSet<Issue *>(local.value().cbegin(), local.value().cend()));
+    finish(saveWorkerContext());
+}

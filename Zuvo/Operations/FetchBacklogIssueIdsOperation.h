@@ -1,0 +1,29 @@
+#pragma once
+
+#include "ClientAnswer.h"
+#include "MainViewFetchOperation.h"
+
+#include <QList>
+
+// Reads a board's backlog: whether the board has one, its column id and its issue ids,
+// and rebuilds the board's backlog from the local issues.
+class FetchBacklogIssueIdsOperation final : public MainViewFetchOperation
+{
+public:
+    static std::shared_ptr<FetchBacklogIssueIdsOperation> create(MainViewSyncOperation syncOperation,
+        JiraAPIClientProtocol &jiraAPIClient, qint64 boardId, ManagedObjectContext *workerContext,
+        Completion completion);
+    void start() override;
+
+    const QList<qint64> &issueIdsInBacklog() const { return m_issueIdsInBacklog; }
+
+private:
+    FetchBacklogIssueIdsOperation(MainViewSyncOperation syncOperation, JiraAPIClientProtocol &jiraAPIClient,
+        qint64 boardId, ManagedObjectContext *workerContext, Completion completion);
+    void handleAnswer(const ClientAnswer &answer);
+    // Records whether the board has a backlog: not when the server answers 400, 404 or 500.
+    bool updateBacklogCapability(int statusCode);
+
+    qint64 m_boardId;
+    QList<qint64> m_issueIdsInBacklog;
+};

@@ -1,0 +1,64 @@
+#include "FetchBoardConfigurationOperation.h"
+
+#include "Board.h"
+#include "JsonReading.h"
+#include "OperationErrors.h"
+#include "StoreQueries.h"
+
+std::shared_ptr<FetchBoardConfigurationOperation> FetchBoardConfigurationOperation::create(
+    MainViewSyncOperation syncOperation, JiraAPIClientProtocol &jiraAPIClient, qint64 boardId,
+    ManagedObjectContext *workerContext, Completion completion)
+{
+    return std::shared_ptr<FetchBoardConfigurationOperation>(new FetchBoardConfigurationOperation(
+        syncOperation, jiraAPIClient, boardId, workerContext, std::move(completion)));
+}
+
+FetchBoardConfigurationOperation::FetchBoardConfigurationOperation(MainViewSyncOperation syncOperation,
+    JiraAPIClientProtocol &jiraAPIClient, qint64 boardId, ManagedObjectContext *workerContext,
+    Completion completion)
+    : MainViewFetchOperation(syncOperation, jiraAPIClient, workerContext, std::move(completion))
+    , m_boardId(boardId)
+{ }
+
+void FetchBoardConfigurationOperation::start()
+{
+    ConcurrentOperation::start();
+    if (isFinished())
+        return; // cancelled before it started: nothing is sent
+    auto self = sharedFromThisAs<FetchBoardConfigurationOperation>();
+    client().boardConfiguration(m_boardId, ClientAnswer::block([self](ClientAnswer answer) {
+        if (self->isCancelled())
+            return self->finishCancelled();
+        self->performInWorker([self, answer] { self->handleAnswer(answer); });
+    }));
+}
+
+void FetchBoardConfigurationOperation::handleAnswer(const ClientAnswer &answer)
+{
+    if (answer.error)
+        return finish(answer.error);
+    if (!answer.data)
+        return finish(OperationErrors::empty());
+    const auto json = JsonReading::object(*answer.data);
+    if (!json)
+        return finish(OperationErrors::serialization());
+    const QJsonValue filterId = json->value(QStringLiteral("filter")).toObject().value(QStringLiteral("id"));
+    if (!json->value(QStringLiteral("filter")).isObject() || !filterId.isString())
+        return finish(OperationErrors::serialization());
+    if (isCancelled())
+        return finishCancelled();
+
+    const auto board = StoreQueries::board(m_boardId, context());
+    if (!board)
+        return finish(OperationErrors::coreData(board.error().message));
+    if (!board.value())
+        return finish(OperationErrors::custom("MainViewRemoteDataManager_error_no_board"));
+    board.value()->setFilterId(filterId.toString());
+    const QJsonValue ranking = json->value(QStringLiteral("ranking"));
+    if (const auto rankFieldId
+        = JsonReading::integer(ranking.toObject().value(QStringLiteral("rankCustomFieldId")));
+        ranking.isObject() && rankFieldId) {
+        board.value()->setRankCustomFieldKey(QStringLiteral("customfield_") + QString::number(*rankFieldId));
+    }
+    finish(saveWorkerContext());
+}

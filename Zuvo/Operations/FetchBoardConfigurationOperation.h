@@ -1,0 +1,23 @@
+#pragma once
+
+#include "ClientAnswer.h"
+#include "MainViewFetchOperation.h"
+
+// First step of a full board synchronisation: stores the board's saved filter id and
+// the key of the site's rank field.
+class FetchBoardConfigurationOperation final : public MainViewFetchOperation
+{
+public:
+    static std::shared_ptr<FetchBoardConfigurationOperation> create(MainViewSyncOperation syncOperation,
+        JiraAPIClientProtocol &jiraAPIClient, qint64 boardId, ManagedObjectContext *workerContext,
+        Completion completion);
+    void start() override;
+
+private:
+    FetchBoardConfigurationOperation(MainViewSyncOperation syncOperation,
+        JiraAPIClientProtocol &jiraAPIClient, qint64 boardId, ManagedObjectContext *workerContext,
+        Completion completion);
+    void handleAnswer(const ClientAnswer &answer);
+
+    qint64 m_boardId;
+};

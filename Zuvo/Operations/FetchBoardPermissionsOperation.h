@@ -1,0 +1,26 @@
+#pragma once
+
+#include "ClientAnswer.h"
+#include "MainViewFetchOperation.h"
+
+#include <QList>
+
+// Replaces, project by project, the signed-in user's permissions in each project of a
+// board: one request at a time.
+class FetchBoardPermissionsOperation final : public MainViewFetchOperation
+{
+public:
+    static std::shared_ptr<FetchBoardPermissionsOperation> create(MainViewSyncOperation syncOperation,
+        JiraAPIClientProtocol &jiraAPIClient, qint64 boardId, ManagedObjectContext *workerContext,
+        Completion completion);
+    void start() override;
+
+private:
+    FetchBoardPermissionsOperation(MainViewSyncOperation syncOperation, JiraAPIClientProtocol &jiraAPIClient,
+        qint64 boardId, ManagedObjectContext *workerContext, Completion completion);
+    void requestStep();
+    void request(qint64 projectId, QList<qint64> remaining);
+    void handleAnswer(const ClientAnswer &answer, qint64 projectId, const QList<qint64> &remaining);
+
+    qint64 m_boardId;
+};

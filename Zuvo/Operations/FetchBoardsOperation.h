@@ -1,0 +1,17 @@
+#pragma once
+
+#include "SidebarFetchOperation.h"
+
+// The site's boards (rapid views) for the sidebar.
+class FetchBoardsOperation final : public SidebarFetchOperation
+{
+public:
+    static std::shared_ptr<FetchBoardsOperation> create(SidebarSyncOperation syncOperation,
+        JiraAPIClientProtocol &jiraAPIClient, ManagedObjectContext *workerContext, Completion completion);
+
+private:
+    using SidebarFetchOperation::SidebarFetchOperation;
+    void request(JiraAPIClientProtocol::Completion block) override;
+    std::optional<QJsonArray> elements(const QByteArray &body) const override;
+    Result importElements(const QJsonArray &elements) override;
+};

@@ -1,0 +1,127 @@
+#include "FetchColumnsIssueIdsOperation.h"
+
+#include "Board.h"
+#include "Capability.h"
+#include "Column.h"
+#include "ImportReaders.h"
+#include "Issue.h"
+#include "JsonReading.h"
+#include "OperationErrors.h"
+#include "Status.h"
+#include "StoreQueries.h"
+
+std::shared_ptr<FetchColumnsIssueIdsOperation> FetchColumnsIssueIdsOperation::create(
+    MainViewSyncOperation syncOperation, JiraAPIClientProtocol &jiraAPIClient, qint64 boardId,
+    ManagedObjectContext *workerContext, Completion completion)
+{
+    return std::shared_ptr<FetchColumnsIssueIdsOperation>(new FetchColumnsIssueIdsOperation(
+        syncOperation, jiraAPIClient, boardId, workerContext, std::move(completion)));
+}
+
+FetchColumnsIssueIdsOperation::FetchColumnsIssueIdsOperation(MainViewSyncOperation syncOperation,
+    JiraAPIClientProtocol &jiraAPIClient, qint64 boardId, ManagedObjectContext *workerContext,
+    Completion completion)
+    : MainViewFetchOperation(syncOperation, jiraAPIClient, workerContext, std::move(completion))
+    , m_boardId(boardId)
+{ }
+
+void FetchColumnsIssueIdsOperation::start()
+{
+    ConcurrentOperation::start();
+    if (isFinished())
+        return;
+    auto self = sharedFromThisAs<FetchColumnsIssueIdsOperation>();
+    client().boardIssues(m_boardId, ClientAnswer::block([self](ClientAnswer answer) {
+        if (self->isCancelled())
+            return self->finishCancelled();
+        self->performInWorker([self, answer] { self->handleAnswer(answer); });
+    }));
+}
+
+void FetchColumnsIssueIdsOperation::handleAnswer(const ClientAnswer &answer)
+{
+    if (answer.error)
+        return finish(answer.error);
+    if (!answer.data)
+        return finish(OperationErrors::empty());
+    const auto json = JsonReading::object(*answer.data);
+    const QJsonObject issuesData
+        = json ? json->value(QStringLiteral("issuesData")).toObject() : QJsonObject();
+    if (!json || !json->value(QStringLiteral("issuesData")).isObject()
+        || !JsonReading::isArrayOfObjects(issuesData.value(QStringLiteral("issues"))))
+        return finish(OperationErrors::serialization());
+    const auto found = StoreQueries::board(m_boardId, context());
+    if (!found)
+        return finish(OperationErrors::coreData(found.error().message));
+    Board *board = found.value();
+    if (!board)
+        return finish(OperationErrors::custom("MainViewRemoteDataManager_error_no_board"));
+
+    // One "SPRINTS" capability per board, enabled while the board sends sprint data.
+    if (json->value(QStringLiteral("sprintsData")).isObject()) {
+        auto found = ImportReaders::capability(QStringLiteral("SPRINTS"), board, context());
+        if (!found) {
+            context().rollback();
+            return finish(found.error());
+        }
+        Capability *sprints = found.value();
+        sprints->setEnabled(true);
+        sprints->setToggleable(false);
+        sprints->setBoard(board);
+    }
+
+    const QJsonObject columnsData = json->value(QStringLiteral("columnsData")).toObject();
+    if (JsonReading::isArrayOfObjects(columnsData.value(QStringLiteral("columns")))) {
+        auto columns
+            = ImportReaders::columns(columnsData.value(QStringLiteral("columns")).toArray(), context());
+        if (!columns) {
+            context().rollback();
+            return finish(columns.error());
+        }
+        board->setColumns(QSet<Column *>(columns.value().cbegin(), columns.value().cend()));
+    }
+
+    const QJsonArray issues = issuesData.value(QStringLiteral("issues")).toArray();
+    for (const QJsonValue &value : issues) {
+        const QJsonObject issue = value.toObject();
+        const auto statusId = JsonReading::decimalText(issue.value(QStringLiteral("statusId")));
+        const auto id = JsonReading::integer(issue.value(QStringLiteral("id")));
+        if (!statusId || !id)
+            continue;
+        m_issueIdsInColumn.append(*id);
+        m_issueIdsPerStatus[*statusId].append(*id);
+    }
+    if (auto error = linkIssuesToColumns(board, m_issueIdsPerStatus, context())) {
+        context().rollback();
+        return finish(error);
+    }
+    finish(saveWorkerContext());
+}
+
+std::optional<ZuvoDataKitError> FetchColumnsIssueIdsOperation::linkIssuesToColumns(
+    Board *board, const QHash<qint64, QList<qint64>> &issueIdsPerStatus, ManagedObjectContext &context)
+{
+    const QList<Column *> columns(board->columns().cbegin(), board->columns().cend());
+    for (Column *column : columns)
+        column->setIssues({});
+    for (auto entry = issueIdsPerStatus.cbegin(); entry != issueIdsPerStatus.cend(); ++entry) {
+        const auto issues = StoreQueries::issues(entry.value(), context);
+        if (!issues)
+            return OperationErrors::coreData(issues.error().message);
+        for (Column *column : columns) {
+            bool listsStatus = false;
+            for (const Status *status : column->status()) {
+                if (status->id() == entry.key()) {
+                    listsStatus = true;
+                    break;
+                }
+            }
+            if (!listsStatus)
+                continue;
+            for (Issue *issue : issues.value())
+                column->addToIssues(issue);
+            break;
+        }
+    }
+    return std::nullopt;
+}

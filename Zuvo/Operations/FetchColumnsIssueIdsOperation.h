@@ -1,0 +1,38 @@
+#pragma once
+
+#include "ClientAnswer.h"
+#include "MainViewFetchOperation.h"
+
+#include <QHash>
+#include <QList>
+
+class Board;
+
+// Reads a board's work-mode data: stores its columns and sprint capability, records the
+// ids of the issues on the board by status and puts the local issues into the columns.
+class FetchColumnsIssueIdsOperation final : public MainViewFetchOperation
+{
+public:
+    static std::shared_ptr<FetchColumnsIssueIdsOperation> create(MainViewSyncOperation syncOperation,
+        JiraAPIClientProtocol &jiraAPIClient, qint64 boardId, ManagedObjectContext *workerContext,
+        Completion completion);
+    void start() override;
+
+    // Results, read after the operation has finished.
+    const QList<qint64> &issueIdsInColumn() const { return m_issueIdsInColumn; }
+    const QHash<qint64, QList<qint64>> &issueIdsPerStatus() const { return m_issueIdsPerStatus; }
+
+    // Empties every column of the board, then puts the local issues of each status into
+    // the first column that lists the status. Runs on the context's thread; no save.
+    static std::optional<ZuvoDataKitError> linkIssuesToColumns(
+        Board *board, const QHash<qint64, QList<qint64>> &issueIdsPerStatus, ManagedObjectContext &context);
+
+private:
+    FetchColumnsIssueIdsOperation(MainViewSyncOperation syncOperation, JiraAPIClientProtocol &jiraAPIClient,
+        qint64 boardId, ManagedObjectContext *workerContext, Completion completion);
+    void handleAnswer(const ClientAnswer &answer);
+
+    qint64 m_boardId;
+    QList<qint64> m_issueIdsInColumn;
+    QHash<qint64, QList<qint64>> m_issueIdsPerStatus;
+};

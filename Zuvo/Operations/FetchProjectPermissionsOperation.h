@@ -1,0 +1,23 @@
+#pragma once
+
+#include "ClientAnswer.h"
+#include "MainViewFetchOperation.h"
+
+// Replaces a project's stored permissions with the signed-in user's current ones.
+class FetchProjectPermissionsOperation final : public MainViewFetchOperation
+{
+public:
+    static std::shared_ptr<FetchProjectPermissionsOperation> create(MainViewSyncOperation syncOperation,
+        JiraAPIClientProtocol &jiraAPIClient, qint64 projectId, ManagedObjectContext *workerContext,
+        Completion completion);
+    void start() override;
+
+private:
+    FetchProjectPermissionsOperation(MainViewSyncOperation syncOperation,
+        JiraAPIClientProtocol &jiraAPIClient, qint64 projectId, ManagedObjectContext *workerContext,
+        Completion completion);
+    void requestStep();
+    void handleAnswer(const ClientAnswer &answer);
+
+    qint64 m_projectId;
+};

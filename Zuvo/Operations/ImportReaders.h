@@ -1,0 +1,43 @@
+#pragma once
+
+#include "Result.h"
+#include "ZuvoDataKitError.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+
+class Board;
+class Capability;
+class Column;
+class Epic;
+class Issue;
+class ManagedObjectContext;
+class Permission;
+class Project;
+class Sprint;
+
+// The framework's JSON readers as the operations call them: each gives the objects it
+// made or found, or the error that stopped it (a store that could not be read).
+namespace ImportReaders {
+
+template<class T> using Imported = Result<QList<T *>, ZuvoDataKitError>;
+
+Imported<Issue> detailedIssues(const QJsonArray &issues, const QString &sprintCustomFieldKey,
+    const QString &rankCustomFieldKey, ManagedObjectContext &context);
+Imported<Column> columns(const QJsonArray &columns, ManagedObjectContext &context);
+// One project object; an element without a usable id gives an empty list.
+Imported<Project> detailedProject(const QJsonObject &project, ManagedObjectContext &context);
+Result<bool, ZuvoDataKitError> createMetaProjects(const QJsonArray &projects, ManagedObjectContext &context);
+Imported<Permission> permissions(const QJsonObject &permissions, ManagedObjectContext &context);
+Imported<Epic> epics(const QJsonArray &epics, ManagedObjectContext &context);
+Imported<Sprint> sprints(const QJsonArray &sprints, ManagedObjectContext &context);
+// A rapid view; a board the store does not hold yet is inserted, one it holds is kept.
+// An element without a numeric "id" or a text "name" gives an empty list.
+Imported<Board> board(const QJsonObject &rapidView, ManagedObjectContext &context);
+// The board's capability of that name ("SPRINTS", "BACKLOG"), made when it has none.
+Result<Capability *, ZuvoDataKitError> capability(
+    const QString &name, Board *board, ManagedObjectContext &context);
+
+} // namespace ImportReaders

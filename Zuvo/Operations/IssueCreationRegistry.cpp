@@ -1,0 +1,37 @@
+#include "IssueCreationRegistry.h"
+
+#include <QHash>
+#include <QMutex>
+
+namespace IssueCreationRegistry {
+
+namespace {
+    QMutex mutex;
+    QHash<ObjectId, int> &running()
+    {
+        static QHash<ObjectId, int> ids;
+        return ids;
+    }
+} // namespace
+
+void add(const ObjectId &issue)
+{
+    QMutexLocker lock(&mutex);
+    ++running()[issue];
+}
+
+void remove(const ObjectId &issue)
+{
+    QMutexLocker lock(&mutex);
+    auto found = running().find(issue);
+    if (found != running().end() && --found.value() <= 0)
+        running().erase(found);
+}
+
+bool contains(const ObjectId &issue)
+{
+    QMutexLocker lock(&mutex);
+    return running().contains(issue);
+}
+
+} // namespace IssueCreationRegistry

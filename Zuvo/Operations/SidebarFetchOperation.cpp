@@ -1,0 +1,49 @@
+#include "SidebarFetchOperation.h"
+
+#include "OperationErrors.h"
+
+SidebarFetchOperation::SidebarFetchOperation(SidebarSyncOperation syncOperation,
+    JiraAPIClientProtocol &jiraAPIClient, ManagedObjectContext *workerContext, Completion completion)
+    : WorkerContextOperation(jiraAPIClient, workerContext)
+    , m_syncOperation(syncOperation)
+    , m_completion(std::move(completion))
+{ }
+
+void SidebarFetchOperation::start()
+{
+    ConcurrentOperation::start();
+    if (isFinished())
+        return;
+    auto self = sharedFromThisAs<SidebarFetchOperation>();
+    request(ClientAnswer::block([self](ClientAnswer answer) {
+        if (self->isCancelled())
+            return self->finishCancelled();
+        self->performInWorker([self, answer] { self->handleAnswer(answer); });
+    }));
+}
+
+void SidebarFetchOperation::handleAnswer(const ClientAnswer &answer)
+{
+    if (answer.error)
+        return finish(*answer.error);
+    if (!answer.data)
+        return finish(OperationErrors::empty());
+    const auto items = elements(*answer.data);
+    if (!items)
+        return finish(OperationErrors::serialization());
+    if (isCancelled())
+        return finishCancelled();
+    // importElements saves before it reads the ids, which are then permanent.
+    Result result = importElements(*items);
+    if (std::holds_alternative<ZuvoDataKitError>(result))
+        context().rollback();
+    finish(result);
+}
+
+void SidebarFetchOperation::finish(Result result)
+{
+    finishOnMain([this, result] {
+        if (m_completion)
+            m_completion(m_syncOperation, result);
+    });
+}

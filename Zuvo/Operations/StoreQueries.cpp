@@ -1,0 +1,64 @@
+#include "StoreQueries.h"
+
+#include "Board.h"
+#include "FetchRequest.h"
+#include "Issue.h"
+#include "IssueList.h"
+#include "Predicate.h"
+#include "Project.h"
+
+namespace StoreQueries {
+
+namespace {
+    template<class T>
+    PersistenceResult<T *> first(
+        const QString &entity, const Predicate &predicate, ManagedObjectContext &context)
+    {
+        FetchRequest request(entity);
+        request.setPredicate(predicate);
+        request.setFetchLimit(1);
+        auto found = context.fetch<T>(request);
+        if (!found)
+            return found.error();
+        return found.value().isEmpty() ? nullptr : found.value().first();
+    }
+} // namespace
+
+PersistenceResult<Board *> board(qint64 id, ManagedObjectContext &context)
+{
+    return first<Board>(
+        Board::entityName(), Predicate::fromFormat(QStringLiteral("id == %@"), { id }), context);
+}
+
+PersistenceResult<Project *> project(qint64 id, ManagedObjectContext &context)
+{
+    return first<Project>(
+        Project::entityName(), Predicate::fromFormat(QStringLiteral("id == %@"), { id }), context);
+}
+
+PersistenceResult<IssueList *> issueList(const QString &uuid, ManagedObjectContext &context)
+{
+    return first<IssueList>(
+        IssueList::entityName(), Predicate::fromFormat(QStringLiteral("uuid == %@"), { uuid }), context);
+}
+
+PersistenceResult<Issue *> issue(qint64 id, ManagedObjectContext &context)
+{
+    return first<Issue>(
+        Issue::entityName(), Predicate::fromFormat(QStringLiteral("id == %@"), { id }), context);
+}
+
+PersistenceResult<QList<Issue *>> issues(const QList<qint64> &ids, ManagedObjectContext &context)
+{
+    if (ids.isEmpty())
+        return QList<Issue *>();
+    QVariantList values;
+    values.reserve(ids.size());
+    for (const qint64 id : ids)
+        values.append(id);
+    FetchRequest request(Issue::entityName());
+    request.setPredicate(Predicate::fromFormat(QStringLiteral("id IN %@"), { QVariant(values) }));
+    return context.fetch<Issue>(request);
+}
+
+} // namespace StoreQueries

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "ManagedObject.h"
+#include "PersistenceError.h"
+
+#include <QList>
+#include <QString>
+
+class Board;
+class Issue;
+class IssueList;
+class ManagedObjectContext;
+class Project;
+
+// Look-ups of the store objects the operations work on. A fetch that fails is an error,
+// never "not found": callers must not act on a store they could not read.
+namespace StoreQueries {
+
+PersistenceResult<Board *> board(qint64 id, ManagedObjectContext &context);
+PersistenceResult<Project *> project(qint64 id, ManagedObjectContext &context);
+PersistenceResult<IssueList *> issueList(const QString &uuid, ManagedObjectContext &context);
+PersistenceResult<Issue *> issue(qint64 id, ManagedObjectContext &context);
+PersistenceResult<QList<Issue *>> issues(const QList<qint64> &ids, ManagedObjectContext &context);
+
+// The object behind id in context, when it still exists and is a T.
+template<class T> T *existing(const ObjectId &id, ManagedObjectContext &context);
+
+} // namespace StoreQueries
+
+#include "ManagedObjectContext.h"
+
+template<class T> T *StoreQueries::existing(const ObjectId &id, ManagedObjectContext &context)
+{
+    if (id.isNull())
+        return nullptr;
+    ManagedObject *object = context.existingObject(id);
+    if (!object || object->isDeleted())
+        return nullptr;
+    return dynamic_cast<T *>(object);
+}

@@ -17,7 +17,8 @@ public:
 
     T &value() & { return std::get<0>(m_state); }
     const T &value() const & { return std::get<0>(m_state); }
-    T &&value() && { return std::get<0>(std::move(m_state)); }
+    // By value, so that `for (x : f().value())` does not walk a destroyed temporary.
+    T value() && { return std::get<0>(std::move(m_state)); }
     const E &error() const { return std::get<1>(m_state); }
 
     T valueOr(T fallback) const { return ok() ? std::get<0>(m_state) : std::move(fallback); }

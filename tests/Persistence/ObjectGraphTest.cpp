@@ -334,6 +334,35 @@ TEST_F(ObjectGraph, OneObjectPerRowInAContext)
     EXPECT_EQ(view().existingObject(ObjectId{id.entity, 999, 0}), nullptr);
 }
 
+TEST_F(ObjectGraph, RelatedObjectsAreReadOnFirstUse)
+{
+    auto *t = Ticket::insertNew(view());
+    auto *ann = Person::insertNew(view());
+    ann->setDisplayName(QStringLiteral("Ann"));
+    t->setOwner(ann);
+    save(view());
+    open();
+    const auto tickets = all<Ticket>(view());
+    ASSERT_EQ(tickets.size(), 1);
+    Person *owner = tickets[0]->owner();
+    ASSERT_TRUE(owner);
+    EXPECT_TRUE(owner->isFault());
+    EXPECT_EQ(owner->displayName(), QStringLiteral("Ann"));
+    EXPECT_FALSE(owner->isFault());
+
+    // A row removed behind the context's back reads as gone, not as a crash.
+    open();
+    const auto again = all<Ticket>(view());
+    ASSERT_EQ(again.size(), 1);
+    sqlite3_exec(view().databaseHandle(), "DELETE FROM Person", nullptr, nullptr, nullptr);
+    Person *vanished = again[0]->owner();
+    ASSERT_TRUE(vanished);
+    EXPECT_TRUE(vanished->displayName().isNull());
+    EXPECT_TRUE(vanished->isDeleted());
+    EXPECT_EQ(again[0]->owner(), nullptr);
+    EXPECT_EQ(view().existingObject(vanished->objectID()), nullptr);
+}
+
 TEST_F(ObjectGraph, RollbackThrowsAwayUnsavedWork)
 {
     auto *t = Ticket::insertNew(view());

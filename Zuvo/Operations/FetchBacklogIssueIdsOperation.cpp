@@ -42,7 +42,7 @@ bool FetchBacklogIssueIdsOperation::updateBacklogCapability(int statusCode)
     if (!board || !board.value())
         return false;
     const bool enabled = statusCode != 400 && statusCode != 404 && statusCode != 500;
-    auto found = ImportReaders::capability(QStringLiteral("BACKLOG"), board.value(), context());
+    auto found = ImportReaders::capability(Capability::Name::backlog, board.value(), context());
     if (!found)
         return false;
     Capability *backlog = found.value();

@@ -57,9 +57,10 @@ void FetchColumnsIssueIdsOperation::handleAnswer(const ClientAnswer &answer)
     if (!board)
         return finish(OperationErrors::custom("MainViewRemoteDataManager_error_no_board"));
 
-    // One "SPRINTS" capability per board, enabled while the board sends sprint data.
+    // One "SPRINTS" capability per board, enabled while the board sends sprint data and
+    // switched off once it stops.
     if (json->value(QStringLiteral("sprintsData")).isObject()) {
-        auto found = ImportReaders::capability(QStringLiteral("SPRINTS"), board, context());
+        auto found = ImportReaders::capability(Capability::Name::sprints, board, context());
         if (!found) {
             context().rollback();
             return finish(found.error());
@@ -68,6 +69,14 @@ void FetchColumnsIssueIdsOperation::handleAnswer(const ClientAnswer &answer)
         sprints->setEnabled(true);
         sprints->setToggleable(false);
         sprints->setBoard(board);
+    } else {
+        auto found = Capability::find(Capability::Name::sprints, board, context());
+        if (!found) {
+            context().rollback();
+            return finish(found.error());
+        }
+        if (found.value())
+            found.value()->setEnabled(false);
     }
 
     const QJsonObject columnsData = json->value(QStringLiteral("columnsData")).toObject();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Capability.h"
 #include "Result.h"
 #include "ZuvoDataKitError.h"
 
@@ -9,7 +10,6 @@
 #include <QString>
 
 class Board;
-class Capability;
 class Column;
 class Epic;
 class Issue;
@@ -36,8 +36,7 @@ Imported<Sprint> sprints(const QJsonArray &sprints, ManagedObjectContext &contex
 // A rapid view; a board the store does not hold yet is inserted, one it holds is kept.
 // An element without a numeric "id" or a text "name" gives an empty list.
 Imported<Board> board(const QJsonObject &rapidView, ManagedObjectContext &context);
-// The board's capability of that name ("SPRINTS", "BACKLOG"), made when it has none.
-Result<Capability *, ZuvoDataKitError> capability(
-    const QString &name, Board *board, ManagedObjectContext &context);
+// The board's capability of that name, made when it has none.
+Result<Capability *, ZuvoDataKitError> capability(Capability::Name name, Board *board, ManagedObjectContext &context);
 
 } // namespace ImportReaders

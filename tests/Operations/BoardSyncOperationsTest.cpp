@@ -376,17 +376,24 @@ TEST_F(BoardSync, ColumnIdsAreRecordedByStatusAndLocalIssuesGoIntoColumns)
     };
     EXPECT_EQ(inWorker(columnIssues), (QMap<qint64, QList<qint64>> { { 11, { 102 } }, { 12, { 101 } } }));
 
-    // A second answer without columns keeps them, and a second run keeps one capability.
+    // A second answer without columns keeps them, and a second run keeps one capability;
+    // an answer without sprint data switches it off.
+    auto sprintCapabilities = [&] {
+        QList<bool> enabled;
+        for (const Capability *c : workerBoard()->capabilities()) {
+            if (c->name() == QStringLiteral("SPRINTS"))
+                enabled.append(c->enabled());
+        }
+        return enabled;
+    };
     run(FetchColumnsIssueIdsOperation::create(MainViewSyncOperation::board, client, boardId, workerContext(),
         recordInto(report, MainViewSyncOperation::board)));
     EXPECT_EQ(inWorker(columnIssues).size(), 2);
-    EXPECT_EQ(inWorker([&] {
-        int sprints = 0;
-        for (const Capability *c : workerBoard()->capabilities())
-            sprints += c->name() == QStringLiteral("SPRINTS") && c->enabled() ? 1 : 0;
-        return sprints;
-    }),
-        1);
+    EXPECT_EQ(inWorker(sprintCapabilities), QList<bool>{true});
+    client.answerJson(QStringLiteral("boardIssues"), workMode(false, false));
+    run(FetchColumnsIssueIdsOperation::create(MainViewSyncOperation::board, client, boardId, workerContext(),
+        recordInto(report, MainViewSyncOperation::board)));
+    EXPECT_EQ(inWorker(sprintCapabilities), QList<bool>{false});
 }
 
 TEST_F(BoardSync, BacklogWithout404AnswerDisablesTheCapabilityAndReportsTheError)

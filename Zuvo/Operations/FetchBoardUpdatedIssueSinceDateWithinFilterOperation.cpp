@@ -1,0 +1,96 @@
+#include "FetchBoardUpdatedIssueSinceDateWithinFilterOperation.h"
+
+#include "Board.h"
+#include "ImportReaders.h"
+#include "JqlText.h"
+#include "OperationErrors.h"
+#include "SearchRequest.h"
+#include "StoreQueries.h"
+
+std::shared_ptr<FetchBoardUpdatedIssueSinceDateWithinFilterOperation>
+FetchBoardUpdatedIssueSinceDateWithinFilterOperation::create(JiraAPIClientProtocol &jiraAPIClient,
+    qint64 boardId, ManagedObjectContext *workerContext, Completion completion)
+{
+    return std::shared_ptr<FetchBoardUpdatedIssueSinceDateWithinFilterOperation>(
+        new FetchBoardUpdatedIssueSinceDateWithinFilterOperation(
+            jiraAPIClient, boardId, workerContext, std::move(completion)));
+}
+
+FetchBoardUpdatedIssueSinceDateWithinFilterOperation::FetchBoardUpdatedIssueSinceDateWithinFilterOperation(
+    JiraAPIClientProtocol &jiraAPIClient, qint64 boardId, ManagedObjectContext *workerContext,
+    Completion completion)
+    : WorkerContextOperation(jiraAPIClient, workerContext)
+    , m_boardId(boardId)
+    , m_completion(std::move(completion))
+{ }
+
+void FetchBoardUpdatedIssueSinceDateWithinFilterOperation::start()
+{
+    ConcurrentOperation::start();
+    if (isFinished())
+        return;
+    auto self = sharedFromThisAs<FetchBoardUpdatedIssueSinceDateWithinFilterOperation>();
+    performInWorker([self] { self->queryStep(); });
+}
+
+void FetchBoardUpdatedIssueSinceDateWithinFilterOperation::queryStep()
+{
+    const auto board = StoreQueries::board(m_boardId, context());
+    if (!board)
+        return finish(OperationErrors::coreData(board.error().message));
+    if (!board.value())
+        return finish(OperationErrors::custom("MainViewRemoteDataManager_error_no_board"));
+    const QString filterId = board.value()->filterId();
+    // The filter id goes into the query as it is: it must be a number.
+    if (!JqlText::isValidFilterId(filterId))
+        return finish(OperationErrors::custom("MainViewRemoteDataManager_error_no_filter"));
+    m_query = QStringLiteral("filter in (") + filterId + QStringLiteral(") AND updated > '")
+        + JqlText::sinceDate(board.value()->lastFullSync()) + QStringLiteral("' ORDER BY Rank ASC");
+    request(SearchCursor {});
+}
+
+void FetchBoardUpdatedIssueSinceDateWithinFilterOperation::request(const SearchCursor &cursor)
+{
+    auto self = sharedFromThisAs<FetchBoardUpdatedIssueSinceDateWithinFilterOperation>();
+    sendSearchRequest(client(), m_query, cursor, ClientAnswer::block([self, cursor](ClientAnswer answer) {
+        if (self->isCancelled())
+            return self->finishCancelled();
+        if (answer.error)
+            return self->finish(answer.error);
+        if (!answer.data)
+            return self->finish(OperationErrors::empty());
+        self->performInWorker([self, answer, cursor] { self->handlePage(answer, cursor); });
+    }));
+}
+
+void FetchBoardUpdatedIssueSinceDateWithinFilterOperation::handlePage(
+    const ClientAnswer &answer, const SearchCursor &cursor)
+{
+    const auto page = IssueSearchPage::read(*answer.data);
+    if (!page)
+        return finish(OperationErrors::serialization());
+    const auto board = StoreQueries::board(m_boardId, context());
+    if (!board)
+        return finish(OperationErrors::coreData(board.error().message));
+    if (!board.value())
+        return finish(OperationErrors::custom("MainViewRemoteDataManager_error_no_board"));
+    const auto imported = ImportReaders::detailedIssues(
+        page->issues, page->sprintCustomFieldKey(), board.value()->rankCustomFieldKey(), context());
+    if (!imported) {
+        context().rollback();
+        return finish(imported.error());
+    }
+    if (auto error = saveWorkerContext())
+        return finish(error);
+    if (const auto next = page->next(cursor))
+        return request(*next);
+    finish(std::nullopt);
+}
+
+void FetchBoardUpdatedIssueSinceDateWithinFilterOperation::finish(std::optional<ZuvoDataKitError> error)
+{
+    finishOnMain([this, error] {
+        if (m_completion)
+            m_completion(error);
+    });
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "ClientAnswer.h"
+#include "IssueSearchPage.h"
+#include "MainViewFetchOperation.h"
+
+// First step of an incremental board synchronisation: imports the issues of the board's
+// saved filter updated since the board's last full synchronisation.
+class FetchBoardUpdatedIssueSinceDateWithinFilterOperation final : public WorkerContextOperation
+{
+public:
+    using Completion = std::function<void(std::optional<ZuvoDataKitError>)>;
+
+    static std::shared_ptr<FetchBoardUpdatedIssueSinceDateWithinFilterOperation> create(
+        JiraAPIClientProtocol &jiraAPIClient, qint64 boardId, ManagedObjectContext *workerContext,
+        Completion completion = {});
+    void start() override;
+
+private:
+    FetchBoardUpdatedIssueSinceDateWithinFilterOperation(JiraAPIClientProtocol &jiraAPIClient, qint64 boardId,
+        ManagedObjectContext *workerContext, Completion completion);
+    void queryStep();
+    void request(const SearchCursor &cursor);
+    void handlePage(const ClientAnswer &answer, const SearchCursor &cursor);
+    void finish(std::optional<ZuvoDataKitError> error);
+
+    qint64 m_boardId;
+    Completion m_completion;
+    QString m_query;
+};

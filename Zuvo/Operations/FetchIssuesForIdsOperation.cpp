@@ -1,0 +1,113 @@
+#include "FetchIssuesForIdsOperation.h"
+
+#include "Board.h"
+#include "FetchColumnsIssueIdsOperation.h"
+#include "ImportReaders.h"
+#include "Issue.h"
+#include "JqlText.h"
+#include "OperationErrors.h"
+#include "SearchRequest.h"
+#include "StoreQueries.h"
+
+std::shared_ptr<FetchIssuesForIdsOperation> FetchIssuesForIdsOperation::create(
+    MainViewSyncOperation syncOperation, JiraAPIClientProtocol &jiraAPIClient, qint64 boardId,
+    ManagedObjectContext *workerContext, Progress progress, Completion completion)
+{
+    return std::shared_ptr<FetchIssuesForIdsOperation>(new FetchIssuesForIdsOperation(
+        syncOperation, jiraAPIClient, boardId, workerContext, std::move(progress), std::move(completion)));
+}
+
+FetchIssuesForIdsOperation::FetchIssuesForIdsOperation(MainViewSyncOperation syncOperation,
+    JiraAPIClientProtocol &jiraAPIClient, qint64 boardId, ManagedObjectContext *workerContext,
+    Progress progress, Completion completion)
+    : MainViewFetchOperation(syncOperation, jiraAPIClient, workerContext, std::move(completion))
+    , m_boardId(boardId)
+    , m_progress(std::move(progress))
+{ }
+
+void FetchIssuesForIdsOperation::start()
+{
+    ConcurrentOperation::start();
+    if (isFinished())
+        return;
+    auto self = sharedFromThisAs<FetchIssuesForIdsOperation>();
+    performInWorker([self] {
+        const QList<qint64> ids = self->m_issueIdsInBoardToFetch + self->m_issueIdsInBacklogToFetch;
+        if (ids.isEmpty())
+            return self->finishRun(std::nullopt);
+        self->m_query = JqlText::idList(ids) + QStringLiteral(" ORDER BY Rank ASC");
+        self->fetchIssues(SearchCursor {});
+    });
+}
+
+void FetchIssuesForIdsOperation::fetchIssues(const SearchCursor &cursor)
+{
+    auto self = sharedFromThisAs<FetchIssuesForIdsOperation>();
+    sendSearchRequest(client(), m_query, cursor, ClientAnswer::block([self, cursor](ClientAnswer answer) {
+        if (self->isCancelled())
+            return self->finishCancelled();
+        self->performInWorker([self, answer, cursor] { self->handlePage(answer, cursor); });
+    }));
+}
+
+void FetchIssuesForIdsOperation::handlePage(const ClientAnswer &answer, const SearchCursor &cursor)
+{
+    if (answer.error)
+        return finish(answer.error);
+    if (!answer.data)
+        return finish(OperationErrors::empty());
+    const auto page = IssueSearchPage::read(*answer.data);
+    if (!page)
+        return finish(OperationErrors::serialization());
+    const auto board = StoreQueries::board(m_boardId, context());
+    if (!board)
+        return finish(OperationErrors::coreData(board.error().message));
+    if (!board.value())
+        return finish(OperationErrors::custom("MainViewRemoteDataManager_error_no_board"));
+
+    if (const auto progress = page->progress(cursor); progress && m_progress) {
+        auto report = m_progress;
+        dispatchToMain([report, progress] { report(progress->first, progress->second); });
+    }
+    const auto imported = ImportReaders::detailedIssues(
+        page->issues, page->sprintCustomFieldKey(), board.value()->rankCustomFieldKey(), context());
+    if (!imported) {
+        context().rollback();
+        return finish(imported.error());
+    }
+    if (auto error = saveWorkerContext())
+        return finish(error);
+    if (const auto next = page->next(cursor))
+        return fetchIssues(*next);
+    finishRun(std::nullopt);
+}
+
+// Once every page is in, the issues go into the board's columns and backlog. After an
+// error the columns and backlog stay as they were.
+void FetchIssuesForIdsOperation::finishRun(std::optional<ZuvoDataKitError> error)
+{
+    if (!error) {
+        const auto board = StoreQueries::board(m_boardId, context());
+        if (!board) {
+            error = OperationErrors::coreData(board.error().message);
+        } else if (!board.value()) {
+            error = OperationErrors::custom("MainViewRemoteDataManager_error_no_board");
+        } else {
+            error = FetchColumnsIssueIdsOperation::linkIssuesToColumns(
+                board.value(), m_issueIdsPerStatusForColumns, context());
+            if (!error) {
+                const auto backlog = StoreQueries::issues(m_issueIdsInBacklogToFetch, context());
+                if (!backlog)
+                    error = OperationErrors::coreData(backlog.error().message);
+                else
+                    board.value()->setBacklog(
+                        QSet<Issue *>(backlog.value().cbegin(), backlog.value().cend()));
+            }
+            if (error)
+                context().rollback();
+            else
+                error = saveWorkerContext();
+        }
+    }
+    finish(error);
+}

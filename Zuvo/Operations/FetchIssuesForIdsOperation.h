@@ -1,0 +1,49 @@
+#pragma once
+
+#include "ClientAnswer.h"
+#include "IssueSearchPage.h"
+#include "MainViewFetchOperation.h"
+
+#include <QHash>
+#include <QList>
+
+// Loads, page by page, every issue of a board's columns and backlog, then puts them
+// into the board's columns by status and into its backlog.
+class FetchIssuesForIdsOperation final : public MainViewFetchOperation
+{
+public:
+    using Progress = std::function<void(qint64 done, qint64 total)>;
+
+    static std::shared_ptr<FetchIssuesForIdsOperation> create(MainViewSyncOperation syncOperation,
+        JiraAPIClientProtocol &jiraAPIClient, qint64 boardId, ManagedObjectContext *workerContext,
+        Progress progress, Completion completion);
+    void start() override;
+
+    // Set by the chain before the operation starts.
+    void setIssueIdsInBacklogToFetch(const QList<qint64> &ids) { m_issueIdsInBacklogToFetch = ids; }
+    void setIssueIdsInBoardToFetch(const QList<qint64> &ids) { m_issueIdsInBoardToFetch = ids; }
+    void setIssueIdsPerStatusForColumns(const QHash<qint64, QList<qint64>> &ids)
+    {
+        m_issueIdsPerStatusForColumns = ids;
+    }
+    const QList<qint64> &issueIdsInBacklogToFetch() const { return m_issueIdsInBacklogToFetch; }
+    const QList<qint64> &issueIdsInBoardToFetch() const { return m_issueIdsInBoardToFetch; }
+    const QHash<qint64, QList<qint64>> &issueIdsPerStatusForColumns() const
+    {
+        return m_issueIdsPerStatusForColumns;
+    }
+
+private:
+    FetchIssuesForIdsOperation(MainViewSyncOperation syncOperation, JiraAPIClientProtocol &jiraAPIClient,
+        qint64 boardId, ManagedObjectContext *workerContext, Progress progress, Completion completion);
+    void fetchIssues(const SearchCursor &cursor);
+    void handlePage(const ClientAnswer &answer, const SearchCursor &cursor);
+    void finishRun(std::optional<ZuvoDataKitError> error);
+
+    qint64 m_boardId;
+    Progress m_progress;
+    QString m_query;
+    QList<qint64> m_issueIdsInBacklogToFetch;
+    QList<qint64> m_issueIdsInBoardToFetch;
+    QHash<qint64, QList<qint64>> m_issueIdsPerStatusForColumns;
+};

@@ -1,0 +1,32 @@
+#include "FetchIssuesForJQLQueryOperation.h"
+
+#include "IssueList.h"
+#include "JqlText.h"
+#include "OperationErrors.h"
+#include "StoreQueries.h"
+
+std::shared_ptr<FetchIssuesForJQLQueryOperation> FetchIssuesForJQLQueryOperation::create(
+    JiraAPIClientProtocol &jiraAPIClient, const QString &issueListUUID, ManagedObjectContext *workerContext,
+    Progress progress, Completion completion)
+{
+    return std::shared_ptr<FetchIssuesForJQLQueryOperation>(new FetchIssuesForJQLQueryOperation(
+        jiraAPIClient, issueListUUID, workerContext, std::move(progress), std::move(completion)));
+}
+
+FetchIssuesForJQLQueryOperation::FetchIssuesForJQLQueryOperation(JiraAPIClientProtocol &jiraAPIClient,
+    const QString &issueListUUID, ManagedObjectContext *workerContext, Progress progress,
+    Completion completion)
+    : SearchFetchOperation(MainViewSyncOperation::issues, jiraAPIClient, workerContext, std::move(progress),
+        std::move(completion))
+    , m_issueListUUID(issueListUUID)
+{ }
+
+std::variant<QString, ZuvoDataKitError> FetchIssuesForJQLQueryOperation::query()
+{
+    const auto list = StoreQueries::issueList(m_issueListUUID, context());
+    if (!list)
+        return OperationErrors::coreData(list.error().message);
+    if (!list.value() || list.value()->query().isEmpty())
+        return OperationErrors::custom("MainViewRemoteDataManager_error_no_filter");
+    return JqlText::fromStoredQuery(list.value()->query());
+}

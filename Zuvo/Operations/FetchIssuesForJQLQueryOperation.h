@@ -1,0 +1,19 @@
+#pragma once
+
+#include "SearchFetchOperation.h"
+
+// The issues that match the query of one saved issue list.
+class FetchIssuesForJQLQueryOperation final : public SearchFetchOperation
+{
+public:
+    static std::shared_ptr<FetchIssuesForJQLQueryOperation> create(JiraAPIClientProtocol &jiraAPIClient,
+        const QString &issueListUUID, ManagedObjectContext *workerContext, Progress progress,
+        Completion completion);
+
+private:
+    FetchIssuesForJQLQueryOperation(JiraAPIClientProtocol &jiraAPIClient, const QString &issueListUUID,
+        ManagedObjectContext *workerContext, Progress progress, Completion completion);
+    std::variant<QString, ZuvoDataKitError> query() override;
+
+    QString m_issueListUUID;
+};

@@ -1,0 +1,66 @@
+#include "FetchProjectIssuesOperation.h"
+
+#include "FetchRequest.h"
+#include "Issue.h"
+#include "IssueCreationRegistry.h"
+#include "JqlText.h"
+#include "ManagedObjectContext.h"
+#include "OperationErrors.h"
+#include "Predicate.h"
+#include "Project.h"
+#include "StoreQueries.h"
+
+std::shared_ptr<FetchProjectIssuesOperation> FetchProjectIssuesOperation::create(
+    MainViewSyncOperation syncOperation, JiraAPIClientProtocol &jiraAPIClient, qint64 projectId,
+    ManagedObjectContext *workerContext, Progress progress, Completion completion)
+{
+    return std::shared_ptr<FetchProjectIssuesOperation>(new FetchProjectIssuesOperation(
+        syncOperation, jiraAPIClient, projectId, workerContext, std::move(progress), std::move(completion)));
+}
+
+FetchProjectIssuesOperation::FetchProjectIssuesOperation(MainViewSyncOperation syncOperation,
+    JiraAPIClientProtocol &jiraAPIClient, qint64 projectId, ManagedObjectContext *workerContext,
+    Progress progress, Completion completion)
+    : SearchFetchOperation(
+        syncOperation, jiraAPIClient, workerContext, std::move(progress), std::move(completion))
+    , m_projectId(projectId)
+{ }
+
+std::variant<QString, ZuvoDataKitError> FetchProjectIssuesOperation::query()
+{
+    const auto project = StoreQueries::project(m_projectId, context());
+    if (!project)
+        return OperationErrors::coreData(project.error().message);
+    if (!project.value() || project.value()->key().isEmpty())
+        return OperationErrors::custom("MainViewRemoteDataManager_error_no_project");
+    return QStringLiteral("project IN (") + JqlText::quoted(project.value()->key())
+        + QStringLiteral(") ORDER BY updated DESC");
+}
+
+std::optional<ZuvoDataKitError> FetchProjectIssuesOperation::tidy()
+{
+    if (auto error = deleteIssuesBeingCreated(m_projectId, context()))
+        return error;
+    return saveWorkerContext();
+}
+
+std::optional<ZuvoDataKitError> FetchProjectIssuesOperation::deleteIssuesBeingCreated(
+    qint64 projectId, ManagedObjectContext &context)
+{
+    const auto project = StoreQueries::project(projectId, context);
+    if (!project)
+        return OperationErrors::coreData(project.error().message);
+    if (!project.value())
+        return std::nullopt;
+    FetchRequest request(Issue::entityName());
+    request.setPredicate(Predicate::fromFormat(QStringLiteral("project == %@ AND isBeingCreated == %@"),
+        { QVariant::fromValue<ManagedObject *>(project.value()), true }));
+    const auto drafts = context.fetch<Issue>(request);
+    if (!drafts)
+        return OperationErrors::coreData(drafts.error().message);
+    for (Issue *draft : drafts.value()) {
+        if (!IssueCreationRegistry::contains(draft->objectID()))
+            context.deleteObject(draft);
+    }
+    return std::nullopt;
+}

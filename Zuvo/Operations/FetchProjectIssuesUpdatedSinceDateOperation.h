@@ -1,0 +1,22 @@
+#pragma once
+
+#include "SearchFetchOperation.h"
+
+// The issues of one project updated since its last full synchronisation: the whole of
+// an incremental project synchronisation.
+class FetchProjectIssuesUpdatedSinceDateOperation final : public SearchFetchOperation
+{
+public:
+    static std::shared_ptr<FetchProjectIssuesUpdatedSinceDateOperation> create(
+        MainViewSyncOperation syncOperation, JiraAPIClientProtocol &jiraAPIClient, qint64 projectId,
+        ManagedObjectContext *workerContext, Completion completion);
+
+private:
+    FetchProjectIssuesUpdatedSinceDateOperation(MainViewSyncOperation syncOperation,
+        JiraAPIClientProtocol &jiraAPIClient, qint64 projectId, ManagedObjectContext *workerContext,
+        Completion completion);
+    std::variant<QString, ZuvoDataKitError> query() override;
+    std::optional<ZuvoDataKitError> tidy() override;
+
+    qint64 m_projectId;
+};

@@ -1,0 +1,72 @@
+#include "SearchFetchOperation.h"
+
+#include "ImportReaders.h"
+#include "OperationErrors.h"
+#include "SearchRequest.h"
+
+SearchFetchOperation::SearchFetchOperation(MainViewSyncOperation syncOperation,
+    JiraAPIClientProtocol &jiraAPIClient, ManagedObjectContext *workerContext, Progress progress,
+    Completion completion)
+    : MainViewFetchOperation(syncOperation, jiraAPIClient, workerContext, std::move(completion))
+    , m_progress(std::move(progress))
+{ }
+
+void SearchFetchOperation::start()
+{
+    ConcurrentOperation::start();
+    if (isFinished())
+        return;
+    auto self = sharedFromThisAs<SearchFetchOperation>();
+    performInWorker([self] {
+        auto query = self->query();
+        if (auto *error = std::get_if<ZuvoDataKitError>(&query))
+            return self->finishRun(*error);
+        self->m_query = std::get<QString>(query);
+        self->request(SearchCursor {});
+    });
+}
+
+void SearchFetchOperation::request(const SearchCursor &cursor)
+{
+    auto self = sharedFromThisAs<SearchFetchOperation>();
+    sendSearchRequest(client(), m_query, cursor, ClientAnswer::block([self, cursor](ClientAnswer answer) {
+        if (self->isCancelled())
+            return self->finishCancelled();
+        self->performInWorker([self, answer, cursor] { self->handlePage(answer, cursor); });
+    }));
+}
+
+void SearchFetchOperation::handlePage(const ClientAnswer &answer, const SearchCursor &cursor)
+{
+    if (isCancelled())
+        return finishCancelled();
+    if (answer.error)
+        return finishRun(answer.error);
+    if (!answer.data)
+        return finishRun(OperationErrors::empty());
+    const auto page = IssueSearchPage::read(*answer.data);
+    if (!page)
+        return finishRun(OperationErrors::serialization());
+    const auto imported = ImportReaders::detailedIssues(
+        page->issues, page->sprintCustomFieldKey(), page->rankCustomFieldKey(), context());
+    if (!imported) {
+        context().rollback();
+        return finishRun(imported.error());
+    }
+    if (auto error = saveWorkerContext())
+        return finishRun(error);
+    const auto next = page->next(cursor);
+    if (const auto progress = page->progress(cursor); progress && next && m_progress) {
+        auto report = m_progress;
+        dispatchToMain([report, progress] { report(progress->first, progress->second); });
+    }
+    if (next)
+        return request(*next);
+    finishRun(std::nullopt);
+}
+
+void SearchFetchOperation::finishRun(std::optional<ZuvoDataKitError> error)
+{
+    const auto tidyError = tidy();
+    finish(error ? error : tidyError);
+}

@@ -1,0 +1,171 @@
+// The full board chain for a board of 2,000 issues served over real HTTP by the fake
+// Jira site, beside the time of fetching the same pages alone (no import) in the same run.
+
+#include "AccountManagerService.h"
+#include "Board.h"
+#include "FakeJiraServer.h"
+#include "FakeJiraSite.h"
+#include "JiraAPIClient.h"
+#include "JqlText.h"
+#include "ManagedObjectContext.h"
+#include "OperationQueue.h"
+#include "PersistentContainer.h"
+#include "URLSession.h"
+#include "ZuvoModel.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QDeadlineTimer>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr int kIssues = 2000;
+
+// Runs the event loop until done() holds or the time is up.
+template <class F>
+bool waitFor(F done, int milliseconds)
+{
+    QDeadlineTimer deadline(milliseconds);
+    QTimer tick; // wakes the loop now and then, so the deadline is seen
+    tick.start(50);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    return true;
+}
+
+QByteArray fixture(const char *name)
+{
+    QFile file(QStringLiteral(ZUVO_FIXTURES_DIR "/operations/") + QLatin1String(name));
+    file.open(QIODevice::ReadOnly);
+    return file.readAll();
+}
+
+class SiteAccount final : public AccountManagerService
+{
+public:
+    explicit SiteAccount(QString hostAndPort)
+    {
+        m_values.webProtocol = QStringLiteral("http://");
+        m_values.hostname = std::move(hostAndPort);
+        m_values.username = QStringLiteral("ada");
+        m_values.password = QStringLiteral("secret");
+        m_values.accountType = AccountType::server;
+        m_values.authenticationType = AuthenticationType::basic;
+    }
+    Account *currentAccount() const override { return nullptr; }
+    CurrentAccountValues currentAccountValues() const override { return m_values; }
+    Account *findFirstAccount(ManagedObjectContext &) override { return nullptr; }
+    void setCurrentAccount(Account *) override {}
+
+private:
+    CurrentAccountValues m_values;
+};
+
+struct Site
+{
+    FakeJiraServer server;
+    std::unique_ptr<FakeJiraSite> site;
+    std::unique_ptr<JiraAPIClient> client;
+
+    Site()
+    {
+        server.listen();
+        site = std::make_unique<FakeJiraSite>(server, kIssues, fixture("search_issue.json"),
+                                              fixture("board_configuration.json"), fixture("sprints.json"));
+        client = std::make_unique<JiraAPIClient>(std::make_shared<SiteAccount>(server.hostAndPort()),
+                                                 std::make_shared<URLSession>());
+    }
+};
+
+void BM_FullBoardChain(benchmark::State &state)
+{
+    Site site;
+    qint64 requests = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QTemporaryDir dir;
+        PersistentContainer container(zuvoModel(), dir.filePath(QStringLiteral("store.sqlite")));
+        if (!container.load()) {
+            state.SkipWithError("store does not open");
+            return;
+        }
+        Board *board = Board::insertNew(*container.viewContext());
+        board->setId(FakeJiraSite::boardId);
+        (void)container.viewContext()->save();
+        site.server.clearRequests();
+        OperationQueue queue(3);
+        bool failed = false;
+        state.ResumeTiming();
+
+        const auto chain = addFullBoardChain(queue, *site.client, container.backgroundContext(), FakeJiraSite::boardId,
+                                             [&](MainViewSyncOperation, std::optional<ZuvoDataKitError> error) {
+                                                 failed = failed || error.has_value();
+                                             });
+        if (!waitFor([&] { return chain.last()->isFinished(); }, 300000) || failed) {
+            state.SkipWithError("the chain did not finish cleanly");
+            return;
+        }
+        requests = site.server.requests().size();
+    }
+    state.counters["requests"] = double(requests);
+    state.SetItemsProcessed(state.iterations() * kIssues);
+}
+BENCHMARK(BM_FullBoardChain)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+// The same requests, one after another as the chain sends them, with the answers thrown
+// away: what the network and the server alone cost.
+void BM_FetchSamePagesWithoutImport(benchmark::State &state)
+{
+    Site site;
+    JiraAPIClient &client = *site.client;
+    const qint64 board = FakeJiraSite::boardId;
+    const QString query = JqlText::idList(site.site->boardIssueIds() + site.site->backlogIssueIds())
+        + QStringLiteral(" ORDER BY Rank ASC");
+    qint64 requests = 0;
+    for (auto _ : state) {
+        site.server.clearRequests();
+        QList<std::function<void(JiraAPIClientProtocol::Completion)>> calls = {
+            [&](auto done) { client.boardConfiguration(board, done); },
+            [&](auto done) { client.boardProjects(board, 0, done); },
+            [&](auto done) { client.permissions(FakeJiraSite::projectId, std::nullopt, done); },
+            [&](auto done) { client.boardEpics(board, 0, done); },
+            [&](auto done) { client.boardSprints(board, 0, done); },
+            [&](auto done) { client.boardIssues(board, done); },
+            [&](auto done) { client.backlog(board, done); },
+        };
+        for (qint64 startAt = 0; startAt < kIssues + 150; startAt += 150) // and the empty page
+            calls.append([&, startAt](auto done) { client.search(query, startAt, done); });
+        calls.append([&](auto done) { client.createMeta({FakeJiraSite::projectId}, done); });
+        for (const auto &call : calls) {
+            bool answered = false;
+            call([&](const std::optional<QByteArray> &, const std::optional<URLResponse> &,
+                     const std::optional<ZuvoDataKitError> &) { answered = true; });
+            waitFor([&] { return answered; }, 60000);
+        }
+        requests = site.server.requests().size();
+    }
+    state.counters["requests"] = double(requests);
+    state.SetItemsProcessed(state.iterations() * kIssues);
+}
+BENCHMARK(BM_FetchSamePagesWithoutImport)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

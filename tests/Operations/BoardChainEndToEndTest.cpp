@@ -1,0 +1,122 @@
+#include "AccountManagerService.h"
+#include "Board.h"
+#include "Column.h"
+#include "FakeJiraServer.h"
+#include "FakeJiraSite.h"
+#include "FetchRequest.h"
+#include "Issue.h"
+#include "IssueType.h"
+#include "JiraAPIClient.h"
+#include "OperationTestSupport.h"
+#include "Project.h"
+#include "Sprint.h"
+#include "URLSession.h"
+
+#include <QJsonDocument>
+
+namespace {
+
+// A signed-in server account on the fake site, with Basic authentication.
+class SiteAccount final : public AccountManagerService
+{
+public:
+    explicit SiteAccount(QString hostAndPort)
+    {
+        m_values.webProtocol = QStringLiteral("http://");
+        m_values.hostname = std::move(hostAndPort);
+        m_values.username = QStringLiteral("ada");
+        m_values.password = QStringLiteral("secret");
+        m_values.accountType = AccountType::server;
+        m_values.authenticationType = AuthenticationType::basic;
+    }
+    Account *currentAccount() const override { return nullptr; }
+    CurrentAccountValues currentAccountValues() const override { return m_values; }
+    Account *findFirstAccount(ManagedObjectContext &) override { return nullptr; }
+    void setCurrentAccount(Account *) override { }
+
+private:
+    CurrentAccountValues m_values;
+};
+
+class BoardChainEndToEnd : public OperationTest
+{
+};
+
+TEST_F(BoardChainEndToEnd, FullBoardChainOverRealHttpFillsColumnsSprintsBacklogAndIssues)
+{
+    Board *board = Board::insertNew(mainContext());
+    board->setId(FakeJiraSite::boardId);
+    saveMain();
+
+    FakeJiraServer server;
+    ASSERT_TRUE(server.listen());
+    FakeJiraSite site(server, 200, fixture(QStringLiteral("search_issue.json")),
+        fixture(QStringLiteral("board_configuration.json")), fixture(QStringLiteral("sprints.json")));
+    JiraAPIClient jira(std::make_shared<SiteAccount>(server.hostAndPort()), std::make_shared<URLSession>());
+
+    QList<MainViewSyncOperation> steps;
+    QList<std::optional<ZuvoDataKitError>> errors;
+    const auto chain = addFullBoardChain(queue, jira, workerContext(), FakeJiraSite::boardId,
+        [&](MainViewSyncOperation step, std::optional<ZuvoDataKitError> error) {
+            steps.append(step);
+            errors.append(error);
+        });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return chain.last()->isFinished(); }, 60000));
+    settle();
+
+    using S = MainViewSyncOperation;
+    EXPECT_EQ(steps,
+        (QList<S> { S::boardConfiguration, S::boardProjects, S::permissions, S::boardEpics, S::boardSprints,
+            S::board, S::backlog, S::issues, S::createMeta }));
+    for (qsizetype i = 0; i < errors.size(); ++i)
+        EXPECT_FALSE(errors[i].has_value())
+            << "step " << i << ": " << qPrintable(errors[i] ? errors[i]->description() : QString());
+
+    struct Stored
+    {
+        QString filterId;
+        int projects = 0, sprints = 0, backlog = 0, issues = 0, issueTypes = 0;
+        QMap<qint64, int> issuesPerColumn;
+    };
+    const Stored stored = inWorker([&] {
+        Stored s;
+        FetchRequest request(Board::entityName());
+        Board *b = workerContext()->fetch<Board>(request).value().first();
+        s.filterId = b->filterId();
+        s.projects = b->projectsCount();
+        s.sprints = b->sprintsCount();
+        s.backlog = b->backlogCount();
+        for (const Column *column : b->columns())
+            s.issuesPerColumn.insert(column->id(), column->issuesCount());
+        s.issues = workerContext()->count(FetchRequest(Issue::entityName())).valueOr(-1);
+        for (const Project *project : b->projects())
+            s.issueTypes += project->issueTypesCount();
+        return s;
+    });
+    EXPECT_EQ(stored.filterId, QStringLiteral("12116"));
+    EXPECT_EQ(stored.projects, 1);
+    const int recordedSprints = QJsonDocument::fromJson(fixture(QStringLiteral("sprints.json")))
+                                    .object()
+                                    .value(QStringLiteral("values"))
+                                    .toArray()
+                                    .size();
+    EXPECT_EQ(stored.sprints, recordedSprints);
+    EXPECT_EQ(stored.issues, 200);
+    EXPECT_EQ(stored.backlog, 40);
+    EXPECT_EQ(stored.issuesPerColumn, (QMap<qint64, int> { { 11, 80 }, { 12, 80 } }));
+    EXPECT_EQ(stored.issueTypes, 1);
+
+    // The searches went out as the client builds them, authenticated, page by page.
+    int searches = 0;
+    for (const auto &request : server.requests()) {
+        EXPECT_EQ(request.headers.value("authorization"),
+            QByteArray("Basic ") + QByteArray("ada:secret").toBase64());
+        if (request.path == u"/rest/api/2/search") {
+            EXPECT_EQ(request.method, QByteArray("POST"));
+            ++searches;
+        }
+    }
+    EXPECT_EQ(searches, 3) << "200 issues at 150 a page, and the empty page that ends the run";
+}
+
+} // namespace

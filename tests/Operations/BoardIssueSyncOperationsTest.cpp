@@ -1,0 +1,127 @@
+#include "BoardSyncTest.h"
+#include "Column.h"
+#include "FetchBoardSprintsOperation.h"
+#include "FetchIssuesForIdsOperation.h"
+#include "Issue.h"
+#include "Sprint.h"
+#include "Status.h"
+
+#include <QJsonDocument>
+
+namespace {
+
+TEST_F(BoardSync, SprintsOfTheRecordedAnswerReplaceTheBoardsSprints)
+{
+    Sprint *old = Sprint::insertNew(mainContext());
+    old->setId(1);
+    board->addToSprints(old);
+    saveMain();
+    client.answerJson(QStringLiteral("boardSprints"), fixture(QStringLiteral("sprints.json")));
+    StepReport report;
+    run(FetchBoardSprintsOperation::create(MainViewSyncOperation::boardSprints, client, boardId,
+        workerContext(), recordInto(report, MainViewSyncOperation::boardSprints)));
+    EXPECT_FALSE(report.error.has_value());
+    const auto ids = inWorker([&] {
+        QList<qint64> found;
+        for (const Sprint *sprint : workerBoard()->sprints())
+            found.append(sprint->id());
+        std::sort(found.begin(), found.end());
+        return found;
+    });
+    const QJsonArray values = QJsonDocument::fromJson(fixture(QStringLiteral("sprints.json")))
+                                  .object()
+                                  .value(QStringLiteral("values"))
+                                  .toArray();
+    QList<qint64> expected;
+    for (const QJsonValue &v : values)
+        expected.append(v.toObject().value(QStringLiteral("id")).toInteger());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(ids, expected);
+}
+
+TEST_F(BoardSync, IssuesForIdsPageWithProgressThenFillColumnsAndBacklog)
+{
+    Column *done = Column::insertNew(mainContext());
+    done->setId(12);
+    done->addToStatus(Status::create(3, mainContext()));
+    board->addToColumns(done);
+    saveMain();
+
+    QList<qint64> all;
+    for (qint64 id = 1; id <= 320; ++id)
+        all.append(id);
+    client.answerJson(QStringLiteral("search"), searchPage(all.mid(0, 150), 0, 150, 320));
+    client.answerJson(QStringLiteral("search"), searchPage(all.mid(150, 150), 150, 150, 320));
+    client.answerJson(QStringLiteral("search"), searchPage(all.mid(300), 300, 150, 320));
+    client.answerJson(QStringLiteral("search"), searchPage({}, 450, 150, 320));
+    QList<std::pair<qint64, qint64>> progress;
+    StepReport report;
+    auto op = FetchIssuesForIdsOperation::create(
+        MainViewSyncOperation::issues, client, boardId, workerContext(),
+        [&](qint64 done, qint64 total) {
+            progress.append({ done, total });
+        },
+        recordInto(report, MainViewSyncOperation::issues));
+    op->setIssueIdsInBoardToFetch(all.mid(0, 300));
+    op->setIssueIdsInBacklogToFetch(all.mid(300));
+    op->setIssueIdsPerStatusForColumns({ { 3, all.mid(0, 300) } });
+    run(op);
+    EXPECT_FALSE(report.error.has_value());
+    const auto calls = client.calls(QStringLiteral("search"));
+    ASSERT_EQ(calls.size(), 4);
+    QStringList offsets;
+    for (const auto &call : calls)
+        offsets.append(call.arguments[1]);
+    EXPECT_EQ(offsets,
+        (QStringList {
+            QStringLiteral("0"), QStringLiteral("150"), QStringLiteral("300"), QStringLiteral("450") }));
+    EXPECT_TRUE(calls[0].arguments[0].startsWith(QStringLiteral("id IN (1, 2, 3")));
+    EXPECT_TRUE(calls[0].arguments[0].endsWith(QStringLiteral("320) ORDER BY Rank ASC")));
+    EXPECT_EQ(progress, (QList<std::pair<qint64, qint64>> { { 150, 320 }, { 300, 320 } }));
+    EXPECT_EQ(inWorker([&] { return (*workerBoard()->columns().begin())->issuesCount(); }), 300);
+    EXPECT_EQ(inWorker([&] { return workerBoard()->backlogCount(); }), 20);
+}
+
+TEST_F(BoardSync, IssuesForIdsErrorOnSecondPageKeepsColumnsAndBacklog)
+{
+    Column *done = Column::insertNew(mainContext());
+    done->setId(12);
+    done->addToStatus(Status::create(3, mainContext()));
+    board->addToColumns(done);
+    Issue *placed = makeIssue(900, mainContext());
+    done->addToIssues(placed);
+    board->addToBacklog(placed);
+    saveMain();
+    client.answerJson(QStringLiteral("search"), searchPage({ 1, 2 }, 0, 2, 4));
+    client.answerError(
+        QStringLiteral("search"), ZuvoDataKitError::custom(QStringLiteral("t"), QStringLiteral("down")));
+    StepReport report;
+    auto op = FetchIssuesForIdsOperation::create(MainViewSyncOperation::issues, client, boardId,
+        workerContext(), {}, recordInto(report, MainViewSyncOperation::issues));
+    op->setIssueIdsInBoardToFetch({ 1, 2, 3, 4 });
+    op->setIssueIdsPerStatusForColumns({ { 3, { 1, 2, 3, 4 } } });
+    run(op);
+    ASSERT_TRUE(report.error.has_value());
+    EXPECT_EQ(inWorker([&] { return findIssue(1, *workerContext()) != nullptr; }), true)
+        << "the first page stays imported";
+    EXPECT_EQ(inWorker([&] { return (*workerBoard()->columns().begin())->issuesCount(); }), 1);
+    EXPECT_EQ(inWorker([&] { return workerBoard()->backlogCount(); }), 1);
+}
+
+TEST_F(BoardSync, IssuesForNoIdsSendNothingAndEmptyTheColumns)
+{
+    Column *done = Column::insertNew(mainContext());
+    done->setId(12);
+    board->addToColumns(done);
+    done->addToIssues(makeIssue(900, mainContext()));
+    saveMain();
+    StepReport report;
+    run(FetchIssuesForIdsOperation::create(MainViewSyncOperation::issues, client, boardId, workerContext(),
+        {}, recordInto(report, MainViewSyncOperation::issues)));
+    EXPECT_EQ(report.calls, 1);
+    EXPECT_FALSE(report.error.has_value());
+    EXPECT_EQ(client.callCount(), 0);
+    EXPECT_EQ(inWorker([&] { return (*workerBoard()->columns().begin())->issuesCount(); }), 0);
+}
+
+} // namespace

@@ -1,0 +1,170 @@
+#include "FakeJiraSite.h"
+
+#include "BlockOperation.h"
+#include "FetchBacklogIssueIdsOperation.h"
+#include "FetchBoardConfigurationOperation.h"
+#include "FetchBoardEpicsOperation.h"
+#include "FetchBoardPermissionsOperation.h"
+#include "FetchBoardProjectsCreateMetaOperation.h"
+#include "FetchBoardProjectsOperation.h"
+#include "FetchBoardSprintsOperation.h"
+#include "FetchColumnsIssueIdsOperation.h"
+#include "FetchIssuesForIdsOperation.h"
+#include "OperationQueue.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+
+namespace {
+QByteArray compact(const QJsonObject &object)
+{
+    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+}
+
+qint64 statusOf(qint64 issueId)
+{
+    return issueId % 2 == 0 ? 3 : 1;
+}
+
+QJsonObject agilePage(const QJsonArray &values)
+{
+    return QJsonObject { { QStringLiteral("values"), values }, { QStringLiteral("startAt"), 0 },
+        { QStringLiteral("maxResults"), 50 }, { QStringLiteral("isLast"), true } };
+}
+} // namespace
+
+FakeJiraSite::FakeJiraSite(FakeJiraServer &server, int issueCount, const QByteArray &recordedIssue,
+    const QByteArray &boardConfiguration, const QByteArray &sprints)
+    : m_issueCount(issueCount)
+{
+    const QString board = QStringLiteral("/rest/agile/1.0/board/%1").arg(boardId);
+    server.route(
+        "GET", board + QStringLiteral("/configuration"), FakeJiraServer::Answer { 200, boardConfiguration });
+    server.route("GET", board + QStringLiteral("/project"),
+        FakeJiraServer::Answer { 200,
+            compact(agilePage({ QJsonObject { { QStringLiteral("id"), QString::number(projectId) },
+                { QStringLiteral("key"), QStringLiteral("ZV") },
+                { QStringLiteral("name"), QStringLiteral("Zuvo") } } })) });
+    server.route("GET", board + QStringLiteral("/epic"),
+        FakeJiraServer::Answer { 200,
+            compact(agilePage({ QJsonObject { { QStringLiteral("id"), 7 },
+                { QStringLiteral("key"), QStringLiteral("ZV-7") },
+                { QStringLiteral("name"), QStringLiteral("Search") },
+                { QStringLiteral("done"), false } } })) });
+    server.route("GET", board + QStringLiteral("/sprint"), FakeJiraServer::Answer { 200, sprints });
+    server.route("GET", QStringLiteral("/rest/api/2/mypermissions"),
+        FakeJiraServer::Answer { 200, R"({"permissions":{"CREATE_ISSUES":{"id":"11","key":"CREATE_ISSUES",
+                     "name":"Create Issues","type":"PROJECT","havePermission":true}}})" });
+    server.route("GET", QStringLiteral("/rest/api/2/issue/createmeta"),
+        FakeJiraServer::Answer { 200, R"({"projects":[{"id":"10000","key":"ZV","name":"Zuvo",
+                     "issuetypes":[{"id":"1","name":"Bug","subtask":false,"fields":{}}]}]})" });
+
+    QJsonArray boardIssues;
+    for (qint64 id : boardIssueIds())
+        boardIssues.append(QJsonObject {
+            { QStringLiteral("id"), id }, { QStringLiteral("statusId"), QString::number(statusOf(id)) } });
+    const QJsonObject workMode { { QStringLiteral("issuesData"),
+                                     QJsonObject { { QStringLiteral("issues"), boardIssues } } },
+        { QStringLiteral("sprintsData"), QJsonObject() },
+        { QStringLiteral("columnsData"),
+            QJsonObject { { QStringLiteral("columns"),
+                QJsonArray { QJsonObject { { QStringLiteral("id"), 11 },
+                                 { QStringLiteral("name"), QStringLiteral("To Do") },
+                                 { QStringLiteral("statusIds"), QJsonArray { QStringLiteral("1") } } },
+                    QJsonObject { { QStringLiteral("id"), 12 },
+                        { QStringLiteral("name"), QStringLiteral("Done") },
+                        { QStringLiteral("statusIds"), QJsonArray { QStringLiteral("3") } } } } } } } };
+    server.route("GET", QStringLiteral("/rest/greenhopper/1.0/xboard/work/allData.json"),
+        FakeJiraServer::Answer { 200, compact(workMode) });
+    QJsonArray backlogIssues;
+    for (qint64 id : backlogIssueIds())
+        backlogIssues.append(QJsonObject { { QStringLiteral("id"), id } });
+    server.route("GET", QStringLiteral("/rest/greenhopper/1.0/xboard/plan/backlog/data.json"),
+        FakeJiraServer::Answer { 200,
+            compact(QJsonObject { { QStringLiteral("issues"), backlogIssues },
+                { QStringLiteral("backlogColumn"), QJsonObject { { QStringLiteral("id"), 13 } } } }) });
+
+    const QJsonObject issueTemplate = QJsonDocument::fromJson(recordedIssue).object();
+    server.route("POST", QStringLiteral("/rest/api/2/search"),
+        [issueTemplate](const FakeJiraServer::Request &request) {
+            const QJsonObject body = QJsonDocument::fromJson(request.body).object();
+            const QString jql = body.value(QStringLiteral("jql")).toString();
+            const qint64 startAt = body.value(QStringLiteral("startAt")).toString().toLongLong();
+            QList<qint64> ids;
+            static const QRegularExpression number(QStringLiteral("\\d+"));
+            const QString list = jql.section(QLatin1Char('('), 1).section(QLatin1Char(')'), 0, 0);
+            for (const auto &match : number.globalMatch(list))
+                ids.append(match.captured().toLongLong());
+            QJsonArray issues;
+            for (qint64 i = startAt; i < qMin<qint64>(ids.size(), startAt + 150); ++i) {
+                QJsonObject issue = issueTemplate;
+                issue.insert(QStringLiteral("id"), QString::number(ids[i]));
+                issue.insert(QStringLiteral("key"), QStringLiteral("ZV-%1").arg(ids[i]));
+                QJsonObject fields = issue.value(QStringLiteral("fields")).toObject();
+                QJsonObject status = fields.value(QStringLiteral("status")).toObject();
+                status.insert(QStringLiteral("id"), QString::number(statusOf(ids[i])));
+                fields.insert(QStringLiteral("status"), status);
+                issue.insert(QStringLiteral("fields"), fields);
+                issues.append(issue);
+            }
+            return FakeJiraServer::Answer { 200,
+                compact(QJsonObject { { QStringLiteral("startAt"), startAt },
+                    { QStringLiteral("maxResults"), 150 }, { QStringLiteral("total"), ids.size() },
+                    { QStringLiteral("issues"), issues } }) };
+        });
+}
+
+QList<qint64> FakeJiraSite::boardIssueIds() const
+{
+    QList<qint64> ids;
+    const int onBoard = m_issueCount * 4 / 5;
+    for (int i = 0; i < onBoard; ++i)
+        ids.append(10001 + i);
+    return ids;
+}
+
+QList<qint64> FakeJiraSite::backlogIssueIds() const
+{
+    QList<qint64> ids;
+    for (int i = m_issueCount * 4 / 5; i < m_issueCount; ++i)
+        ids.append(10001 + i);
+    return ids;
+}
+
+QList<std::shared_ptr<ConcurrentOperation>> addFullBoardChain(OperationQueue &queue,
+    JiraAPIClientProtocol &client, ManagedObjectContext *workerContext, qint64 boardId,
+    MainViewFetchOperation::Completion completion)
+{
+    using Step = MainViewSyncOperation;
+    auto columns
+        = FetchColumnsIssueIdsOperation::create(Step::board, client, boardId, workerContext, completion);
+    auto backlog
+        = FetchBacklogIssueIdsOperation::create(Step::backlog, client, boardId, workerContext, completion);
+    auto issues
+        = FetchIssuesForIdsOperation::create(Step::issues, client, boardId, workerContext, {}, completion);
+    auto handOver = BlockOperation::create([columns, backlog, issues] {
+        issues->setIssueIdsPerStatusForColumns(columns->issueIdsPerStatus());
+        issues->setIssueIdsInBoardToFetch(columns->issueIdsInColumn());
+        issues->setIssueIdsInBacklogToFetch(backlog->issueIdsInBacklog());
+    });
+    const QList<std::shared_ptr<ConcurrentOperation>> chain = {
+        FetchBoardConfigurationOperation::create(
+            Step::boardConfiguration, client, boardId, workerContext, completion),
+        FetchBoardProjectsOperation::create(Step::boardProjects, client, boardId, workerContext, completion),
+        FetchBoardPermissionsOperation::create(Step::permissions, client, boardId, workerContext, completion),
+        FetchBoardEpicsOperation::create(Step::boardEpics, client, boardId, workerContext, completion),
+        FetchBoardSprintsOperation::create(Step::boardSprints, client, boardId, workerContext, completion),
+        columns,
+        backlog,
+        handOver,
+        issues,
+        FetchBoardProjectsCreateMetaOperation::create(
+            Step::createMeta, client, boardId, workerContext, completion),
+    };
+    for (qsizetype i = 1; i < chain.size(); ++i)
+        chain[i]->addDependency(chain[i - 1]);
+    queue.addOperations(chain);
+    return chain;
+}

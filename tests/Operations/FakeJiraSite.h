@@ -1,0 +1,36 @@
+#pragma once
+
+#include "FakeJiraServer.h"
+#include "MainViewFetchOperation.h"
+
+#include <QList>
+
+class ConcurrentOperation;
+class JiraAPIClientProtocol;
+class OperationQueue;
+
+// A small Jira site served by FakeJiraServer: one board (35) of one project ("ZV") with
+// two columns (statuses 1 and 3), a backlog, sprints, epics, permissions, create
+// metadata, and issues 10001.. answered by the search from the ids in its JQL, 150 a page.
+class FakeJiraSite
+{
+public:
+    static constexpr qint64 boardId = 35;
+    static constexpr qint64 projectId = 10000;
+
+    FakeJiraSite(FakeJiraServer &server, int issueCount, const QByteArray &recordedIssue,
+        const QByteArray &boardConfiguration, const QByteArray &sprints);
+
+    QList<qint64> boardIssueIds() const; // in the columns
+    QList<qint64> backlogIssueIds() const; // in the backlog
+
+private:
+    int m_issueCount;
+};
+
+// The full board chain of the main view: configuration, projects, permissions, epics,
+// sprints, column ids, backlog ids, the hand-over of the ids, issues, create metadata;
+// each step depends on the one before. Returns the operations in order.
+QList<std::shared_ptr<ConcurrentOperation>> addFullBoardChain(OperationQueue &queue,
+    JiraAPIClientProtocol &client, ManagedObjectContext *workerContext, qint64 boardId,
+    MainViewFetchOperation::Completion completion);

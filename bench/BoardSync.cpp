@@ -141,7 +141,7 @@ void BM_FetchSamePagesWithoutImport(benchmark::State &state)
             [&](auto done) { client.boardIssues(board, done); },
             [&](auto done) { client.backlog(board, done); },
         };
-        for (qint64 startAt = 0; startAt <= kIssues; startAt += 150)
+        for (qint64 startAt = 0; startAt < kIssues + 150; startAt += 150) // and the empty page
             calls.append([&, startAt](auto done) { client.search(query, startAt, done); });
         calls.append([&](auto done) { client.createMeta({FakeJiraSite::projectId}, done); });
         for (const auto &call : calls) {

@@ -1,6 +1,52 @@
+#include "CoreDataStackController.h"
+#include "FetchBoardsOperation.h"
+#include "FetchProjectsOperation.h"
+#include "InMemoryKeychainStore.h"
+#include "JiraAPIClient.h"
+#include "MainWindow.h"
+#include "OperationQueue.h"
+#include "ProcessInfo.h"
+#include "URLSessionMock.h"
+#include "ZuvoDataKit.h"
+#include "ZuvoModel.h"
+
+#include "AccountManager.h"
+
 #include <QApplication>
-#include <QLabel>
-#include <QMainWindow>
+#include <QMessageBox>
+
+namespace {
+
+// With the URL session test double in the environment ("URLSessionMock", as the demo
+// script sets it), the program talks to the bundled demo site instead of the network:
+// it brings the site's boards and projects into the store once at start.
+void syncDemoSite(CoreDataStackController &stack, MainWindow &window, OperationQueue &queue,
+                  std::shared_ptr<JiraAPIClient> &client)
+{
+    auto session = ProcessInfo::decode<URLSessionMock>();
+    if (!session)
+        return;
+    auto accounts = std::make_shared<AccountManager>(std::make_shared<InMemoryKeychainStore>());
+    CurrentAccountValues demo;
+    demo.hostname = QStringLiteral("demo.zuvo.invalid");
+    demo.username = QStringLiteral("demo");
+    demo.password = QStringLiteral("demo");
+    demo.accountType = AccountType::cloud;
+    demo.authenticationType = AuthenticationType::basic;
+    accounts->setCurrentAccountValues(demo);
+    client = std::make_shared<JiraAPIClient>(accounts, session);
+
+    auto report = [&window](SidebarSyncOperation, const SidebarFetchOperation::Result &result) {
+        if (const auto *error = std::get_if<ZuvoDataKitError>(&result))
+            window.showMessage(error->title() + QStringLiteral(": ") + error->description());
+    };
+    queue.addOperation(FetchBoardsOperation::create(SidebarSyncOperation::boards, *client,
+                                                    stack.workerManagedObjectContext(), report));
+    queue.addOperation(FetchProjectsOperation::create(SidebarSyncOperation::projects, *client,
+                                                      stack.workerManagedObjectContext(), report));
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -8,11 +54,24 @@ int main(int argc, char **argv)
     QApplication::setOrganizationDomain(QStringLiteral("kestrelvale.com"));
     QApplication::setApplicationName(QStringLiteral("Zuvo"));
 
-    QMainWindow window;
-    window.setObjectName(QStringLiteral("Windows.main"));
-    window.setWindowTitle(QStringLiteral("Zuvo"));
-    window.setCentralWidget(new QLabel(QStringLiteral("Zuvo"), &window));
-    window.resize(1200, 800);
+    CoreDataStackController stack(CoreDataStackController::defaultFolders(), zuvoModel());
+    if (!stack.isLoaded()) {
+        QMessageBox::critical(nullptr, QStringLiteral("Zuvo"),
+                              QApplication::tr("The local store could not be opened: %1\n%2")
+                                  .arg(stack.storePath(), stack.loadError().message));
+        return 1;
+    }
+    CoreDataStackController::setCurrent(&stack);
+    ZuvoDataKit::configure(stack.mainManagedObjectContext());
+
+    MainWindow window(stack.mainManagedObjectContext());
     window.show();
-    return app.exec();
+
+    OperationQueue queue(1);
+    std::shared_ptr<JiraAPIClient> client;
+    syncDemoSite(stack, window, queue, client);
+
+    const int status = app.exec();
+    queue.cancelAllOperations();
+    return status;
 }

@@ -5,6 +5,7 @@
 #include "ManagedObjectContext.h"
 #include "PersistentContainer.h"
 #include "Predicate.h"
+#include "ZuvoModel.h"
 
 #include <QDir>
 #include <QFile>
@@ -33,6 +34,8 @@ CoreDataStackController::Folders CoreDataStackController::defaultFolders()
     parent.cdUp();
     return {parent.filePath(QStringLiteral("com.kestrelvale.Zuvo")), dataFolder};
 }
+
+CoreDataStackController::CoreDataStackController() : CoreDataStackController(defaultFolders(), zuvoModel()) {}
 
 CoreDataStackController::CoreDataStackController(Folders folders, const ModelDescription &model)
     : m_folders(std::move(folders)),

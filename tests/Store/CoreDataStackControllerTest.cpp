@@ -13,6 +13,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -178,6 +179,13 @@ TEST_F(StoreFolders, DeleteAllKeepsAccountsUnlessAskedAndWipesCookiesWithThem)
             EXPECT_EQ(accounts.value().first()->user(), nullptr) << "a kept account must not point at a deleted user";
         }
     }
+}
+
+TEST(StoreController, DefaultFoldersPutTheOldFolderBesideTheDataFolder)
+{
+    const auto folders = CoreDataStackController::defaultFolders();
+    EXPECT_EQ(QFileInfo(folders.oldApplicationDocumentsDirectory).fileName(), QStringLiteral("com.kestrelvale.Zuvo"));
+    EXPECT_EQ(QFileInfo(folders.oldApplicationDocumentsDirectory).dir(), QFileInfo(folders.newApplicationDocumentsDirectory).dir());
 }
 
 TEST_F(StoreFolders, ServiceDefaultsReachTheCurrentController)

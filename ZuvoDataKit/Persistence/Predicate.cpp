@@ -4,7 +4,9 @@
 #include "PredicateNode.h"
 #include "PredicateParser.h"
 
+#include <QHash>
 #include <QLocale>
+#include <QMutex>
 
 using namespace PredicateTree;
 
@@ -77,9 +79,155 @@ Predicate Predicate::notPredicate(const Predicate &predicate)
     return Predicate(node);
 }
 
+namespace {
+
+// A parsed format text whose argument argumentSlots take new arguments: the tree without the
+// argument values, and the comparisons that take them.
+struct PredicateTemplate
+{
+    NodePtr root;
+    QList<PredicateParser::Slot> argumentSlots;
+};
+
+// Rebuilds the part of the tree above the slot comparisons, each comparison made anew by
+// fill (false when the arguments do not fit); the rest of the tree is shared.
+template<typename Fill>
+NodePtr rebuilt(const NodePtr &node, const QList<PredicateParser::Slot> &argumentSlots, const Fill &fill, bool &ok)
+{
+    if (node->kind == Kind::Comparison) {
+        for (const auto &slot : argumentSlots) {
+            if (slot.node == node.get()) {
+                auto copy = std::make_shared<Node>(*node);
+                ok = ok && fill(slot, *copy);
+                return copy;
+            }
+        }
+        return node;
+    }
+    if (node->children.isEmpty())
+        return node;
+    QList<NodePtr> children;
+    children.reserve(node->children.size());
+    bool changed = false;
+    for (const auto &child : node->children) {
+        children.append(rebuilt(child, argumentSlots, fill, ok));
+        changed = changed || children.last() != child;
+    }
+    if (!changed)
+        return node;
+    auto copy = std::make_shared<Node>(*node);
+    copy->children = std::move(children);
+    return copy;
+}
+
+// The argumentSlots of the rebuilt tree point at its new comparisons, in the same order.
+void collectComparisons(const NodePtr &node, QList<const Node *> &out)
+{
+    if (node->kind == Kind::Comparison)
+        out.append(node.get());
+    for (const auto &child : node->children)
+        collectComparisons(child, out);
+}
+
+// Fills a template's argumentSlots from the arguments with the parser's own checks; null when one
+// does not fit (the caller then parses again for the exact error).
+NodePtr boundTree(const PredicateTemplate &tmpl, const QVariantList &args)
+{
+    bool ok = true;
+    NodePtr root = rebuilt(
+        tmpl.root, tmpl.argumentSlots,
+        [&](const PredicateParser::Slot &slot, Node &node) {
+            if (slot.keyPathArgument >= 0) {
+                if (slot.keyPathArgument >= args.size()
+                    || !PredicateParser::keyPathArgument(args[slot.keyPathArgument], node.keyPath))
+                    return false;
+            }
+            if (slot.valueArgument >= 0) {
+                if (slot.valueArgument >= args.size()
+                    || PredicateParser::valueArgument(slot.specifier, args[slot.valueArgument], node.value)
+                        != PredicateParser::ArgumentCheck::Sound)
+                    return false;
+                const bool isList = kindOf(node.value) == ValueKind::List;
+                if ((node.op == Operator::In) != isList)
+                    return false;
+            }
+            return true;
+        },
+        ok);
+    return ok ? root : NodePtr();
+}
+
+// Parsed format texts by text, shared by all threads. Format texts are few and written in
+// code; the bound keeps texts built at run time from growing it without end.
+class PredicateTemplateCache
+{
+public:
+    std::shared_ptr<const PredicateTemplate> find(const QString &format) const
+    {
+        QMutexLocker lock(&m_mutex);
+        return m_templates.value(format);
+    }
+
+    void insert(const QString &format, std::shared_ptr<const PredicateTemplate> tmpl)
+    {
+        QMutexLocker lock(&m_mutex);
+        if (m_templates.size() >= maxTemplates)
+            m_templates.clear();
+        m_templates.insert(format, std::move(tmpl));
+    }
+
+private:
+    static constexpr qsizetype maxTemplates = 512;
+    mutable QMutex m_mutex;
+    QHash<QString, std::shared_ptr<const PredicateTemplate>> m_templates;
+};
+
+PredicateTemplateCache &templateCache()
+{
+    static PredicateTemplateCache cache;
+    return cache;
+}
+
+std::shared_ptr<const PredicateTemplate> makeTemplate(const NodePtr &root, const QList<PredicateParser::Slot> &argumentSlots)
+{
+    // Drop the argument values (objects among them) so the template holds none.
+    bool ok = true;
+    NodePtr stripped = rebuilt(
+        root, argumentSlots,
+        [](const PredicateParser::Slot &slot, Node &node) {
+            if (slot.keyPathArgument >= 0)
+                node.keyPath.clear();
+            if (slot.valueArgument >= 0)
+                node.value = QVariant();
+            return true;
+        },
+        ok);
+    QList<const Node *> before, after;
+    collectComparisons(root, before);
+    collectComparisons(stripped, after);
+    auto tmpl = std::make_shared<PredicateTemplate>();
+    tmpl->root = stripped;
+    for (auto slot : argumentSlots) {
+        slot.node = after[before.indexOf(slot.node)];
+        tmpl->argumentSlots.append(slot);
+    }
+    return tmpl;
+}
+
+} // namespace
+
 PersistenceResult<Predicate> Predicate::parse(const QString &format, const QVariantList &args)
 {
-    return PredicateParser(format, args).parse();
+    if (const auto tmpl = templateCache().find(format)) {
+        if (NodePtr root = boundTree(*tmpl, args))
+            return Predicate(std::move(root));
+        return PredicateParser(format, args).parse();
+    }
+    PredicateParser parser(format, args);
+    auto result = parser.parse();
+    if (result && parser.bindable())
+        templateCache().insert(format, makeTemplate(result.value().m_node, parser.argumentSlots()));
+    return result;
 }
 
 Predicate Predicate::fromFormat(const QString &format, const QVariantList &args)

@@ -386,18 +386,13 @@ bool PredicateParser::parseKeyPath(QStringList &keyPath)
         take();
         if (m_nextArg >= m_args.size())
             return fail(first.position, QStringLiteral("missing argument for %K"));
-        const QVariant arg = m_args[m_nextArg++];
+        const int index = m_nextArg++;
+        const QVariant arg = m_args[index];
         if (arg.typeId() != QMetaType::QString)
             return fail(first.position, QStringLiteral("%K needs a key path text"));
-        keyPath = splitKeyPath(arg.toString());
-        for (qsizetype i = 0; i < keyPath.size(); ++i) {
-            const QString &c = keyPath[i];
-            bool sound = !c.isEmpty() && (isIdentifierStart(c[0]));
-            for (qsizetype k = 1; sound && k < c.size(); ++k)
-                sound = isIdentifierPart(c[k]);
-            if (!sound)
-                return fail(first.position, QStringLiteral("bad key path for %K"));
-        }
+        if (!keyPathArgument(arg, keyPath))
+            return fail(first.position, QStringLiteral("bad key path for %K"));
+        m_keyPathArgument = index;
         return true;
     }
     if (first.type != Token::Identifier)
@@ -436,19 +431,55 @@ bool PredicateParser::takeArgument(const Token &token, QVariant &value)
         return fail(token.position, QStringLiteral("%K stands for a key path, not a value"));
     if (m_nextArg >= m_args.size())
         return fail(token.position, QStringLiteral("missing argument for ") + token.text);
-    const QVariant arg = m_args[m_nextArg++];
+    const int index = m_nextArg++;
+    const QVariant arg = m_args[index];
+    if (m_directValue)
+        m_valueArgument = index;
+    else
+        m_bindable = false; // inside a list or CAST: the tree's shape may depend on it
+    m_directValue = false;
+    switch (valueArgument(token.text, arg, value)) {
+    case ArgumentCheck::Sound:
+        return true;
+    case ArgumentCheck::UnsupportedType:
+        return fail(token.position, QStringLiteral("argument of an unsupported type: ") + QString::fromLatin1(arg.typeName()));
+    case ArgumentCheck::NumberNeeded:
+        break;
+    }
+    return fail(token.position, QStringLiteral("a number argument is needed for ") + token.text);
+}
+
+bool PredicateParser::keyPathArgument(const QVariant &arg, QStringList &keyPath)
+{
+    if (arg.typeId() != QMetaType::QString)
+        return false;
+    keyPath = splitKeyPath(arg.toString());
+    for (qsizetype i = 0; i < keyPath.size(); ++i) {
+        const QString &c = keyPath[i];
+        bool sound = !c.isEmpty() && (isIdentifierStart(c[0]));
+        for (qsizetype k = 1; sound && k < c.size(); ++k)
+            sound = isIdentifierPart(c[k]);
+        if (!sound)
+            return false;
+    }
+    return true;
+}
+
+PredicateParser::ArgumentCheck PredicateParser::valueArgument(const QString &specifier, const QVariant &arg,
+                                                              QVariant &value)
+{
     bool ok = false;
     value = normalizedConstant(arg, &ok);
     if (!ok)
-        return fail(token.position, QStringLiteral("argument of an unsupported type: ") + QString::fromLatin1(arg.typeName()));
-    if (token.text == QLatin1String("%@"))
-        return true;
+        return ArgumentCheck::UnsupportedType;
+    if (specifier == QLatin1String("%@"))
+        return ArgumentCheck::Sound;
     if (kindOf(value) != ValueKind::Number)
-        return fail(token.position, QStringLiteral("a number argument is needed for ") + token.text);
-    const bool real = token.text.endsWith(QLatin1Char('f')) || token.text.endsWith(QLatin1Char('g'))
-        || token.text.endsWith(QLatin1Char('e'));
+        return ArgumentCheck::NumberNeeded;
+    const bool real = specifier.endsWith(QLatin1Char('f')) || specifier.endsWith(QLatin1Char('g'))
+        || specifier.endsWith(QLatin1Char('e'));
     value = real ? QVariant(value.toDouble()) : QVariant(value.toLongLong());
-    return true;
+    return ArgumentCheck::Sound;
 }
 
 bool PredicateParser::parseValue(QVariant &value)
@@ -550,8 +581,12 @@ NodePtr PredicateParser::parseComparison()
         fail(start.position, start.text.toUpper() + QStringLiteral(" is not supported"));
         return {};
     }
+    m_keyPathArgument = -1;
     if (!parseKeyPath(node->keyPath))
         return {};
+    Slot slot;
+    slot.node = node.get();
+    slot.keyPathArgument = m_keyPathArgument;
 
     const Token op = take();
     static const struct
@@ -619,8 +654,14 @@ NodePtr PredicateParser::parseComparison()
     }
 
     const qsizetype valuePosition = peek().position;
+    m_valueArgument = -1;
+    m_directValue = peek().type == Token::Argument;
+    if (peek().type == Token::Argument)
+        slot.specifier = peek().text;
     if (!parseValue(node->value))
         return {};
+    m_directValue = false;
+    slot.valueArgument = m_valueArgument;
     const bool isList = kindOf(node->value) == ValueKind::List;
     if (node->op == Operator::In && !isList) {
         fail(valuePosition, QStringLiteral("IN needs a list"));
@@ -630,5 +671,7 @@ NodePtr PredicateParser::parseComparison()
         fail(valuePosition, QStringLiteral("a list is only allowed after IN"));
         return {};
     }
+    if (slot.keyPathArgument >= 0 || slot.valueArgument >= 0)
+        m_slots.append(slot);
     return node;
 }

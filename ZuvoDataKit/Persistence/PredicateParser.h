@@ -24,6 +24,25 @@ public:
     // Words that a key path component must escape with '#' ("#in").
     static bool isReservedWord(const QString &word);
 
+    // A comparison whose key path (%K) or value (%@, %d, ...) came straight from an
+    // argument, so that the parsed tree can take other arguments later.
+    struct Slot
+    {
+        const PredicateTree::Node *node = nullptr;
+        int keyPathArgument = -1;
+        int valueArgument = -1;
+        QString specifier; // of the value argument
+    };
+    // After a successful parse: the comparisons that took arguments, and whether the tree's
+    // shape is independent of the argument values (no argument inside a list or CAST).
+    const QList<Slot> &argumentSlots() const { return m_slots; }
+    bool bindable() const { return m_bindable; }
+
+    enum class ArgumentCheck { Sound, UnsupportedType, NumberNeeded };
+    // The checks and conversions the parser applies to %K and value arguments.
+    static bool keyPathArgument(const QVariant &arg, QStringList &keyPath);
+    static ArgumentCheck valueArgument(const QString &specifier, const QVariant &arg, QVariant &value);
+
 private:
     struct Token
     {
@@ -58,4 +77,9 @@ private:
     QList<Token> m_tokens;
     int m_pos = 0;
     QString m_error;
+    QList<Slot> m_slots;
+    bool m_bindable = true;
+    bool m_directValue = false;
+    int m_keyPathArgument = -1;
+    int m_valueArgument = -1;
 };

@@ -136,12 +136,3 @@ BENCHMARK(BM_ObjectLayerFetch)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_ObjectLayerFetchAndReadOwners)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

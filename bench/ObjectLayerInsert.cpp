@@ -191,12 +191,3 @@ BENCHMARK(BM_SqliteBaseline)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ObjectLayer)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -1,5 +1,7 @@
 #include "QueryProperty.h"
 
+#include "DataKitStrings.h"
+
 #include <QHash>
 #include <QLocale>
 
@@ -117,22 +119,22 @@ QString placeholder(Case c)
     case Case::assigneeUserPicker:
     case Case::reporterUserPicker:
         //% "No users"
-        return qtTrId("QueryProperty_no_users");
+        return DataKitStrings::localized(QT_TRID_NOOP("QueryProperty_no_users"), "No users");
     case Case::epicLink:
         //% "No epics"
-        return qtTrId("QueryProperty_no_epics");
+        return DataKitStrings::localized(QT_TRID_NOOP("QueryProperty_no_epics"), "No epics");
     case Case::project:
         //% "No projects"
-        return qtTrId("QueryProperty_no_projects");
+        return DataKitStrings::localized(QT_TRID_NOOP("QueryProperty_no_projects"), "No projects");
     case Case::sprint:
         //% "No sprints"
-        return qtTrId("QueryProperty_no_sprints");
+        return DataKitStrings::localized(QT_TRID_NOOP("QueryProperty_no_sprints"), "No sprints");
     case Case::type:
         //% "No issue types"
-        return qtTrId("QueryProperty_no_issue_type");
+        return DataKitStrings::localized(QT_TRID_NOOP("QueryProperty_no_issue_type"), "No issue types");
     default:
         //% "No versions"
-        return qtTrId("QueryProperty_no_versions");
+        return DataKitStrings::localized(QT_TRID_NOOP("QueryProperty_no_versions"), "No versions");
     }
 }
 
@@ -162,8 +164,25 @@ QString QueryProperty::key() const
 
 QString QueryProperty::title() const
 {
-    // Titles are looked up by id; a missing entry shows the id itself.
-    return qtTrId((u"QueryProperty_"_s + key()).toUtf8().constData());
+    // Titles are looked up by id. While no catalogue holds the id, the case name stands in,
+    // written as words ("issueLinkTypeOutward" reads "Issue link type outward"), so that a
+    // raw id never reaches the screen.
+    const QByteArray id = (u"QueryProperty_"_s + key()).toUtf8();
+    const QString translated = qtTrId(id.constData());
+    if (!translated.isEmpty() && translated != QString::fromUtf8(id))
+        return translated;
+    const QString name = caseName();
+    QString words;
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const QChar c = name.at(i);
+        if (i == 0)
+            words += c.toUpper();
+        else if (c.isUpper())
+            words += u' ' + c.toLower();
+        else
+            words += c;
+    }
+    return words;
 }
 
 QString QueryProperty::jqlField() const

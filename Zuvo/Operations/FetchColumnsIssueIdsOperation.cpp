@@ -59,25 +59,7 @@ void FetchColumnsIssueIdsOperation::handleAnswer(const ClientAnswer &answer)
 
     // One "SPRINTS" capability per board, enabled while the board sends sprint data and
     // switched off once it stops.
-    if (json->value(QStringLiteral("sprintsData")).isObject()) {
-        auto found = ImportReaders::capability(Capability::Name::sprints, board, context());
-        if (!found) {
-            context().rollback();
-            return finish(found.error());
-        }
-        Capability *sprints = found.value();
-        sprints->setEnabled(true);
-        sprints->setToggleable(false);
-        sprints->setBoard(board);
-    } else {
-        auto found = Capability::find(Capability::Name::sprints, board, context());
-        if (!found) {
-            context().rollback();
-            return finish(found.error());
-        }
-        if (found.value())
-            found.value()->setEnabled(false);
-    }
+    board->updateSprintCapability(json->value(QStringLiteral("sprintsData")).isObject(), context());
 
     const QJsonObject columnsData = json->value(QStringLiteral("columnsData")).toObject();
     if (JsonReading::isArrayOfObjects(columnsData.value(QStringLiteral("columns")))) {

@@ -18,16 +18,8 @@ const QDateTime &referenceDate()
 
 QString JqlText::quoted(const QString &value)
 {
-    QString escaped;
-    escaped.reserve(value.size() + 2);
-    escaped += QLatin1Char('"');
-    for (const QChar c : value) {
-        if (c == QLatin1Char('\\') || c == QLatin1Char('"'))
-            escaped += QLatin1Char('\\');
-        escaped += c;
-    }
-    escaped += QLatin1Char('"');
-    return escaped;
+    // One quoting function for every value that goes into JQL.
+    return Query::jqlQuoted(value);
 }
 
 bool JqlText::isValidFilterId(const QString &filterId)

@@ -11,7 +11,8 @@
 class JqlText
 {
 public:
-    // A JQL string literal: double quotes around the text, with '\' and '"' escaped.
+    // A JQL string literal: double quotes around the text, with '\' and '"' escaped and
+    // line breaks and tabs written as escapes (the query conversion's own quoting).
     static QString quoted(const QString &value);
 
     // Saved filter ids are decimal numbers; anything else is refused.

@@ -1,5 +1,7 @@
 #include "OperationErrors.h"
 
+#include "DataKitStrings.h"
+
 #include <QLoggingCategory>
 #include <QtGlobal>
 
@@ -11,38 +13,46 @@ namespace {
     QString defaultTitle()
     {
         //% "Something went wrong"
-        return qtTrId("ErrorHandler_default_title");
+        return DataKitStrings::localized(QT_TRID_NOOP("ErrorHandler_default_title"), "Something went wrong");
     }
 
     QString message(const char *key)
     {
-        // The ids are listed so that lupdate finds their texts.
-        static const char *const ids[] = {
-            //% "The issue is no longer in the store."
-            QT_TRID_NOOP("TransitionIssueOperation_no_issue"),
-            //% "The issue cannot reach this status from its current one."
-            QT_TRID_NOOP("TransitionIssueOperation_no_transition"),
-            //% "The issue is no longer in the store."
-            QT_TRID_NOOP("MoveToSprintOperation_no_issue"),
-            //% "The issue is no longer in the store."
-            QT_TRID_NOOP("MoveToBoardOperation_no_issue"),
-            //% "You are not signed in."
-            QT_TRID_NOOP("CreateIssueOperation_no_account_type"),
-            //% "The issue is no longer in the store."
-            QT_TRID_NOOP("AddAttachmentOperation_no_issue"),
-            //% "The issue is no longer in the store."
-            QT_TRID_NOOP("FetchIssueOperation_no_issue"),
-            //% "The board is no longer in the store."
-            QT_TRID_NOOP("MainViewRemoteDataManager_error_no_board"),
-            //% "The board or list has no usable filter."
-            QT_TRID_NOOP("MainViewRemoteDataManager_error_no_filter"),
-            //% "The project is no longer in the store."
-            QT_TRID_NOOP("MainViewRemoteDataManager_error_no_project"),
-            //% "The server sent no create metadata for the project."
-            QT_TRID_NOOP("MainViewRemoteDataManager_error_no_project_create_meta"),
+        // Each id with its English text, which stands in while no catalogue is loaded.
+        struct Text
+        {
+            const char *id;
+            const char *english;
         };
-        Q_UNUSED(ids);
-        return qtTrId(key);
+        static const Text texts[] = {
+            //% "The issue is no longer in the store."
+            {QT_TRID_NOOP("TransitionIssueOperation_no_issue"), "The issue is no longer in the store."},
+            //% "The issue cannot reach this status from its current one."
+            {QT_TRID_NOOP("TransitionIssueOperation_no_transition"), "The issue cannot reach this status from its current one."},
+            //% "The issue is no longer in the store."
+            {QT_TRID_NOOP("MoveToSprintOperation_no_issue"), "The issue is no longer in the store."},
+            //% "The issue is no longer in the store."
+            {QT_TRID_NOOP("MoveToBoardOperation_no_issue"), "The issue is no longer in the store."},
+            //% "You are not signed in."
+            {QT_TRID_NOOP("CreateIssueOperation_no_account_type"), "You are not signed in."},
+            //% "The issue is no longer in the store."
+            {QT_TRID_NOOP("AddAttachmentOperation_no_issue"), "The issue is no longer in the store."},
+            //% "The issue is no longer in the store."
+            {QT_TRID_NOOP("FetchIssueOperation_no_issue"), "The issue is no longer in the store."},
+            //% "The board is no longer in the store."
+            {QT_TRID_NOOP("MainViewRemoteDataManager_error_no_board"), "The board is no longer in the store."},
+            //% "The board or list has no usable filter."
+            {QT_TRID_NOOP("MainViewRemoteDataManager_error_no_filter"), "The board or list has no usable filter."},
+            //% "The project is no longer in the store."
+            {QT_TRID_NOOP("MainViewRemoteDataManager_error_no_project"), "The project is no longer in the store."},
+            //% "The server sent no create metadata for the project."
+            {QT_TRID_NOOP("MainViewRemoteDataManager_error_no_project_create_meta"), "The server sent no create metadata for the project."},
+        };
+        for (const Text &text : texts) {
+            if (qstrcmp(text.id, key) == 0)
+                return DataKitStrings::localized(text.id, text.english);
+        }
+        return DataKitStrings::localized(key, key);
     }
 } // namespace
 

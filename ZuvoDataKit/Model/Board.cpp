@@ -187,18 +187,18 @@ void Board::updateSprintCapability(bool hasSprintsData, ManagedObjectContext &co
     for (Capability *capability : capabilities()) {
         if (capability->name() != name)
             continue;
-        if (hasSprintsData && !kept)
+        if (!kept)
             kept = capability;
         else
-            context.deleteObject(capability);
+            context.deleteObject(capability); // duplicates of older stores
     }
-    if (!hasSprintsData)
-        return;
     if (!kept) {
+        if (!hasSprintsData)
+            return;
         kept = Capability::insertNew(context);
         kept->setName(name);
         kept->setBoard(this);
     }
-    kept->setEnabled(true);
+    kept->setEnabled(hasSprintsData);
     kept->setToggleable(false);
 }

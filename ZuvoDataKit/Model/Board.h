@@ -44,9 +44,9 @@ public:
     bool isSprintEnabled() const;
     bool hasPermissionToCreateIssues() const;
 
-    // Keeps the board's one sprint capability in step with the board data answer: with
-    // sprint data it exists (enabled, not toggleable), once and only once; without, it is
-    // removed. Repeated fetches therefore never pile up capabilities.
+    // Keeps the board's one sprint capability in step with the board data answer: enabled
+    // (not toggleable) while the board sends sprint data, switched off once it stops, and
+    // never more than one. Repeated fetches therefore never pile up capabilities.
     void updateSprintCapability(bool hasSprintsData, ManagedObjectContext &context);
 
 private:

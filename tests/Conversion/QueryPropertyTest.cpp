@@ -65,9 +65,10 @@ TEST(QueryProperty, TwentyValueListFieldsAndTheirValues)
     EXPECT_EQ(QueryProperty(Case::dueDateFunction).values(),
               QStringList({u"Start of the Day"_s, u"Start of the Week"_s, u"Start of the Month"_s, u"Start of the Year"_s}));
     EXPECT_EQ(QueryProperty(Case::summary).values(), std::nullopt);
-    // A title or placeholder without a catalogue entry shows its id.
-    EXPECT_EQ(QueryProperty(Case::status).title(), u"QueryProperty_·status·"_s);
-    EXPECT_EQ(QueryProperty(Case::affectedVersion).values(), QStringList{u"QueryProperty_no_versions"_s});
+    // Without a catalogue entry a title reads as words and a placeholder in English.
+    EXPECT_EQ(QueryProperty(Case::status).title(), u"Status"_s);
+    EXPECT_EQ(QueryProperty(Case::issueLinkTypeOutward).title(), u"Issue link type outward"_s);
+    EXPECT_EQ(QueryProperty(Case::affectedVersion).values(), QStringList{u"No versions"_s});
 }
 
 TEST(QueryProperty, ListCasesCarryTheirObjectsAndCompareByThem)
@@ -83,7 +84,7 @@ TEST(QueryProperty, ListCasesCarryTheirObjectsAndCompareByThem)
     EXPECT_NE(ab, QueryProperty(Case::sprintName));
     EXPECT_EQ(ab.values(), QStringList({u"Sprint A"_s, u"Sprint B"_s}));
     // No user with a name: the placeholder, not an empty list.
-    EXPECT_EQ(QueryProperty(Case::assigneeUserPicker, {nameless}).values(), QStringList{u"QueryProperty_no_users"_s});
+    EXPECT_EQ(QueryProperty(Case::assigneeUserPicker, {nameless}).values(), QStringList{u"No users"_s});
 
     const QList<QueryProperty> filled = QueryProperty::allCases({}, {itemA}, {}, {}, {itemA, itemB}, {});
     ASSERT_EQ(filled.size(), 63);

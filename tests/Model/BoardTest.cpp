@@ -172,8 +172,13 @@ TEST_F(BoardTest, SprintCapabilityFollowsTheBoardDataWithoutPilingUp)
 
     board->updateSprintCapability(false, context());
     save();
-    EXPECT_EQ(count(QStringLiteral("Capability")), 0);
+    EXPECT_EQ(count(QStringLiteral("Capability")), 1);
     EXPECT_FALSE(board->isSprintEnabled());
+
+    // A board that never sent sprint data gets no capability at all.
+    Board *kanban = Board::create(QStringLiteral("Kanban"), 2, context());
+    kanban->updateSprintCapability(false, context());
+    EXPECT_EQ(kanban->capabilitiesCount(), 0);
 }
 
 TEST_F(BoardTest, KanbanAndBacklogIssueIds)

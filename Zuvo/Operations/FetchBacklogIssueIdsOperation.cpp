@@ -65,11 +65,9 @@ void FetchBacklogIssueIdsOperation::handleAnswer(const ClientAnswer &answer)
         return finish(error);
     }
     const auto json = JsonReading::object(*answer.data);
-    const auto found = StoreQueries::board(m_boardId, context());
+    const auto found = StoreQueries::requiredBoard(m_boardId, context());
     if (!found)
-        return finish(OperationErrors::coreData(found.error().message));
-    if (!found.value())
-        return finish(OperationErrors::custom("MainViewRemoteDataManager_error_no_board"));
+        return finish(found.error());
     if (!json || !JsonReading::isArrayOfObjects(json->value(QStringLiteral("issues")))) {
         if (auto saveError = saveWorkerContext())
             return finish(saveError);

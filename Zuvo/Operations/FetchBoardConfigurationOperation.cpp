@@ -48,11 +48,9 @@ void FetchBoardConfigurationOperation::handleAnswer(const ClientAnswer &answer)
     if (isCancelled())
         return finishCancelled();
 
-    const auto board = StoreQueries::board(m_boardId, context());
+    const auto board = StoreQueries::requiredBoard(m_boardId, context());
     if (!board)
-        return finish(OperationErrors::coreData(board.error().message));
-    if (!board.value())
-        return finish(OperationErrors::custom("MainViewRemoteDataManager_error_no_board"));
+        return finish(board.error());
     board.value()->setFilterId(filterId.toString());
     const QJsonValue ranking = json->value(QStringLiteral("ranking"));
     if (const auto rankFieldId

@@ -32,11 +32,9 @@ void FetchBoardPermissionsOperation::start()
 
 void FetchBoardPermissionsOperation::requestStep()
 {
-    const auto board = StoreQueries::board(m_boardId, context());
+    const auto board = StoreQueries::requiredBoard(m_boardId, context());
     if (!board)
-        return finish(OperationErrors::coreData(board.error().message));
-    if (!board.value())
-        return finish(OperationErrors::custom("MainViewRemoteDataManager_error_no_board"));
+        return finish(board.error());
     QList<qint64> ids;
     for (const Project *project : board.value()->projects())
         ids.append(project->id());

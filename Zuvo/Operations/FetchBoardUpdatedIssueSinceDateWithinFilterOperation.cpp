@@ -35,11 +35,9 @@ void FetchBoardUpdatedIssueSinceDateWithinFilterOperation::start()
 
 void FetchBoardUpdatedIssueSinceDateWithinFilterOperation::queryStep()
 {
-    const auto board = StoreQueries::board(m_boardId, context());
+    const auto board = StoreQueries::requiredBoard(m_boardId, context());
     if (!board)
-        return finish(OperationErrors::coreData(board.error().message));
-    if (!board.value())
-        return finish(OperationErrors::custom("MainViewRemoteDataManager_error_no_board"));
+        return finish(board.error());
     const QString filterId = board.value()->filterId();
     // The filter id goes into the query as it is: it must be a number.
     if (!JqlText::isValidFilterId(filterId))
@@ -69,11 +67,9 @@ void FetchBoardUpdatedIssueSinceDateWithinFilterOperation::handlePage(
     const auto page = IssueSearchPage::read(*answer.data);
     if (!page)
         return finish(OperationErrors::serialization());
-    const auto board = StoreQueries::board(m_boardId, context());
+    const auto board = StoreQueries::requiredBoard(m_boardId, context());
     if (!board)
-        return finish(OperationErrors::coreData(board.error().message));
-    if (!board.value())
-        return finish(OperationErrors::custom("MainViewRemoteDataManager_error_no_board"));
+        return finish(board.error());
     const auto imported = ImportReaders::detailedIssues(
         page->issues, page->sprintCustomFieldKey(), board.value()->rankCustomFieldKey(), context());
     if (!imported) {

@@ -50,12 +50,10 @@ void FetchColumnsIssueIdsOperation::handleAnswer(const ClientAnswer &answer)
     if (!json || !json->value(QStringLiteral("issuesData")).isObject()
         || !JsonReading::isArrayOfObjects(issuesData.value(QStringLiteral("issues"))))
         return finish(OperationErrors::serialization());
-    const auto found = StoreQueries::board(m_boardId, context());
+    const auto found = StoreQueries::requiredBoard(m_boardId, context());
     if (!found)
-        return finish(OperationErrors::coreData(found.error().message));
+        return finish(found.error());
     Board *board = found.value();
-    if (!board)
-        return finish(OperationErrors::custom("MainViewRemoteDataManager_error_no_board"));
 
     // One "SPRINTS" capability per board, enabled while the board sends sprint data and
     // switched off once it stops.

@@ -59,11 +59,9 @@ void FetchIssuesForIdsOperation::handlePage(const ClientAnswer &answer, const Se
     const auto page = IssueSearchPage::read(*answer.data);
     if (!page)
         return finish(OperationErrors::serialization());
-    const auto board = StoreQueries::board(m_boardId, context());
+    const auto board = StoreQueries::requiredBoard(m_boardId, context());
     if (!board)
-        return finish(OperationErrors::coreData(board.error().message));
-    if (!board.value())
-        return finish(OperationErrors::custom("MainViewRemoteDataManager_error_no_board"));
+        return finish(board.error());
 
     if (const auto progress = page->progress(cursor); progress && m_progress) {
         auto report = m_progress;
@@ -87,11 +85,9 @@ void FetchIssuesForIdsOperation::handlePage(const ClientAnswer &answer, const Se
 void FetchIssuesForIdsOperation::finishRun(std::optional<ZuvoDataKitError> error)
 {
     if (!error) {
-        const auto board = StoreQueries::board(m_boardId, context());
+        const auto board = StoreQueries::requiredBoard(m_boardId, context());
         if (!board) {
-            error = OperationErrors::coreData(board.error().message);
-        } else if (!board.value()) {
-            error = OperationErrors::custom("MainViewRemoteDataManager_error_no_board");
+            error = board.error();
         } else {
             error = FetchColumnsIssueIdsOperation::linkIssuesToColumns(
                 board.value(), m_issueIdsPerStatusForColumns, context());

@@ -41,11 +41,9 @@ void PagedBoardFetchOperation::handlePage(const ClientAnswer &answer)
     if (!page || !JsonReading::isArrayOfObjects(page->value(QStringLiteral("values")))
         || !page->value(QStringLiteral("isLast")).isBool())
         return finishRun(OperationErrors::serialization());
-    const auto board = StoreQueries::board(m_boardId, context());
+    const auto board = StoreQueries::requiredBoard(m_boardId, context());
     if (!board)
-        return finishRun(OperationErrors::coreData(board.error().message));
-    if (!board.value())
-        return finishRun(OperationErrors::custom("MainViewRemoteDataManager_error_no_board"));
+        return finishRun(board.error());
     if (isCancelled())
         return finishCancelled();
 

@@ -4,6 +4,7 @@
 #include "FetchRequest.h"
 #include "Issue.h"
 #include "IssueList.h"
+#include "OperationErrors.h"
 #include "Predicate.h"
 #include "Project.h"
 
@@ -28,6 +29,16 @@ PersistenceResult<Board *> board(qint64 id, ManagedObjectContext &context)
 {
     return first<Board>(
         Board::entityName(), Predicate::fromFormat(QStringLiteral("id == %@"), { id }), context);
+}
+
+Result<Board *, ZuvoDataKitError> requiredBoard(qint64 id, ManagedObjectContext &context)
+{
+    const auto found = board(id, context);
+    if (!found)
+        return OperationErrors::coreData(found.error().message);
+    if (!found.value())
+        return OperationErrors::custom("MainViewRemoteDataManager_error_no_board");
+    return found.value();
 }
 
 PersistenceResult<Project *> project(qint64 id, ManagedObjectContext &context)

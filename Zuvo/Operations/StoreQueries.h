@@ -2,6 +2,7 @@
 
 #include "ManagedObject.h"
 #include "PersistenceError.h"
+#include "ZuvoDataKitError.h"
 
 #include <QList>
 #include <QString>
@@ -17,6 +18,9 @@ class Project;
 namespace StoreQueries {
 
 PersistenceResult<Board *> board(qint64 id, ManagedObjectContext &context);
+// The board an operation works on: a store that could not be read, or a board that is no
+// longer there, is the error the operation reports.
+Result<Board *, ZuvoDataKitError> requiredBoard(qint64 id, ManagedObjectContext &context);
 PersistenceResult<Project *> project(qint64 id, ManagedObjectContext &context);
 PersistenceResult<IssueList *> issueList(const QString &uuid, ManagedObjectContext &context);
 PersistenceResult<Issue *> issue(qint64 id, ManagedObjectContext &context);

@@ -684,7 +684,12 @@ PersistenceResult<void> ManagedObjectContextPrivate::save()
     if (inserted.isEmpty() && changed.isEmpty() && deleted.isEmpty())
         return {};
     MergeChanges changes;
+    // A read scope's snapshot may be older than the newest save of the other context:
+    // writing from it would fail (SQLITE_BUSY_SNAPSHOT). The write starts afresh and the
+    // scope reads on from a new snapshot, which includes this save.
+    store.suspendRead();
     auto result = writeChanges(changes);
+    store.resumeRead();
     if (!result.ok())
         return result;
 
@@ -815,6 +820,7 @@ void ManagedObjectContextPrivate::merge(const MergeChanges &changes)
 {
     if (!store.isOpen())
         return;
+    store.renewRead(); // the rows of that save must be visible to a read scope
     ++trackingSuspended;
     DoomedRows doomed;
     for (const auto &id : changes.deleted)
@@ -883,6 +889,7 @@ void ManagedObjectContextPrivate::purgeReferences(const DoomedRows &doomed)
 
 void ManagedObjectContextPrivate::forget(const DoomedRows &doomed)
 {
+    store.renewRead(); // a read scope must not find the rows again
     ++trackingSuspended;
     for (const auto &e : model->entities()) {
         if (!doomed.touches(&e))
@@ -1112,6 +1119,16 @@ ManagedObject *ManagedObjectContext::existingObject(const ObjectId &id)
     }
     const QList<ManagedObject *> loaded = d->loadRows(*id.entity, {id.rowId});
     return loaded.isEmpty() ? nullptr : loaded.first();
+}
+
+ManagedObjectContext::ReadScope::ReadScope(ManagedObjectContext &context) : m_context(&context)
+{
+    m_context->d->store.beginReadScope();
+}
+
+ManagedObjectContext::ReadScope::~ReadScope()
+{
+    m_context->d->store.endReadScope();
 }
 
 PersistenceResult<void> ManagedObjectContext::save()

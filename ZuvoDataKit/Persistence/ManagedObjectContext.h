@@ -83,6 +83,26 @@ public:
     // the row is gone (or the id is another context's unsaved object).
     ManagedObject *existingObject(const ObjectId &id);
 
+    // Runs the context's reads while it lives (fetches, counts, faults, to-many loads) in
+    // one read transaction of the store instead of one each, which saves SQLite's locking
+    // per statement; for a batch of fetches such as one import. The reads see the store
+    // as it was at the first of them, plus this context's own changes, until a save of
+    // this context, a merge of the other one's save or a batch delete, after which they
+    // see the store anew. A save within the scope works as outside it. The other
+    // connections read and write meanwhile as usual. Made and destroyed on the context's
+    // thread; scopes nest.
+    class ReadScope
+    {
+    public:
+        explicit ReadScope(ManagedObjectContext &context);
+        ~ReadScope();
+        ReadScope(const ReadScope &) = delete;
+        ReadScope &operator=(const ReadScope &) = delete;
+
+    private:
+        ManagedObjectContext *m_context;
+    };
+
     PersistenceResult<void> save();
     bool hasChanges() const;
     void rollback(); // throws away unsaved changes

@@ -36,11 +36,54 @@ PersistenceResult<void> StoreConnection::open(const QString &path, int busyTimeo
 
 void StoreConnection::close()
 {
+    closeRead();
     finalizeAll();
     if (m_db) {
         sqlite3_close_v2(m_db);
         m_db = nullptr;
     }
+}
+
+void StoreConnection::beginReadScope()
+{
+    if (m_readScopes++ == 0)
+        resumeRead();
+}
+
+void StoreConnection::endReadScope()
+{
+    if (m_readScopes > 0 && --m_readScopes == 0)
+        closeRead();
+}
+
+void StoreConnection::suspendRead()
+{
+    closeRead();
+}
+
+void StoreConnection::resumeRead()
+{
+    // Deferred: the snapshot is taken by the first statement that reads.
+    if (m_readScopes > 0 && !m_readOpen && m_db && sqlite3_get_autocommit(m_db))
+        m_readOpen = exec("BEGIN DEFERRED");
+}
+
+void StoreConnection::renewRead()
+{
+    if (!m_readOpen)
+        return;
+    closeRead();
+    resumeRead();
+}
+
+void StoreConnection::closeRead()
+{
+    if (!m_readOpen)
+        return;
+    m_readOpen = false;
+    // SQLite may have ended the transaction itself after an I/O error.
+    if (m_db && !sqlite3_get_autocommit(m_db) && !exec("COMMIT"))
+        exec("ROLLBACK");
 }
 
 void StoreConnection::trim()

@@ -38,14 +38,30 @@ public:
     int lastErrorCode() const;
     PersistenceError error(const QString &what) const;
 
+    // A read transaction over many statements (see ManagedObjectContext::ReadScope):
+    // SQLite then takes its file and WAL locks once instead of once per statement.
+    // Scopes nest; the outermost one ends the transaction.
+    void beginReadScope();
+    void endReadScope();
+    // Ends the scope's read transaction before a write, so the write starts from the
+    // newest state, and starts a new one after it.
+    void suspendRead();
+    void resumeRead();
+    // A new snapshot for the scope, after another connection changed the store.
+    void renewRead();
+
     void finalizeAll();
     // Drops the cached statements when there are many. Only where none is in use (at the
     // start of a fetch or a save).
     void trim();
 
 private:
+    void closeRead();
+
     sqlite3 *m_db = nullptr;
     QHash<QString, sqlite3_stmt *> m_statements;
+    int m_readScopes = 0;
+    bool m_readOpen = false; // the scope's BEGIN ran and no COMMIT yet
 };
 
 // A statement prepared once on first use and kept for the connection's life.

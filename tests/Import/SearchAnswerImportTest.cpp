@@ -366,21 +366,16 @@ TEST_F(SearchAnswerImportTest, IssuesOfOneAnswerShareWhatTheyName)
         const QMap<QString, int> counts = countsOfEveryEntity();
         if (pass == 0) {
             first = counts;
-            // One of each shared object; one of each per-issue object per copy.
-            EXPECT_EQ(counts.value(QStringLiteral("Issue")), 4 + 1); // and SAM-1, the linked issue
-            EXPECT_EQ(counts.value(QStringLiteral("Project")), 1);
-            EXPECT_EQ(counts.value(QStringLiteral("IssueType")), 1);
-            EXPECT_EQ(counts.value(QStringLiteral("Priority")), 1);
-            EXPECT_EQ(counts.value(QStringLiteral("IssueComponent")), 2);
-            EXPECT_EQ(counts.value(QStringLiteral("Version")), 1);
-            EXPECT_EQ(counts.value(QStringLiteral("Label")), 3);
-            EXPECT_EQ(counts.value(QStringLiteral("Sprint")), 2);
-            EXPECT_EQ(counts.value(QStringLiteral("IssueLinkType")), 1);
-            EXPECT_EQ(counts.value(QStringLiteral("CustomField")), 4);
-            EXPECT_EQ(counts.value(QStringLiteral("CustomFieldOption")), 2);
-            EXPECT_EQ(counts.value(QStringLiteral("CustomFieldValue")), 4);
-            EXPECT_EQ(counts.value(QStringLiteral("IssueLink")), 4);
-            EXPECT_EQ(counts.value(QStringLiteral("IssueTransition")), 4 * 4);
+            // One of each shared object; one of each per-issue object per copy, and SAM-1,
+            // the linked issue.
+            const QList<std::pair<const char *, int>> expected{
+                {"Issue", 4 + 1},      {"Project", 1},        {"IssueType", 1},          {"Priority", 1},
+                {"IssueComponent", 2}, {"Version", 1},        {"Label", 3},              {"Sprint", 2},
+                {"IssueLinkType", 1},  {"CustomField", 4},    {"CustomFieldOption", 2},  {"CustomFieldValue", 4},
+                {"IssueLink", 4},      {"IssueTransition", 4 * 4},
+            };
+            for (const auto &[entity, rows] : expected)
+                EXPECT_EQ(counts.value(QLatin1String(entity)), rows) << entity;
         } else {
             EXPECT_EQ(counts, first);
         }

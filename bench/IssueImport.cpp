@@ -1,6 +1,6 @@
 // Importing a search answer of 1,000 detailed issues and saving it, in issues per second,
 // beside the time to parse the same bytes into JSON alone. Goal: the whole import and
-// save within 3 times the parse time.
+// save within 3 times the parse time ("times_parse" below 3).
 //
 // The answer is built from the recorded issue SAM-2 of tests/fixtures/import: every copy
 // gets its own id and key, one of 50 users, two of 20 labels and its own comment, work
@@ -14,6 +14,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -126,9 +127,13 @@ void BM_ParseSearchAnswer(benchmark::State &state)
 }
 BENCHMARK(BM_ParseSearchAnswer)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// Besides the time, reports "times_parse": the import and save over a parse of the same
+// bytes timed just before it in the same iteration, so a busy machine slows both alike.
 void BM_ImportAndSaveSearchAnswer(benchmark::State &state)
 {
     const QByteArray &bytes = answerBytes();
+    qint64 parseNanoseconds = 0;
+    qint64 importNanoseconds = 0;
     for (auto _ : state) {
         state.PauseTiming();
         QTemporaryDir dir;
@@ -138,15 +143,25 @@ void BM_ImportAndSaveSearchAnswer(benchmark::State &state)
             return;
         }
         ManagedObjectContext &context = *container->backgroundContext();
+        QElapsedTimer timer;
+        context.performAndWait([&] {
+            timer.start();
+            QJsonDocument document = QJsonDocument::fromJson(bytes);
+            benchmark::DoNotOptimize(document);
+            document = QJsonDocument();
+            parseNanoseconds += timer.nsecsElapsed();
+        });
         state.ResumeTiming();
 
         bool ok = true;
         context.performAndWait([&] {
+            timer.start();
             const QJsonObject answer = QJsonDocument::fromJson(bytes).object();
             const QJsonArray issues = answer.value(QLatin1String("issues")).toArray();
             auto imported = Issue::parseDetailedJSON(issues, QStringLiteral("customfield_10005"),
                                                      QStringLiteral("customfield_10009"), context);
             ok = imported.ok() && imported.value().size() == kIssues && context.save().ok();
+            importNanoseconds += timer.nsecsElapsed();
         });
         if (!ok) {
             state.SkipWithError("the import or the save failed");
@@ -158,7 +173,8 @@ void BM_ImportAndSaveSearchAnswer(benchmark::State &state)
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * kIssues);
+    state.counters["times_parse"] = parseNanoseconds > 0 ? double(importNanoseconds) / double(parseNanoseconds) : 0.0;
 }
-BENCHMARK(BM_ImportAndSaveSearchAnswer)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_ImportAndSaveSearchAnswer)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
 } // namespace

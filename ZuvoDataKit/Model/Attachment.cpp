@@ -1,7 +1,6 @@
 #include "Attachment.h"
 
 #include "IssueJsonReading.h"
-#include "IssueImportCache.h"
 #include "ModelFetch.h"
 
 using namespace IssueJson;
@@ -13,14 +12,11 @@ ImportResult<Attachment *> Attachment::create(const QJsonObject &dictionary, Man
     QJsonValue mimeType = dictionary.value(QLatin1String("mimeType"));
     if (!id || !content.isString() || !mimeType.isString())
         return ImportError::parsing();
-    Attachment *attachment = insertNew(context);
-    attachment->setId(*id);
+    Attachment *attachment = ModelFetch::insertWithId<Attachment>(*id, context);
     attachment->setContent(content.toString());
     attachment->setFilename(text(dictionary.value(QLatin1String("filename"))));
     attachment->setThumbnail(text(dictionary.value(QLatin1String("thumbnail"))));
     attachment->setMimeType(mimeType.toString());
-    if (auto *cache = IssueImportCache::active(context))
-        cache->remember(*id, attachment);
     return attachment;
 }
 
@@ -43,13 +39,5 @@ ImportResult<Attachment *> Attachment::find(const QString &id, ManagedObjectCont
 
 ImportResult<QList<Attachment *>> Attachment::find(const QList<qint64> &ids, ManagedObjectContext &in)
 {
-    auto *cache = IssueImportCache::active(in);
-    if (cache) {
-        if (auto known = cache->find<Attachment>(ids))
-            return *known;
-    }
-    auto found = ModelFetch::byIds<Attachment>(ids, in);
-    if (cache && found)
-        cache->remember(ids, found.value());
-    return found;
+    return ModelFetch::byIds<Attachment>(ids, in);
 }

@@ -3,12 +3,16 @@
 #include "CustomFieldOption.h"
 #include "CustomFieldValue.h"
 #include "Issue.h"
+#include "IssueImportCache.h"
 #include "IssueType.h"
 #include "JSONValue.h"
 #include "ModelFetch.h"
 #include "Project.h"
 
+#include <QMap>
 #include <QSet>
+
+#include <algorithm>
 
 using namespace JSONValue;
 
@@ -40,36 +44,69 @@ const QList<SortDescriptor> byName = { SortDescriptor { QStringLiteral("name"), 
 
 } // namespace
 
-QJsonObject CustomField::sanitize(const QJsonObject &metaFieldDictionary)
+namespace {
+
+// One usable entry of a metadata object, as sanitize() describes it, without rebuilding
+// the JSON: copying an object into another one copies its whole tree, which the reading
+// of every issue's metadata would otherwise pay for each field.
+struct MetaField
 {
-    QJsonObject result;
+    QString key;        // the entry's name in the metadata
+    QJsonObject entry;  // as sent
+    QJsonObject schema; // with "system" (and "type") set for the agile fields
+    QString autoCompleteUrl;
+    bool marked = false; // an agile field: schema and picker address were rewritten
+};
+
+// The usable entries by field key.
+QMap<QString, MetaField> metaFields(const QJsonObject &metaFieldDictionary)
+{
+    QMap<QString, MetaField> result;
     for (auto it = metaFieldDictionary.constBegin(); it != metaFieldDictionary.constEnd(); ++it) {
         if (!it.value().isObject())
             continue;
-        QJsonObject value = it.value().toObject();
-        const QJsonValue fieldKey = value.contains(kKey) ? value.value(kKey) : QJsonValue(it.key());
+        MetaField field { it.key(), it.value().toObject(), {}, {} };
+        const QJsonValue fieldKey = field.entry.contains(kKey) ? field.entry.value(kKey) : QJsonValue(it.key());
         if (!fieldKey.isString())
             continue;
-        if (!value.value(kSchema).isObject())
+        const QJsonValue schema = field.entry.value(kSchema);
+        if (!schema.isObject())
             continue;
-        QJsonObject schema = value.value(kSchema).toObject();
-        value.insert(kKey, it.key());
-        const QJsonValue custom = schema.value(kCustom);
-        if (custom.isString() && custom.toString() == Key::Greenhopper::sprint()) {
-            schema.insert(kSystem, QStringLiteral("sprint"));
-            value.insert(kSchema, schema);
-            value.insert(kAutoCompleteUrl,
-                QStringLiteral("/rest/greenhopper/1.0/sprint/picker?includeFutureSprints=true"
-                               "&includeHistoricSprints=false&projectId="));
+        field.schema = schema.toObject();
+        field.autoCompleteUrl = string(field.entry.value(kAutoCompleteUrl));
+        const QJsonValue custom = field.schema.value(kCustom);
+        if (custom.isString() && custom.toString() == CustomField::Key::Greenhopper::sprint()) {
+            field.schema.insert(kSystem, QStringLiteral("sprint"));
+            field.autoCompleteUrl = QStringLiteral("/rest/greenhopper/1.0/sprint/picker?includeFutureSprints=true"
+                                                   "&includeHistoricSprints=false&projectId=");
+            field.marked = true;
         }
-        if (custom.isString() && custom.toString() == Key::Greenhopper::epic()) {
-            schema.insert(kSystem, QStringLiteral("epic"));
-            schema.insert(QLatin1String("type"), QStringLiteral("string"));
-            value.insert(kSchema, schema);
-            value.insert(kAutoCompleteUrl,
-                QStringLiteral("/rest/greenhopper/1.0/epics?hideDone=true&maxResults=1000&searchQuery="));
+        if (custom.isString() && custom.toString() == CustomField::Key::Greenhopper::epic()) {
+            field.schema.insert(kSystem, QStringLiteral("epic"));
+            field.schema.insert(QLatin1String("type"), QStringLiteral("string"));
+            field.autoCompleteUrl
+                = QStringLiteral("/rest/greenhopper/1.0/epics?hideDone=true&maxResults=1000&searchQuery=");
+            field.marked = true;
         }
-        result.insert(fieldKey.toString(), value);
+        result.insert(fieldKey.toString(), field);
+    }
+    return result;
+}
+
+} // namespace
+
+QJsonObject CustomField::sanitize(const QJsonObject &metaFieldDictionary)
+{
+    QJsonObject result;
+    const QMap<QString, MetaField> fields = metaFields(metaFieldDictionary);
+    for (auto it = fields.constBegin(); it != fields.constEnd(); ++it) {
+        QJsonObject value = it->entry;
+        value.insert(kKey, it->key);
+        if (it->marked) {
+            value.insert(kSchema, it->schema);
+            value.insert(kAutoCompleteUrl, it->autoCompleteUrl);
+        }
+        result.insert(it.key(), value);
     }
     return result;
 }
@@ -79,15 +116,33 @@ ImportResult<QList<CustomField *>> CustomField::parseMetaJSON(const QJsonObject 
 {
     if (!issueType || !project)
         return QList<CustomField *>();
-    const QJsonObject fields = sanitize(metaFieldDictionary);
+    const QMap<QString, MetaField> fields = metaFields(metaFieldDictionary);
     if (fields.isEmpty())
         return QList<CustomField *>();
 
-    auto stored = find(fields.keys(), issueType, project, isCreateMeta, isEditMeta, context);
-    if (!stored)
-        return stored.error();
+    // An import running on the context knows the fields of the screens it has met; only the
+    // keys it does not know are fetched.
+    IssueImportCache *cache = IssueImportCache::active(context);
+    QHash<QString, CustomField *> *known
+        = cache ? &cache->fields({ issueType, project, isCreateMeta, isEditMeta }) : nullptr;
+    QList<CustomField *> stored;
+    QStringList unknownKeys;
+    for (const QString &key : fields.keys()) {
+        CustomField *field = known ? known->value(key) : nullptr;
+        if (field && !field->isDeleted() && field->key() == key)
+            stored.append(field);
+        else
+            unknownKeys.append(key);
+    }
+    if (!unknownKeys.isEmpty()) {
+        auto found = find(unknownKeys, issueType, project, isCreateMeta, isEditMeta, context);
+        if (!found)
+            return found.error();
+        stored.append(found.value());
+    }
+    std::sort(stored.begin(), stored.end(), ModelFetch::inStoreOrder);
     QSet<QString> storedKeys;
-    for (CustomField *field : stored.value()) {
+    for (CustomField *field : std::as_const(stored)) {
         if (!field->key().isNull())
             storedKeys.insert(field->key());
     }
@@ -96,24 +151,28 @@ ImportResult<QList<CustomField *>> CustomField::parseMetaJSON(const QJsonObject 
     for (auto it = fields.constBegin(); it != fields.constEnd(); ++it) {
         if (storedKeys.contains(it.key()))
             continue;
-        const QString name = string(it.value().toObject().value(QLatin1String("name")));
+        const QString name = string(it->entry.value(QLatin1String("name")));
         result.append(create(it.key(), name, issueType, project, isCreateMeta, isEditMeta, context));
     }
-    result.append(stored.value());
+    result.append(stored);
 
     for (CustomField *field : std::as_const(result)) {
         field->setIsEditMeta(isEditMeta);
         field->setIsCreateMeta(isCreateMeta);
         if (field->key().isNull())
             continue;
-        const auto entry = object(fields.value(field->key()));
-        if (!entry)
+        const auto found = fields.constFind(field->key());
+        if (found == fields.constEnd())
             continue;
+        const MetaField &meta = *found;
+        const QJsonObject *entry = &meta.entry;
         field->setIsRequired(boolOrNumber(entry->value(QLatin1String("required"))).value_or(false));
         field->setName(string(entry->value(QLatin1String("name"))));
-        field->setKey(string(entry->value(kKey)));
+        field->setKey(meta.key);
+        if (known && !field->key().isNull())
+            known->insert(field->key(), field);
 
-        QString autoCompleteUrl = string(entry->value(kAutoCompleteUrl));
+        QString autoCompleteUrl = meta.autoCompleteUrl;
         // The create screen suggests assignees for the project, not for an issue that
         // does not exist yet.
         if (!project->key().isNull() && isCreateMeta && field->key() == QLatin1String("assignee")
@@ -140,13 +199,12 @@ ImportResult<QList<CustomField *>> CustomField::parseMetaJSON(const QJsonObject 
         }
         field->setOptions(options);
 
-        if (const auto schema = object(entry->value(kSchema))) {
-            field->setType(string(schema->value(QLatin1String("type"))));
-            field->setCustom(string(schema->value(kCustom)));
-            field->setCustomId(string(schema->value(QLatin1String("customId"))));
-            field->setItems(string(schema->value(QLatin1String("items"))));
-            field->setSystem(string(schema->value(kSystem)));
-        }
+        const QJsonObject &schema = meta.schema;
+        field->setType(string(schema.value(QLatin1String("type"))));
+        field->setCustom(string(schema.value(kCustom)));
+        field->setCustomId(string(schema.value(QLatin1String("customId"))));
+        field->setItems(string(schema.value(QLatin1String("items"))));
+        field->setSystem(string(schema.value(kSystem)));
     }
     return result;
 }
@@ -217,10 +275,13 @@ CustomField *CustomField::create(const QString &key, const QString &name, IssueT
 
 QList<CustomFieldValue *> CustomField::values(const Issue *issue) const
 {
+    // From the issue's side: an issue has a few values, a field one for every issue.
     QList<CustomFieldValue *> result;
-    const QSet<CustomFieldValue *> all = values();
+    if (!issue)
+        return result;
+    const QSet<CustomFieldValue *> all = issue->customFieldValues();
     for (CustomFieldValue *value : all) {
-        if (value->issue() == issue)
+        if (value->customField() == this && !value->isDeleted())
             result.append(value);
     }
     return result;

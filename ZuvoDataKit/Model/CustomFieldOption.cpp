@@ -1,10 +1,13 @@
 #include "CustomFieldOption.h"
 
 #include "CustomField.h"
+#include "IssueImportCache.h"
 #include "JSONValue.h"
 #include "ModelFetch.h"
 
 #include <QSet>
+
+#include <algorithm>
 
 using namespace JSONValue;
 
@@ -12,7 +15,31 @@ ImportResult<QList<CustomFieldOption *>> CustomFieldOption::parseJSON(const QJso
     CustomField *customField, CustomFieldOption *parent, ManagedObjectContext &context)
 {
     std::optional<ZuvoDataKitError> failure;
-    auto findStored = [&](const QList<qint64> &ids) { return find(ids, customField, context); };
+    // An import running on the context knows the options of the fields it has read; the
+    // options of an option are looked up in the store.
+    IssueImportCache *cache = IssueImportCache::active(context);
+    QHash<qint64, ManagedObject *> *known = cache && customField && !parent ? &cache->options(customField) : nullptr;
+    auto findStored = [&](const QList<qint64> &ids) -> ImportResult<QList<CustomFieldOption *>> {
+        if (!known)
+            return find(ids, customField, context);
+        QList<CustomFieldOption *> stored;
+        QList<qint64> unknown;
+        for (qint64 id : ids) {
+            auto *option = static_cast<CustomFieldOption *>(known->value(id));
+            if (option && !option->isDeleted() && option->id() == id && option->customField() == customField)
+                stored.append(option);
+            else
+                unknown.append(id);
+        }
+        if (!unknown.isEmpty()) {
+            auto found = find(unknown, customField, context);
+            if (!found)
+                return found.error();
+            stored.append(found.value());
+            std::sort(stored.begin(), stored.end(), ModelFetch::inStoreOrder);
+        }
+        return stored;
+    };
     auto createOne = [&](qint64, const QJsonObject &element) -> CustomFieldOption * {
         if (failure)
             return nullptr;
@@ -37,6 +64,10 @@ ImportResult<QList<CustomFieldOption *>> CustomFieldOption::parseJSON(const QJso
         objectsIn(allowedValuesArray), IdForm::DecimalString, findStored, createOne);
     if (failure)
         return *failure;
+    if (known && result) {
+        for (CustomFieldOption *option : result.value())
+            known->insert(option->id(), option);
+    }
     return result;
 }
 

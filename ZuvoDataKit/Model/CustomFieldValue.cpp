@@ -4,6 +4,7 @@
 #include "CustomFieldValueType.h"
 #include "Epic.h"
 #include "Issue.h"
+#include "IssueImportCache.h"
 #include "JSONValue.h"
 #include "ManagedObjectContext.h"
 #include "User.h"
@@ -37,7 +38,7 @@ ImportResult<QList<CustomFieldValue *>> makeValues(
         const auto key = userKeyOf(value);
         if (!key)
             return static_cast<User *>(nullptr);
-        return User::find(*key, context);
+        return IssueImportCache::findUser(*key, context);
     };
     switch (type->value()) {
     case CustomFieldValueType::any:

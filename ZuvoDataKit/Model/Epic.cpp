@@ -1,6 +1,7 @@
 #include "Epic.h"
 
 #include "JSONValue.h"
+#include "IssueImportCache.h"
 #include "ModelFetch.h"
 
 using namespace JSONValue;
@@ -55,7 +56,14 @@ ImportResult<QList<Epic *>> Epic::parseJSON(const QJsonArray &epicsArray, Manage
 
 ImportResult<Epic *> Epic::find(const QString &key, ManagedObjectContext &in)
 {
-    return ModelFetch::first<Epic>(in, Predicate::fromFormat(QStringLiteral("key == %@"), { key }));
+    // Every issue of an epic names it: an import running on the context keeps the ones found.
+    IssueImportCache *cache = IssueImportCache::active(in);
+    if (Epic *known = cache ? cache->findByText<Epic>(key) : nullptr; known && known->key() == key)
+        return known;
+    auto found = ModelFetch::first<Epic>(in, Predicate::fromFormat(QStringLiteral("key == %@"), { key }));
+    if (cache && found)
+        cache->rememberText(key, found.value());
+    return found;
 }
 
 ImportResult<QList<Epic *>> Epic::find(const QStringList &keys, ManagedObjectContext &in)

@@ -2,7 +2,6 @@
 
 #include "CustomField.h"
 #include "IssueComponent.h"
-#include "IssueImportCache.h"
 #include "ModelFetch.h"
 #include "Version.h"
 #include "ZuvoComment.h"
@@ -13,8 +12,6 @@ Issue *Issue::create(qint64 id, ManagedObjectContext &context)
 {
     Issue *issue = ModelFetch::insertWithId<Issue>(id, context);
     issue->setIsBeingCreated(false);
-    if (auto *cache = IssueImportCache::active(context))
-        cache->remember(id, issue);
     return issue;
 }
 
@@ -28,28 +25,12 @@ Issue *Issue::create(const QString &key, ManagedObjectContext &context)
 
 ImportResult<Issue *> Issue::find(qint64 id, ManagedObjectContext &in)
 {
-    auto *cache = IssueImportCache::active(in);
-    if (cache) {
-        if (auto known = cache->find<Issue>(id))
-            return *known;
-    }
-    auto found = ModelFetch::byId<Issue>(id, in);
-    if (cache && found)
-        cache->remember(id, found.value());
-    return found;
+    return ModelFetch::byId<Issue>(id, in);
 }
 
 ImportResult<QList<Issue *>> Issue::find(const QList<qint64> &ids, ManagedObjectContext &in)
 {
-    auto *cache = IssueImportCache::active(in);
-    if (cache) {
-        if (auto known = cache->find<Issue>(ids))
-            return *known;
-    }
-    auto found = ModelFetch::byIds<Issue>(ids, in);
-    if (cache && found)
-        cache->remember(ids, found.value());
-    return found;
+    return ModelFetch::byIds<Issue>(ids, in);
 }
 
 ImportResult<Issue *> Issue::find(const QString &key, ManagedObjectContext &in, bool caseInsensitive)

@@ -1,10 +1,21 @@
 #include "IssueImportCache.h"
 
 #include "Attachment.h"
+#include "Epic.h"
 #include "Issue.h"
+#include "IssueComponent.h"
 #include "IssueLink.h"
+#include "IssueLinkType.h"
+#include "IssueType.h"
 #include "ModelFetch.h"
+#include "Priority.h"
+#include "Project.h"
+#include "Resolution.h"
+#include "Sprint.h"
+#include "Status.h"
+#include "StatusCategory.h"
 #include "User.h"
+#include "Version.h"
 #include "Worklog.h"
 #include "ZuvoComment.h"
 
@@ -32,6 +43,29 @@ IssueImportCache::~IssueImportCache()
 IssueImportCache *IssueImportCache::active(const ManagedObjectContext &context)
 {
     return t_activeContext == &context ? t_active : nullptr;
+}
+
+bool IssueImportCache::keepsIds(const EntityDescription &entity)
+{
+    static const QSet<const EntityDescription *> kinds{
+        &Issue::entityDescription(),        &ZuvoComment::entityDescription(),   &Worklog::entityDescription(),
+        &Attachment::entityDescription(),   &IssueLink::entityDescription(),     &Status::entityDescription(),
+        &StatusCategory::entityDescription(), &Priority::entityDescription(),    &Resolution::entityDescription(),
+        &Project::entityDescription(),      &IssueType::entityDescription(),     &Version::entityDescription(),
+        &IssueComponent::entityDescription(), &Sprint::entityDescription(),      &Epic::entityDescription(),
+        &IssueLinkType::entityDescription(),
+    };
+    return kinds.contains(&entity);
+}
+
+User *IssueImportCache::user(const QString &identityKey) const
+{
+    return findByText<User>(identityKey);
+}
+
+void IssueImportCache::rememberUser(const QString &identityKey, User *user)
+{
+    rememberText(identityKey, user);
 }
 
 std::optional<ManagedObject *> IssueImportCache::lookup(const EntityDescription &entity, qint64 id) const
@@ -78,12 +112,12 @@ ImportResult<User *> IssueImportCache::findUser(const QString &identityKey, Mana
 }
 
 template <class T>
-ImportResult<bool> IssueImportCache::prefetch(QList<qint64> ids)
+ImportResult<bool> IssueImportCache::prefetch(const QList<qint64> &ids)
 {
     QSet<qint64> seen;
     QList<qint64> unknown;
     for (qint64 id : ids) {
-        if (!seen.contains(id) && !lookup(T::entityDescription(), id)) {
+        if (!seen.contains(id) && !find<T>(id)) {
             seen.insert(id);
             unknown.append(id);
         }
@@ -95,13 +129,15 @@ ImportResult<bool> IssueImportCache::prefetch(QList<qint64> ids)
         auto found = ModelFetch::byIds<T>(chunk, m_context);
         if (!found)
             return found.error();
-        remember<T>(chunk, found.value());
+        for (qint64 id : chunk)
+            record(T::entityDescription(), id, nullptr);
+        remember(found.value());
     }
     return true;
 }
 
-template ImportResult<bool> IssueImportCache::prefetch<Issue>(QList<qint64>);
-template ImportResult<bool> IssueImportCache::prefetch<ZuvoComment>(QList<qint64>);
-template ImportResult<bool> IssueImportCache::prefetch<Worklog>(QList<qint64>);
-template ImportResult<bool> IssueImportCache::prefetch<Attachment>(QList<qint64>);
-template ImportResult<bool> IssueImportCache::prefetch<IssueLink>(QList<qint64>);
+template ImportResult<bool> IssueImportCache::prefetch<Issue>(const QList<qint64> &);
+template ImportResult<bool> IssueImportCache::prefetch<ZuvoComment>(const QList<qint64> &);
+template ImportResult<bool> IssueImportCache::prefetch<Worklog>(const QList<qint64> &);
+template ImportResult<bool> IssueImportCache::prefetch<Attachment>(const QList<qint64> &);
+template ImportResult<bool> IssueImportCache::prefetch<IssueLink>(const QList<qint64> &);

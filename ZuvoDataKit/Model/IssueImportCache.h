@@ -1,23 +1,32 @@
 #pragma once
 
-// What one detailed import already knows about the objects its answer names, by entity
-// and id: found in the store, made during the import, or known to be absent. The import
-// fetches each kind of object once, for the whole answer, instead of once per element;
-// the finders of issues, comments, work logs, attachments and links answer from it while
-// an import runs on their context and fall back to a fetch for any id it does not know.
-// Only the readers of this import make objects of those entities, and each tells the
-// cache, so an id it knows as absent really has no object.
+// What one detailed import already knows about the objects its answer names: found in the
+// store, made during the import, or known to be absent. Every issue of an answer names the
+// same few statuses, priorities, projects, issue types, versions, sprints, labels and
+// fields; the finders answer from here while an import runs on their context, so each is
+// fetched once for the whole answer instead of once per issue.
+//
+// By id, only entities whose ids are the server's own and unique in the store are kept
+// (transitions and field options repeat their ids across issues and fields). An object
+// that was deleted meanwhile, or whose id changed, is not an answer: the finder fetches.
+// Absence is only recorded for the kinds the import prefetches; only the readers of the
+// import make objects of those kinds, and every object made through
+// ModelFetch::insertWithId is recorded, so an id known as absent really has no object.
 
 #include "ImportError.h"
 
 #include <QHash>
 #include <QJsonObject>
 #include <QList>
+#include <QString>
 
 #include <optional>
 
+class CustomField;
+class IssueType;
 class ManagedObject;
 class ManagedObjectContext;
+class Project;
 class User;
 struct EntityDescription;
 
@@ -35,6 +44,13 @@ public:
 
     // The cache of the import running on this context, if any.
     static IssueImportCache *active(const ManagedObjectContext &context);
+    // The same, when it keeps objects of T by id.
+    template <class T>
+    static IssueImportCache *keepingIds(const ManagedObjectContext &context)
+    {
+        IssueImportCache *cache = active(context);
+        return cache && keepsIds(T::entityDescription()) ? cache : nullptr;
+    }
 
     // The object with the id (nullptr: known to be absent), or none when not known.
     template <class T>
@@ -43,32 +59,26 @@ public:
         auto known = lookup(T::entityDescription(), id);
         if (!known)
             return std::nullopt;
-        return static_cast<T *>(*known);
+        T *object = static_cast<T *>(*known);
+        if (object && (object->isDeleted() || object->id() != id))
+            return std::nullopt;
+        return object;
     }
 
-    // The objects with the ids, or none when one of the ids is not known.
+    // Of the ids, the objects known (those known as absent are left out) and the ids not known.
     template <class T>
-    std::optional<QList<T *>> find(const QList<qint64> &ids) const
+    std::pair<QList<T *>, QList<qint64>> split(const QList<qint64> &ids) const
     {
-        QList<T *> objects;
+        std::pair<QList<T *>, QList<qint64>> known;
         for (qint64 id : ids) {
-            auto known = lookup(T::entityDescription(), id);
-            if (!known)
-                return std::nullopt;
-            if (*known)
-                objects.append(static_cast<T *>(*known));
+            if (auto object = find<T>(id)) {
+                if (*object)
+                    known.first.append(*object);
+            } else {
+                known.second.append(id);
+            }
         }
-        return objects;
-    }
-
-    // Records what a fetch for the ids answered: the objects found, the others absent.
-    template <class T>
-    void remember(const QList<qint64> &ids, const QList<T *> &found)
-    {
-        for (qint64 id : ids)
-            record(T::entityDescription(), id, nullptr);
-        for (T *object : found)
-            record(T::entityDescription(), object->id(), object);
+        return known;
     }
 
     template <class T>
@@ -77,25 +87,65 @@ public:
         record(T::entityDescription(), id, object);
     }
 
-    // One fetch for every id not yet known; remembers the answer.
     template <class T>
-    ImportResult<bool> prefetch(QList<qint64> ids);
+    void remember(const QList<T *> &objects)
+    {
+        for (T *object : objects)
+            record(T::entityDescription(), object->id(), object);
+    }
+
+    // One fetch for every id not yet known; remembers the objects found and the absence
+    // of the others.
+    template <class T>
+    ImportResult<bool> prefetch(const QList<qint64> &ids);
+
+    // Objects known by a text (a label's name, an epic's key), found or made during the import.
+    template <class T>
+    T *findByText(const QString &text) const
+    {
+        auto *object = static_cast<T *>(m_byText.value(&T::entityDescription()).value(text));
+        return object && !object->isDeleted() ? object : nullptr;
+    }
+    template <class T>
+    void rememberText(const QString &text, T *object)
+    {
+        if (object)
+            m_byText[&T::entityDescription()].insert(text, object);
+    }
 
     // The users found or made by their identity key (account id or user key) during the
     // import. Readers never change a stored user, so the first answer stays the answer.
-    User *user(const QString &identityKey) const { return m_users.value(identityKey); }
-    void rememberUser(const QString &identityKey, User *user)
+    User *user(const QString &identityKey) const;
+    void rememberUser(const QString &identityKey, User *user);
+
+    // The fields of one screen (issue type, project and the kind of metadata) found or made
+    // during the import, by key.
+    struct Screen
     {
-        if (user)
-            m_users.insert(identityKey, user);
-    }
+        const IssueType *issueType;
+        const Project *project;
+        bool isCreateMeta;
+        bool isEditMeta;
+        friend bool operator==(const Screen &, const Screen &) = default;
+        friend size_t qHash(const Screen &screen, size_t seed) noexcept
+        {
+            return qHashMulti(seed, screen.issueType, screen.project, screen.isCreateMeta, screen.isEditMeta);
+        }
+    };
+    QHash<QString, CustomField *> &fields(const Screen &screen) { return m_fields[screen]; }
+
+    // The options of a field found or made during the import, by id.
+    QHash<qint64, ManagedObject *> &options(const CustomField *field) { return m_options[field]; }
 
 private:
+    static bool keepsIds(const EntityDescription &entity);
     std::optional<ManagedObject *> lookup(const EntityDescription &entity, qint64 id) const;
     void record(const EntityDescription &entity, qint64 id, ManagedObject *object);
 
     ManagedObjectContext &m_context;
     IssueImportCache *m_outer;
     QHash<const EntityDescription *, QHash<qint64, ManagedObject *>> m_known;
-    QHash<QString, User *> m_users;
+    QHash<const EntityDescription *, QHash<QString, ManagedObject *>> m_byText;
+    QHash<Screen, QHash<QString, CustomField *>> m_fields;
+    QHash<const CustomField *, QHash<qint64, ManagedObject *>> m_options;
 };

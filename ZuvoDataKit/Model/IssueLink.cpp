@@ -3,7 +3,6 @@
 #include "Issue.h"
 #include "IssueJsonReading.h"
 #include "IssueLinkType.h"
-#include "IssueImportCache.h"
 #include "ModelFetch.h"
 
 using namespace IssueJson;
@@ -78,15 +77,7 @@ ImportResult<QList<IssueLink *>> IssueLink::parseJSON(const QJsonArray &issueLin
 
 ImportResult<IssueLink *> IssueLink::find(qint64 id, ManagedObjectContext &in)
 {
-    auto *cache = IssueImportCache::active(in);
-    if (cache) {
-        if (auto known = cache->find<IssueLink>(id))
-            return *known;
-    }
-    auto found = ModelFetch::byId<IssueLink>(id, in);
-    if (cache && found)
-        cache->remember(id, found.value());
-    return found;
+    return ModelFetch::byId<IssueLink>(id, in);
 }
 
 ImportResult<IssueLink *> IssueLink::findOrCreate(qint64 id, ManagedObjectContext &in)
@@ -99,8 +90,5 @@ ImportResult<IssueLink *> IssueLink::findOrCreate(qint64 id, ManagedObjectContex
 
 IssueLink *IssueLink::create(qint64 id, ManagedObjectContext &context)
 {
-    IssueLink *link = ModelFetch::insertWithId<IssueLink>(id, context);
-    if (auto *cache = IssueImportCache::active(context))
-        cache->remember(id, link);
-    return link;
+    return ModelFetch::insertWithId<IssueLink>(id, context);
 }

@@ -1,5 +1,6 @@
 #include "Label.h"
 
+#include "IssueImportCache.h"
 #include "ModelFetch.h"
 
 #include <QHash>
@@ -16,20 +17,33 @@ ImportResult<QList<Label *>> Label::parseJSON(const QStringList &labels, Managed
     QList<Label *> result;
     if (labels.isEmpty())
         return result;
-    // One fetch for all names instead of one per name.
-    auto stored = ModelFetch::all<Label>(
-        context, Predicate::fromFormat(QStringLiteral("name IN %@"), {QVariant(ModelFetch::textArguments(labels))}));
-    if (!stored)
-        return stored.error();
+    // An import running on the context knows the labels it has met; the others come from
+    // one fetch for all names instead of one per name.
+    IssueImportCache *cache = IssueImportCache::active(context);
     QHash<QString, Label *> byName;
-    for (Label *label : stored.value()) {
-        if (!byName.contains(label->name()))
-            byName.insert(label->name(), label);
+    QStringList unknown;
+    for (const QString &name : labels) {
+        if (Label *known = cache ? cache->findByText<Label>(name) : nullptr)
+            byName.insert(name, known);
+        else
+            unknown.append(name);
+    }
+    if (!unknown.isEmpty()) {
+        auto stored = ModelFetch::all<Label>(
+            context, Predicate::fromFormat(QStringLiteral("name IN %@"), {QVariant(ModelFetch::textArguments(unknown))}));
+        if (!stored)
+            return stored.error();
+        for (Label *label : stored.value()) {
+            if (!byName.contains(label->name()))
+                byName.insert(label->name(), label);
+        }
     }
     for (const QString &name : labels) {
         Label *&label = byName[name];
         if (!label)
             label = create(name, context);
+        if (cache)
+            cache->rememberText(name, label);
         result.append(label);
     }
     return result;

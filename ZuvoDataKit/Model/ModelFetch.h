@@ -2,6 +2,7 @@
 
 #include "FetchRequest.h"
 #include "ImportError.h"
+#include "IssueImportCache.h"
 #include "JSONValue.h"
 #include "ManagedObjectContext.h"
 #include "Predicate.h"
@@ -12,6 +13,7 @@
 #include <QList>
 #include <QVariant>
 
+#include <algorithm>
 #include <functional>
 
 // The shapes every entity's finders and readers share. A fetch that fails is an error
@@ -63,9 +65,28 @@ inline QVariantList textArguments(const QStringList &texts)
     return list;
 }
 
+// While an import runs on the context, objects already found or made by id come from its
+// cache (see IssueImportCache); the others are fetched and remembered.
 template<class T> ImportResult<T *> byId(qint64 id, ManagedObjectContext &context)
 {
-    return first<T>(context, Predicate::fromFormat(QStringLiteral("id == %@"), { QVariant::fromValue(id) }));
+    IssueImportCache *cache = IssueImportCache::keepingIds<T>(context);
+    if (cache) {
+        if (auto known = cache->template find<T>(id))
+            return *known;
+    }
+    auto found = first<T>(context, Predicate::fromFormat(QStringLiteral("id == %@"), { QVariant::fromValue(id) }));
+    if (cache && found && found.value())
+        cache->remember(id, found.value());
+    return found;
+}
+
+// Saved objects by row, then unsaved ones in the order they were made: the order of a fetch.
+inline bool inStoreOrder(const ManagedObject *a, const ManagedObject *b)
+{
+    const ObjectId x = a->objectID(), y = b->objectID();
+    if (x.isTemporary() != y.isTemporary())
+        return !x.isTemporary();
+    return x.isTemporary() ? x.temporaryId < y.temporaryId : x.rowId < y.rowId;
 }
 
 // Every object whose id is among the given ones, in the store's order; empty when none.
@@ -73,14 +94,29 @@ template<class T> ImportResult<QList<T *>> byIds(const QList<qint64> &ids, Manag
 {
     if (ids.isEmpty())
         return QList<T *>();
-    return all<T>(context, Predicate::fromFormat(QStringLiteral("id IN %@"), { QVariant(idArguments(ids)) }));
+    IssueImportCache *cache = IssueImportCache::keepingIds<T>(context);
+    if (!cache)
+        return all<T>(context, Predicate::fromFormat(QStringLiteral("id IN %@"), { QVariant(idArguments(ids)) }));
+    auto [result, unknown] = cache->template split<T>(ids);
+    if (!unknown.isEmpty()) {
+        auto found = all<T>(context, Predicate::fromFormat(QStringLiteral("id IN %@"), { QVariant(idArguments(unknown)) }));
+        if (!found)
+            return found.error();
+        cache->remember(found.value());
+        result.append(found.value());
+    }
+    std::sort(result.begin(), result.end(), inStoreOrder);
+    result.erase(std::unique(result.begin(), result.end()), result.end());
+    return result;
 }
 
-// A new object with only its id set.
+// A new object with only its id set; an import running on the context learns of it.
 template<class T> T *insertWithId(qint64 id, ManagedObjectContext &context)
 {
     T *object = T::insertNew(context);
     object->setId(id);
+    if (IssueImportCache *cache = IssueImportCache::keepingIds<T>(context))
+        cache->remember(id, object);
     return object;
 }
 

@@ -1,6 +1,5 @@
 #include "Status.h"
 
-#include "IssueImportCache.h"
 #include "JSONValue.h"
 #include "ModelFetch.h"
 #include "StatusCategory.h"
@@ -15,17 +14,7 @@ ImportResult<Status *> Status::find(qint64 id, ManagedObjectContext &in)
 
 ImportResult<Status *> Status::findOrCreate(qint64 id, ManagedObjectContext &context)
 {
-    // Every issue of an import names a status from the same few; while an import runs on
-    // the context, one found or made stays the answer for its id.
-    IssueImportCache *cache = IssueImportCache::active(context);
-    if (cache) {
-        if (const auto known = cache->find<Status>(id); known && *known && !(*known)->isDeleted())
-            return *known;
-    }
-    auto status = ModelFetch::findOrCreateById<Status>(id, context);
-    if (cache && status && status.value())
-        cache->remember<Status>(id, status.value());
-    return status;
+    return ModelFetch::findOrCreateById<Status>(id, context);
 }
 
 Status *Status::create(qint64 id, ManagedObjectContext &context)

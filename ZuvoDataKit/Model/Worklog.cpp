@@ -10,10 +10,7 @@ using namespace IssueJson;
 
 Worklog *Worklog::create(qint64 id, ManagedObjectContext &context)
 {
-    Worklog *worklog = ModelFetch::insertWithId<Worklog>(id, context);
-    if (auto *cache = IssueImportCache::active(context))
-        cache->remember(id, worklog);
-    return worklog;
+    return ModelFetch::insertWithId<Worklog>(id, context);
 }
 
 ImportResult<Worklog *> Worklog::create(const QJsonObject &dictionary, ManagedObjectContext &context)
@@ -98,15 +95,7 @@ ImportResult<Worklog *> Worklog::find(qint64 id, ManagedObjectContext &in)
 
 ImportResult<QList<Worklog *>> Worklog::find(const QList<qint64> &ids, ManagedObjectContext &in)
 {
-    auto *cache = IssueImportCache::active(in);
-    if (cache) {
-        if (auto known = cache->find<Worklog>(ids))
-            return *known;
-    }
-    auto found = ModelFetch::byIds<Worklog>(ids, in);
-    if (cache && found)
-        cache->remember(ids, found.value());
-    return found;
+    return ModelFetch::byIds<Worklog>(ids, in);
 }
 
 ImportResult<Worklog *> Worklog::findOrCreate(qint64 id, ManagedObjectContext &in)

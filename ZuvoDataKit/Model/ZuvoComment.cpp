@@ -37,15 +37,12 @@ ImportResult<ZuvoComment *> ZuvoComment::create(const QJsonObject &dictionary, M
     auto author = authorOf(dictionary, context);
     if (!author)
         return author.error();
-    ZuvoComment *comment = insertNew(context);
-    comment->setId(*id);
+    ZuvoComment *comment = ModelFetch::insertWithId<ZuvoComment>(*id, context);
     comment->setBody(body.toString());
     comment->setUrl(text(dictionary.value(QLatin1String("self"))));
     comment->setCreatedAt(created.toString());
     comment->setUpdatedAt(text(dictionary.value(QLatin1String("updated"))));
     comment->setAuthor(author.value());
-    if (auto *cache = IssueImportCache::active(context))
-        cache->remember(*id, comment);
     return comment;
 }
 
@@ -96,13 +93,5 @@ ImportResult<ZuvoComment *> ZuvoComment::find(const QString &id, ManagedObjectCo
 
 ImportResult<QList<ZuvoComment *>> ZuvoComment::find(const QList<qint64> &ids, ManagedObjectContext &in)
 {
-    auto *cache = IssueImportCache::active(in);
-    if (cache) {
-        if (auto known = cache->find<ZuvoComment>(ids))
-            return *known;
-    }
-    auto found = ModelFetch::byIds<ZuvoComment>(ids, in);
-    if (cache && found)
-        cache->remember(ids, found.value());
-    return found;
+    return ModelFetch::byIds<ZuvoComment>(ids, in);
 }

@@ -31,6 +31,9 @@ PersistenceResult<void> StoreConnection::open(const QString &path, int busyTimeo
     sqlite3_busy_timeout(m_db, busyTimeoutMs);
     // A larger page cache than the 2 MB default: imports touch many index pages.
     sqlite3_exec(m_db, "PRAGMA cache_size=-32768", nullptr, nullptr, nullptr);
+    // The setting is per connection: in WAL mode NORMAL syncs at checkpoints, not at every
+    // commit, and a commit still survives a crash of the program.
+    sqlite3_exec(m_db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
     return {};
 }
 

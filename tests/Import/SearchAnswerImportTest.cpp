@@ -289,3 +289,111 @@ TEST_F(SearchAnswerImportTest, SecondImportOfTheSameAnswerAddsNoRow)
     ASSERT_TRUE(valueOf(Issue::find(10002, context())));
     EXPECT_EQ(valueOf(Issue::find(10002, context()))->lexoRank(), QStringLiteral("100004:100006:"));
 }
+
+namespace {
+
+// Copies of SAM-2 with their own ids, keys and comment, work log, attachment and link ids,
+// all naming the same project, statuses, priority, versions, components, labels, sprints,
+// fields and (added to the edit screen) options of one field.
+QJsonArray copiesOfOneIssue(const QJsonObject &model, int copies)
+{
+    auto withIds = [](QJsonArray array, qint64 firstId) {
+        for (int i = 0; i < array.size(); ++i) {
+            QJsonObject element = array[i].toObject();
+            element.insert(QStringLiteral("id"), QString::number(firstId + i));
+            array[i] = element;
+        }
+        return array;
+    };
+    QJsonArray result;
+    for (int i = 0; i < copies; ++i) {
+        QJsonObject issue = model;
+        const qint64 id = 30000 + i;
+        const qint64 base = 900000 + qint64(i) * 10;
+        issue.insert(QStringLiteral("id"), QString::number(id));
+        issue.insert(QStringLiteral("key"), QStringLiteral("SAM-%1").arg(id));
+        QJsonObject fields = issue.value(QLatin1String("fields")).toObject();
+        QJsonObject rendered = issue.value(QLatin1String("renderedFields")).toObject();
+        for (QJsonObject *holder : {&fields, &rendered}) {
+            QJsonObject comment = holder->value(QLatin1String("comment")).toObject();
+            comment.insert(QStringLiteral("comments"), withIds(comment.value(QLatin1String("comments")).toArray(), base));
+            holder->insert(QStringLiteral("comment"), comment);
+        }
+        QJsonObject worklog = fields.value(QLatin1String("worklog")).toObject();
+        worklog.insert(QStringLiteral("worklogs"), withIds(worklog.value(QLatin1String("worklogs")).toArray(), base));
+        fields.insert(QStringLiteral("worklog"), worklog);
+        fields.insert(QStringLiteral("attachment"), withIds(fields.value(QLatin1String("attachment")).toArray(), base));
+        fields.insert(QStringLiteral("issuelinks"), withIds(fields.value(QLatin1String("issuelinks")).toArray(), base));
+        fields.insert(QStringLiteral("subtasks"), QJsonArray());
+        fields.remove(QStringLiteral("parent"));
+        fields.insert(QStringLiteral("customfield_10105"), 3 + i);
+        issue.insert(QStringLiteral("fields"), fields);
+        issue.insert(QStringLiteral("renderedFields"), rendered);
+
+        QJsonObject editFields = issue.value(QLatin1String("editmeta")).toObject().value(QLatin1String("fields")).toObject();
+        editFields.insert(QStringLiteral("priority"),
+                          QJsonObject{{QStringLiteral("name"), QStringLiteral("Priority")},
+                                      {QStringLiteral("schema"), QJsonObject{{QStringLiteral("type"), QStringLiteral("priority")},
+                                                                             {QStringLiteral("system"), QStringLiteral("priority")}}},
+                                      {QStringLiteral("allowedValues"),
+                                       QJsonArray{QJsonObject{{QStringLiteral("id"), QStringLiteral("1")}, {QStringLiteral("name"), QStringLiteral("Blocker")}},
+                                                  QJsonObject{{QStringLiteral("id"), QStringLiteral("3")}, {QStringLiteral("name"), QStringLiteral("Major")}}}}});
+        issue.insert(QStringLiteral("editmeta"), QJsonObject{{QStringLiteral("fields"), editFields}});
+        result.append(issue);
+    }
+    return result;
+}
+
+} // namespace
+
+TEST_F(SearchAnswerImportTest, IssuesOfOneAnswerShareWhatTheyName)
+{
+    // Once into an empty store, where the first issue makes what the others then share,
+    // and once more, where everything is stored.
+    const QJsonObject answer = fixture(QStringLiteral("search_detailed.json")).object();
+    const QJsonObject model = answer.value(QLatin1String("issues")).toArray().first().toObject();
+    sprintKey = schemaKey(answer, QStringLiteral("com.pyxis.greenhopper.jira:gh-sprint"));
+    rankKey = schemaKey(answer, QStringLiteral("com.pyxis.greenhopper.jira:gh-lexo-rank"));
+    const QJsonArray copies = copiesOfOneIssue(model, 4);
+
+    QMap<QString, int> first;
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        auto imported = Issue::parseDetailedJSON(copies, sprintKey, rankKey, context());
+        ASSERT_TRUE(imported.ok()) << imported.error().description().toStdString();
+        ASSERT_EQ(imported.value().size(), 4);
+        save();
+        const QMap<QString, int> counts = countsOfEveryEntity();
+        if (pass == 0) {
+            first = counts;
+            // One of each shared object; one of each per-issue object per copy, and SAM-1,
+            // the linked issue.
+            const QList<std::pair<const char *, int>> expected{
+                {"Issue", 4 + 1},      {"Project", 1},        {"IssueType", 1},          {"Priority", 1},
+                {"IssueComponent", 2}, {"Version", 1},        {"Label", 3},              {"Sprint", 2},
+                {"IssueLinkType", 1},  {"CustomField", 4},    {"CustomFieldOption", 2},  {"CustomFieldValue", 4},
+                {"IssueLink", 4},      {"IssueTransition", 4 * 4},
+            };
+            for (const auto &[entity, rows] : expected)
+                EXPECT_EQ(counts.value(QLatin1String(entity)), rows) << entity;
+        } else {
+            EXPECT_EQ(counts, first);
+        }
+
+        const QList<Issue *> issues = imported.value();
+        for (Issue *issue : issues) {
+            EXPECT_EQ(issue->project(), issues.first()->project());
+            EXPECT_EQ(issue->components(), issues.first()->components());
+            EXPECT_EQ(issue->labels(), issues.first()->labels());
+            EXPECT_EQ(issue->sprint(), issues.first()->sprint());
+            ASSERT_EQ(issue->customFieldValues().size(), 1);
+            EXPECT_EQ((*issue->customFieldValues().begin())->numberValue(), 3 + issues.indexOf(issue));
+        }
+        auto fields = valueOf(CustomField::findAll(issues.first()->issueType(), issues.first()->project(), false,
+                                                   true, context()));
+        auto priority = std::find_if(fields.begin(), fields.end(),
+                                     [](CustomField *f) { return f->key() == QLatin1String("priority"); });
+        ASSERT_NE(priority, fields.end());
+        EXPECT_EQ((*priority)->options().size(), 2);
+    }
+}

@@ -132,6 +132,8 @@ ImportResult<QList<Issue *>> Issue::parseDetailedJSON(const QJsonArray &issueArr
 {
     QList<Issue *> result;
     result.reserve(issueArray.size());
+    // The import's fetches read one snapshot of the store, in one read transaction.
+    ManagedObjectContext::ReadScope readScope(context);
     IssueImportCache cache(context);
     auto prefetched = prefetchAnswer(issueArray, cache);
     if (!prefetched)

@@ -23,9 +23,18 @@
 
 #include <memory>
 
+#include <time.h>
+
 namespace {
 
 constexpr int kIssues = 1000;
+
+qint64 threadCpuNanoseconds()
+{
+    timespec now {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
 
 QJsonObject recordedIssue()
 {
@@ -128,12 +137,15 @@ void BM_ParseSearchAnswer(benchmark::State &state)
 BENCHMARK(BM_ParseSearchAnswer)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Besides the time, reports "times_parse": the import and save over a parse of the same
-// bytes timed just before it in the same iteration, so a busy machine slows both alike.
+// bytes timed just before it in the same iteration, so a busy machine slows both alike;
+// "cpu_times_parse" is the same ratio of the worker thread's processor time.
 void BM_ImportAndSaveSearchAnswer(benchmark::State &state)
 {
     const QByteArray &bytes = answerBytes();
     qint64 parseNanoseconds = 0;
     qint64 importNanoseconds = 0;
+    qint64 parseCpuNanoseconds = 0;
+    qint64 importCpuNanoseconds = 0;
     for (auto _ : state) {
         state.PauseTiming();
         QTemporaryDir dir;
@@ -145,16 +157,19 @@ void BM_ImportAndSaveSearchAnswer(benchmark::State &state)
         ManagedObjectContext &context = *container->backgroundContext();
         QElapsedTimer timer;
         context.performAndWait([&] {
+            const qint64 cpuStart = threadCpuNanoseconds();
             timer.start();
             QJsonDocument document = QJsonDocument::fromJson(bytes);
             benchmark::DoNotOptimize(document);
             document = QJsonDocument();
             parseNanoseconds += timer.nsecsElapsed();
+            parseCpuNanoseconds += threadCpuNanoseconds() - cpuStart;
         });
         state.ResumeTiming();
 
         bool ok = true;
         context.performAndWait([&] {
+            const qint64 cpuStart = threadCpuNanoseconds();
             timer.start();
             const QJsonObject answer = QJsonDocument::fromJson(bytes).object();
             const QJsonArray issues = answer.value(QLatin1String("issues")).toArray();
@@ -162,6 +177,7 @@ void BM_ImportAndSaveSearchAnswer(benchmark::State &state)
                                                      QStringLiteral("customfield_10009"), context);
             ok = imported.ok() && imported.value().size() == kIssues && context.save().ok();
             importNanoseconds += timer.nsecsElapsed();
+            importCpuNanoseconds += threadCpuNanoseconds() - cpuStart;
         });
         if (!ok) {
             state.SkipWithError("the import or the save failed");
@@ -173,7 +189,9 @@ void BM_ImportAndSaveSearchAnswer(benchmark::State &state)
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * kIssues);
-    state.counters["times_parse"] = parseNanoseconds > 0 ? double(importNanoseconds) / double(parseNanoseconds) : 0.0;
+    auto ratio = [](qint64 a, qint64 b) { return b > 0 ? double(a) / double(b) : 0.0; };
+    state.counters["times_parse"] = ratio(importNanoseconds, parseNanoseconds);
+    state.counters["cpu_times_parse"] = ratio(importCpuNanoseconds, parseCpuNanoseconds);
 }
 BENCHMARK(BM_ImportAndSaveSearchAnswer)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 

@@ -51,11 +51,13 @@ namespace {
 // of every issue's metadata would otherwise pay for each field.
 struct MetaField
 {
-    QString key;        // the entry's name in the metadata
-    QJsonObject entry;  // as sent
-    QJsonObject schema; // with "system" (and "type") set for the agile fields
+    QString key;       // the entry's name in the metadata
+    QJsonObject entry; // as sent
+    QJsonObject schema;
+    // Of the schema, with "system" (and "type") set for the agile fields.
+    QString type, custom, customId, items, system;
     QString autoCompleteUrl;
-    bool marked = false; // an agile field: schema and picker address were rewritten
+    bool marked = false; // an agile field: system, type and picker address were set
 };
 
 // The usable entries by field key.
@@ -65,7 +67,9 @@ QMap<QString, MetaField> metaFields(const QJsonObject &metaFieldDictionary)
     for (auto it = metaFieldDictionary.constBegin(); it != metaFieldDictionary.constEnd(); ++it) {
         if (!it.value().isObject())
             continue;
-        MetaField field { it.key(), it.value().toObject(), {}, {} };
+        MetaField field;
+        field.key = it.key();
+        field.entry = it.value().toObject();
         const QJsonValue fieldKey = field.entry.contains(kKey) ? field.entry.value(kKey) : QJsonValue(it.key());
         if (!fieldKey.isString())
             continue;
@@ -73,17 +77,21 @@ QMap<QString, MetaField> metaFields(const QJsonObject &metaFieldDictionary)
         if (!schema.isObject())
             continue;
         field.schema = schema.toObject();
+        field.type = string(field.schema.value(QLatin1String("type")));
+        field.custom = string(field.schema.value(kCustom));
+        field.customId = string(field.schema.value(QLatin1String("customId")));
+        field.items = string(field.schema.value(QLatin1String("items")));
+        field.system = string(field.schema.value(kSystem));
         field.autoCompleteUrl = string(field.entry.value(kAutoCompleteUrl));
-        const QJsonValue custom = field.schema.value(kCustom);
-        if (custom.isString() && custom.toString() == CustomField::Key::Greenhopper::sprint()) {
-            field.schema.insert(kSystem, QStringLiteral("sprint"));
+        if (field.custom == CustomField::Key::Greenhopper::sprint()) {
+            field.system = QStringLiteral("sprint");
             field.autoCompleteUrl = QStringLiteral("/rest/greenhopper/1.0/sprint/picker?includeFutureSprints=true"
                                                    "&includeHistoricSprints=false&projectId=");
             field.marked = true;
         }
-        if (custom.isString() && custom.toString() == CustomField::Key::Greenhopper::epic()) {
-            field.schema.insert(kSystem, QStringLiteral("epic"));
-            field.schema.insert(QLatin1String("type"), QStringLiteral("string"));
+        if (field.custom == CustomField::Key::Greenhopper::epic()) {
+            field.system = QStringLiteral("epic");
+            field.type = QStringLiteral("string");
             field.autoCompleteUrl
                 = QStringLiteral("/rest/greenhopper/1.0/epics?hideDone=true&maxResults=1000&searchQuery=");
             field.marked = true;
@@ -103,7 +111,10 @@ QJsonObject CustomField::sanitize(const QJsonObject &metaFieldDictionary)
         QJsonObject value = it->entry;
         value.insert(kKey, it->key);
         if (it->marked) {
-            value.insert(kSchema, it->schema);
+            QJsonObject schema = it->schema;
+            schema.insert(kSystem, it->system);
+            schema.insert(QLatin1String("type"), it->type);
+            value.insert(kSchema, schema);
             value.insert(kAutoCompleteUrl, it->autoCompleteUrl);
         }
         result.insert(it.key(), value);
@@ -123,12 +134,12 @@ ImportResult<QList<CustomField *>> CustomField::parseMetaJSON(const QJsonObject 
     // An import running on the context knows the fields of the screens it has met; only the
     // keys it does not know are fetched.
     IssueImportCache *cache = IssueImportCache::active(context);
-    QHash<QString, CustomField *> *known
+    QHash<QString, IssueImportCache::KnownField> *known
         = cache ? &cache->fields({ issueType, project, isCreateMeta, isEditMeta }) : nullptr;
     QList<CustomField *> stored;
     QStringList unknownKeys;
     for (const QString &key : fields.keys()) {
-        CustomField *field = known ? known->value(key) : nullptr;
+        CustomField *field = known ? known->value(key).field : nullptr;
         if (field && !field->isDeleted() && field->key() == key)
             stored.append(field);
         else
@@ -165,12 +176,16 @@ ImportResult<QList<CustomField *>> CustomField::parseMetaJSON(const QJsonObject 
         if (found == fields.constEnd())
             continue;
         const MetaField &meta = *found;
+        // The same entry read for the same field earlier in this import changes nothing.
+        if (known) {
+            const auto seen = known->constFind(field->key());
+            if (seen != known->constEnd() && seen->field == field && seen->entry == meta.entry)
+                continue;
+        }
         const QJsonObject *entry = &meta.entry;
         field->setIsRequired(boolOrNumber(entry->value(QLatin1String("required"))).value_or(false));
         field->setName(string(entry->value(QLatin1String("name"))));
         field->setKey(meta.key);
-        if (known && !field->key().isNull())
-            known->insert(field->key(), field);
 
         QString autoCompleteUrl = meta.autoCompleteUrl;
         // The create screen suggests assignees for the project, not for an issue that
@@ -199,12 +214,13 @@ ImportResult<QList<CustomField *>> CustomField::parseMetaJSON(const QJsonObject 
         }
         field->setOptions(options);
 
-        const QJsonObject &schema = meta.schema;
-        field->setType(string(schema.value(QLatin1String("type"))));
-        field->setCustom(string(schema.value(kCustom)));
-        field->setCustomId(string(schema.value(QLatin1String("customId"))));
-        field->setItems(string(schema.value(QLatin1String("items"))));
-        field->setSystem(string(schema.value(kSystem)));
+        field->setType(meta.type);
+        field->setCustom(meta.custom);
+        field->setCustomId(meta.customId);
+        field->setItems(meta.items);
+        field->setSystem(meta.system);
+        if (known && !field->key().isNull())
+            known->insert(field->key(), { field, meta.entry });
     }
     return result;
 }

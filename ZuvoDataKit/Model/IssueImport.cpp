@@ -132,6 +132,8 @@ ImportResult<QList<Issue *>> Issue::parseDetailedJSON(const QJsonArray &issueArr
 {
     QList<Issue *> result;
     result.reserve(issueArray.size());
+    // The import's fetches read one snapshot of the store, in one read transaction.
+    ManagedObjectContext::ReadScope readScope(context);
     IssueImportCache cache(context);
     auto prefetched = prefetchAnswer(issueArray, cache);
     if (!prefetched)
@@ -296,10 +298,12 @@ ImportResult<Issue *> Issue::updateWithDetailedDictionary(const QJsonObject &iss
     SET_SET_FROM(Attachment::parseJSON(arrayOrEmpty(fields, {QLatin1String("attachment")}), context), setAttachments);
     setSummary(text(fields.value(QLatin1String("summary"))));
     setIsFlagged(isImpediment(fields));
-    setIsWatching(flagAt(fields, {QLatin1String("watches"), QLatin1String("isWatching")}));
-    setWatchCount(integerAt(fields, {QLatin1String("watches"), QLatin1String("watchCount")}));
-    setVoteCount(integerAt(fields, {QLatin1String("votes"), QLatin1String("votes")}));
-    setHasVoted(flagAt(fields, {QLatin1String("votes"), QLatin1String("hasVoted")}));
+    const QJsonObject watches = fields.value(QLatin1String("watches")).toObject();
+    setIsWatching(flag(watches.value(QLatin1String("isWatching"))));
+    setWatchCount(integer(watches.value(QLatin1String("watchCount"))).value_or(0));
+    const QJsonObject votes = fields.value(QLatin1String("votes")).toObject();
+    setVoteCount(integer(votes.value(QLatin1String("votes"))).value_or(0));
+    setHasVoted(flag(votes.value(QLatin1String("hasVoted"))));
     // Jira writes "workratio"; "workRatio" is read where the lower-case key is absent.
     QJsonValue workRatio = fields.value(QLatin1String("workratio"));
     if (!integer(workRatio))
@@ -391,13 +395,13 @@ ImportResult<Issue *> Issue::updateWithDetailedDictionary(const QJsonObject &iss
             return read.error();
     }
 
-    const QLatin1String timetracking("timetracking");
-    setOriginalEstimate(textAt(fields, {timetracking, QLatin1String("originalEstimate")}));
-    setRemainingEstimate(textAt(fields, {timetracking, QLatin1String("remainingEstimate")}));
-    setTimeSpent(textAt(fields, {timetracking, QLatin1String("timeSpent")}));
-    setOriginalEstimateSeconds(integerAt(fields, {timetracking, QLatin1String("originalEstimateSeconds")}));
-    setRemainingEstimateSeconds(integerAt(fields, {timetracking, QLatin1String("remainingEstimateSeconds")}));
-    setTimeSpentSeconds(integerAt(fields, {timetracking, QLatin1String("timeSpentSeconds")}));
+    const QJsonObject timetracking = fields.value(QLatin1String("timetracking")).toObject();
+    setOriginalEstimate(text(timetracking.value(QLatin1String("originalEstimate"))));
+    setRemainingEstimate(text(timetracking.value(QLatin1String("remainingEstimate"))));
+    setTimeSpent(text(timetracking.value(QLatin1String("timeSpent"))));
+    setOriginalEstimateSeconds(integer(timetracking.value(QLatin1String("originalEstimateSeconds"))).value_or(0));
+    setRemainingEstimateSeconds(integer(timetracking.value(QLatin1String("remainingEstimateSeconds"))).value_or(0));
+    setTimeSpentSeconds(integer(timetracking.value(QLatin1String("timeSpentSeconds"))).value_or(0));
     SET_SET_FROM(Worklog::parseJSON(arrayOrEmpty(fields, {QLatin1String("worklog"), QLatin1String("worklogs")}),
                                     context),
                  setWorklogs);

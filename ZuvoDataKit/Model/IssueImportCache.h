@@ -132,7 +132,13 @@ public:
             return qHashMulti(seed, screen.issueType, screen.project, screen.isCreateMeta, screen.isEditMeta);
         }
     };
-    QHash<QString, CustomField *> &fields(const Screen &screen) { return m_fields[screen]; }
+    // With each field, the metadata entry it was last read from.
+    struct KnownField
+    {
+        CustomField *field = nullptr;
+        QJsonObject entry;
+    };
+    QHash<QString, KnownField> &fields(const Screen &screen) { return m_fields[screen]; }
 
     // The options of a field found or made during the import, by id.
     QHash<qint64, ManagedObject *> &options(const CustomField *field) { return m_options[field]; }
@@ -146,6 +152,6 @@ private:
     IssueImportCache *m_outer;
     QHash<const EntityDescription *, QHash<qint64, ManagedObject *>> m_known;
     QHash<const EntityDescription *, QHash<QString, ManagedObject *>> m_byText;
-    QHash<Screen, QHash<QString, CustomField *>> m_fields;
+    QHash<Screen, QHash<QString, KnownField>> m_fields;
     QHash<const CustomField *, QHash<qint64, ManagedObject *>> m_options;
 };

@@ -97,8 +97,13 @@ QDateTime parseDateTime(QStringView text)
     }
     if (pos != text.size())
         return {};
-    QDateTime local(date, time, Qt::OffsetFromUTC, offsetSeconds);
-    return local.toUTC();
+    // The instant in UTC, computed directly: a date-time with an offset and its conversion
+    // would each allocate, and an import reads several dates per object.
+    constexpr qint64 kJulianDayOfEpoch = 2440588;
+    constexpr qint64 kMillisecondsPerDay = 86400000;
+    const qint64 milliseconds = (date.toJulianDay() - kJulianDayOfEpoch) * kMillisecondsPerDay
+        + time.msecsSinceStartOfDay() - qint64(offsetSeconds) * 1000;
+    return QDateTime::fromMSecsSinceEpoch(milliseconds, Qt::UTC);
 }
 
 QDateTime parseDate(QStringView text)

@@ -397,3 +397,39 @@ TEST_F(SearchAnswerImportTest, IssuesOfOneAnswerShareWhatTheyName)
         EXPECT_EQ((*priority)->options().size(), 2);
     }
 }
+
+TEST_F(SearchAnswerImportTest, ALaterIssueOfTheAnswerWithOtherMetadataUpdatesTheField)
+{
+    const QJsonObject answer = fixture(QStringLiteral("search_detailed.json")).object();
+    QJsonArray copies = copiesOfOneIssue(answer.value(QLatin1String("issues")).toArray().first().toObject(), 3);
+    // The second copy renames the field and offers one more option; the third repeats the first.
+    QJsonObject second = copies[1].toObject();
+    QJsonObject editmeta = second.value(QLatin1String("editmeta")).toObject();
+    QJsonObject editFields = editmeta.value(QLatin1String("fields")).toObject();
+    QJsonObject priority = editFields.value(QLatin1String("priority")).toObject();
+    priority.insert(QStringLiteral("name"), QStringLiteral("Importance"));
+    QJsonArray allowed = priority.value(QLatin1String("allowedValues")).toArray();
+    allowed.append(QJsonObject{{QStringLiteral("id"), QStringLiteral("5")}, {QStringLiteral("name"), QStringLiteral("Trivial")}});
+    priority.insert(QStringLiteral("allowedValues"), allowed);
+    editFields.insert(QStringLiteral("priority"), priority);
+    editmeta.insert(QStringLiteral("fields"), editFields);
+    second.insert(QStringLiteral("editmeta"), editmeta);
+    copies[1] = second;
+
+    for (int upTo : {2, 3}) {
+        SCOPED_TRACE(upTo);
+        QJsonArray part;
+        for (int i = 0; i < upTo; ++i)
+            part.append(copies[i]);
+        auto imported = Issue::parseDetailedJSON(part, {}, {}, context());
+        ASSERT_TRUE(imported.ok()) << imported.error().description().toStdString();
+        Issue *issue = imported.value().first();
+        auto fields = valueOf(CustomField::findAll(issue->issueType(), issue->project(), false, true, context()));
+        auto field = std::find_if(fields.begin(), fields.end(),
+                                  [](CustomField *f) { return f->key() == QLatin1String("priority"); });
+        ASSERT_NE(field, fields.end());
+        // The last reading holds: the second copy's, or the third's (the first one's again).
+        EXPECT_EQ((*field)->name(), upTo == 2 ? QStringLiteral("Importance") : QStringLiteral("Priority"));
+        EXPECT_EQ((*field)->options().size(), upTo == 2 ? 3 : 2);
+    }
+}

@@ -77,6 +77,14 @@ EntityStatements &ManagedObjectContextPrivate::sql(const EntityDescription &e)
     }
     s.insertSql = QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + names + QStringLiteral(") VALUES (")
         + marks + QLatin1Char(')');
+    // OR FAIL: a conflict (never expected, the row ids are new) fails the save all the
+    // same, and SQLite keeps no statement journal for the rows of the statement.
+    const int columnCount = int(marks.size() + 1) / 2;
+    s.insertBatchRows = std::clamp(900 / columnCount, 1, 32);
+    s.insertBatchSql = QStringLiteral("INSERT OR FAIL INTO ") + table + QStringLiteral(" (") + names
+        + QStringLiteral(") VALUES ");
+    for (int i = 0; i < s.insertBatchRows; ++i)
+        s.insertBatchSql += (i ? QStringLiteral(",(") : QStringLiteral("(")) + marks + QLatin1Char(')');
     if (!sets.isEmpty())
         s.updateSql = QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + sets + QStringLiteral(" WHERE ")
             + pk + QStringLiteral("=?");
@@ -103,6 +111,10 @@ EntityStatements &ManagedObjectContextPrivate::sql(const EntityDescription &e)
             // Bound as (own, other) from this side.
             per->joinInsertSql = QStringLiteral("INSERT OR IGNORE INTO ") + join + QStringLiteral(" (") + own
                 + QLatin1Char(',') + other + QStringLiteral(") VALUES (?,?)");
+            per->joinInsertBatchSql = QStringLiteral("INSERT OR IGNORE INTO ") + join + QStringLiteral(" (") + own
+                + QLatin1Char(',') + other + QStringLiteral(") VALUES (?,?)");
+            for (int i = 1; i < joinBatchRows; ++i)
+                per->joinInsertBatchSql += QStringLiteral(",(?,?)");
             per->joinInsertCheckedSql = QStringLiteral("INSERT OR IGNORE INTO ") + join + QStringLiteral(" (") + own
                 + QLatin1Char(',') + other + QStringLiteral(") SELECT ?1,?2 WHERE EXISTS (SELECT 1 FROM ")
                 + table + QStringLiteral(" WHERE ") + pk + QStringLiteral("=?1) AND EXISTS (SELECT 1 FROM ")
@@ -411,10 +423,11 @@ qint64 ManagedObjectContextPrivate::rowIdForSave(const ManagedObject *o) const
 namespace {
 
 // Binds an object's row for the INSERT (with Z_PK first) or UPDATE (Z_PK last) statement.
-void bindRow(ManagedObjectContextPrivate *d, sqlite3_stmt *s, ManagedObject *o, bool pkFirst, bool *failed)
+void bindRow(ManagedObjectContextPrivate *d, sqlite3_stmt *s, ManagedObject *o, bool pkFirst, bool *failed,
+             int firstColumn = 1)
 {
     const EntityDescription &e = o->entity();
-    int column = 1;
+    int column = firstColumn;
     const qint64 rowId = d->rowIdForSave(o);
     if (pkFirst)
         sqlite3_bind_int64(s, column++, rowId);
@@ -573,10 +586,33 @@ PersistenceResult<void> ManagedObjectContextPrivate::writeChanges(MergeChanges &
     for (auto it = insertsByEntity.cbegin(); it != insertsByEntity.cend(); ++it) {
         const EntityDescription &e = *it.key();
         EntityStatements &es = sql(e);
+        const QList<ManagedObject *> &list = it.value();
+        qsizetype next = 0;
+        if (es.insertBatchRows > 1 && list.size() >= es.insertBatchRows) {
+            sqlite3_stmt *m = es.insertBatch.get(store, es.insertBatchSql);
+            if (!m)
+                return failed(QStringLiteral("Cannot insert a %1").arg(e.name));
+            const int columns = sqlite3_bind_parameter_count(m) / es.insertBatchRows;
+            for (; list.size() - next >= es.insertBatchRows; next += es.insertBatchRows) {
+                sqlite3_reset(m);
+                bool checkFailed = false;
+                for (int r = 0; r < es.insertBatchRows; ++r)
+                    bindRow(this, m, list[next + r], true, &checkFailed, 1 + r * columns);
+                if (checkFailed || sqlite3_step(m) != SQLITE_DONE) {
+                    sqlite3_reset(m);
+                    return failed(QStringLiteral("Cannot insert a %1").arg(e.name));
+                }
+                for (int r = 0; r < es.insertBatchRows; ++r)
+                    changes.inserted.append(ObjectId{&e, list[next + r]->m_savingRowId, 0});
+            }
+            sqlite3_reset(m);
+        }
+        if (next == list.size())
+            continue;
         sqlite3_stmt *s = es.insert.get(store, es.insertSql);
         if (!s)
             return failed(QStringLiteral("Cannot insert a %1").arg(e.name));
-        for (auto *o : it.value()) {
+        for (auto *o : list.mid(next)) {
             sqlite3_reset(s);
             bool checkFailed = false;
             bindRow(this, s, o, true, &checkFailed);
@@ -634,8 +670,34 @@ PersistenceResult<void> ManagedObjectContextPrivate::writeChanges(MergeChanges &
             return x.owner < y.owner;
         return x.source != y.source ? x.source < y.source : x.destination < y.destination;
     });
-    for (const JoinRow &row : joinRows) {
+    // Runs of new pairs of one relationship go in many rows per statement.
+    auto batchable = [&joinRows](size_t k, const RelationshipDescription *owner) {
+        return k < joinRows.size() && joinRows[k].owner == owner && joinRows[k].added && joinRows[k].bothNew;
+    };
+    size_t runEnd = 0; // rows before it were looked at for the current run
+    for (size_t i = 0; i < joinRows.size(); ++i) {
+        const JoinRow &row = joinRows[i];
         auto &per = *sql(*row.owner->entity).relationships[size_t(row.owner->index)];
+        if (i >= runEnd) {
+            runEnd = i;
+            while (batchable(runEnd, row.owner))
+                ++runEnd;
+        }
+        if (runEnd >= i + joinBatchRows) {
+            sqlite3_stmt *m = per.joinInsertBatch.get(store, per.joinInsertBatchSql);
+            if (!m)
+                return failed(QStringLiteral("Cannot save %1.%2").arg(row.owner->entity->name, row.owner->name));
+            for (int r = 0; r < joinBatchRows; ++r) {
+                sqlite3_bind_int64(m, 2 * r + 1, joinRows[i + size_t(r)].source);
+                sqlite3_bind_int64(m, 2 * r + 2, joinRows[i + size_t(r)].destination);
+            }
+            const int rc = sqlite3_step(m);
+            sqlite3_reset(m);
+            if (rc != SQLITE_DONE)
+                return failed(QStringLiteral("Cannot save %1.%2").arg(row.owner->entity->name, row.owner->name));
+            i += joinBatchRows - 1;
+            continue;
+        }
         sqlite3_stmt *s;
         if (row.added) {
             // A row this context did not just insert may have been deleted by the other one.

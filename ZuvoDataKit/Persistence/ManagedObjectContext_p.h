@@ -38,18 +38,26 @@ struct EntityStatements
     QString columns; // StoreSchema::selectColumns(entity, "t0")
     QString insertSql, updateSql, selectSql, deleteSql;
     CachedStatement insert, update, select, remove;
+    // Many new rows at once: SQLite's work per statement is then shared by the rows.
+    int insertBatchRows = 1;
+    QString insertBatchSql;
+    CachedStatement insertBatch;
     struct PerRelationship
     {
         QString loadSql;        // to-many: the members' rows
         QString joinInsertSql;  // many-to-many (either side): add one pair
+        QString joinInsertBatchSql; // ... joinBatchRows pairs
         QString joinInsertCheckedSql; // ... when the rows may have gone meanwhile
         QString joinDeleteSql;  // remove one pair
         QString joinDeleteAllSql; // remove every pair of one object of this side
         QString nullifySql;     // clear the other side's column that points at one row
-        CachedStatement load, joinInsert, joinInsertChecked, joinDelete, joinDeleteAll, nullify;
+        CachedStatement load, joinInsert, joinInsertBatch, joinInsertChecked, joinDelete, joinDeleteAll, nullify;
     };
     std::vector<std::unique_ptr<PerRelationship>> relationships;
 };
+
+// New join rows written by one statement.
+constexpr int joinBatchRows = 64;
 
 // Rows that left the store (merged deletes, batch deletes).
 struct DoomedRows

@@ -143,6 +143,45 @@ void plainSqlByKey(benchmark::State &state)
     }
 }
 
+// The same hundred keys again and again: rows and objects are at hand, so what is left is
+// the fixed cost of a fetch (SQL text, statement, locking, binding).
+void fetchByKeyHot(benchmark::State &state)
+{
+    store();
+    QRandomGenerator random(3);
+    for (auto _ : state) {
+        const QString key = s("PRJ-") + QString::number(random.bounded(100) + 1);
+        if (fetchCount(Predicate::fromFormat(s("key == %@"), {key})) != 1)
+            state.SkipWithError("key not found");
+    }
+}
+
+// The same inside a read scope: one read transaction for all fetches.
+void fetchByKeyHotInReadScope(benchmark::State &state)
+{
+    store();
+    QRandomGenerator random(3);
+    ManagedObjectContext::ReadScope scope(*store().container->viewContext());
+    for (auto _ : state) {
+        const QString key = s("PRJ-") + QString::number(random.bounded(100) + 1);
+        if (fetchCount(Predicate::fromFormat(s("key == %@"), {key})) != 1)
+            state.SkipWithError("key not found");
+    }
+}
+
+void plainSqlByKeyHot(benchmark::State &state)
+{
+    store();
+    QRandomGenerator random(3);
+    for (auto _ : state) {
+        const QString key = s("PRJ-") + QString::number(random.bounded(100) + 1);
+        const int rows = plainQuery("SELECT * FROM \"Ticket\" WHERE \"key\" = ?",
+                                    [&](sqlite3_stmt *st) { bindText(st, 1, key); });
+        if (rows != 1)
+            state.SkipWithError("key not found");
+    }
+}
+
 QVariantList hundredIds(QRandomGenerator &random)
 {
     QVariantList ids;
@@ -234,6 +273,9 @@ void parseBoardSearch(benchmark::State &state)
 
 BENCHMARK(fetchByKey)->Unit(benchmark::kMicrosecond);
 BENCHMARK(plainSqlByKey)->Unit(benchmark::kMicrosecond);
+BENCHMARK(fetchByKeyHot)->Unit(benchmark::kMicrosecond);
+BENCHMARK(fetchByKeyHotInReadScope)->Unit(benchmark::kMicrosecond);
+BENCHMARK(plainSqlByKeyHot)->Unit(benchmark::kMicrosecond);
 BENCHMARK(fetchByIdIn)->Unit(benchmark::kMicrosecond);
 BENCHMARK(plainSqlByIdIn)->Unit(benchmark::kMicrosecond);
 BENCHMARK(fetchSearchFolded)->Unit(benchmark::kMillisecond);

@@ -91,6 +91,7 @@ public:
     // the model is sound, else what is wrong with it.
     QString finalize()
     {
+        m_serial = takeSerial();
         for (auto &e : m_entities) {
             e.model = this;
             m_entityIndex.insert(e.name, e.index);
@@ -131,7 +132,14 @@ public:
     }
     const std::deque<EntityDescription> &entities() const { return m_entities; }
 
+    // Unique for each finalized model in the life of the program (an address may be
+    // taken again by another model), for caches keyed by entity.
+    quint64 serial() const { return m_serial; }
+
 private:
+    static quint64 takeSerial();
+
     std::deque<EntityDescription> m_entities;
+    quint64 m_serial = 0;
     QHash<QString, int> m_entityIndex;
 };

@@ -94,22 +94,62 @@ ManagedObjectContextPrivate::execute(const FetchRequest &request, bool countOnly
 
     QString where;
     QVariantList bindings;
+    quint64 shapeId = 0;
     bool filtered = false;
     const Predicate &predicate = request.predicate();
     if (!predicate.isAlwaysTrue()) {
         auto fragment = predicate.toSql(*e);
         if (!fragment.ok())
             return fragment.error();
-        where = fragment.value().sql;
-        bindings = fragment.value().bindings;
+        where = std::move(fragment.value().sql);
+        bindings = std::move(fragment.value().bindings);
+        shapeId = fragment.value().shapeId;
         filtered = true;
     }
     auto matches = [&](const ManagedObject *o) { return !filtered || predicate.evaluate(o); };
 
     const bool local = pendingPerEntity[size_t(e->index)] > 0;
     const int limit = request.fetchLimit();
-    const QString table = SqlSchema::table(*e);
-    const QString whereClause = filtered ? QStringLiteral(" WHERE (") + where + QLatin1Char(')') : QString();
+
+    const bool countInSql = countOnly && !local;
+    const bool sqlLimit = limit > 0 && pushSort && !local && !countOnly;
+    auto makeText = [&]() -> QString {
+        const QString table = SqlSchema::table(*e);
+        const QString whereClause = filtered ? QStringLiteral(" WHERE (") + where + QLatin1Char(')') : QString();
+        if (countInSql)
+            return QStringLiteral("SELECT count(*) FROM ") + table + QStringLiteral(" t0") + whereClause;
+        QString order;
+        if (pushSort && !local) {
+            for (const auto &sd : sorts)
+                order += QStringLiteral("t0.") + SqlSchema::quoted(sd.keyPath)
+                    + (sd.ascending ? QStringLiteral(" ASC,") : QStringLiteral(" DESC,"));
+        }
+        order += QStringLiteral("t0.") + SqlSchema::primaryKey();
+        const QString columns = countOnly ? QStringLiteral("t0.") + SqlSchema::primaryKey() : sql(*e).columns;
+        QString text = QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM ") + table + QStringLiteral(" t0")
+            + whereClause + QStringLiteral(" ORDER BY ") + order;
+        if (sqlLimit)
+            text += QStringLiteral(" LIMIT ") + QString::number(limit);
+        return text;
+    };
+    // The text depends on the predicate only through its SQL, so a kept SQL text (same
+    // shape id) gives the same statement text: it is made once.
+    QString text;
+    if (sorts.isEmpty() && (!filtered || shapeId != 0)) {
+        const FetchTextKey key{filtered ? shapeId : 0, e->index, (countOnly ? 1 : 0) | (local ? 2 : 0),
+                               sqlLimit ? limit : 0};
+        auto it = fetchTexts.constFind(key);
+        if (it != fetchTexts.constEnd()) {
+            text = *it;
+        } else {
+            text = makeText();
+            if (fetchTexts.size() >= 1024)
+                fetchTexts.clear();
+            fetchTexts.insert(key, text);
+        }
+    } else {
+        text = makeText();
+    }
 
     auto failed = [this, e](sqlite3_stmt *s) -> PersistenceError {
         PersistenceError error = store.error(QStringLiteral("Cannot fetch %1 objects").arg(e->name));
@@ -122,9 +162,8 @@ ManagedObjectContextPrivate::execute(const FetchRequest &request, bool countOnly
             bindArgument(s, int(i + 1), bindings[i]);
     };
 
-    if (countOnly && !local) {
-        sqlite3_stmt *s = store.statement(QStringLiteral("SELECT count(*) FROM ") + table + QStringLiteral(" t0")
-                                          + whereClause);
+    if (countInSql) {
+        sqlite3_stmt *s = store.statement(text);
         if (!s)
             return failed(nullptr);
         StatementScope scope(s);
@@ -135,20 +174,6 @@ ManagedObjectContextPrivate::execute(const FetchRequest &request, bool countOnly
         *count = int(limit > 0 ? std::min<qint64>(n, limit) : n);
         return QList<ManagedObject *>();
     }
-
-    QString order;
-    if (pushSort && !local) {
-        for (const auto &sd : sorts)
-            order += QStringLiteral("t0.") + SqlSchema::quoted(sd.keyPath)
-                + (sd.ascending ? QStringLiteral(" ASC,") : QStringLiteral(" DESC,"));
-    }
-    order += QStringLiteral("t0.") + SqlSchema::primaryKey();
-    const bool sqlLimit = limit > 0 && pushSort && !local && !countOnly;
-    const QString columns = countOnly ? QStringLiteral("t0.") + SqlSchema::primaryKey() : sql(*e).columns;
-    QString text = QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM ") + table + QStringLiteral(" t0")
-        + whereClause + QStringLiteral(" ORDER BY ") + order;
-    if (sqlLimit)
-        text += QStringLiteral(" LIMIT ") + QString::number(limit);
 
     sqlite3_stmt *s = store.statement(text);
     if (!s)

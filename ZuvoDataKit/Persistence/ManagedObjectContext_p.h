@@ -66,6 +66,24 @@ struct DoomedRows
     bool touches(const EntityDescription *e) const { return wholeEntities.contains(e) || rows.contains(e); }
 };
 
+// A fetch's statement text by what it is made of: the predicate's kept SQL (0 for none),
+// the entity, whether it counts, reads only row ids or orders in memory, and its limit.
+struct FetchTextKey
+{
+    quint64 shapeId;
+    int entity;
+    int variant;
+    int limit;
+    friend bool operator==(const FetchTextKey &a, const FetchTextKey &b)
+    {
+        return a.shapeId == b.shapeId && a.entity == b.entity && a.variant == b.variant && a.limit == b.limit;
+    }
+};
+inline size_t qHash(const FetchTextKey &k, size_t seed = 0)
+{
+    return qHashMulti(seed, k.shapeId, k.entity, k.variant, k.limit);
+}
+
 class ManagedObjectContextPrivate
 {
 public:
@@ -86,6 +104,8 @@ public:
     // The same inserted and changed objects by entity, for fetches.
     std::vector<QSet<ManagedObject *>> insertedByEntity, changedByEntity;
     QHash<QPair<const EntityDescription *, qint64>, bool> verifiedRows; // during a save: rows that exist
+
+    QHash<FetchTextKey, QString> fetchTexts; // fetches without sort descriptors
 
     ObjectsDidChangeNotification pending;
     bool postScheduled = false;

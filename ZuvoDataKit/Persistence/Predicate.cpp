@@ -3,8 +3,10 @@
 #include "ManagedObject.h"
 #include "PredicateNode.h"
 #include "PredicateParser.h"
+#include "PredicateTemplate.h"
 
 #include <QHash>
+#include <algorithm>
 #include <QLocale>
 #include <QMutex>
 
@@ -20,6 +22,14 @@ NodePtr constantNode(Kind kind)
 }
 
 } // namespace
+
+void collectPredicateComparisons(const Node &node, std::vector<const Node *> &out)
+{
+    if (node.kind == Kind::Comparison)
+        out.push_back(&node);
+    for (const auto &child : node.children)
+        collectPredicateComparisons(*child, out);
+}
 
 Predicate::Predicate() : m_node(constantNode(Kind::True)) {}
 
@@ -81,14 +91,6 @@ Predicate Predicate::notPredicate(const Predicate &predicate)
 
 namespace {
 
-// A parsed format text whose argument argumentSlots take new arguments: the tree without the
-// argument values, and the comparisons that take them.
-struct PredicateTemplate
-{
-    NodePtr root;
-    QList<PredicateParser::Slot> argumentSlots;
-};
-
 // Rebuilds the part of the tree above the slot comparisons, each comparison made anew by
 // fill (false when the arguments do not fit); the rest of the tree is shared.
 template<typename Fill>
@@ -120,14 +122,6 @@ NodePtr rebuilt(const NodePtr &node, const QList<PredicateParser::Slot> &argumen
     return copy;
 }
 
-// The argumentSlots of the rebuilt tree point at its new comparisons, in the same order.
-void collectComparisons(const NodePtr &node, QList<const Node *> &out)
-{
-    if (node->kind == Kind::Comparison)
-        out.append(node.get());
-    for (const auto &child : node->children)
-        collectComparisons(child, out);
-}
 
 // Fills a template's argumentSlots from the arguments with the parser's own checks; null when one
 // does not fit (the caller then parses again for the exact error).
@@ -202,14 +196,18 @@ std::shared_ptr<const PredicateTemplate> makeTemplate(const NodePtr &root, const
             return true;
         },
         ok);
-    QList<const Node *> before, after;
-    collectComparisons(root, before);
-    collectComparisons(stripped, after);
+    // The argument slots of the stripped tree point at its new comparisons, in the same order.
+    std::vector<const Node *> before, after;
+    collectPredicateComparisons(*root, before);
+    collectPredicateComparisons(*stripped, after);
     auto tmpl = std::make_shared<PredicateTemplate>();
     tmpl->root = stripped;
     for (auto slot : argumentSlots) {
-        slot.node = after[before.indexOf(slot.node)];
+        const int index = int(std::find(before.begin(), before.end(), slot.node) - before.begin());
+        slot.node = after[size_t(index)];
         tmpl->argumentSlots.append(slot);
+        tmpl->slotComparisons.push_back(index);
+        tmpl->keyPathArguments = tmpl->keyPathArguments || slot.keyPathArgument >= 0;
     }
     return tmpl;
 }
@@ -218,15 +216,21 @@ std::shared_ptr<const PredicateTemplate> makeTemplate(const NodePtr &root, const
 
 PersistenceResult<Predicate> Predicate::parse(const QString &format, const QVariantList &args)
 {
-    if (const auto tmpl = templateCache().find(format)) {
-        if (NodePtr root = boundTree(*tmpl, args))
-            return Predicate(std::move(root));
+    if (auto tmpl = templateCache().find(format)) {
+        if (NodePtr root = boundTree(*tmpl, args)) {
+            Predicate bound(std::move(root));
+            bound.m_template = std::move(tmpl);
+            return bound;
+        }
         return PredicateParser(format, args).parse();
     }
     PredicateParser parser(format, args);
     auto result = parser.parse();
-    if (result && parser.bindable())
-        templateCache().insert(format, makeTemplate(result.value().m_node, parser.argumentSlots()));
+    if (result && parser.bindable()) {
+        auto tmpl = makeTemplate(result.value().m_node, parser.argumentSlots());
+        result.value().m_template = tmpl;
+        templateCache().insert(format, std::move(tmpl));
+    }
     return result;
 }
 

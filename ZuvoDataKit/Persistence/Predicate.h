@@ -21,11 +21,15 @@ struct SqlFragment
 {
     QString sql;
     QVariantList bindings;
+    // Nonzero when the text is kept for every predicate of the same format text, entity
+    // and argument kinds: the same id, the same text.
+    quint64 shapeId = 0;
 };
 
 namespace PredicateTree {
 struct Node;
 }
+struct PredicateTemplate;
 
 // A condition on objects of one entity: a small immutable tree (comparisons, IN, ANY,
 // @count, AND/OR/NOT) that is evaluated on objects in memory and compiled to SQL with the
@@ -79,6 +83,9 @@ public:
 private:
     explicit Predicate(std::shared_ptr<const PredicateTree::Node> node);
     std::shared_ptr<const PredicateTree::Node> m_node;
+    // The format text's parsed form, when the predicate was read from one; its compiled
+    // SQL serves every predicate of that text.
+    std::shared_ptr<const PredicateTemplate> m_template;
     friend class PredicateParser;
 };
 

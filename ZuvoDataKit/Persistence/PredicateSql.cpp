@@ -4,6 +4,7 @@
 #include "ManagedObject.h"
 #include "PredicateFolding.h"
 #include "PredicateNode.h"
+#include "PredicateTemplate.h"
 #include "SqlSchema.h"
 #include "StoreConnection.h"
 
@@ -13,6 +14,7 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
 #include <string_view>
 
 using namespace PredicateTree;
@@ -27,6 +29,16 @@ namespace {
 
 // Lists longer than this bind as one JSON array instead of one placeholder per value.
 const int maxInlineListSize = 200;
+
+// Kept SQL has room for this many list values, repeating the last one (which leaves IN
+// as it is): lists of about the same length share one text.
+int inlineListRoom(int size)
+{
+    int room = 1;
+    while (room < size)
+        room *= 2;
+    return std::min(room, maxInlineListSize);
+}
 
 enum class Leaf { Number, String, Date, Object, Blob };
 
@@ -57,6 +69,10 @@ class SqlCompiler
 public:
     QString error;
     QVariantList bindings;
+    // For SQL to keep: where each binding comes from, by the tree's comparisons.
+    bool recording = false;
+    std::vector<const Node *> comparisons;
+    std::vector<CompiledPredicateSql::Binding> sources;
 
     QString boolean(const Node &node, const EntityDescription &entity, const QString &alias)
     {
@@ -238,7 +254,8 @@ private:
         }
     }
 
-    QVariant bindable(const QVariant &constant, int options) const
+public:
+    static QVariant bindable(const QVariant &constant, int options)
     {
         switch (kindOf(constant)) {
         case ValueKind::Number:
@@ -256,9 +273,19 @@ private:
         }
     }
 
-    QString bind(const QVariant &value)
+    static QByteArray jsonList(const QVariantList &items)
+    {
+        return QJsonDocument(QJsonArray::fromVariantList(items)).toJson(QJsonDocument::Compact);
+    }
+
+private:
+    QString bind(const QVariant &value, const Node &node, int item, int options)
     {
         bindings.append(value);
+        if (recording) {
+            const auto it = std::find(comparisons.begin(), comparisons.end(), &node);
+            sources.push_back({int(it - comparisons.begin()), item, options});
+        }
         return QStringLiteral("?");
     }
 
@@ -296,12 +323,17 @@ private:
             QString positive;
             if (items.size() > maxInlineListSize) {
                 positive = lhs + QStringLiteral(" IN (SELECT value FROM json_each(?))");
-                bindings.append(QString::fromUtf8(QJsonDocument(QJsonArray::fromVariantList(items)).toJson(QJsonDocument::Compact)));
+                bind(QString::fromUtf8(jsonList(items)), node, -2, options);
             } else {
-                QStringList marks;
-                for (const auto &item : items)
-                    marks.append(bind(item));
-                positive = lhs + QStringLiteral(" IN (") + marks.join(QStringLiteral(", ")) + QLatin1Char(')');
+                // Only lists whose items are all usable are kept (see shapeOf), so item i
+                // of the bound list is item i of the node's list.
+                const int marks = recording ? inlineListRoom(int(items.size())) : int(items.size());
+                positive = lhs + QStringLiteral(" IN (");
+                for (int i = 0; i < marks; ++i) {
+                    const int at = std::min(i, int(items.size()) - 1);
+                    positive += (i ? QStringLiteral(", ") : QString()) + bind(items[at], node, i, options);
+                }
+                positive += QLatin1Char(')');
             }
             return definite(value, positive);
         }
@@ -320,7 +352,7 @@ private:
             && value.leaf != Leaf::String)
             return QStringLiteral("0");
 
-        const QString mark = bind(bindable(constant, options));
+        const QString mark = bind(bindable(constant, options), node, -1, options);
         switch (node.op) {
         case Operator::Equal:
             return lhs + (value.nullable || options ? QStringLiteral(" IS ") : QStringLiteral(" = ")) + mark;
@@ -401,15 +433,126 @@ void textMatchFunction(sqlite3_context *context, int, sqlite3_value **argv)
 
 } // namespace
 
+namespace {
+
+void appendEntity(std::string &shape, const EntityDescription *entity)
+{
+    const quint64 serial = entity && entity->model ? entity->model->serial() : 0;
+    shape.append(reinterpret_cast<const char *>(&entity), sizeof entity);
+    shape.append(reinterpret_cast<const char *>(&serial), sizeof serial);
+}
+
+// What the SQL of a comparison depends on in its value: its kind, whether an object is
+// saved and of which entity, and for a list the kind of its items and about its length.
+// False for lists of mixed items, which are compiled every time.
+bool appendShape(std::string &shape, const QVariant &value)
+{
+    switch (kindOf(value)) {
+    case ValueKind::Nil: shape += 'n'; return true;
+    case ValueKind::Number: shape += 'N'; return true;
+    case ValueKind::String: shape += 'S'; return true;
+    case ValueKind::Date: shape += 'D'; return true;
+    case ValueKind::Blob: shape += 'B'; return true;
+    case ValueKind::Other: shape += 'X'; return true;
+    case ValueKind::Object: {
+        const ObjectId id = value.value<ManagedObject *>()->objectID();
+        if (id.isTemporary()) {
+            shape += 't';
+        } else {
+            shape += 'o';
+            appendEntity(shape, id.entity);
+        }
+        return true;
+    }
+    case ValueKind::List: {
+        const QVariantList list = value.toList();
+        const int size = int(list.size());
+        const int room = size > maxInlineListSize ? maxInlineListSize + 1 : size == 0 ? 0 : inlineListRoom(size);
+        shape += 'L';
+        shape += std::to_string(room);
+        if (list.isEmpty())
+            return true;
+        std::string first, other;
+        if (kindOf(list.first()) == ValueKind::List || !appendShape(first, list.first()))
+            return false;
+        for (qsizetype i = 1; i < list.size(); ++i) {
+            other.clear();
+            if (kindOf(list[i]) == ValueKind::List || !appendShape(other, list[i]) || other != first)
+                return false;
+        }
+        shape += first;
+        return true;
+    }
+    }
+    return false;
+}
+
+std::atomic<quint64> nextShapeId{1};
+
+QVariant boundValue(const CompiledPredicateSql::Binding &b, const Node &node)
+{
+    if (b.item == -1)
+        return SqlCompiler::bindable(node.value, b.options);
+    const QVariantList list = node.value.toList();
+    if (b.item == -2) {
+        QVariantList items;
+        items.reserve(list.size());
+        for (const auto &item : list)
+            items.append(SqlCompiler::bindable(item, b.options));
+        return QString::fromUtf8(SqlCompiler::jsonList(items));
+    }
+    return SqlCompiler::bindable(list[std::min<qsizetype>(b.item, list.size() - 1)], b.options);
+}
+
+} // namespace
+
 PersistenceResult<SqlFragment> Predicate::toSql(const EntityDescription &root) const
 {
+    // A predicate read from a kept format text takes the SQL compiled for the first one
+    // of its shape and only binds its own values.
+    std::string shape;
+    std::vector<const Node *> comparisons;
+    bool keep = false;
+    if (m_template && !m_template->keyPathArguments) {
+        collectPredicateComparisons(*m_node, comparisons);
+        appendEntity(shape, &root);
+        keep = true;
+        for (int index : m_template->slotComparisons) {
+            if (size_t(index) >= comparisons.size() || !appendShape(shape, comparisons[size_t(index)]->value)) {
+                keep = false;
+                break;
+            }
+        }
+        if (keep) {
+            if (const auto compiled = m_template->compiledSql(shape)) {
+                SqlFragment fragment;
+                fragment.sql = compiled->sql;
+                fragment.shapeId = compiled->shapeId;
+                fragment.bindings.reserve(qsizetype(compiled->bindings.size()));
+                for (const auto &b : compiled->bindings)
+                    fragment.bindings.append(boundValue(b, *comparisons[size_t(b.comparison)]));
+                return fragment;
+            }
+        }
+    }
+
     SqlCompiler compiler;
+    compiler.recording = keep;
+    compiler.comparisons = comparisons;
     SqlFragment fragment;
     fragment.sql = compiler.boolean(*m_node, root, QStringLiteral("t0"));
     if (!compiler.error.isEmpty())
         return PersistenceError::make(PersistenceError::Code::InvalidPredicate,
                                       QStringLiteral("predicate does not fit %1: %2").arg(root.name, compiler.error));
     fragment.bindings = compiler.bindings;
+    if (keep) {
+        auto compiled = std::make_shared<CompiledPredicateSql>();
+        compiled->sql = fragment.sql;
+        compiled->shapeId = nextShapeId.fetch_add(1, std::memory_order_relaxed);
+        compiled->bindings = std::move(compiler.sources);
+        fragment.shapeId = compiled->shapeId;
+        m_template->keepCompiledSql(shape, std::move(compiled));
+    }
     return fragment;
 }
 

@@ -525,4 +525,79 @@ TEST_F(PredicateAgreement, randomPredicatesGiveTheSameAnswerEverywhere)
     EXPECT_GT(telling, 300) << compiled;
 }
 
+// The SQL of a format text is compiled once per entity and kind of arguments and then
+// only bound: one text with arguments of every kind, and lists of every length (padded
+// to shared lengths, or bound as one JSON array when long), must answer as in memory.
+TEST_F(PredicateAgreement, oneTextKeepsTheRightAnswerForArgumentsOfEveryShape)
+{
+    ManagedObjectContext *context = container->viewContext();
+    context->reset();
+    ManagedObjectContext *fresh = unsavedContainer->viewContext();
+    auto storedTickets = context->execute(Ticket::fetchRequest());
+    ASSERT_TRUE(storedTickets.ok());
+    const Lookup saved{context};
+    const Lookup unsaved{fresh};
+
+    // Lists cycling through these values (ids of tickets and some that are not).
+    auto listOf = [](const QVariantList &pool, int length) {
+        QVariantList list;
+        for (int i = 0; i < length; ++i)
+            list.append(pool[(i * 7 + length) % pool.size()]);
+        return QVariant(list);
+    };
+    const QVariantList ids = {qint64(1), qint64(2), qint64(3), qint64(10), qint64(11), qint64(99), qint64(-5)};
+    const QVariantList keys = {s("abc-1"), s("ABC-3"), s("nope"), s("xyz-10"), s("")};
+    struct Row
+    {
+        QString format;
+        QVariant arg;
+    };
+    QList<Row> rows;
+    for (int length : {0, 1, 2, 3, 4, 5, 7, 8, 9, 16, 17, 100, 199, 200, 201, 250, 3, 1}) {
+        rows.append({s("id IN %@"), listOf(ids, length)});
+        rows.append({s("key IN[c] %@"), listOf(keys, length)});
+        rows.append({s("NOT (key IN %@)"), listOf(keys, length)});
+    }
+    const QVariant ann = saved.person("a1"), bob = saved.person("b2");
+    for (const QVariant &value : {QVariant(s("ABC-1")), QVariant(qint64(1)), QVariant(), QVariant(s("abc-3")), saved.ticket(2)})
+        rows.append({s("key == %@ OR id == %@"), value});
+    for (const QVariant &value : {ann, QVariant(), unsaved.person("a1"), bob, saved.ticket(1)})
+        rows.append({s("owner == %@"), value});
+    rows.append({s("owner IN %@"), QVariant(QVariantList{ann, bob})});
+    rows.append({s("owner IN %@"), QVariant(QVariantList{unsaved.person("a1"), unsaved.person("b2")})});
+    rows.append({s("owner IN %@"), QVariant(QVariantList{bob, ann, bob})});
+    rows.append({s("owner IN %@"), QVariant(QVariantList{ann, unsaved.person("b2")})});
+    rows.append({s("owner IN %@"), QVariant(QVariantList{saved.ticket(1), saved.ticket(2)})});
+    rows.append({s("SELF IN %@"), QVariant(QVariantList{saved.ticket(1), saved.ticket(10), saved.ticket(11)})});
+    rows.append({s("SELF IN %@"), QVariant(QVariantList{saved.ticket(2)})});
+
+    for (const Row &row : rows) {
+        QVariantList args{row.arg};
+        if (row.format.count(s("%@")) == 2)
+            args.append(row.arg);
+        auto predicate = Predicate::parse(row.format, args);
+        ASSERT_TRUE(predicate.ok()) << qPrintable(row.format);
+        const QString label = predicate.value().predicateFormat();
+        const std::set<qint64> expected = evaluateAll(predicate.value(), storedTickets.value());
+        auto sql = predicate.value().toSql(Ticket::entityDescription());
+        ASSERT_TRUE(sql.ok()) << qPrintable(label);
+        EXPECT_EQ(runSql(sql.value()), expected) << qPrintable(label) << "\nSQL: " << qPrintable(sql.value().sql);
+        FetchRequest fetch = Ticket::fetchRequest();
+        fetch.setPredicate(predicate.value());
+        auto fetched = context->execute(fetch);
+        ASSERT_TRUE(fetched.ok()) << qPrintable(label);
+        EXPECT_EQ(idsOf(fetched.value()), expected) << qPrintable(label);
+    }
+
+    // Lists of about the same length share one kept text.
+    auto idsIn = [&](int length) {
+        return Predicate::fromFormat(s("id IN %@"), {listOf(ids, length)}).toSql(Ticket::entityDescription()).value();
+    };
+    EXPECT_EQ(idsIn(5).shapeId, idsIn(7).shapeId);
+    EXPECT_EQ(idsIn(5).sql, idsIn(8).sql);
+    EXPECT_NE(idsIn(5).shapeId, idsIn(9).shapeId);
+    EXPECT_EQ(idsIn(201).shapeId, idsIn(300).shapeId);
+    EXPECT_NE(idsIn(5).shapeId, 0u);
+}
+
 } // namespace

@@ -48,27 +48,6 @@ QByteArray fixture(const char *name)
     return file.readAll();
 }
 
-class SiteAccount final : public AccountManagerService
-{
-public:
-    explicit SiteAccount(QString hostAndPort)
-    {
-        m_values.webProtocol = QStringLiteral("http://");
-        m_values.hostname = std::move(hostAndPort);
-        m_values.username = QStringLiteral("ada");
-        m_values.password = QStringLiteral("secret");
-        m_values.accountType = AccountType::server;
-        m_values.authenticationType = AuthenticationType::basic;
-    }
-    Account *currentAccount() const override { return nullptr; }
-    CurrentAccountValues currentAccountValues() const override { return m_values; }
-    Account *findFirstAccount(ManagedObjectContext &) override { return nullptr; }
-    void setCurrentAccount(Account *) override {}
-
-private:
-    CurrentAccountValues m_values;
-};
-
 struct Site
 {
     FakeJiraServer server;

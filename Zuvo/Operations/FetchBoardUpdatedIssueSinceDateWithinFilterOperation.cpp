@@ -70,12 +70,9 @@ void FetchBoardUpdatedIssueSinceDateWithinFilterOperation::handlePage(
     const auto board = StoreQueries::requiredBoard(m_boardId, context());
     if (!board)
         return finish(board.error());
-    const auto imported = ImportReaders::detailedIssues(
-        page->issues, page->sprintCustomFieldKey(), board.value()->rankCustomFieldKey(), context());
-    if (!imported) {
-        context().rollback();
+    const auto imported = ImportReaders::searchPageIssues(*page, board.value()->rankCustomFieldKey(), context());
+    if (!imported)
         return finish(imported.error());
-    }
     if (auto error = saveWorkerContext())
         return finish(error);
     if (const auto next = page->next(cursor))

@@ -73,12 +73,9 @@ void FetchIssueOperation::handleAnswer(const ClientAnswer &answer)
     const auto page = IssueSearchPage::read(*answer.data);
     if (!page)
         return finish(OperationErrors::serialization());
-    const auto imported = ImportReaders::detailedIssues(
-        page->issues, page->sprintCustomFieldKey(), page->rankCustomFieldKey(), context());
-    if (!imported) {
-        context().rollback();
+    const auto imported = ImportReaders::searchPageIssues(*page, page->rankCustomFieldKey(), context());
+    if (!imported)
         return finish(imported.error());
-    }
     if (!imported.value().isEmpty())
         imported.value().first()->setIsBeingCreated(false);
     finish(saveWorkerContext());

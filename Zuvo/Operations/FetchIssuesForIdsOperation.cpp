@@ -67,12 +67,9 @@ void FetchIssuesForIdsOperation::handlePage(const ClientAnswer &answer, const Se
         auto report = m_progress;
         dispatchToMain([report, progress] { report(progress->first, progress->second); });
     }
-    const auto imported = ImportReaders::detailedIssues(
-        page->issues, page->sprintCustomFieldKey(), board.value()->rankCustomFieldKey(), context());
-    if (!imported) {
-        context().rollback();
+    const auto imported = ImportReaders::searchPageIssues(*page, board.value()->rankCustomFieldKey(), context());
+    if (!imported)
         return finish(imported.error());
-    }
     if (auto error = saveWorkerContext())
         return finish(error);
     if (const auto next = page->next(cursor))

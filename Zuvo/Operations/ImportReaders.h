@@ -17,6 +17,7 @@ class ManagedObjectContext;
 class Permission;
 class Project;
 class Sprint;
+struct IssueSearchPage;
 
 // The framework's JSON readers as the operations call them: each gives the objects it
 // made or found, or the error that stopped it (a store that could not be read).
@@ -26,6 +27,10 @@ template<class T> using Imported = Result<QList<T *>, ZuvoDataKitError>;
 
 Imported<Issue> detailedIssues(const QJsonArray &issues, const QString &sprintCustomFieldKey,
     const QString &rankCustomFieldKey, ManagedObjectContext &context);
+// The issues of one search page in detail, with the page's sprint field and the given rank
+// field. When the import fails the context's unsaved changes are rolled back.
+Imported<Issue> searchPageIssues(
+    const IssueSearchPage &page, const QString &rankCustomFieldKey, ManagedObjectContext &context);
 Imported<Column> columns(const QJsonArray &columns, ManagedObjectContext &context);
 // One project object; an element without a usable id gives an empty list.
 Imported<Project> detailedProject(const QJsonObject &project, ManagedObjectContext &context);

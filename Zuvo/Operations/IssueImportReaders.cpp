@@ -2,6 +2,8 @@
 #include "ImportReaders.h"
 
 #include "Issue.h"
+#include "IssueSearchPage.h"
+#include "ManagedObjectContext.h"
 #include "Sprint.h"
 
 namespace ImportReaders {
@@ -10,6 +12,15 @@ Imported<Issue> detailedIssues(const QJsonArray &issues, const QString &sprintCu
     const QString &rankCustomFieldKey, ManagedObjectContext &context)
 {
     return Issue::parseDetailedJSON(issues, sprintCustomFieldKey, rankCustomFieldKey, context);
+}
+
+Imported<Issue> searchPageIssues(
+    const IssueSearchPage &page, const QString &rankCustomFieldKey, ManagedObjectContext &context)
+{
+    auto imported = detailedIssues(page.issues, page.sprintCustomFieldKey(), rankCustomFieldKey, context);
+    if (!imported)
+        context.rollback();
+    return imported;
 }
 
 Imported<Sprint> sprints(const QJsonArray &sprints, ManagedObjectContext &context)

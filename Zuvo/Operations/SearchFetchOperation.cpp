@@ -47,12 +47,9 @@ void SearchFetchOperation::handlePage(const ClientAnswer &answer, const SearchCu
     const auto page = IssueSearchPage::read(*answer.data);
     if (!page)
         return finishRun(OperationErrors::serialization());
-    const auto imported = ImportReaders::detailedIssues(
-        page->issues, page->sprintCustomFieldKey(), page->rankCustomFieldKey(), context());
-    if (!imported) {
-        context().rollback();
+    const auto imported = ImportReaders::searchPageIssues(*page, page->rankCustomFieldKey(), context());
+    if (!imported)
         return finishRun(imported.error());
-    }
     if (auto error = saveWorkerContext())
         return finishRun(error);
     const auto next = page->next(cursor);

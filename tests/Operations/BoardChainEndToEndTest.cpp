@@ -16,28 +16,6 @@
 
 namespace {
 
-// A signed-in server account on the fake site, with Basic authentication.
-class SiteAccount final : public AccountManagerService
-{
-public:
-    explicit SiteAccount(QString hostAndPort)
-    {
-        m_values.webProtocol = QStringLiteral("http://");
-        m_values.hostname = std::move(hostAndPort);
-        m_values.username = QStringLiteral("ada");
-        m_values.password = QStringLiteral("secret");
-        m_values.accountType = AccountType::server;
-        m_values.authenticationType = AuthenticationType::basic;
-    }
-    Account *currentAccount() const override { return nullptr; }
-    CurrentAccountValues currentAccountValues() const override { return m_values; }
-    Account *findFirstAccount(ManagedObjectContext &) override { return nullptr; }
-    void setCurrentAccount(Account *) override { }
-
-private:
-    CurrentAccountValues m_values;
-};
-
 class BoardChainEndToEnd : public OperationTest
 {
 };

@@ -168,3 +168,13 @@ QList<std::shared_ptr<ConcurrentOperation>> addFullBoardChain(OperationQueue &qu
     queue.addOperations(chain);
     return chain;
 }
+
+SiteAccount::SiteAccount(const QString &hostAndPort)
+{
+    m_values.webProtocol = QStringLiteral("http://");
+    m_values.hostname = hostAndPort;
+    m_values.username = QStringLiteral("ada");
+    m_values.password = QStringLiteral("secret");
+    m_values.accountType = AccountType::server;
+    m_values.authenticationType = AuthenticationType::basic;
+}

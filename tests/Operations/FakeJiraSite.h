@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AccountManagerService.h"
 #include "FakeJiraServer.h"
 #include "MainViewFetchOperation.h"
 
@@ -26,6 +27,20 @@ public:
 
 private:
     int m_issueCount;
+};
+
+// A signed-in server account on the fake site ("ada", Basic authentication over http).
+class SiteAccount final : public AccountManagerService
+{
+public:
+    explicit SiteAccount(const QString &hostAndPort);
+    Account *currentAccount() const override { return nullptr; }
+    CurrentAccountValues currentAccountValues() const override { return m_values; }
+    Account *findFirstAccount(ManagedObjectContext &) override { return nullptr; }
+    void setCurrentAccount(Account *) override { }
+
+private:
+    CurrentAccountValues m_values;
 };
 
 // The full board chain of the main view: configuration, projects, permissions, epics,

@@ -424,7 +424,7 @@ namespace {
 
 // Binds an object's row for the INSERT (with Z_PK first) or UPDATE (Z_PK last) statement.
 void bindRow(ManagedObjectContextPrivate *d, sqlite3_stmt *s, ManagedObject *o, bool pkFirst, bool *failed,
-             int firstColumn = 1)
+             StoreValues::BoundTexts &texts, int firstColumn = 1)
 {
     const EntityDescription &e = o->entity();
     int column = firstColumn;
@@ -432,7 +432,7 @@ void bindRow(ManagedObjectContextPrivate *d, sqlite3_stmt *s, ManagedObject *o, 
     if (pkFirst)
         sqlite3_bind_int64(s, column++, rowId);
     for (const auto &a : e.attributes)
-        StoreValues::bind(s, column++, a.type, d->valueRef(o, a.index));
+        StoreValues::bind(s, column++, a.type, d->valueRef(o, a.index), texts);
     for (const auto &r : e.relationships) {
         if (r.toMany)
             continue;
@@ -501,6 +501,8 @@ PersistenceResult<void> ManagedObjectContextPrivate::writeChanges(MergeChanges &
     if (!store.exec("BEGIN IMMEDIATE"))
         return failed(QStringLiteral("Cannot start the save"));
     verifiedRows.clear();
+    StoreValues::BoundTexts texts; // of the row (or rows) being written
+    texts.reserve(64);
 
     // Values of faults are needed for full-row writes.
     for (auto *o : std::as_const(changed))
@@ -595,9 +597,10 @@ PersistenceResult<void> ManagedObjectContextPrivate::writeChanges(MergeChanges &
             const int columns = sqlite3_bind_parameter_count(m) / es.insertBatchRows;
             for (; list.size() - next >= es.insertBatchRows; next += es.insertBatchRows) {
                 sqlite3_reset(m);
+                texts.clear();
                 bool checkFailed = false;
                 for (int r = 0; r < es.insertBatchRows; ++r)
-                    bindRow(this, m, list[next + r], true, &checkFailed, 1 + r * columns);
+                    bindRow(this, m, list[next + r], true, &checkFailed, texts, 1 + r * columns);
                 if (checkFailed || sqlite3_step(m) != SQLITE_DONE) {
                     sqlite3_reset(m);
                     return failed(QStringLiteral("Cannot insert a %1").arg(e.name));
@@ -614,8 +617,9 @@ PersistenceResult<void> ManagedObjectContextPrivate::writeChanges(MergeChanges &
             return failed(QStringLiteral("Cannot insert a %1").arg(e.name));
         for (auto *o : list.mid(next)) {
             sqlite3_reset(s);
+            texts.clear();
             bool checkFailed = false;
-            bindRow(this, s, o, true, &checkFailed);
+            bindRow(this, s, o, true, &checkFailed, texts);
             if (checkFailed || sqlite3_step(s) != SQLITE_DONE) {
                 sqlite3_reset(s);
                 return failed(QStringLiteral("Cannot insert a %1").arg(e.name));
@@ -640,8 +644,9 @@ PersistenceResult<void> ManagedObjectContextPrivate::writeChanges(MergeChanges &
             if (!s)
                 return failed(QStringLiteral("Cannot update a %1").arg(e.name));
             StatementScope scope(s);
+            texts.clear();
             bool checkFailed = false;
-            bindRow(this, s, o, false, &checkFailed);
+            bindRow(this, s, o, false, &checkFailed, texts);
             if (checkFailed || sqlite3_step(s) != SQLITE_DONE)
                 return failed(QStringLiteral("Cannot update a %1").arg(e.name));
         }

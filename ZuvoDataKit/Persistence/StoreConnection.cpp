@@ -207,7 +207,7 @@ QDateTime dateFromStore(double seconds)
     return QDateTime::fromMSecsSinceEpoch(qint64(std::llround(ms)), Qt::UTC);
 }
 
-void bind(sqlite3_stmt *s, int index, AttributeType type, const QVariant &value)
+void bind(sqlite3_stmt *s, int index, AttributeType type, const QVariant &value, BoundTexts &texts)
 {
     switch (type) {
     case AttributeType::Int64:
@@ -226,9 +226,11 @@ void bind(sqlite3_stmt *s, int index, AttributeType type, const QVariant &value)
             sqlite3_bind_null(s, index);
             return;
         }
-        // The caller's value outlives the step, and every step binds afresh: no copy.
+        // The texts outlive the step, and every step binds afresh: no copy. (A moved
+        // QByteArray keeps its characters where they are.)
         const QString &text = *static_cast<const QString *>(value.constData());
-        sqlite3_bind_text16(s, index, text.utf16(), int(text.size() * 2), SQLITE_STATIC);
+        texts.push_back(text.toUtf8());
+        sqlite3_bind_text(s, index, texts.back().constData(), int(texts.back().size()), SQLITE_STATIC);
         return;
     }
     case AttributeType::Date:
@@ -314,7 +316,10 @@ void bindVariant(sqlite3_stmt *s, int index, const QVariant &value)
         sqlite3_bind_double(s, index, value.toDouble());
         return;
     case QMetaType::QDateTime:
-        bind(s, index, AttributeType::Date, value);
+        if (!value.toDateTime().isValid())
+            sqlite3_bind_null(s, index);
+        else
+            sqlite3_bind_double(s, index, dateToStore(value.toDateTime()));
         return;
     case QMetaType::QByteArray: {
         const QByteArray bytes = value.toByteArray();

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <vector>
+
 struct sqlite3;
 struct sqlite3_stmt;
 
@@ -95,9 +97,13 @@ private:
 };
 
 namespace StoreValues {
+// The UTF-8 form of bound texts, kept until the statement has run.
+using BoundTexts = std::vector<QByteArray>;
 // Binds an attribute value (null binds NULL for strings, dates and blobs; 0 for scalars).
-// Text and blobs are not copied: the value must stay alive until the statement is stepped.
-void bind(sqlite3_stmt *statement, int index, AttributeType type, const QVariant &value);
+// Text and blobs are not copied: the value (and the texts) must stay alive until the
+// statement is stepped. Texts are handed to SQLite as UTF-8, the store's encoding, which
+// spares it a slower conversion of its own.
+void bind(sqlite3_stmt *statement, int index, AttributeType type, const QVariant &value, BoundTexts &texts);
 // Reads a column as the attribute's value form.
 QVariant read(sqlite3_stmt *statement, int column, AttributeType type);
 // Binds any value a predicate or a key may carry (numbers, strings, dates, blobs).

@@ -1,4 +1,5 @@
 #include "CoreDataStackController.h"
+#include "QtKeychainStore.h"
 #include "FetchBoardsOperation.h"
 #include "FetchProjectsOperation.h"
 #include "InMemoryKeychainStore.h"
@@ -61,6 +62,8 @@ int main(int argc, char **argv)
                                   .arg(stack.storePath(), stack.loadError().message));
         return 1;
     }
+    // A store wipe with the accounts also removes their secrets from the platform keychain.
+    stack.setKeychain(std::make_shared<QtKeychainStore>());
     CoreDataStackController::setCurrent(&stack);
     ZuvoDataKit::configure(stack.mainManagedObjectContext());
 

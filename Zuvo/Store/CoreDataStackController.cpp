@@ -1,5 +1,7 @@
 #include "CoreDataStackController.h"
 
+#include "Account.h"
+#include "Accounts.h"
 #include "FetchRequest.h"
 #include "HTTPCookieStorage.h"
 #include "ManagedObjectContext.h"
@@ -168,6 +170,14 @@ void CoreDataStackController::deleteAll(bool includingAccounts)
     static const QStringList kept = {QStringLiteral("Account"), QStringLiteral("Server"), QStringLiteral("QuickFilter"),
                                      QStringLiteral("IssueList")};
     const ModelDescription &model = m_container->model();
+    // The accounts first, while their rows still say which keychain items are theirs (a
+    // store of another model has no accounts of this program).
+    if (includingAccounts && m_keychain && model.entity(Account::entityName()) == &Account::entityDescription()) {
+        const auto deleted = Accounts::deleteAll(*m_container, *m_keychain);
+        if (!deleted)
+            qCWarning(lcStore) << "Deleting the accounts and their keychain items failed:"
+                               << deleted.error().description();
+    }
     for (const QString &name : entityNames()) {
         if (!includingAccounts && kept.contains(name))
             continue;

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 
+class KeychainStore;
 class ManagedObjectContext;
 class PersistentContainer;
 
@@ -50,9 +51,11 @@ public:
 
     // Empties the store: every entity, or every entity but accounts, servers, quick
     // filters and issue lists. With accounts, every cookie goes too (by default those of
-    // the process's cookie storage).
+    // the process's cookie storage), and, when a keychain is set, the keychain items of
+    // every stored account (passwords, session cookie values), not only the signed-in one's.
     void deleteAll(bool includingAccounts);
     void setCookieWiper(std::function<void()> wiper) { m_cookieWiper = std::move(wiper); }
+    void setKeychain(std::shared_ptr<KeychainStore> keychain) { m_keychain = std::move(keychain); }
 
     // The entity names that deleteAll walks, in order.
     static QStringList entityNames();
@@ -70,4 +73,5 @@ private:
     std::unique_ptr<PersistentContainer> m_container;
     PersistenceError m_loadError;
     std::function<void()> m_cookieWiper;
+    std::shared_ptr<KeychainStore> m_keychain;
 };

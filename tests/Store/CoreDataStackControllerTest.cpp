@@ -1,4 +1,9 @@
 #include "StoreAccount.h"
+#include "Account.h"
+#include "Accounts.h"
+#include "InMemoryKeychainStore.h"
+#include "User.h"
+#include "ZuvoModel.h"
 #include "CoreDataStackController.h"
 #include "CoreDataStackService.h"
 #include "FetchRequest.h"
@@ -178,6 +183,32 @@ TEST_F(StoreFolders, DeleteAllKeepsAccountsUnlessAskedAndWipesCookiesWithThem)
             ASSERT_TRUE(accounts.ok() && accounts.value().size() == 1);
             EXPECT_EQ(accounts.value().first()->user(), nullptr) << "a kept account must not point at a deleted user";
         }
+    }
+}
+
+TEST_F(StoreFolders, DeleteAllWithAccountsRemovesTheKeychainItemsOfEveryAccount)
+{
+    for (const bool includingAccounts : {false, true}) {
+        SCOPED_TRACE(includingAccounts ? "including accounts" : "keeping accounts");
+        QTemporaryDir dir;
+        CoreDataStackController controller({dir.filePath(QStringLiteral("old")), dir.filePath(QStringLiteral("new"))},
+                                           zuvoModel());
+        controller.setCookieWiper([] {});
+        auto keychain = std::make_shared<InMemoryKeychainStore>();
+        controller.setKeychain(keychain);
+        auto &context = *controller.mainManagedObjectContext();
+        for (const char *name : {"ada", "grace"}) {
+            Server *server = Accounts::createServer(QStringLiteral("https://"), QStringLiteral("jira.example.net"), context);
+            ASSERT_TRUE(Accounts::create(User::insertNew(context), server, QLatin1String(name), QStringLiteral("secret"),
+                                         AccountType::server, context, *keychain)
+                            .ok());
+        }
+        ASSERT_TRUE(context.save().ok());
+        ASSERT_EQ(keychain->items().size(), 2);
+
+        controller.deleteAll(includingAccounts);
+        EXPECT_EQ(context.count(FetchRequest(Account::entityName())).valueOr(-1), includingAccounts ? 0 : 2);
+        EXPECT_EQ(keychain->items().size(), includingAccounts ? 0 : 2);
     }
 }
 

@@ -339,13 +339,15 @@ void ManagedObjectContextPrivate::noteJoin(const RelationshipDescription &r, Man
         return;
     const RelationshipDescription &owner = SqlSchema::owningSide(r);
     JoinChange change = &owner == &r ? JoinChange{&owner, a, b} : JoinChange{&owner, b, a};
-    auto it = joinChanges.find(change);
-    if (it != joinChanges.end()) {
-        if (*it != added)
-            joinChanges.erase(it); // an add and a remove of the same pair cancel out
+    // One lookup for a new pair, the common case.
+    const qsizetype before = joinChanges.size();
+    bool &noted = joinChanges[change];
+    if (joinChanges.size() != before) {
+        noted = added;
         return;
     }
-    joinChanges.insert(change, added);
+    if (noted != added)
+        joinChanges.remove(change); // an add and a remove of the same pair cancel out
 }
 
 // ---- notifications -------------------------------------------------------------------

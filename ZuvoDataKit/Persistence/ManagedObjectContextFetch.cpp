@@ -3,6 +3,7 @@
 #include "ManagedObjectContext_p.h"
 #include "KeyPath.h"
 #include "Predicate.h"
+#include "PredicateNode.h"
 #include "SqlSchema.h"
 
 #include <sqlite3.h>
@@ -69,6 +70,29 @@ void bindArgument(sqlite3_stmt *s, int index, const QVariant &value)
     StoreValues::bindVariant(s, index, value);
 }
 
+// For a predicate "attribute IN list" on an integer attribute with a list of integers only:
+// the attribute's index, with the list's values in the set; else -1.
+int integerInList(const EntityDescription &e, const PredicateTree::Node &node, QSet<qint64> &values)
+{
+    using namespace PredicateTree;
+    if (node.kind != Kind::Comparison || node.op != Operator::In || node.any || node.options
+        || node.keyPath.size() != 1)
+        return -1;
+    const AttributeDescription *a = e.attribute(node.keyPath.first());
+    if (!a || (a->type != AttributeType::Int64 && a->type != AttributeType::Int32))
+        return -1;
+    const QVariantList items = node.value.toList();
+    if (items.size() < 8)
+        return -1; // a short list is walked as fast
+    values.reserve(items.size());
+    for (const auto &item : items) {
+        if (item.typeId() != QMetaType::LongLong && item.typeId() != QMetaType::Int)
+            return -1;
+        values.insert(item.toLongLong());
+    }
+    return a->index;
+}
+
 } // namespace
 
 PersistenceResult<QList<ManagedObject *>>
@@ -106,9 +130,20 @@ ManagedObjectContextPrivate::execute(const FetchRequest &request, bool countOnly
         shapeId = fragment.value().shapeId;
         filtered = true;
     }
-    auto matches = [&](const ManagedObject *o) { return !filtered || predicate.evaluate(o); };
-
     const bool local = pendingPerEntity[size_t(e->index)] > 0;
+
+    // "id IN list" over unsaved objects: one look-up in a set per object instead of a walk
+    // through the list, with the same answer (integers equal as numbers).
+    int idAttribute = -1;
+    QSet<qint64> idSet;
+    if (filtered && local)
+        idAttribute = integerInList(*e, predicate.node(), idSet);
+    auto matches = [&](const ManagedObject *o) {
+        if (idAttribute >= 0)
+            return idSet.contains(valueRef(o, idAttribute).toLongLong());
+        return !filtered || predicate.evaluate(o);
+    };
+
     const int limit = request.fetchLimit();
 
     const bool countInSql = countOnly && !local;

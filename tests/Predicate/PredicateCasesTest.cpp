@@ -534,7 +534,8 @@ TEST_F(PredicateAgreement, oneTextKeepsTheRightAnswerForArgumentsOfEveryShape)
     context->reset();
     ManagedObjectContext *fresh = unsavedContainer->viewContext();
     auto storedTickets = context->execute(Ticket::fetchRequest());
-    ASSERT_TRUE(storedTickets.ok());
+    auto unsavedTickets = fresh->execute(Ticket::fetchRequest());
+    ASSERT_TRUE(storedTickets.ok() && unsavedTickets.ok());
     const Lookup saved{context};
     const Lookup unsaved{fresh};
 
@@ -551,13 +552,18 @@ TEST_F(PredicateAgreement, oneTextKeepsTheRightAnswerForArgumentsOfEveryShape)
     {
         QString format;
         QVariant arg;
+        bool unsavedToo = false; // no objects among the arguments
     };
     QList<Row> rows;
     for (int length : {0, 1, 2, 3, 4, 5, 7, 8, 9, 16, 17, 100, 199, 200, 201, 250, 3, 1}) {
-        rows.append({s("id IN %@"), listOf(ids, length)});
-        rows.append({s("key IN[c] %@"), listOf(keys, length)});
-        rows.append({s("NOT (key IN %@)"), listOf(keys, length)});
+        rows.append({s("id IN %@"), listOf(ids, length), true});
+        rows.append({s("key IN[c] %@"), listOf(keys, length), true});
+        rows.append({s("NOT (key IN %@)"), listOf(keys, length), true});
     }
+    QVariantList mixed = listOf(ids, 20).toList();
+    mixed.append(2.0);
+    rows.append({s("id IN %@"), QVariant(mixed), true});
+    rows.append({s("level IN %@"), listOf({qint64(1), qint64(5), qint64(0), qint64(8)}, 12), true});
     const QVariant ann = saved.person("a1"), bob = saved.person("b2");
     for (const QVariant &value : {QVariant(s("ABC-1")), QVariant(qint64(1)), QVariant(), QVariant(s("abc-3")), saved.ticket(2)})
         rows.append({s("key == %@ OR id == %@"), value});
@@ -587,6 +593,14 @@ TEST_F(PredicateAgreement, oneTextKeepsTheRightAnswerForArgumentsOfEveryShape)
         auto fetched = context->execute(fetch);
         ASSERT_TRUE(fetched.ok()) << qPrintable(label);
         EXPECT_EQ(idsOf(fetched.value()), expected) << qPrintable(label);
+        // Objects not saved yet are matched in memory (long id lists through a set).
+        if (!row.unsavedToo)
+            continue;
+        auto fetchedUnsaved = fresh->execute(fetch);
+        ASSERT_TRUE(fetchedUnsaved.ok()) << qPrintable(label);
+        EXPECT_EQ(idsOf(fetchedUnsaved.value()), evaluateAll(predicate.value(), unsavedTickets.value()))
+            << qPrintable(label) << " (unsaved)";
+        EXPECT_EQ(idsOf(fetchedUnsaved.value()), expected) << qPrintable(label) << " (unsaved)";
     }
 
     // Lists of about the same length share one kept text.

@@ -43,6 +43,9 @@ struct RelationshipDescription
     const EntityDescription *entity = nullptr;
     const EntityDescription *destination = nullptr;
     const RelationshipDescription *inverse = nullptr;
+    // Many-to-many: the side that owns the join table, the smaller of "<Entity>.<name>" of
+    // the two sides. Stored files name their join tables after it, so the rule never changes.
+    const RelationshipDescription *joinOwner = nullptr;
 
     bool isManyToMany() const { return toMany && inverse && inverse->toMany; }
 };
@@ -120,6 +123,15 @@ public:
                 if (!r.inverse || r.inverse->inverseName != r.name
                     || r.inverse->destinationName != e.name)
                     return e.name + QLatin1Char('.') + r.name + QLatin1String(": inverse does not match");
+            }
+        }
+        for (auto &e : m_entities) {
+            for (auto &r : e.relationships) {
+                if (!r.isManyToMany())
+                    continue;
+                const QString mine = e.name + QLatin1Char('.') + r.name;
+                const QString theirs = r.inverse->entity->name + QLatin1Char('.') + r.inverse->name;
+                r.joinOwner = mine <= theirs ? &r : r.inverse;
             }
         }
         return {};

@@ -33,29 +33,10 @@ inline QString column(const AttributeDescription &attribute) { return quoted(att
 
 inline QString column(const RelationshipDescription &toOne) { return quoted(toOne.name); }
 
-// The side of a many-to-many pair that owns the join table: the smaller of
-// "<Entity>.<relationship>" of the two sides.
-// Compared piece by piece, as the texts would compare (by UTF-16 code units): this runs
-// for every change of a many-to-many pair.
+// The side of a many-to-many pair that owns the join table (resolved with the model).
 inline const RelationshipDescription &owningSide(const RelationshipDescription &manyToMany)
 {
-    const auto &other = *manyToMany.inverse;
-    auto unit = [](const RelationshipDescription &r, qsizetype i) -> int {
-        const QString &entity = r.entity->name;
-        if (i < entity.size())
-            return entity[i].unicode();
-        if (i == entity.size())
-            return '.';
-        i -= entity.size() + 1;
-        return i < r.name.size() ? r.name[i].unicode() : -1; // the end sorts first
-    };
-    for (qsizetype i = 0;; ++i) {
-        const int a = unit(manyToMany, i), b = unit(other, i);
-        if (a != b)
-            return a < b ? manyToMany : other;
-        if (a < 0)
-            return manyToMany; // equal texts: "<=" picks this side
-    }
+    return *manyToMany.joinOwner;
 }
 
 inline QString joinTable(const RelationshipDescription &manyToMany)

@@ -1,5 +1,6 @@
 // Which side of a many-to-many pair owns the join table: the smaller "<Entity>.<name>"
 // text. Stored files name their join tables after it, so it must never change.
+#include "EntityDescription.h"
 #include "SqlSchema.h"
 
 #include <gtest/gtest.h>
@@ -23,18 +24,36 @@ class OwningSide : public testing::TestWithParam<OwnerCase>
 
 TEST_P(OwningSide, IsTheSmallerEntityDotNameText)
 {
+    // A model of the two sides (one entity when they share it, one relationship when they
+    // are the same), as the model resolves it.
     const OwnerCase &c = GetParam();
-    EntityDescription ea, eb;
-    ea.name = QString::fromUtf8(c.a.entity);
-    eb.name = QString::fromUtf8(c.b.entity);
-    RelationshipDescription ra, rb;
-    ra.name = QString::fromUtf8(c.a.name);
-    rb.name = QString::fromUtf8(c.b.name);
-    ra.entity = &ea;
-    rb.entity = &eb;
-    ra.inverse = &rb;
-    rb.inverse = &ra;
-    const QString ta = ea.name + QLatin1Char('.') + ra.name, tb = eb.name + QLatin1Char('.') + rb.name;
+    const QString entityA = QString::fromUtf8(c.a.entity), entityB = QString::fromUtf8(c.b.entity);
+    const QString nameA = QString::fromUtf8(c.a.name), nameB = QString::fromUtf8(c.b.name);
+    auto relationship = [](const QString &name, const QString &destination, const QString &inverse) {
+        RelationshipDescription r;
+        r.name = name;
+        r.destinationName = destination;
+        r.inverseName = inverse;
+        r.toMany = true;
+        return r;
+    };
+    ModelDescription model;
+    EntityDescription first;
+    first.name = entityA;
+    first.relationships.append(relationship(nameA, entityB, nameB));
+    if (entityA == entityB && nameA != nameB)
+        first.relationships.append(relationship(nameB, entityA, nameA));
+    model.addEntity(first);
+    if (entityA != entityB) {
+        EntityDescription second;
+        second.name = entityB;
+        second.relationships.append(relationship(nameB, entityA, nameA));
+        model.addEntity(second);
+    }
+    ASSERT_EQ(model.finalize(), QString());
+    const RelationshipDescription &ra = *model.entity(entityA)->relationship(nameA);
+    const RelationshipDescription &rb = *model.entity(entityB)->relationship(nameB);
+    const QString ta = entityA + QLatin1Char('.') + nameA, tb = entityB + QLatin1Char('.') + nameB;
     EXPECT_EQ(&SqlSchema::owningSide(ra), ta <= tb ? &ra : &rb) << qPrintable(ta) << " / " << qPrintable(tb);
     EXPECT_EQ(&SqlSchema::owningSide(rb), tb <= ta ? &rb : &ra) << qPrintable(tb) << " / " << qPrintable(ta);
 }

@@ -12,8 +12,6 @@
 #include <QMap>
 #include <QSet>
 
-#include <algorithm>
-
 using namespace JSONValue;
 
 namespace {
@@ -136,24 +134,21 @@ ImportResult<QList<CustomField *>> CustomField::parseMetaJSON(const QJsonObject 
     IssueImportCache *cache = IssueImportCache::active(context);
     QHash<QString, IssueImportCache::KnownField> *known
         = cache ? &cache->fields({ issueType, project, isCreateMeta, isEditMeta }) : nullptr;
-    QList<CustomField *> stored;
-    QStringList unknownKeys;
-    for (const QString &key : fields.keys()) {
-        CustomField *field = known ? known->value(key).field : nullptr;
-        if (field && !field->isDeleted() && field->key() == key)
-            stored.append(field);
-        else
-            unknownKeys.append(key);
-    }
-    if (!unknownKeys.isEmpty()) {
-        auto found = find(unknownKeys, issueType, project, isCreateMeta, isEditMeta, context);
-        if (!found)
-            return found.error();
-        stored.append(found.value());
-    }
-    std::sort(stored.begin(), stored.end(), ModelFetch::inStoreOrder);
+    auto stored = ModelFetch::knownOrFetched<CustomField>(
+        fields.keys(),
+        [known](const QString &key) -> std::optional<CustomField *> {
+            CustomField *field = known ? known->value(key).field : nullptr;
+            if (field && !field->isDeleted() && field->key() == key)
+                return field;
+            return std::nullopt;
+        },
+        [&](const QStringList &unknownKeys) {
+            return find(unknownKeys, issueType, project, isCreateMeta, isEditMeta, context);
+        });
+    if (!stored)
+        return stored.error();
     QSet<QString> storedKeys;
-    for (CustomField *field : std::as_const(stored)) {
+    for (CustomField *field : std::as_const(stored.value())) {
         if (!field->key().isNull())
             storedKeys.insert(field->key());
     }
@@ -165,7 +160,7 @@ ImportResult<QList<CustomField *>> CustomField::parseMetaJSON(const QJsonObject 
         const QString name = string(it->entry.value(QLatin1String("name")));
         result.append(create(it.key(), name, issueType, project, isCreateMeta, isEditMeta, context));
     }
-    result.append(stored);
+    result.append(stored.value());
 
     for (CustomField *field : std::as_const(result)) {
         field->setIsEditMeta(isEditMeta);

@@ -7,8 +7,6 @@
 
 #include <QSet>
 
-#include <algorithm>
-
 using namespace JSONValue;
 
 ImportResult<QList<CustomFieldOption *>> CustomFieldOption::parseJSON(const QJsonArray &allowedValuesArray,
@@ -20,25 +18,18 @@ ImportResult<QList<CustomFieldOption *>> CustomFieldOption::parseJSON(const QJso
     IssueImportCache *cache = IssueImportCache::active(context);
     QHash<qint64, ManagedObject *> *known = cache && customField && !parent ? &cache->options(customField) : nullptr;
     auto findStored = [&](const QList<qint64> &ids) -> ImportResult<QList<CustomFieldOption *>> {
+        auto fetch = [&](const QList<qint64> &some) { return find(some, customField, context); };
         if (!known)
-            return find(ids, customField, context);
-        QList<CustomFieldOption *> stored;
-        QList<qint64> unknown;
-        for (qint64 id : ids) {
-            auto *option = static_cast<CustomFieldOption *>(known->value(id));
-            if (option && !option->isDeleted() && option->id() == id && option->customField() == customField)
-                stored.append(option);
-            else
-                unknown.append(id);
-        }
-        if (!unknown.isEmpty()) {
-            auto found = find(unknown, customField, context);
-            if (!found)
-                return found.error();
-            stored.append(found.value());
-            std::sort(stored.begin(), stored.end(), ModelFetch::inStoreOrder);
-        }
-        return stored;
+            return fetch(ids);
+        return ModelFetch::knownOrFetched<CustomFieldOption>(
+            ids,
+            [&](qint64 id) -> std::optional<CustomFieldOption *> {
+                auto *option = static_cast<CustomFieldOption *>(known->value(id));
+                if (option && !option->isDeleted() && option->id() == id && option->customField() == customField)
+                    return option;
+                return std::nullopt;
+            },
+            fetch);
     };
     auto createOne = [&](qint64, const QJsonObject &element) -> CustomFieldOption * {
         if (failure)

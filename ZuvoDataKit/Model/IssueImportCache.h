@@ -65,22 +65,6 @@ public:
         return object;
     }
 
-    // Of the ids, the objects known (those known as absent are left out) and the ids not known.
-    template <class T>
-    std::pair<QList<T *>, QList<qint64>> split(const QList<qint64> &ids) const
-    {
-        std::pair<QList<T *>, QList<qint64>> known;
-        for (qint64 id : ids) {
-            if (auto object = find<T>(id)) {
-                if (*object)
-                    known.first.append(*object);
-            } else {
-                known.second.append(id);
-            }
-        }
-        return known;
-    }
-
     template <class T>
     void remember(qint64 id, T *object)
     {

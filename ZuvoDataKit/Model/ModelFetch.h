@@ -89,25 +89,52 @@ inline bool inStoreOrder(const ManagedObject *a, const ManagedObject *b)
     return x.isTemporary() ? x.temporaryId < y.temporaryId : x.rowId < y.rowId;
 }
 
-// Every object whose id is among the given ones, in the store's order; empty when none.
-template<class T> ImportResult<QList<T *>> byIds(const QList<qint64> &ids, ManagedObjectContext &context)
+// The objects for keys of which a running import may know some: `known(key)` gives the
+// object, nullptr for one known to be absent, or nothing when it does not know; one call of
+// `fetch` answers the others. In the store's order, each object once.
+template<class T, class Key, class Known, class Fetch>
+ImportResult<QList<T *>> knownOrFetched(const QList<Key> &keys, Known known, Fetch fetch)
 {
-    if (ids.isEmpty())
-        return QList<T *>();
-    IssueImportCache *cache = IssueImportCache::keepingIds<T>(context);
-    if (!cache)
-        return all<T>(context, Predicate::fromFormat(QStringLiteral("id IN %@"), { QVariant(idArguments(ids)) }));
-    auto [result, unknown] = cache->template split<T>(ids);
+    QList<T *> result;
+    QList<Key> unknown;
+    for (const Key &key : keys) {
+        if (const std::optional<T *> object = known(key)) {
+            if (*object)
+                result.append(*object);
+        } else {
+            unknown.append(key);
+        }
+    }
     if (!unknown.isEmpty()) {
-        auto found = all<T>(context, Predicate::fromFormat(QStringLiteral("id IN %@"), { QVariant(idArguments(unknown)) }));
+        ImportResult<QList<T *>> found = fetch(unknown);
         if (!found)
             return found.error();
-        cache->remember(found.value());
         result.append(found.value());
     }
     std::sort(result.begin(), result.end(), inStoreOrder);
     result.erase(std::unique(result.begin(), result.end()), result.end());
     return result;
+}
+
+// Every object whose id is among the given ones, in the store's order; empty when none.
+template<class T> ImportResult<QList<T *>> byIds(const QList<qint64> &ids, ManagedObjectContext &context)
+{
+    if (ids.isEmpty())
+        return QList<T *>();
+    auto fetch = [&context](const QList<qint64> &some) {
+        return all<T>(context, Predicate::fromFormat(QStringLiteral("id IN %@"), { QVariant(idArguments(some)) }));
+    };
+    IssueImportCache *cache = IssueImportCache::keepingIds<T>(context);
+    if (!cache)
+        return fetch(ids);
+    return knownOrFetched<T>(
+        ids, [cache](qint64 id) { return cache->template find<T>(id); },
+        [&fetch, cache](const QList<qint64> &unknown) {
+            auto found = fetch(unknown);
+            if (found)
+                cache->remember(found.value());
+            return found;
+        });
 }
 
 // A new object with only its id set; an import running on the context learns of it.

@@ -1,5 +1,4 @@
 #include "CoreDataStackController.h"
-#include "QtKeychainStore.h"
 #include "FetchBoardsOperation.h"
 #include "FetchProjectsOperation.h"
 #include "InMemoryKeychainStore.h"
@@ -7,6 +6,7 @@
 #include "MainWindow.h"
 #include "OperationQueue.h"
 #include "ProcessInfo.h"
+#include "QtKeychainStore.h"
 #include "URLSessionMock.h"
 #include "ZuvoDataKit.h"
 #include "ZuvoModel.h"

@@ -97,13 +97,9 @@ QDateTime parseDateTime(QStringView text)
     }
     if (pos != text.size())
         return {};
-    // The instant in UTC, computed directly: a date-time with an offset and its conversion
-    // would each allocate, and an import reads several dates per object.
-    constexpr qint64 kJulianDayOfEpoch = 2440588;
-    constexpr qint64 kMillisecondsPerDay = 86400000;
-    const qint64 milliseconds = (date.toJulianDay() - kJulianDayOfEpoch) * kMillisecondsPerDay
-        + time.msecsSinceStartOfDay() - qint64(offsetSeconds) * 1000;
-    return QDateTime::fromMSecsSinceEpoch(milliseconds, Qt::UTC);
+    // The instant in UTC, shifted by the offset: a date-time with an offset and its
+    // conversion would each allocate, and an import reads several dates per object.
+    return QDateTime(date, time, Qt::UTC).addSecs(-offsetSeconds);
 }
 
 QDateTime parseDate(QStringView text)

@@ -111,8 +111,7 @@ EntityStatements &ManagedObjectContextPrivate::sql(const EntityDescription &e)
             // Bound as (own, other) from this side.
             per->joinInsertSql = QStringLiteral("INSERT OR IGNORE INTO ") + join + QStringLiteral(" (") + own
                 + QLatin1Char(',') + other + QStringLiteral(") VALUES (?,?)");
-            per->joinInsertBatchSql = QStringLiteral("INSERT OR IGNORE INTO ") + join + QStringLiteral(" (") + own
-                + QLatin1Char(',') + other + QStringLiteral(") VALUES (?,?)");
+            per->joinInsertBatchSql = per->joinInsertSql;
             for (int i = 1; i < joinBatchRows; ++i)
                 per->joinInsertBatchSql += QStringLiteral(",(?,?)");
             per->joinInsertCheckedSql = QStringLiteral("INSERT OR IGNORE INTO ") + join + QStringLiteral(" (") + own

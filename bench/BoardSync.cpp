@@ -1,17 +1,17 @@
 // The full board chain for a board of 2,000 issues served over real HTTP by the fake
 // Jira site, beside the time of fetching the same pages alone (no import) in the same run.
 
-#include "AccountManagerService.h"
-#include "Board.h"
+#include "Accounts/AccountManagerService.h"
 #include "FakeJiraServer.h"
 #include "FakeJiraSite.h"
-#include "JiraAPIClient.h"
-#include "JqlText.h"
-#include "ManagedObjectContext.h"
-#include "OperationQueue.h"
-#include "PersistentContainer.h"
-#include "URLSession.h"
-#include "ZuvoModel.h"
+#include "Model/Board.h"
+#include "Model/ZuvoModel.h"
+#include "NetworkKit/JiraAPIClient.h"
+#include "NetworkKit/URLSession.h"
+#include "Operations/JqlText.h"
+#include "Operations/OperationQueue.h"
+#include "Persistence/ManagedObjectContext.h"
+#include "Persistence/PersistentContainer.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>

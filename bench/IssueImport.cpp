@@ -6,10 +6,10 @@
 // gets its own id and key, one of 50 users, two of 20 labels and its own comment, work
 // log, attachment and link ids.
 
-#include "Issue.h"
-#include "ManagedObjectContext.h"
-#include "PersistentContainer.h"
-#include "ZuvoModel.h"
+#include "Model/Issue.h"
+#include "Model/ZuvoModel.h"
+#include "Persistence/ManagedObjectContext.h"
+#include "Persistence/PersistentContainer.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,8 +1,8 @@
 // Fetching 100,000 stored tickets (each with an owner and two tags) into a fresh context,
 // sorted by key, beside a plain SQLite query reading the same columns in the same order.
 // Relationships load lazily: a second case also reads every ticket's owner's name.
-#include "ManagedObjectContext.h"
-#include "PersistentContainer.h"
+#include "Persistence/ManagedObjectContext.h"
+#include "Persistence/PersistentContainer.h"
 #include "Person.h"
 #include "ShopModel.h"
 #include "Tag.h"

@@ -2,8 +2,8 @@
 // to-many links (two tags, many-to-many), through the object layer and, as the baseline,
 // with plain prepared SQLite statements in one transaction over the same schema.
 // Counters: objects per second and the process's peak resident memory.
-#include "ManagedObjectContext.h"
-#include "PersistentContainer.h"
+#include "Persistence/ManagedObjectContext.h"
+#include "Persistence/PersistentContainer.h"
 #include "Person.h"
 #include "ShopModel.h"
 #include "Tag.h"

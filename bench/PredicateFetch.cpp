@@ -1,9 +1,9 @@
 // Fetches through predicates over 100,000 stored tickets, each beside the plain SQLite
 // query that reads the same rows, in the same run: a lookup by key, by 100 ids, and the
 // local search (CONTAINS[cd] over summary, key and the owner's name).
-#include "ManagedObjectContext.h"
-#include "PersistentContainer.h"
-#include "Predicate.h"
+#include "Persistence/ManagedObjectContext.h"
+#include "Persistence/PersistentContainer.h"
+#include "Persistence/Predicate.h"
 #include "ShopModel.h"
 
 #include "Person.h"

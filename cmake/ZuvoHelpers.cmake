@@ -8,24 +8,30 @@ function(zuvo_target_defaults target)
     QT_NO_FOREACH)
 endfunction()
 
-# zuvo_generate_model(<target> <model file> <output dir> <include prefix>)
+# zuvo_generate_model(<target> <model file> <output dir> [PREFIX <folder/>])
 # Runs the model generator over one model file and adds the generated sources to <target>.
+# With PREFIX, the sources go to <output dir>/<folder> and are included as "<folder>/...".
 # The generator writes one <Class>Base.h/.cpp per entity plus <Name>Model.h/.cpp with the
 # model description; each entity's own class (<Class>.h) derives from its base.
 function(zuvo_generate_model target model_file out_dir)
+  cmake_parse_arguments(G "" "PREFIX" "" ${ARGN})
+  set(prefix_args "")
+  if(G_PREFIX)
+    set(prefix_args --prefix ${G_PREFIX})
+  endif()
   set(gen ${PROJECT_SOURCE_DIR}/scripts/generate_model.py)
   get_filename_component(model_name ${model_file} NAME_WE)
   set(stamp ${out_dir}/${model_name}.stamp)
   # The generator lists its outputs so CMake knows them before the first build.
   execute_process(
-    COMMAND ${Python3_EXECUTABLE} ${gen} --list ${model_file} ${out_dir}
+    COMMAND ${Python3_EXECUTABLE} ${gen} ${prefix_args} --list ${model_file} ${out_dir}
     OUTPUT_VARIABLE outputs OUTPUT_STRIP_TRAILING_WHITESPACE
     COMMAND_ERROR_IS_FATAL ANY)
   string(REPLACE "\n" ";" outputs "${outputs}")
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${model_file} ${gen})
   add_custom_command(
     OUTPUT ${outputs}
-    COMMAND ${Python3_EXECUTABLE} ${gen} ${model_file} ${out_dir}
+    COMMAND ${Python3_EXECUTABLE} ${gen} ${prefix_args} ${model_file} ${out_dir}
     DEPENDS ${model_file} ${gen}
     COMMENT "Generating entity classes from ${model_name}"
     VERBATIM)

@@ -1,3 +1,3 @@
-#include "ConversionLog.h"
+#include "Conversion/ConversionLog.h"
 
 Q_LOGGING_CATEGORY(zuvoConversionLog, "com.kestrelvale.Zuvo")

@@ -1,4 +1,4 @@
-#include "IssueField.h"
+#include "Conversion/IssueField.h"
 
 #include <QStringList>
 

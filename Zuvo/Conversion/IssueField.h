@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CustomFieldSystem.h"
+#include "Model/CustomFieldSystem.h"
 
 #include <QHash>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "JiraTimeParser.h"
+#include "Conversion/JiraTimeParser.h"
 
 #include <limits>
 

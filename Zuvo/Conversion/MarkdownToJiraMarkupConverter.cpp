@@ -1,4 +1,4 @@
-#include "MarkdownToJiraMarkupConverter.h"
+#include "Conversion/MarkdownToJiraMarkupConverter.h"
 
 using namespace Qt::StringLiterals;
 using Kind = MarkupRule::Kind;

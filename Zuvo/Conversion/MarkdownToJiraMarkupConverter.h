@@ -1,7 +1,7 @@
 #pragma once
 
-#include "RegexReplacement.h"
-#include "Result.h"
+#include "Conversion/RegexReplacement.h"
+#include "Support/Result.h"
 
 #include <QString>
 #include <QStringList>

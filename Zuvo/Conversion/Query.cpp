@@ -1,9 +1,9 @@
-#include "Query.h"
+#include "Conversion/Query.h"
 
-#include "ConversionLog.h"
-#include "JiraTimeParser.h"
-#include "ManagedObject.h"
-#include "QueryTokenizer.h"
+#include "Conversion/ConversionLog.h"
+#include "Conversion/JiraTimeParser.h"
+#include "Conversion/QueryTokenizer.h"
+#include "Persistence/ManagedObject.h"
 
 #include <QSet>
 

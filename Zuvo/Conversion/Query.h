@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Predicate.h"
-#include "QueryProperty.h"
-#include "Result.h"
+#include "Conversion/QueryProperty.h"
+#include "Persistence/Predicate.h"
+#include "Support/Result.h"
 
 #include <QString>
 #include <QTimeZone>

@@ -1,6 +1,6 @@
-#include "QueryProperty.h"
+#include "Conversion/QueryProperty.h"
 
-#include "DataKitStrings.h"
+#include "Support/DataKitStrings.h"
 
 #include <QHash>
 #include <QLocale>

@@ -1,4 +1,4 @@
-#include "QueryTokenizer.h"
+#include "Conversion/QueryTokenizer.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,4 +1,4 @@
-#include "RegexReplacement.h"
+#include "Conversion/RegexReplacement.h"
 
 namespace RegexReplacement {
 

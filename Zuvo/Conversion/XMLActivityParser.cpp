@@ -1,4 +1,4 @@
-#include "XMLActivityParser.h"
+#include "Conversion/XMLActivityParser.h"
 
 #include <QRegularExpression>
 #include <QSet>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ActivityEvent.h"
-#include "Result.h"
+#include "Conversion/ActivityEvent.h"
+#include "Support/Result.h"
 
 #include <QByteArray>
 #include <QList>

@@ -1,9 +1,9 @@
-#include "AddAttachmentOperation.h"
+#include "Operations/AddAttachmentOperation.h"
 
-#include "Issue.h"
-#include "OperationErrors.h"
-#include "StoreQueries.h"
-#include "TransitionIssueOperation.h"
+#include "Model/Issue.h"
+#include "Operations/OperationErrors.h"
+#include "Operations/StoreQueries.h"
+#include "Operations/TransitionIssueOperation.h"
 
 std::shared_ptr<AddAttachmentOperation> AddAttachmentOperation::create(const ObjectId &issueObjectId,
     Kind syncOperation, JiraAPIClientProtocol &jiraAPIClient, const QList<QUrl> &fileAttachmentURLs,

@@ -1,4 +1,4 @@
-#include "BlockOperation.h"
+#include "Operations/BlockOperation.h"
 
 std::shared_ptr<BlockOperation> BlockOperation::create(std::function<void()> block)
 {

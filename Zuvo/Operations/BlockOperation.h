@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ConcurrentOperation.h"
+#include "Operations/ConcurrentOperation.h"
 
 // An operation that runs one block on the queue's thread and finishes when it returns.
 // Chains use it to hand the results of one step to the next.

@@ -1,4 +1,4 @@
-#include "ClientAnswer.h"
+#include "Operations/ClientAnswer.h"
 
 JiraAPIClientProtocol::Completion ClientAnswer::block(std::function<void(ClientAnswer)> handler)
 {

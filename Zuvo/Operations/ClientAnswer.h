@@ -1,7 +1,7 @@
 #pragma once
 
-#include "JiraAPIClientProtocol.h"
-#include "ZuvoDataKitError.h"
+#include "NetworkKit/JiraAPIClientProtocol.h"
+#include "Support/ZuvoDataKitError.h"
 
 #include <QByteArray>
 

@@ -1,4 +1,4 @@
-#include "ConcurrentOperation.h"
+#include "Operations/ConcurrentOperation.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>

@@ -1,12 +1,12 @@
-#include "CreateIssueOperation.h"
+#include "Operations/CreateIssueOperation.h"
 
-#include "AccountManagerService.h"
-#include "Issue.h"
-#include "IssueCreationRegistry.h"
-#include "JsonReading.h"
-#include "OperationErrors.h"
-#include "StoreQueries.h"
-#include "TransitionIssueOperation.h"
+#include "Accounts/AccountManagerService.h"
+#include "Model/Issue.h"
+#include "Operations/IssueCreationRegistry.h"
+#include "Operations/JsonReading.h"
+#include "Operations/OperationErrors.h"
+#include "Operations/StoreQueries.h"
+#include "Operations/TransitionIssueOperation.h"
 
 std::shared_ptr<CreateIssueOperation> CreateIssueOperation::create(Kind syncOperation,
     JiraAPIClientProtocol &jiraAPIClient, const ObjectId &newIssueObjectId, Fields fields,

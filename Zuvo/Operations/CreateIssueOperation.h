@@ -1,9 +1,9 @@
 #pragma once
 
-#include "AccountType.h"
-#include "ClientAnswer.h"
-#include "MainViewFetchOperation.h"
-#include "ManagedObject.h"
+#include "Accounts/AccountType.h"
+#include "Operations/ClientAnswer.h"
+#include "Operations/MainViewFetchOperation.h"
+#include "Persistence/ManagedObject.h"
 
 #include <QJsonObject>
 #include <QMutex>

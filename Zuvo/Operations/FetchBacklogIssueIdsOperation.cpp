@@ -1,12 +1,12 @@
-#include "FetchBacklogIssueIdsOperation.h"
+#include "Operations/FetchBacklogIssueIdsOperation.h"
 
-#include "Board.h"
-#include "Capability.h"
-#include "ImportReaders.h"
-#include "Issue.h"
-#include "JsonReading.h"
-#include "OperationErrors.h"
-#include "StoreQueries.h"
+#include "Model/Board.h"
+#include "Model/Capability.h"
+#include "Model/Issue.h"
+#include "Operations/ImportReaders.h"
+#include "Operations/JsonReading.h"
+#include "Operations/OperationErrors.h"
+#include "Operations/StoreQueries.h"
 
 std::shared_ptr<FetchBacklogIssueIdsOperation> FetchBacklogIssueIdsOperation::create(
     MainViewSyncOperation syncOperation, JiraAPIClientProtocol &jiraAPIClient, qint64 boardId,

@@ -1,9 +1,9 @@
-#include "FetchBoardConfigurationOperation.h"
+#include "Operations/FetchBoardConfigurationOperation.h"
 
-#include "Board.h"
-#include "JsonReading.h"
-#include "OperationErrors.h"
-#include "StoreQueries.h"
+#include "Model/Board.h"
+#include "Operations/JsonReading.h"
+#include "Operations/OperationErrors.h"
+#include "Operations/StoreQueries.h"
 
 std::shared_ptr<FetchBoardConfigurationOperation> FetchBoardConfigurationOperation::create(
     MainViewSyncOperation syncOperation, JiraAPIClientProtocol &jiraAPIClient, qint64 boardId,

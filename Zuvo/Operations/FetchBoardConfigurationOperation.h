@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ClientAnswer.h"
-#include "MainViewFetchOperation.h"
+#include "Operations/ClientAnswer.h"
+#include "Operations/MainViewFetchOperation.h"
 
 // First step of a full board synchronisation: stores the board's saved filter id and
 // the key of the site's rank field.

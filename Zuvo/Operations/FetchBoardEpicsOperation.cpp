@@ -1,8 +1,8 @@
-#include "FetchBoardEpicsOperation.h"
+#include "Operations/FetchBoardEpicsOperation.h"
 
-#include "Board.h"
-#include "Epic.h"
-#include "ImportReaders.h"
+#include "Model/Board.h"
+#include "Model/Epic.h"
+#include "Operations/ImportReaders.h"
 
 std::shared_ptr<FetchBoardEpicsOperation> FetchBoardEpicsOperation::create(
     MainViewSyncOperation syncOperation, JiraAPIClientProtocol &jiraAPIClient, qint64 boardId,

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PagedBoardFetchOperation.h"
+#include "Operations/PagedBoardFetchOperation.h"
 
 // Mirrors the epics of a board.
 class FetchBoardEpicsOperation final : public PagedBoardFetchOperation

@@ -1,10 +1,10 @@
-#include "FetchBoardPermissionsOperation.h"
+#include "Operations/FetchBoardPermissionsOperation.h"
 
-#include "Board.h"
-#include "OperationErrors.h"
-#include "Project.h"
-#include "ProjectImports.h"
-#include "StoreQueries.h"
+#include "Model/Board.h"
+#include "Model/Project.h"
+#include "Operations/OperationErrors.h"
+#include "Operations/ProjectImports.h"
+#include "Operations/StoreQueries.h"
 
 std::shared_ptr<FetchBoardPermissionsOperation> FetchBoardPermissionsOperation::create(
     MainViewSyncOperation syncOperation, JiraAPIClientProtocol &jiraAPIClient, qint64 boardId,

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ClientAnswer.h"
-#include "MainViewFetchOperation.h"
+#include "Operations/ClientAnswer.h"
+#include "Operations/MainViewFetchOperation.h"
 
 // Imports, in one request, the create-issue metadata of the board's projects in which
 // the user may create issues.

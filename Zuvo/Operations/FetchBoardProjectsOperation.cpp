@@ -1,8 +1,8 @@
-#include "FetchBoardProjectsOperation.h"
+#include "Operations/FetchBoardProjectsOperation.h"
 
-#include "Board.h"
-#include "ImportReaders.h"
-#include "Project.h"
+#include "Model/Board.h"
+#include "Model/Project.h"
+#include "Operations/ImportReaders.h"
 
 std::shared_ptr<FetchBoardProjectsOperation> FetchBoardProjectsOperation::create(
     MainViewSyncOperation syncOperation, JiraAPIClientProtocol &jiraAPIClient, qint64 boardId,

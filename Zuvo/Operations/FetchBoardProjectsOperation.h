@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PagedBoardFetchOperation.h"
+#include "Operations/PagedBoardFetchOperation.h"
 
 // Mirrors the projects of a board.
 class FetchBoardProjectsOperation final : public PagedBoardFetchOperation

@@ -1,8 +1,8 @@
-#include "FetchBoardSprintsOperation.h"
+#include "Operations/FetchBoardSprintsOperation.h"
 
-#include "Board.h"
-#include "ImportReaders.h"
-#include "Sprint.h"
+#include "Model/Board.h"
+#include "Model/Sprint.h"
+#include "Operations/ImportReaders.h"
 
 std::shared_ptr<FetchBoardSprintsOperation> FetchBoardSprintsOperation::create(
     MainViewSyncOperation syncOperation, JiraAPIClientProtocol &jiraAPIClient, qint64 boardId,

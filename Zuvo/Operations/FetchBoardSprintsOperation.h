@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PagedBoardFetchOperation.h"
+#include "Operations/PagedBoardFetchOperation.h"
 
 // Mirrors the active and future sprints of a board.
 class FetchBoardSprintsOperation final : public PagedBoardFetchOperation

@@ -1,11 +1,11 @@
-#include "FetchBoardUpdatedIssueSinceDateWithinFilterOperation.h"
+#include "Operations/FetchBoardUpdatedIssueSinceDateWithinFilterOperation.h"
 
-#include "Board.h"
-#include "ImportReaders.h"
-#include "JqlText.h"
-#include "OperationErrors.h"
-#include "SearchRequest.h"
-#include "StoreQueries.h"
+#include "Model/Board.h"
+#include "Operations/ImportReaders.h"
+#include "Operations/JqlText.h"
+#include "Operations/OperationErrors.h"
+#include "Operations/SearchRequest.h"
+#include "Operations/StoreQueries.h"
 
 std::shared_ptr<FetchBoardUpdatedIssueSinceDateWithinFilterOperation>
 FetchBoardUpdatedIssueSinceDateWithinFilterOperation::create(JiraAPIClientProtocol &jiraAPIClient,

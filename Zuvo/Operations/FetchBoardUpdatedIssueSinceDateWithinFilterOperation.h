@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ClientAnswer.h"
-#include "IssueSearchPage.h"
-#include "MainViewFetchOperation.h"
+#include "Operations/ClientAnswer.h"
+#include "Operations/IssueSearchPage.h"
+#include "Operations/MainViewFetchOperation.h"
 
 // First step of an incremental board synchronisation: imports the issues of the board's
 // saved filter updated since the board's last full synchronisation.

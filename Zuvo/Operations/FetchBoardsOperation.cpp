@@ -1,8 +1,8 @@
-#include "FetchBoardsOperation.h"
+#include "Operations/FetchBoardsOperation.h"
 
-#include "Board.h"
-#include "ImportReaders.h"
-#include "JsonReading.h"
+#include "Model/Board.h"
+#include "Operations/ImportReaders.h"
+#include "Operations/JsonReading.h"
 
 std::shared_ptr<FetchBoardsOperation> FetchBoardsOperation::create(SidebarSyncOperation syncOperation,
     JiraAPIClientProtocol &jiraAPIClient, ManagedObjectContext *workerContext, Completion completion)

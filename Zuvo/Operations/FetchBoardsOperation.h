@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SidebarFetchOperation.h"
+#include "Operations/SidebarFetchOperation.h"
 
 // The site's boards (rapid views) for the sidebar.
 class FetchBoardsOperation final : public SidebarFetchOperation

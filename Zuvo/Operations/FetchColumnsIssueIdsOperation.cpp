@@ -1,14 +1,14 @@
-#include "FetchColumnsIssueIdsOperation.h"
+#include "Operations/FetchColumnsIssueIdsOperation.h"
 
-#include "Board.h"
-#include "Capability.h"
-#include "Column.h"
-#include "ImportReaders.h"
-#include "Issue.h"
-#include "JsonReading.h"
-#include "OperationErrors.h"
-#include "Status.h"
-#include "StoreQueries.h"
+#include "Model/Board.h"
+#include "Model/Capability.h"
+#include "Model/Column.h"
+#include "Model/Issue.h"
+#include "Model/Status.h"
+#include "Operations/ImportReaders.h"
+#include "Operations/JsonReading.h"
+#include "Operations/OperationErrors.h"
+#include "Operations/StoreQueries.h"
 
 std::shared_ptr<FetchColumnsIssueIdsOperation> FetchColumnsIssueIdsOperation::create(
     MainViewSyncOperation syncOperation, JiraAPIClientProtocol &jiraAPIClient, qint64 boardId,

@@ -1,12 +1,12 @@
-#include "FetchIssueOperation.h"
+#include "Operations/FetchIssueOperation.h"
 
-#include "ImportReaders.h"
-#include "Issue.h"
-#include "IssueSearchPage.h"
-#include "JqlText.h"
-#include "OperationErrors.h"
-#include "SearchRequest.h"
-#include "StoreQueries.h"
+#include "Model/Issue.h"
+#include "Operations/ImportReaders.h"
+#include "Operations/IssueSearchPage.h"
+#include "Operations/JqlText.h"
+#include "Operations/OperationErrors.h"
+#include "Operations/SearchRequest.h"
+#include "Operations/StoreQueries.h"
 
 std::shared_ptr<FetchIssueOperation> FetchIssueOperation::create(const ObjectId &issueObjectId,
     Kind syncOperation, bool shouldFetchParent, JiraAPIClientProtocol &jiraAPIClient,

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ClientAnswer.h"
-#include "MainViewFetchOperation.h"
-#include "ManagedObject.h"
+#include "Operations/ClientAnswer.h"
+#include "Operations/MainViewFetchOperation.h"
+#include "Persistence/ManagedObject.h"
 
 #include <QList>
 #include <QMutex>

@@ -1,13 +1,13 @@
-#include "FetchIssuesForIdsOperation.h"
+#include "Operations/FetchIssuesForIdsOperation.h"
 
-#include "Board.h"
-#include "FetchColumnsIssueIdsOperation.h"
-#include "ImportReaders.h"
-#include "Issue.h"
-#include "JqlText.h"
-#include "OperationErrors.h"
-#include "SearchRequest.h"
-#include "StoreQueries.h"
+#include "Model/Board.h"
+#include "Model/Issue.h"
+#include "Operations/FetchColumnsIssueIdsOperation.h"
+#include "Operations/ImportReaders.h"
+#include "Operations/JqlText.h"
+#include "Operations/OperationErrors.h"
+#include "Operations/SearchRequest.h"
+#include "Operations/StoreQueries.h"
 
 std::shared_ptr<FetchIssuesForIdsOperation> FetchIssuesForIdsOperation::create(
     MainViewSyncOperation syncOperation, JiraAPIClientProtocol &jiraAPIClient, qint64 boardId,

@@ -1,9 +1,9 @@
-#include "FetchIssuesForJQLQueryOperation.h"
+#include "Operations/FetchIssuesForJQLQueryOperation.h"
 
-#include "IssueList.h"
-#include "JqlText.h"
-#include "OperationErrors.h"
-#include "StoreQueries.h"
+#include "Model/IssueList.h"
+#include "Operations/JqlText.h"
+#include "Operations/OperationErrors.h"
+#include "Operations/StoreQueries.h"
 
 std::shared_ptr<FetchIssuesForJQLQueryOperation> FetchIssuesForJQLQueryOperation::create(
     JiraAPIClientProtocol &jiraAPIClient, const QString &issueListUUID, ManagedObjectContext *workerContext,

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SearchFetchOperation.h"
+#include "Operations/SearchFetchOperation.h"
 
 // The issues that match the query of one saved issue list.
 class FetchIssuesForJQLQueryOperation final : public SearchFetchOperation

@@ -1,9 +1,9 @@
-#include "FetchProjectCreateMetaOperation.h"
+#include "Operations/FetchProjectCreateMetaOperation.h"
 
-#include "OperationErrors.h"
-#include "Project.h"
-#include "ProjectImports.h"
-#include "StoreQueries.h"
+#include "Model/Project.h"
+#include "Operations/OperationErrors.h"
+#include "Operations/ProjectImports.h"
+#include "Operations/StoreQueries.h"
 
 std::shared_ptr<FetchProjectCreateMetaOperation> FetchProjectCreateMetaOperation::create(
     MainViewSyncOperation syncOperation, JiraAPIClientProtocol &jiraAPIClient, qint64 projectId,

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ClientAnswer.h"
-#include "MainViewFetchOperation.h"
+#include "Operations/ClientAnswer.h"
+#include "Operations/MainViewFetchOperation.h"
 
 // Imports a project's create metadata when the user may create issues in it.
 class FetchProjectCreateMetaOperation final : public MainViewFetchOperation

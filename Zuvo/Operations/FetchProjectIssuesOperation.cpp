@@ -1,14 +1,14 @@
-#include "FetchProjectIssuesOperation.h"
+#include "Operations/FetchProjectIssuesOperation.h"
 
-#include "FetchRequest.h"
-#include "Issue.h"
-#include "IssueCreationRegistry.h"
-#include "JqlText.h"
-#include "ManagedObjectContext.h"
-#include "OperationErrors.h"
-#include "Predicate.h"
-#include "Project.h"
-#include "StoreQueries.h"
+#include "Model/Issue.h"
+#include "Model/Project.h"
+#include "Operations/IssueCreationRegistry.h"
+#include "Operations/JqlText.h"
+#include "Operations/OperationErrors.h"
+#include "Operations/StoreQueries.h"
+#include "Persistence/FetchRequest.h"
+#include "Persistence/ManagedObjectContext.h"
+#include "Persistence/Predicate.h"
 
 std::shared_ptr<FetchProjectIssuesOperation> FetchProjectIssuesOperation::create(
     MainViewSyncOperation syncOperation, JiraAPIClientProtocol &jiraAPIClient, qint64 projectId,

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SearchFetchOperation.h"
+#include "Operations/SearchFetchOperation.h"
 
 // Every issue of one project, newest update first: the first step of a full project
 // synchronisation. When it ends it removes the project's leftover waiting issues.

@@ -1,10 +1,10 @@
-#include "FetchProjectIssuesUpdatedSinceDateOperation.h"
+#include "Operations/FetchProjectIssuesUpdatedSinceDateOperation.h"
 
-#include "FetchProjectIssuesOperation.h"
-#include "JqlText.h"
-#include "OperationErrors.h"
-#include "Project.h"
-#include "StoreQueries.h"
+#include "Model/Project.h"
+#include "Operations/FetchProjectIssuesOperation.h"
+#include "Operations/JqlText.h"
+#include "Operations/OperationErrors.h"
+#include "Operations/StoreQueries.h"
 
 std::shared_ptr<FetchProjectIssuesUpdatedSinceDateOperation>
 FetchProjectIssuesUpdatedSinceDateOperation::create(MainViewSyncOperation syncOperation,

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SearchFetchOperation.h"
+#include "Operations/SearchFetchOperation.h"
 
 // The issues of one project updated since its last full synchronisation: the whole of
 // an incremental project synchronisation.

@@ -1,6 +1,6 @@
-#include "FetchProjectPermissionsOperation.h"
+#include "Operations/FetchProjectPermissionsOperation.h"
 
-#include "ProjectImports.h"
+#include "Operations/ProjectImports.h"
 
 std::shared_ptr<FetchProjectPermissionsOperation> FetchProjectPermissionsOperation::create(
     MainViewSyncOperation syncOperation, JiraAPIClientProtocol &jiraAPIClient, qint64 projectId,

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ClientAnswer.h"
-#include "MainViewFetchOperation.h"
+#include "Operations/ClientAnswer.h"
+#include "Operations/MainViewFetchOperation.h"
 
 // Replaces a project's stored permissions with the signed-in user's current ones.
 class FetchProjectPermissionsOperation final : public MainViewFetchOperation

@@ -1,8 +1,8 @@
-#include "FetchProjectsOperation.h"
+#include "Operations/FetchProjectsOperation.h"
 
-#include "ImportReaders.h"
-#include "JsonReading.h"
-#include "Project.h"
+#include "Model/Project.h"
+#include "Operations/ImportReaders.h"
+#include "Operations/JsonReading.h"
 
 std::shared_ptr<FetchProjectsOperation> FetchProjectsOperation::create(SidebarSyncOperation syncOperation,
     JiraAPIClientProtocol &jiraAPIClient, ManagedObjectContext *workerContext, Completion completion)

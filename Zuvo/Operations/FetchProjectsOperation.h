@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SidebarFetchOperation.h"
+#include "Operations/SidebarFetchOperation.h"
 
 // The site's projects for the sidebar.
 class FetchProjectsOperation final : public SidebarFetchOperation

@@ -1,11 +1,11 @@
-#include "ImportReaders.h"
+#include "Operations/ImportReaders.h"
 
-#include "Board.h"
-#include "Column.h"
-#include "Epic.h"
-#include "JsonReading.h"
-#include "Permission.h"
-#include "Project.h"
+#include "Model/Board.h"
+#include "Model/Column.h"
+#include "Model/Epic.h"
+#include "Model/Permission.h"
+#include "Model/Project.h"
+#include "Operations/JsonReading.h"
 
 namespace ImportReaders {
 

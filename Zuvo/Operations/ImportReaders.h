@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Capability.h"
-#include "Result.h"
-#include "ZuvoDataKitError.h"
+#include "Model/Capability.h"
+#include "Support/Result.h"
+#include "Support/ZuvoDataKitError.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

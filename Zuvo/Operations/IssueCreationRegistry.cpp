@@ -1,4 +1,4 @@
-#include "IssueCreationRegistry.h"
+#include "Operations/IssueCreationRegistry.h"
 
 #include <QHash>
 #include <QMutex>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ManagedObject.h"
+#include "Persistence/ManagedObject.h"
 
 // The waiting issues whose creation is under way (queued or in flight). Project
 // synchronisations tidy away issues left "being created", but never one of these: its

@@ -1,10 +1,10 @@
 // The readers of issues and sprints, which the search and sprint fetches use.
-#include "ImportReaders.h"
+#include "Operations/ImportReaders.h"
 
-#include "Issue.h"
-#include "IssueSearchPage.h"
-#include "ManagedObjectContext.h"
-#include "Sprint.h"
+#include "Model/Issue.h"
+#include "Model/Sprint.h"
+#include "Operations/IssueSearchPage.h"
+#include "Persistence/ManagedObjectContext.h"
 
 namespace ImportReaders {
 

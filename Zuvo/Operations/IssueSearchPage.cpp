@@ -1,6 +1,6 @@
-#include "IssueSearchPage.h"
+#include "Operations/IssueSearchPage.h"
 
-#include "JsonReading.h"
+#include "Operations/JsonReading.h"
 
 std::optional<IssueSearchPage> IssueSearchPage::read(const QByteArray &body)
 {

@@ -1,9 +1,9 @@
-#include "JiraCloudMoveToBoardOperation.h"
+#include "Operations/JiraCloudMoveToBoardOperation.h"
 
-#include "Issue.h"
-#include "OperationErrors.h"
-#include "StoreQueries.h"
-#include "TransitionIssueOperation.h"
+#include "Model/Issue.h"
+#include "Operations/OperationErrors.h"
+#include "Operations/StoreQueries.h"
+#include "Operations/TransitionIssueOperation.h"
 
 std::shared_ptr<JiraCloudMoveToBoardOperation> JiraCloudMoveToBoardOperation::create(
     const ObjectId &issueObjectId, Kind syncOperation, qint64 boardId, JiraAPIClientProtocol &jiraAPIClient,

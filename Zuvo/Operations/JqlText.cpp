@@ -1,6 +1,6 @@
-#include "JqlText.h"
+#include "Operations/JqlText.h"
 
-#include "Query.h"
+#include "Conversion/Query.h"
 
 #include <QCalendar>
 #include <QDateTime>

@@ -1,4 +1,4 @@
-#include "JsonReading.h"
+#include "Operations/JsonReading.h"
 
 #include <QJsonDocument>
 #include <QJsonParseError>

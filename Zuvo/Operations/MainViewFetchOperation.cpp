@@ -1,7 +1,7 @@
-#include "MainViewFetchOperation.h"
+#include "Operations/MainViewFetchOperation.h"
 
-#include "ManagedObjectContext.h"
-#include "OperationErrors.h"
+#include "Operations/OperationErrors.h"
+#include "Persistence/ManagedObjectContext.h"
 
 WorkerContextOperation::WorkerContextOperation(
     JiraAPIClientProtocol &jiraAPIClient, ManagedObjectContext *workerContext)

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "ConcurrentOperation.h"
-#include "ManagedObjectContext.h"
-#include "SyncSteps.h"
-#include "ZuvoDataKitError.h"
+#include "Operations/ConcurrentOperation.h"
+#include "Operations/SyncSteps.h"
+#include "Persistence/ManagedObjectContext.h"
+#include "Support/ZuvoDataKitError.h"
 
 #include <functional>
 #include <optional>

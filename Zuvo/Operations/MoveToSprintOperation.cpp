@@ -1,9 +1,9 @@
-#include "MoveToSprintOperation.h"
+#include "Operations/MoveToSprintOperation.h"
 
-#include "Issue.h"
-#include "OperationErrors.h"
-#include "StoreQueries.h"
-#include "TransitionIssueOperation.h"
+#include "Model/Issue.h"
+#include "Operations/OperationErrors.h"
+#include "Operations/StoreQueries.h"
+#include "Operations/TransitionIssueOperation.h"
 
 std::shared_ptr<MoveToSprintOperation> MoveToSprintOperation::create(const ObjectId &issueObjectId,
     Kind syncOperation, qint64 sprintId, JiraAPIClientProtocol &jiraAPIClient,

@@ -1,6 +1,6 @@
-#include "OperationErrors.h"
+#include "Operations/OperationErrors.h"
 
-#include "DataKitStrings.h"
+#include "Support/DataKitStrings.h"
 
 #include <QLoggingCategory>
 #include <QtGlobal>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ZuvoDataKitError.h"
+#include "Support/ZuvoDataKitError.h"
 
 #include <QString>
 

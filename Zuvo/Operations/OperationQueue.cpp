@@ -1,4 +1,4 @@
-#include "OperationQueue.h"
+#include "Operations/OperationQueue.h"
 
 #include <QMetaObject>
 #include <QMutex>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ConcurrentOperation.h"
+#include "Operations/ConcurrentOperation.h"
 
 #include <QList>
 

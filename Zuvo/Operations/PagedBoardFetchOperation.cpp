@@ -1,9 +1,9 @@
-#include "PagedBoardFetchOperation.h"
+#include "Operations/PagedBoardFetchOperation.h"
 
-#include "Board.h"
-#include "JsonReading.h"
-#include "OperationErrors.h"
-#include "StoreQueries.h"
+#include "Model/Board.h"
+#include "Operations/JsonReading.h"
+#include "Operations/OperationErrors.h"
+#include "Operations/StoreQueries.h"
 
 PagedBoardFetchOperation::PagedBoardFetchOperation(MainViewSyncOperation syncOperation,
     JiraAPIClientProtocol &jiraAPIClient, qint64 boardId, ManagedObjectContext *workerContext,

@@ -1,12 +1,12 @@
-#include "ProjectImports.h"
+#include "Operations/ProjectImports.h"
 
-#include "ImportReaders.h"
-#include "JsonReading.h"
-#include "ManagedObjectContext.h"
-#include "OperationErrors.h"
-#include "Permission.h"
-#include "Project.h"
-#include "StoreQueries.h"
+#include "Model/Permission.h"
+#include "Model/Project.h"
+#include "Operations/ImportReaders.h"
+#include "Operations/JsonReading.h"
+#include "Operations/OperationErrors.h"
+#include "Operations/StoreQueries.h"
+#include "Persistence/ManagedObjectContext.h"
 
 namespace ProjectImports {
 

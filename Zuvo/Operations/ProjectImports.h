@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ClientAnswer.h"
+#include "Operations/ClientAnswer.h"
 
 #include <optional>
 

@@ -1,8 +1,8 @@
-#include "SearchFetchOperation.h"
+#include "Operations/SearchFetchOperation.h"
 
-#include "ImportReaders.h"
-#include "OperationErrors.h"
-#include "SearchRequest.h"
+#include "Operations/ImportReaders.h"
+#include "Operations/OperationErrors.h"
+#include "Operations/SearchRequest.h"
 
 SearchFetchOperation::SearchFetchOperation(MainViewSyncOperation syncOperation,
     JiraAPIClientProtocol &jiraAPIClient, ManagedObjectContext *workerContext, Progress progress,

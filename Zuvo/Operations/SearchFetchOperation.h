@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ClientAnswer.h"
-#include "IssueSearchPage.h"
-#include "MainViewFetchOperation.h"
+#include "Operations/ClientAnswer.h"
+#include "Operations/IssueSearchPage.h"
+#include "Operations/MainViewFetchOperation.h"
 
 #include <variant>
 

@@ -1,4 +1,4 @@
-#include "SearchRequest.h"
+#include "Operations/SearchRequest.h"
 
 void sendSearchRequest(JiraAPIClientProtocol &client, const QString &jql, const SearchCursor &cursor,
     JiraAPIClientProtocol::Completion block)

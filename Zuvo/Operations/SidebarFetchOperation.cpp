@@ -1,6 +1,6 @@
-#include "SidebarFetchOperation.h"
+#include "Operations/SidebarFetchOperation.h"
 
-#include "OperationErrors.h"
+#include "Operations/OperationErrors.h"
 
 SidebarFetchOperation::SidebarFetchOperation(SidebarSyncOperation syncOperation,
     JiraAPIClientProtocol &jiraAPIClient, ManagedObjectContext *workerContext, Completion completion)

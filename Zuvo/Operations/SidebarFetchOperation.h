@@ -1,9 +1,9 @@
 #pragma once
 
-#include "ClientAnswer.h"
-#include "MainViewFetchOperation.h"
-#include "ManagedObject.h"
-#include "SyncSteps.h"
+#include "Operations/ClientAnswer.h"
+#include "Operations/MainViewFetchOperation.h"
+#include "Operations/SyncSteps.h"
+#include "Persistence/ManagedObject.h"
 
 #include <QList>
 

@@ -1,12 +1,12 @@
-#include "StoreQueries.h"
+#include "Operations/StoreQueries.h"
 
-#include "Board.h"
-#include "FetchRequest.h"
-#include "Issue.h"
-#include "IssueList.h"
-#include "OperationErrors.h"
-#include "Predicate.h"
-#include "Project.h"
+#include "Model/Board.h"
+#include "Model/Issue.h"
+#include "Model/IssueList.h"
+#include "Model/Project.h"
+#include "Operations/OperationErrors.h"
+#include "Persistence/FetchRequest.h"
+#include "Persistence/Predicate.h"
 
 namespace StoreQueries {
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ManagedObject.h"
-#include "PersistenceError.h"
-#include "ZuvoDataKitError.h"
+#include "Persistence/ManagedObject.h"
+#include "Persistence/PersistenceError.h"
+#include "Support/ZuvoDataKitError.h"
 
 #include <QList>
 #include <QString>
@@ -31,7 +31,7 @@ template<class T> T *existing(const ObjectId &id, ManagedObjectContext &context)
 
 } // namespace StoreQueries
 
-#include "ManagedObjectContext.h"
+#include "Persistence/ManagedObjectContext.h"
 
 template<class T> T *StoreQueries::existing(const ObjectId &id, ManagedObjectContext &context)
 {

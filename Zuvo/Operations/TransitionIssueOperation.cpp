@@ -1,12 +1,12 @@
-#include "TransitionIssueOperation.h"
+#include "Operations/TransitionIssueOperation.h"
 
-#include "Column.h"
-#include "Issue.h"
-#include "IssueTransition.h"
-#include "JsonReading.h"
-#include "OperationErrors.h"
-#include "Status.h"
-#include "StoreQueries.h"
+#include "Model/Column.h"
+#include "Model/Issue.h"
+#include "Model/IssueTransition.h"
+#include "Model/Status.h"
+#include "Operations/JsonReading.h"
+#include "Operations/OperationErrors.h"
+#include "Operations/StoreQueries.h"
 
 #include <QStringList>
 

@@ -1,13 +1,13 @@
-#include "CoreDataStackController.h"
+#include "Store/CoreDataStackController.h"
 
-#include "Account.h"
-#include "Accounts.h"
-#include "FetchRequest.h"
-#include "HTTPCookieStorage.h"
-#include "ManagedObjectContext.h"
-#include "PersistentContainer.h"
-#include "Predicate.h"
-#include "ZuvoModel.h"
+#include "Accounts/Accounts.h"
+#include "Model/Account.h"
+#include "Model/ZuvoModel.h"
+#include "NetworkKit/HTTPCookieStorage.h"
+#include "Persistence/FetchRequest.h"
+#include "Persistence/ManagedObjectContext.h"
+#include "Persistence/PersistentContainer.h"
+#include "Persistence/Predicate.h"
 
 #include <QDir>
 #include <QFile>

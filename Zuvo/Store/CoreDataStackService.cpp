@@ -1,6 +1,6 @@
-#include "CoreDataStackService.h"
+#include "Store/CoreDataStackService.h"
 
-#include "CoreDataStackController.h"
+#include "Store/CoreDataStackController.h"
 
 #include <QtGlobal>
 

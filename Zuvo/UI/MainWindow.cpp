@@ -1,9 +1,9 @@
-#include "MainWindow.h"
+#include "UI/MainWindow.h"
 
-#include "Board.h"
-#include "FetchedResultsModel.h"
-#include "ManagedObjectContext.h"
-#include "Project.h"
+#include "Model/Board.h"
+#include "Model/Project.h"
+#include "Persistence/FetchedResultsModel.h"
+#include "Persistence/ManagedObjectContext.h"
 
 #include <QLabel>
 #include <QListView>

@@ -1,10 +1,10 @@
-#include "AccountManager.h"
+#include "Accounts/AccountManager.h"
 
-#include "Account.h"
-#include "Accounts.h"
-#include "ManagedObjectContext.h"
-#include "QtKeychainStore.h"
-#include "Server.h"
+#include "Accounts/Accounts.h"
+#include "Accounts/QtKeychainStore.h"
+#include "Model/Account.h"
+#include "Model/Server.h"
+#include "Persistence/ManagedObjectContext.h"
 
 #include <QMutexLocker>
 

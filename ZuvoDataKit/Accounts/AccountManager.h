@@ -1,8 +1,8 @@
 #pragma once
 
-#include "AccountManagerService.h"
-#include "KeychainStore.h"
-#include "ManagedObject.h"
+#include "Accounts/AccountManagerService.h"
+#include "Accounts/KeychainStore.h"
+#include "Persistence/ManagedObject.h"
 
 #include <QMetaObject>
 #include <QMutex>

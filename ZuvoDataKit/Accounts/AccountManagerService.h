@@ -1,7 +1,7 @@
 #pragma once
 
-#include "AccountType.h"
-#include "KeychainStore.h"
+#include "Accounts/AccountType.h"
+#include "Accounts/KeychainStore.h"
 
 #include <QNetworkCookie>
 #include <QString>

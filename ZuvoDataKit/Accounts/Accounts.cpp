@@ -1,12 +1,12 @@
-#include "Accounts.h"
+#include "Accounts/Accounts.h"
 
-#include "Account.h"
-#include "DataKitStrings.h"
-#include "ManagedObjectContext.h"
-#include "PersistentContainer.h"
-#include "Server.h"
-#include "User.h"
-#include "ZuvoLog.h"
+#include "Model/Account.h"
+#include "Model/Server.h"
+#include "Model/User.h"
+#include "Persistence/ManagedObjectContext.h"
+#include "Persistence/PersistentContainer.h"
+#include "Support/DataKitStrings.h"
+#include "Support/ZuvoLog.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "AccountType.h"
-#include "KeychainStore.h"
-#include "ZuvoDataKitError.h"
+#include "Accounts/AccountType.h"
+#include "Accounts/KeychainStore.h"
+#include "Support/ZuvoDataKitError.h"
 
 #include <QDateTime>
 #include <QNetworkCookie>

@@ -1,4 +1,4 @@
-#include "KeychainStore.h"
+#include "Accounts/KeychainStore.h"
 
 #include <QCoreApplication>
 #include <QStringList>

@@ -1,6 +1,6 @@
-#include "QtKeychainStore.h"
+#include "Accounts/QtKeychainStore.h"
 
-#include "ZuvoLog.h"
+#include "Support/ZuvoLog.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>

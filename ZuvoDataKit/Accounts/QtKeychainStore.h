@@ -1,6 +1,6 @@
 #pragma once
 
-#include "KeychainStore.h"
+#include "Accounts/KeychainStore.h"
 
 // The platform keychain through QtKeychain: Secret Service on Linux, the Keychain on macOS,
 // the credential store on Windows. Calls block the calling thread until the keychain

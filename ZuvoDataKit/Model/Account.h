@@ -1,6 +1,6 @@
 #pragma once
 
-#include "AccountBase.h"
+#include "Model/AccountBase.h"
 
 class Account : public AccountBase
 {

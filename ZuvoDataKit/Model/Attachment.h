@@ -1,7 +1,7 @@
 #pragma once
 
-#include "AttachmentBase.h"
-#include "ImportError.h"
+#include "Model/AttachmentBase.h"
+#include "Model/ImportError.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

@@ -1,13 +1,13 @@
-#include "Board.h"
+#include "Model/Board.h"
 
-#include "Capability.h"
-#include "Column.h"
-#include "Issue.h"
-#include "JSONValue.h"
-#include "ModelFetch.h"
-#include "Permission.h"
-#include "Project.h"
-#include "Sprint.h"
+#include "Model/Capability.h"
+#include "Model/Column.h"
+#include "Model/Issue.h"
+#include "Model/JSONValue.h"
+#include "Model/ModelFetch.h"
+#include "Model/Permission.h"
+#include "Model/Project.h"
+#include "Model/Sprint.h"
 
 #include <QRegularExpression>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "BoardBase.h"
-#include "ImportError.h"
+#include "Model/BoardBase.h"
+#include "Model/ImportError.h"
 
 #include <QJsonObject>
 #include <QList>

@@ -1,8 +1,8 @@
-#include "Capability.h"
+#include "Model/Capability.h"
 
-#include "Board.h"
-#include "JSONValue.h"
-#include "ModelFetch.h"
+#include "Model/Board.h"
+#include "Model/JSONValue.h"
+#include "Model/ModelFetch.h"
 
 #include <array>
 #include <utility>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "CapabilityBase.h"
-#include "ImportError.h"
+#include "Model/CapabilityBase.h"
+#include "Model/ImportError.h"
 
 #include <QJsonObject>
 #include <QString>

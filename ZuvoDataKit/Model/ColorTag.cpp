@@ -1,4 +1,4 @@
-#include "ColorTag.h"
+#include "Model/ColorTag.h"
 
 #include <array>
 

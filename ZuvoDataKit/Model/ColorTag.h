@@ -1,6 +1,6 @@
 #pragma once
 
-#include "HexColor.h"
+#include "Support/HexColor.h"
 
 #include <QString>
 

@@ -1,8 +1,8 @@
-#include "Column.h"
+#include "Model/Column.h"
 
-#include "JSONValue.h"
-#include "ModelFetch.h"
-#include "Status.h"
+#include "Model/JSONValue.h"
+#include "Model/ModelFetch.h"
+#include "Model/Status.h"
 
 using namespace JSONValue;
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ColumnBase.h"
-#include "ImportError.h"
+#include "Model/ColumnBase.h"
+#include "Model/ImportError.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

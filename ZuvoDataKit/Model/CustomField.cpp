@@ -1,13 +1,13 @@
-#include "CustomField.h"
+#include "Model/CustomField.h"
 
-#include "CustomFieldOption.h"
-#include "CustomFieldValue.h"
-#include "Issue.h"
-#include "IssueImportCache.h"
-#include "IssueType.h"
-#include "JSONValue.h"
-#include "ModelFetch.h"
-#include "Project.h"
+#include "Model/CustomFieldOption.h"
+#include "Model/CustomFieldValue.h"
+#include "Model/Issue.h"
+#include "Model/IssueImportCache.h"
+#include "Model/IssueType.h"
+#include "Model/JSONValue.h"
+#include "Model/ModelFetch.h"
+#include "Model/Project.h"
 
 #include <QMap>
 #include <QSet>

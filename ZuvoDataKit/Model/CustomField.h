@@ -1,9 +1,9 @@
 #pragma once
 
-#include "CustomFieldBase.h"
-#include "CustomFieldSystem.h"
-#include "CustomFieldValueType.h"
-#include "ImportError.h"
+#include "Model/CustomFieldBase.h"
+#include "Model/CustomFieldSystem.h"
+#include "Model/CustomFieldValueType.h"
+#include "Model/ImportError.h"
 
 #include <QJsonObject>
 #include <QList>

@@ -1,9 +1,9 @@
-#include "CustomFieldOption.h"
+#include "Model/CustomFieldOption.h"
 
-#include "CustomField.h"
-#include "IssueImportCache.h"
-#include "JSONValue.h"
-#include "ModelFetch.h"
+#include "Model/CustomField.h"
+#include "Model/IssueImportCache.h"
+#include "Model/JSONValue.h"
+#include "Model/ModelFetch.h"
 
 #include <QSet>
 

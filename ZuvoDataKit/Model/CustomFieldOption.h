@@ -1,7 +1,7 @@
 #pragma once
 
-#include "CustomFieldOptionBase.h"
-#include "ImportError.h"
+#include "Model/CustomFieldOptionBase.h"
+#include "Model/ImportError.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

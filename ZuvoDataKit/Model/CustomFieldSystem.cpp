@@ -1,4 +1,4 @@
-#include "CustomFieldSystem.h"
+#include "Model/CustomFieldSystem.h"
 
 #include <QStringList>
 

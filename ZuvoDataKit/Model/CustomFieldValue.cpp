@@ -1,13 +1,13 @@
-#include "CustomFieldValue.h"
+#include "Model/CustomFieldValue.h"
 
-#include "CustomField.h"
-#include "CustomFieldValueType.h"
-#include "Epic.h"
-#include "Issue.h"
-#include "IssueImportCache.h"
-#include "JSONValue.h"
-#include "ManagedObjectContext.h"
-#include "User.h"
+#include "Model/CustomField.h"
+#include "Model/CustomFieldValueType.h"
+#include "Model/Epic.h"
+#include "Model/Issue.h"
+#include "Model/IssueImportCache.h"
+#include "Model/JSONValue.h"
+#include "Model/User.h"
+#include "Persistence/ManagedObjectContext.h"
 
 using namespace JSONValue;
 

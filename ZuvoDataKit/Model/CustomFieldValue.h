@@ -1,7 +1,7 @@
 #pragma once
 
-#include "CustomFieldValueBase.h"
-#include "ImportError.h"
+#include "Model/CustomFieldValueBase.h"
+#include "Model/ImportError.h"
 
 #include <QDateTime>
 #include <QJsonObject>

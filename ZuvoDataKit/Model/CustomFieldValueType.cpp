@@ -1,4 +1,4 @@
-#include "CustomFieldValueType.h"
+#include "Model/CustomFieldValueType.h"
 
 #include <QStringList>
 

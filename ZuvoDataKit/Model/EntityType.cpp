@@ -1,4 +1,4 @@
-#include "EntityType.h"
+#include "Model/EntityType.h"
 
 #include <QHash>
 

@@ -1,8 +1,8 @@
-#include "Epic.h"
+#include "Model/Epic.h"
 
-#include "JSONValue.h"
-#include "IssueImportCache.h"
-#include "ModelFetch.h"
+#include "Model/IssueImportCache.h"
+#include "Model/JSONValue.h"
+#include "Model/ModelFetch.h"
 
 using namespace JSONValue;
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "EpicBase.h"
-#include "ImportError.h"
+#include "Model/EpicBase.h"
+#include "Model/ImportError.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

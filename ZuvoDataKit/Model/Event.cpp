@@ -1,7 +1,7 @@
-#include "Event.h"
+#include "Model/Event.h"
 
-#include "JSONValue.h"
-#include "ModelFetch.h"
+#include "Model/JSONValue.h"
+#include "Model/ModelFetch.h"
 
 #include <array>
 #include <utility>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "EventBase.h"
-#include "ImportError.h"
+#include "Model/EventBase.h"
+#include "Model/ImportError.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

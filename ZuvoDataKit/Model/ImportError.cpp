@@ -1,6 +1,6 @@
-#include "ImportError.h"
+#include "Model/ImportError.h"
 
-#include "ZuvoLog.h"
+#include "Support/ZuvoLog.h"
 
 ZuvoDataKitError ImportError::store(const PersistenceError &error)
 {

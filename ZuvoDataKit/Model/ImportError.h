@@ -1,8 +1,8 @@
 #pragma once
 
-#include "PersistenceError.h"
-#include "Result.h"
-#include "ZuvoDataKitError.h"
+#include "Persistence/PersistenceError.h"
+#include "Support/Result.h"
+#include "Support/ZuvoDataKitError.h"
 
 #include <QString>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "IssueBase.h"
+#include "Model/IssueBase.h"
 
-#include "IssueImportTypes.h"
+#include "Model/IssueImportTypes.h"
 
 class Issue : public IssueBase
 {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ImportError.h"
-#include "IssueComponentBase.h"
+#include "Model/ImportError.h"
+#include "Model/IssueComponentBase.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

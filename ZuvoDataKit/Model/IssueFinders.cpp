@@ -1,10 +1,10 @@
-#include "Issue.h"
+#include "Model/Issue.h"
 
-#include "CustomField.h"
-#include "IssueComponent.h"
-#include "ModelFetch.h"
-#include "Version.h"
-#include "ZuvoComment.h"
+#include "Model/CustomField.h"
+#include "Model/IssueComponent.h"
+#include "Model/ModelFetch.h"
+#include "Model/Version.h"
+#include "Model/ZuvoComment.h"
 
 #include <algorithm>
 

@@ -13,7 +13,7 @@
 // import make objects of those kinds, and every object made through
 // ModelFetch::insertWithId is recorded, so an id known as absent really has no object.
 
-#include "ImportError.h"
+#include "Model/ImportError.h"
 
 #include <QHash>
 #include <QJsonObject>

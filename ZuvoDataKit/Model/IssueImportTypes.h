@@ -2,8 +2,8 @@
 
 // What the issue's import, finders and derived values (declared in Issue.h) name.
 
-#include "CloudPrefix.h"
-#include "ImportError.h"
+#include "Model/CloudPrefix.h"
+#include "Model/ImportError.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

@@ -4,8 +4,8 @@
 // typing rules of JSONValue under the short names the issue readers use. Every key but
 // the last must lead to an object; a value of another type counts as absent.
 
-#include "JSONValue.h"
-#include "ZuvoDataKitError.h"
+#include "Model/JSONValue.h"
+#include "Support/ZuvoDataKitError.h"
 
 #include <initializer_list>
 

@@ -1,12 +1,12 @@
-#include "Issue.h"
+#include "Model/Issue.h"
 
-#include "Column.h"
-#include "IssueJsonReading.h"
-#include "IssueType.h"
-#include "ModelFetch.h"
-#include "Project.h"
-#include "Status.h"
-#include "User.h"
+#include "Model/Column.h"
+#include "Model/IssueJsonReading.h"
+#include "Model/IssueType.h"
+#include "Model/ModelFetch.h"
+#include "Model/Project.h"
+#include "Model/Status.h"
+#include "Model/User.h"
 
 using namespace IssueJson;
 

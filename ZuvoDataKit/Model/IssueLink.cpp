@@ -1,9 +1,9 @@
-#include "IssueLink.h"
+#include "Model/IssueLink.h"
 
-#include "Issue.h"
-#include "IssueJsonReading.h"
-#include "IssueLinkType.h"
-#include "ModelFetch.h"
+#include "Model/Issue.h"
+#include "Model/IssueJsonReading.h"
+#include "Model/IssueLinkType.h"
+#include "Model/ModelFetch.h"
 
 using namespace IssueJson;
 

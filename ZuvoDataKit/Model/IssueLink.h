@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ImportError.h"
-#include "IssueLinkBase.h"
+#include "Model/ImportError.h"
+#include "Model/IssueLinkBase.h"
 
 #include <QJsonArray>
 

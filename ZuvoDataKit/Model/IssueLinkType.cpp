@@ -1,7 +1,7 @@
-#include "IssueLinkType.h"
+#include "Model/IssueLinkType.h"
 
-#include "IssueJsonReading.h"
-#include "ModelFetch.h"
+#include "Model/IssueJsonReading.h"
+#include "Model/ModelFetch.h"
 
 using namespace IssueJson;
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ImportError.h"
-#include "IssueLinkTypeBase.h"
+#include "Model/ImportError.h"
+#include "Model/IssueLinkTypeBase.h"
 
 #include <QJsonObject>
 

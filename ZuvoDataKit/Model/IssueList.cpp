@@ -1,6 +1,6 @@
-#include "IssueList.h"
+#include "Model/IssueList.h"
 
-#include "ModelFetch.h"
+#include "Model/ModelFetch.h"
 
 #include <QUuid>
 

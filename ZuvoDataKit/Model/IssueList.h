@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ImportError.h"
-#include "IssueListBase.h"
+#include "Model/ImportError.h"
+#include "Model/IssueListBase.h"
 
 #include <QString>
 

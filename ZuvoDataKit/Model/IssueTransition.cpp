@@ -1,8 +1,8 @@
-#include "IssueTransition.h"
+#include "Model/IssueTransition.h"
 
-#include "IssueJsonReading.h"
-#include "ModelFetch.h"
-#include "Status.h"
+#include "Model/IssueJsonReading.h"
+#include "Model/ModelFetch.h"
+#include "Model/Status.h"
 
 using namespace IssueJson;
 

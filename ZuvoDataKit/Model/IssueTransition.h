@@ -1,8 +1,8 @@
 #pragma once
 
-#include "CloudPrefix.h"
-#include "ImportError.h"
-#include "IssueTransitionBase.h"
+#include "Model/CloudPrefix.h"
+#include "Model/ImportError.h"
+#include "Model/IssueTransitionBase.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

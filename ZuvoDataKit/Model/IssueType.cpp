@@ -1,9 +1,9 @@
-#include "IssueType.h"
+#include "Model/IssueType.h"
 
-#include "CustomField.h"
-#include "JSONValue.h"
-#include "ModelFetch.h"
-#include "Project.h"
+#include "Model/CustomField.h"
+#include "Model/JSONValue.h"
+#include "Model/ModelFetch.h"
+#include "Model/Project.h"
 
 using namespace JSONValue;
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ImportError.h"
-#include "IssueTypeBase.h"
+#include "Model/ImportError.h"
+#include "Model/IssueTypeBase.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

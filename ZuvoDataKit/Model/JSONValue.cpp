@@ -1,6 +1,6 @@
-#include "JSONValue.h"
+#include "Model/JSONValue.h"
 
-#include "DateFormatter.h"
+#include "Support/DateFormatter.h"
 
 #include <cfloat>
 #include <cmath>

@@ -1,7 +1,7 @@
-#include "Label.h"
+#include "Model/Label.h"
 
-#include "IssueImportCache.h"
-#include "ModelFetch.h"
+#include "Model/IssueImportCache.h"
+#include "Model/ModelFetch.h"
 
 #include <QHash>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ImportError.h"
-#include "LabelBase.h"
+#include "Model/ImportError.h"
+#include "Model/LabelBase.h"
 
 #include <QStringList>
 

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "FetchRequest.h"
-#include "ImportError.h"
-#include "IssueImportCache.h"
-#include "JSONValue.h"
-#include "ManagedObjectContext.h"
-#include "Predicate.h"
-#include "SortDescriptor.h"
+#include "Model/ImportError.h"
+#include "Model/IssueImportCache.h"
+#include "Model/JSONValue.h"
+#include "Persistence/FetchRequest.h"
+#include "Persistence/ManagedObjectContext.h"
+#include "Persistence/Predicate.h"
+#include "Persistence/SortDescriptor.h"
 
 #include <QHash>
 #include <QJsonObject>

@@ -1,9 +1,9 @@
-#include "Permission.h"
+#include "Model/Permission.h"
 
-#include "Issue.h"
-#include "JSONValue.h"
-#include "ModelFetch.h"
-#include "Project.h"
+#include "Model/Issue.h"
+#include "Model/JSONValue.h"
+#include "Model/ModelFetch.h"
+#include "Model/Project.h"
 
 using namespace JSONValue;
 

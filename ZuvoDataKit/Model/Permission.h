@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ImportError.h"
-#include "PermissionBase.h"
+#include "Model/ImportError.h"
+#include "Model/PermissionBase.h"
 
 #include <QJsonObject>
 #include <QList>

@@ -1,7 +1,7 @@
-#include "Priority.h"
+#include "Model/Priority.h"
 
-#include "JSONValue.h"
-#include "ModelFetch.h"
+#include "Model/JSONValue.h"
+#include "Model/ModelFetch.h"
 
 using namespace JSONValue;
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ImportError.h"
-#include "PriorityBase.h"
+#include "Model/ImportError.h"
+#include "Model/PriorityBase.h"
 
 #include <QJsonObject>
 

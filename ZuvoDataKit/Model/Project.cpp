@@ -1,13 +1,13 @@
-#include "Project.h"
+#include "Model/Project.h"
 
-#include "Board.h"
-#include "DataKitStrings.h"
-#include "Issue.h"
-#include "IssueType.h"
-#include "JSONValue.h"
-#include "ModelFetch.h"
-#include "Permission.h"
-#include "Sprint.h"
+#include "Model/Board.h"
+#include "Model/Issue.h"
+#include "Model/IssueType.h"
+#include "Model/JSONValue.h"
+#include "Model/ModelFetch.h"
+#include "Model/Permission.h"
+#include "Model/Sprint.h"
+#include "Support/DataKitStrings.h"
 
 #include <QSet>
 

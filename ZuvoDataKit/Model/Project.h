@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ImportError.h"
-#include "ProjectBase.h"
+#include "Model/ImportError.h"
+#include "Model/ProjectBase.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "QuickFilterBase.h"
+#include "Model/QuickFilterBase.h"
 
 class QuickFilter : public QuickFilterBase
 {

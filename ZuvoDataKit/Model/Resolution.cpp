@@ -1,7 +1,7 @@
-#include "Resolution.h"
+#include "Model/Resolution.h"
 
-#include "JSONValue.h"
-#include "ModelFetch.h"
+#include "Model/JSONValue.h"
+#include "Model/ModelFetch.h"
 
 using namespace JSONValue;
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ImportError.h"
-#include "ResolutionBase.h"
+#include "Model/ImportError.h"
+#include "Model/ResolutionBase.h"
 
 #include <QJsonObject>
 #include <QList>

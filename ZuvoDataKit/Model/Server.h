@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ServerBase.h"
+#include "Model/ServerBase.h"
 
 class Server : public ServerBase
 {

@@ -1,8 +1,8 @@
-#include "SidebarTreeNode.h"
+#include "Model/SidebarTreeNode.h"
 
-#include "Board.h"
-#include "ModelFetch.h"
-#include "Project.h"
+#include "Model/Board.h"
+#include "Model/ModelFetch.h"
+#include "Model/Project.h"
 
 namespace {
 

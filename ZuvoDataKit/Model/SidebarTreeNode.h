@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ImportError.h"
-#include "SidebarTreeNodeBase.h"
+#include "Model/ImportError.h"
+#include "Model/SidebarTreeNodeBase.h"
 
 #include <QList>
 

@@ -1,8 +1,8 @@
-#include "Sprint.h"
+#include "Model/Sprint.h"
 
-#include "IssueJsonReading.h"
-#include "ModelFetch.h"
-#include "ZuvoLog.h"
+#include "Model/IssueJsonReading.h"
+#include "Model/ModelFetch.h"
+#include "Support/ZuvoLog.h"
 
 #include <QRegularExpression>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ImportError.h"
-#include "SprintBase.h"
+#include "Model/ImportError.h"
+#include "Model/SprintBase.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

@@ -1,9 +1,9 @@
-#include "Status.h"
+#include "Model/Status.h"
 
-#include "JSONValue.h"
-#include "ModelFetch.h"
-#include "StatusCategory.h"
-#include "ZuvoLog.h"
+#include "Model/JSONValue.h"
+#include "Model/ModelFetch.h"
+#include "Model/StatusCategory.h"
+#include "Support/ZuvoLog.h"
 
 using namespace JSONValue;
 

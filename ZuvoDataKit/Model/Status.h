@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ImportError.h"
-#include "StatusBase.h"
+#include "Model/ImportError.h"
+#include "Model/StatusBase.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

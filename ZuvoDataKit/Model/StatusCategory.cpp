@@ -1,8 +1,8 @@
-#include "StatusCategory.h"
+#include "Model/StatusCategory.h"
 
-#include "JSONValue.h"
-#include "ModelFetch.h"
-#include "ZuvoLog.h"
+#include "Model/JSONValue.h"
+#include "Model/ModelFetch.h"
+#include "Support/ZuvoLog.h"
 
 using namespace JSONValue;
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ImportError.h"
-#include "StatusCategoryBase.h"
+#include "Model/ImportError.h"
+#include "Model/StatusCategoryBase.h"
 
 #include <QJsonObject>
 

@@ -1,8 +1,8 @@
-#include "User.h"
+#include "Model/User.h"
 
-#include "JSONValue.h"
-#include "ModelFetch.h"
-#include "ZuvoLog.h"
+#include "Model/JSONValue.h"
+#include "Model/ModelFetch.h"
+#include "Support/ZuvoLog.h"
 
 using namespace JSONValue;
 

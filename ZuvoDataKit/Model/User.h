@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ImportError.h"
-#include "UserBase.h"
+#include "Model/ImportError.h"
+#include "Model/UserBase.h"
 
 #include <QJsonObject>
 #include <QList>

@@ -1,7 +1,7 @@
-#include "Version.h"
+#include "Model/Version.h"
 
-#include "JSONValue.h"
-#include "ModelFetch.h"
+#include "Model/JSONValue.h"
+#include "Model/ModelFetch.h"
 
 using namespace JSONValue;
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ImportError.h"
-#include "VersionBase.h"
+#include "Model/ImportError.h"
+#include "Model/VersionBase.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

@@ -1,10 +1,10 @@
-#include "Worklog.h"
+#include "Model/Worklog.h"
 
-#include "Issue.h"
-#include "IssueJsonReading.h"
-#include "IssueImportCache.h"
-#include "ModelFetch.h"
-#include "User.h"
+#include "Model/Issue.h"
+#include "Model/IssueImportCache.h"
+#include "Model/IssueJsonReading.h"
+#include "Model/ModelFetch.h"
+#include "Model/User.h"
 
 using namespace IssueJson;
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ImportError.h"
-#include "WorklogBase.h"
+#include "Model/ImportError.h"
+#include "Model/WorklogBase.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

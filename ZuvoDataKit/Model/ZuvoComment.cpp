@@ -1,9 +1,9 @@
-#include "ZuvoComment.h"
+#include "Model/ZuvoComment.h"
 
-#include "IssueJsonReading.h"
-#include "IssueImportCache.h"
-#include "ModelFetch.h"
-#include "User.h"
+#include "Model/IssueImportCache.h"
+#include "Model/IssueJsonReading.h"
+#include "Model/ModelFetch.h"
+#include "Model/User.h"
 
 using namespace IssueJson;
 

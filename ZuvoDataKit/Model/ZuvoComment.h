@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ImportError.h"
-#include "ZuvoCommentBase.h"
+#include "Model/ImportError.h"
+#include "Model/ZuvoCommentBase.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

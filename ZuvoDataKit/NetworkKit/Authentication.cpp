@@ -1,4 +1,4 @@
-#include "Authentication.h"
+#include "NetworkKit/Authentication.h"
 
 namespace {
 

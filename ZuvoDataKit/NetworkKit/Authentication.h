@@ -1,7 +1,7 @@
 #pragma once
 
-#include "AccountManagerService.h"
-#include "URLRequest.h"
+#include "Accounts/AccountManagerService.h"
+#include "NetworkKit/URLRequest.h"
 
 #include <QUrl>
 

@@ -1,4 +1,4 @@
-#include "HTTPCookieStorage.h"
+#include "NetworkKit/HTTPCookieStorage.h"
 
 #include <QNetworkCookieJar>
 

@@ -1,12 +1,12 @@
-#include "JiraAPIClient.h"
+#include "NetworkKit/JiraAPIClient.h"
 
-#include "AccountManagerService.h"
-#include "Authentication.h"
-#include "DataKitStrings.h"
-#include "DateFormatter.h"
-#include "HTTPCookieStorage.h"
-#include "NotificationCenter.h"
-#include "ZuvoLog.h"
+#include "Accounts/AccountManagerService.h"
+#include "NetworkKit/Authentication.h"
+#include "NetworkKit/HTTPCookieStorage.h"
+#include "Support/DataKitStrings.h"
+#include "Support/DateFormatter.h"
+#include "Support/NotificationCenter.h"
+#include "Support/ZuvoLog.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "JiraAPIClientProtocol.h"
-#include "Request.h"
-#include "URLSessionProtocol.h"
+#include "NetworkKit/JiraAPIClientProtocol.h"
+#include "NetworkKit/Request.h"
+#include "NetworkKit/URLSessionProtocol.h"
 
 #include <QJsonObject>
 #include <QMutex>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "DevelopmentStatus.h"
-#include "URLResponse.h"
-#include "ZuvoDataKitError.h"
+#include "NetworkKit/DevelopmentStatus.h"
+#include "NetworkKit/URLResponse.h"
+#include "Support/ZuvoDataKitError.h"
 
 #include <QByteArray>
 #include <QDateTime>

@@ -1,4 +1,4 @@
-#include "JiraAPIConstants.h"
+#include "NetworkKit/JiraAPIConstants.h"
 
 #include <QSettings>
 

@@ -1,6 +1,6 @@
-#include "MultipartBody.h"
+#include "NetworkKit/MultipartBody.h"
 
-#include "DataKitStrings.h"
+#include "Support/DataKitStrings.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,8 +1,8 @@
-#include "Request.h"
+#include "NetworkKit/Request.h"
 
-#include "DataKitStrings.h"
-#include "JiraAPIConstants.h"
-#include "ZuvoLog.h"
+#include "NetworkKit/JiraAPIConstants.h"
+#include "Support/DataKitStrings.h"
+#include "Support/ZuvoLog.h"
 
 #include <QHashFunctions>
 #include <QJsonArray>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "HTTPMethod.h"
-#include "RequestParameters.h"
-#include "URLRequest.h"
-#include "ZuvoDataKitError.h"
+#include "NetworkKit/HTTPMethod.h"
+#include "NetworkKit/RequestParameters.h"
+#include "NetworkKit/URLRequest.h"
+#include "Support/ZuvoDataKitError.h"
 
 #include <QJsonObject>
 #include <QList>

@@ -1,4 +1,4 @@
-#include "URLRequest.h"
+#include "NetworkKit/URLRequest.h"
 
 URLRequest::URLRequest(QUrl url, CachePolicy cachePolicy, double timeoutInterval)
     : url(std::move(url)), cachePolicy(cachePolicy), timeoutInterval(timeoutInterval)

@@ -1,7 +1,7 @@
-#include "URLSession.h"
+#include "NetworkKit/URLSession.h"
 
-#include "DataKitStrings.h"
-#include "HTTPCookieStorage.h"
+#include "NetworkKit/HTTPCookieStorage.h"
+#include "Support/DataKitStrings.h"
 
 #include <QHash>
 #include <QMutex>

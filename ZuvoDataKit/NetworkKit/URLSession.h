@@ -1,6 +1,6 @@
 #pragma once
 
-#include "URLSessionProtocol.h"
+#include "NetworkKit/URLSessionProtocol.h"
 
 #include <memory>
 

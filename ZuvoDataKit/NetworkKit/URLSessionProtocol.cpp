@@ -1,6 +1,6 @@
-#include "URLSessionProtocol.h"
+#include "NetworkKit/URLSessionProtocol.h"
 
-#include "MultipartBody.h"
+#include "NetworkKit/MultipartBody.h"
 
 #include <QUuid>
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "URLError.h"
-#include "URLRequest.h"
-#include "URLResponse.h"
-#include "URLSessionDataTaskProtocol.h"
-#include "ZuvoDataKitError.h"
+#include "NetworkKit/URLError.h"
+#include "NetworkKit/URLRequest.h"
+#include "NetworkKit/URLResponse.h"
+#include "NetworkKit/URLSessionDataTaskProtocol.h"
+#include "Support/ZuvoDataKitError.h"
 
 #include <QByteArray>
 #include <QList>

@@ -1,4 +1,4 @@
-#include "EntityDescription.h"
+#include "Persistence/EntityDescription.h"
 
 #include <atomic>
 

@@ -1,3 +1,3 @@
-#include "FetchRequest.h"
+#include "Persistence/FetchRequest.h"
 
 FetchRequest::FetchRequest(QString entityName) : m_entityName(std::move(entityName)) {}

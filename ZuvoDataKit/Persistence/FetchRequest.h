@@ -1,11 +1,11 @@
 #pragma once
 
-#include "SortDescriptor.h"
+#include "Persistence/SortDescriptor.h"
 
 #include <QList>
 #include <QString>
 
-#include "Predicate.h"
+#include "Persistence/Predicate.h"
 
 // What to fetch: the objects of one entity that match a predicate, in the order of the
 // sort descriptors, at most fetchLimit of them (0: no limit).

@@ -1,6 +1,6 @@
-#include "FetchedResultsModel.h"
+#include "Persistence/FetchedResultsModel.h"
 
-#include "ManagedObjectContext.h"
+#include "Persistence/ManagedObjectContext.h"
 
 FetchedResultsModel::FetchedResultsModel(ManagedObjectContext *context, FetchRequest request, QObject *parent)
     : FetchedResultsNodeModel(context, parent), m_request(std::move(request))

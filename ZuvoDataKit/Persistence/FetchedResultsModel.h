@@ -1,8 +1,8 @@
 #pragma once
 
-#include "FetchRequest.h"
-#include "FetchedResultsNodeModel.h"
-#include "Predicate.h"
+#include "Persistence/FetchRequest.h"
+#include "Persistence/FetchedResultsNodeModel.h"
+#include "Persistence/Predicate.h"
 
 // A list model over a fetch: the objects of the fetch request (entity, predicate, sort),
 // narrowed in memory by a separate filter predicate, in rows that follow the context.

@@ -1,9 +1,9 @@
-#include "FetchedResultsNodeModel.h"
+#include "Persistence/FetchedResultsNodeModel.h"
 
-#include "FetchRequest.h"
-#include "KeyPath.h"
-#include "ManagedObjectContext.h"
-#include "PredicateNode.h"
+#include "Persistence/FetchRequest.h"
+#include "Persistence/KeyPath.h"
+#include "Persistence/ManagedObjectContext.h"
+#include "Persistence/PredicateNode.h"
 
 #include <QDateTime>
 #include <QLocale>

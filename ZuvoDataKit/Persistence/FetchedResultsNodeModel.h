@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ManagedObject.h"
-#include "PersistenceError.h"
-#include "SortDescriptor.h"
+#include "Persistence/ManagedObject.h"
+#include "Persistence/PersistenceError.h"
+#include "Persistence/SortDescriptor.h"
 
 #include <QSet>
 

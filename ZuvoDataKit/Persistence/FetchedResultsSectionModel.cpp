@@ -1,7 +1,7 @@
-#include "FetchedResultsSectionModel.h"
+#include "Persistence/FetchedResultsSectionModel.h"
 
-#include "KeyPath.h"
-#include "ManagedObjectContext.h"
+#include "Persistence/KeyPath.h"
+#include "Persistence/ManagedObjectContext.h"
 
 FetchedResultsSectionModel::FetchedResultsSectionModel(ManagedObjectContext *context, FetchRequest request,
                                                        QString sectionKeyPath, QObject *parent)

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "FetchRequest.h"
-#include "FetchedResultsNodeModel.h"
-#include "Predicate.h"
+#include "Persistence/FetchRequest.h"
+#include "Persistence/FetchedResultsNodeModel.h"
+#include "Persistence/Predicate.h"
 
 // A two-level model over a fetch: section rows, one per name of the value at the section
 // key path (see sectionName()), in the order the sorted fetch first reaches them, each with

@@ -1,7 +1,7 @@
-#include "FetchedResultsTreeModel.h"
+#include "Persistence/FetchedResultsTreeModel.h"
 
-#include "KeyPath.h"
-#include "ManagedObjectContext.h"
+#include "Persistence/KeyPath.h"
+#include "Persistence/ManagedObjectContext.h"
 
 namespace {
 

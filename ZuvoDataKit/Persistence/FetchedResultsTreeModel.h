@@ -1,8 +1,8 @@
 #pragma once
 
-#include "FetchRequest.h"
-#include "FetchedResultsNodeModel.h"
-#include "Predicate.h"
+#include "Persistence/FetchRequest.h"
+#include "Persistence/FetchedResultsNodeModel.h"
+#include "Persistence/Predicate.h"
 
 #include <QMap>
 

@@ -1,8 +1,8 @@
-#include "KeyPath.h"
+#include "Persistence/KeyPath.h"
 
-#include "KeyPathValue.h"
-#include "ManagedObject.h"
-#include "PredicateNode.h"
+#include "Persistence/KeyPathValue.h"
+#include "Persistence/ManagedObject.h"
+#include "Persistence/PredicateNode.h"
 
 #include <QDateTime>
 

@@ -1,6 +1,6 @@
-#include "ManagedObject.h"
+#include "Persistence/ManagedObject.h"
 
-#include "ManagedObjectContext_p.h"
+#include "Persistence/ManagedObjectContext_p.h"
 
 #include <QDebug>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "EntityDescription.h"
+#include "Persistence/EntityDescription.h"
 
 #include <QDateTime>
 #include <QHash>

@@ -1,7 +1,7 @@
-#include "ManagedObjectContext.h"
+#include "Persistence/ManagedObjectContext.h"
 
-#include "ManagedObjectContext_p.h"
-#include "SqlSchema.h"
+#include "Persistence/ManagedObjectContext_p.h"
+#include "Persistence/SqlSchema.h"
 
 #include <QDebug>
 #include <QMetaMethod>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "EntityDescription.h"
-#include "FetchRequest.h"
-#include "ManagedObject.h"
-#include "PersistenceError.h"
+#include "Persistence/EntityDescription.h"
+#include "Persistence/FetchRequest.h"
+#include "Persistence/ManagedObject.h"
+#include "Persistence/PersistenceError.h"
 
 #include <QHash>
 #include <QList>

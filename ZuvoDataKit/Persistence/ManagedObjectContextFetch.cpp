@@ -1,10 +1,10 @@
 // Fetch requests: the saved rows come from SQL, then the context's own unsaved inserts,
 // changes and deletes are laid over them in memory, so a fetch sees what the context sees.
-#include "ManagedObjectContext_p.h"
-#include "KeyPath.h"
-#include "Predicate.h"
-#include "PredicateNode.h"
-#include "SqlSchema.h"
+#include "Persistence/KeyPath.h"
+#include "Persistence/ManagedObjectContext_p.h"
+#include "Persistence/Predicate.h"
+#include "Persistence/PredicateNode.h"
+#include "Persistence/SqlSchema.h"
 
 #include <sqlite3.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ManagedObjectContext.h"
-#include "StoreConnection.h"
+#include "Persistence/ManagedObjectContext.h"
+#include "Persistence/StoreConnection.h"
 
 #include <QHash>
 #include <QSet>

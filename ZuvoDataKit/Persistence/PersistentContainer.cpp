@@ -1,8 +1,8 @@
-#include "PersistentContainer.h"
+#include "Persistence/PersistentContainer.h"
 
-#include "ManagedObjectContext.h"
-#include "ManagedObjectContext_p.h"
-#include "SqlSchema.h"
+#include "Persistence/ManagedObjectContext.h"
+#include "Persistence/ManagedObjectContext_p.h"
+#include "Persistence/SqlSchema.h"
 
 #include <QMutex>
 #include <QPointer>
@@ -10,7 +10,7 @@
 
 #include <sqlite3.h>
 
-#include "Predicate.h"
+#include "Persistence/Predicate.h"
 
 struct PersistentContainer::Private
 {

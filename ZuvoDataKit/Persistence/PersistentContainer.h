@@ -1,7 +1,7 @@
 #pragma once
 
-#include "EntityDescription.h"
-#include "PersistenceError.h"
+#include "Persistence/EntityDescription.h"
+#include "Persistence/PersistenceError.h"
 
 #include <QObject>
 #include <QString>

@@ -1,9 +1,9 @@
-#include "Predicate.h"
+#include "Persistence/Predicate.h"
 
-#include "ManagedObject.h"
-#include "PredicateNode.h"
-#include "PredicateParser.h"
-#include "PredicateTemplate.h"
+#include "Persistence/ManagedObject.h"
+#include "Persistence/PredicateNode.h"
+#include "Persistence/PredicateParser.h"
+#include "Persistence/PredicateTemplate.h"
 
 #include <QHash>
 #include <algorithm>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "KeyPath.h"
-#include "PersistenceError.h"
+#include "Persistence/KeyPath.h"
+#include "Persistence/PersistenceError.h"
 
 #include <QDateTime>
 #include <QList>

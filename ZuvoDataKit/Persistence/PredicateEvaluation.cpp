@@ -1,9 +1,9 @@
-#include "Predicate.h"
+#include "Persistence/Predicate.h"
 
-#include "KeyPathValue.h"
-#include "ManagedObject.h"
-#include "PredicateFolding.h"
-#include "PredicateNode.h"
+#include "Persistence/KeyPathValue.h"
+#include "Persistence/ManagedObject.h"
+#include "Persistence/PredicateFolding.h"
+#include "Persistence/PredicateNode.h"
 
 #include <QDateTime>
 

@@ -1,6 +1,6 @@
-#include "PredicateFolding.h"
+#include "Persistence/PredicateFolding.h"
 
-#include "PredicateNode.h"
+#include "Persistence/PredicateNode.h"
 
 #include <algorithm>
 #include <array>

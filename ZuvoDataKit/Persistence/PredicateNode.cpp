@@ -1,6 +1,6 @@
-#include "PredicateNode.h"
+#include "Persistence/PredicateNode.h"
 
-#include "ManagedObject.h"
+#include "Persistence/ManagedObject.h"
 
 #include <QDateTime>
 #include <QStringList>

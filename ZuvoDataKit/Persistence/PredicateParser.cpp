@@ -1,7 +1,7 @@
-#include "PredicateParser.h"
+#include "Persistence/PredicateParser.h"
 
-#include "KeyPathValue.h"
-#include "SqlSchema.h"
+#include "Persistence/KeyPathValue.h"
+#include "Persistence/SqlSchema.h"
 
 #include <QDateTime>
 

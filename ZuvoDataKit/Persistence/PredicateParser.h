@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Predicate.h"
-#include "PredicateNode.h"
+#include "Persistence/Predicate.h"
+#include "Persistence/PredicateNode.h"
 
 // Reads predicate format text into a tree. The grammar, keywords case-insensitive:
 //   predicate  := and (("OR" | "||") and)*

@@ -1,12 +1,12 @@
-#include "Predicate.h"
+#include "Persistence/Predicate.h"
 
-#include "KeyPathValue.h"
-#include "ManagedObject.h"
-#include "PredicateFolding.h"
-#include "PredicateNode.h"
-#include "PredicateTemplate.h"
-#include "SqlSchema.h"
-#include "StoreConnection.h"
+#include "Persistence/KeyPathValue.h"
+#include "Persistence/ManagedObject.h"
+#include "Persistence/PredicateFolding.h"
+#include "Persistence/PredicateNode.h"
+#include "Persistence/PredicateTemplate.h"
+#include "Persistence/SqlSchema.h"
+#include "Persistence/StoreConnection.h"
 
 #include <QDateTime>
 #include <QJsonArray>

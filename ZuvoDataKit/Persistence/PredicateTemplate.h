@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PredicateParser.h"
+#include "Persistence/PredicateParser.h"
 
 #include <QMutex>
 

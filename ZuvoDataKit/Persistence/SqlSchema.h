@@ -1,6 +1,6 @@
 #pragma once
 
-#include "EntityDescription.h"
+#include "Persistence/EntityDescription.h"
 
 // How the model maps onto SQLite tables. Everything that writes SQL for the store
 // (the context, the predicate compiler, batch deletes) names tables and columns here.

@@ -1,6 +1,6 @@
-#include "StoreConnection.h"
+#include "Persistence/StoreConnection.h"
 
-#include "SqlSchema.h"
+#include "Persistence/SqlSchema.h"
 
 #include <QByteArray>
 #include <QDateTime>

@@ -1,4 +1,4 @@
-#include "File.h"
+#include "Testing/File.h"
 
 #include <QCoreApplication>
 #include <QDir>

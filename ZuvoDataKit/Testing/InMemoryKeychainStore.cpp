@@ -1,4 +1,4 @@
-#include "InMemoryKeychainStore.h"
+#include "Testing/InMemoryKeychainStore.h"
 
 #include <QMutexLocker>
 

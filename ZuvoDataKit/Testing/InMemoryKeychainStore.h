@@ -1,6 +1,6 @@
 #pragma once
 
-#include "KeychainStore.h"
+#include "Accounts/KeychainStore.h"
 
 #include <QHash>
 #include <QMutex>

@@ -1,4 +1,4 @@
-#include "MockRecords.h"
+#include "Testing/MockRecords.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "AccountType.h"
-#include "File.h"
+#include "Accounts/AccountType.h"
+#include "Testing/File.h"
 
 #include <QByteArray>
 #include <QMap>

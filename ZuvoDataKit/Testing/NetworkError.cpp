@@ -1,4 +1,4 @@
-#include "NetworkError.h"
+#include "Testing/NetworkError.h"
 
 QString rawValue(NetworkError error)
 {

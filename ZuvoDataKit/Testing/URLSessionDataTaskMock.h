@@ -1,6 +1,6 @@
 #pragma once
 
-#include "URLSessionDataTaskProtocol.h"
+#include "NetworkKit/URLSessionDataTaskProtocol.h"
 
 // The task the URL session test double hands back. The answer has already been delivered
 // when the task is returned, so resume, cancel and suspend do nothing.

@@ -1,6 +1,6 @@
-#include "URLSessionMock.h"
+#include "Testing/URLSessionMock.h"
 
-#include "ZuvoLog.h"
+#include "Support/ZuvoLog.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

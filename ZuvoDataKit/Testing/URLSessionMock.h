@@ -1,10 +1,10 @@
 #pragma once
 
-#include "File.h"
-#include "NetworkError.h"
-#include "Request.h"
-#include "URLSessionDataTaskMock.h"
-#include "URLSessionProtocol.h"
+#include "NetworkKit/Request.h"
+#include "NetworkKit/URLSessionProtocol.h"
+#include "Testing/File.h"
+#include "Testing/NetworkError.h"
+#include "Testing/URLSessionDataTaskMock.h"
 
 #include <QMap>
 #include <QMutex>

@@ -1,12 +1,12 @@
-#include "Account.h"
-#include "AccountManager.h"
-#include "Accounts.h"
-#include "InMemoryKeychainStore.h"
-#include "ManagedObjectContext.h"
-#include "PersistentContainer.h"
-#include "Server.h"
-#include "User.h"
-#include "ZuvoModel.h"
+#include "Accounts/AccountManager.h"
+#include "Accounts/Accounts.h"
+#include "Model/Account.h"
+#include "Model/Server.h"
+#include "Model/User.h"
+#include "Model/ZuvoModel.h"
+#include "Persistence/ManagedObjectContext.h"
+#include "Persistence/PersistentContainer.h"
+#include "Testing/InMemoryKeychainStore.h"
 
 #include <gtest/gtest.h>
 

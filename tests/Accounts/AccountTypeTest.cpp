@@ -1,4 +1,4 @@
-#include "AccountManagerService.h"
+#include "Accounts/AccountManagerService.h"
 
 #include <gtest/gtest.h>
 

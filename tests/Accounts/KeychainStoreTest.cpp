@@ -1,5 +1,5 @@
-#include "InMemoryKeychainStore.h"
-#include "QtKeychainStore.h"
+#include "Accounts/QtKeychainStore.h"
+#include "Testing/InMemoryKeychainStore.h"
 
 #include <gtest/gtest.h>
 

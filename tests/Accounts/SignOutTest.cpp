@@ -1,13 +1,13 @@
-#include "Account.h"
-#include "AccountManager.h"
-#include "Accounts.h"
-#include "InMemoryKeychainStore.h"
-#include "JiraAPIClient.h"
-#include "ManagedObjectContext.h"
-#include "PersistentContainer.h"
-#include "Server.h"
-#include "URLSessionMock.h"
-#include "ZuvoModel.h"
+#include "Accounts/AccountManager.h"
+#include "Accounts/Accounts.h"
+#include "Model/Account.h"
+#include "Model/Server.h"
+#include "Model/ZuvoModel.h"
+#include "NetworkKit/JiraAPIClient.h"
+#include "Persistence/ManagedObjectContext.h"
+#include "Persistence/PersistentContainer.h"
+#include "Testing/InMemoryKeychainStore.h"
+#include "Testing/URLSessionMock.h"
 
 #include <gtest/gtest.h>
 

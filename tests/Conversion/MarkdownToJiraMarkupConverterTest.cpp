@@ -1,4 +1,4 @@
-#include "MarkdownToJiraMarkupConverter.h"
+#include "Conversion/MarkdownToJiraMarkupConverter.h"
 
 #include <QFile>
 

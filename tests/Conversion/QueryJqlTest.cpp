@@ -1,4 +1,4 @@
-#include "Query.h"
+#include "Conversion/Query.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "JiraTimeParser.h"
-#include "ManagedObject.h"
-#include "Query.h"
+#include "Conversion/JiraTimeParser.h"
+#include "Conversion/Query.h"
+#include "Persistence/ManagedObject.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "QueryProperty.h"
+#include "Conversion/QueryProperty.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
-#include "FetchRequest.h"
-#include "Issue.h"
-#include "Label.h"
-#include "ManagedObjectContext.h"
-#include "PersistentContainer.h"
-#include "Query.h"
-#include "User.h"
-#include "ZuvoComment.h"
-#include "ZuvoModel.h"
+#include "Conversion/Query.h"
+#include "Model/Issue.h"
+#include "Model/Label.h"
+#include "Model/User.h"
+#include "Model/ZuvoComment.h"
+#include "Model/ZuvoModel.h"
+#include "Persistence/FetchRequest.h"
+#include "Persistence/ManagedObjectContext.h"
+#include "Persistence/PersistentContainer.h"
 
 #include <QTemporaryDir>
 

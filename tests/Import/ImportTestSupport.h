@@ -2,10 +2,10 @@
 
 // A fresh store per test and the fixture files of the import tests.
 
-#include "ManagedObjectContext.h"
-#include "PersistentContainer.h"
-#include "ImportError.h"
-#include "ZuvoModel.h"
+#include "Model/ImportError.h"
+#include "Model/ZuvoModel.h"
+#include "Persistence/ManagedObjectContext.h"
+#include "Persistence/PersistentContainer.h"
 
 #include <gtest/gtest.h>
 

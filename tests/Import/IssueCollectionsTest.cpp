@@ -3,15 +3,15 @@
 
 #include "ImportTestSupport.h"
 
-#include "Attachment.h"
-#include "Issue.h"
-#include "IssueComponent.h"
-#include "IssueLink.h"
-#include "IssueLinkType.h"
-#include "Label.h"
-#include "User.h"
-#include "Worklog.h"
-#include "ZuvoComment.h"
+#include "Model/Attachment.h"
+#include "Model/Issue.h"
+#include "Model/IssueComponent.h"
+#include "Model/IssueLink.h"
+#include "Model/IssueLinkType.h"
+#include "Model/Label.h"
+#include "Model/User.h"
+#include "Model/Worklog.h"
+#include "Model/ZuvoComment.h"
 
 class IssueCollectionsTest : public ImportTest
 {

@@ -2,13 +2,13 @@
 
 #include "ImportTestSupport.h"
 
-#include "Issue.h"
-#include "IssueTransition.h"
-#include "Label.h"
-#include "Sprint.h"
-#include "Status.h"
-#include "User.h"
-#include "ZuvoComment.h"
+#include "Model/Issue.h"
+#include "Model/IssueTransition.h"
+#include "Model/Label.h"
+#include "Model/Sprint.h"
+#include "Model/Status.h"
+#include "Model/User.h"
+#include "Model/ZuvoComment.h"
 
 #include <QJsonDocument>
 

@@ -1,9 +1,9 @@
 #include "ImportTestSupport.h"
 
-#include "Issue.h"
-#include "IssueComponent.h"
-#include "Version.h"
-#include "ZuvoComment.h"
+#include "Model/Issue.h"
+#include "Model/IssueComponent.h"
+#include "Model/Version.h"
+#include "Model/ZuvoComment.h"
 
 class IssueFindersTest : public ImportTest
 {

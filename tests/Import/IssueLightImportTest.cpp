@@ -3,12 +3,12 @@
 
 #include "ImportTestSupport.h"
 
-#include "Column.h"
-#include "Issue.h"
-#include "IssueType.h"
-#include "Project.h"
-#include "Status.h"
-#include "User.h"
+#include "Model/Column.h"
+#include "Model/Issue.h"
+#include "Model/IssueType.h"
+#include "Model/Project.h"
+#include "Model/Status.h"
+#include "Model/User.h"
 
 class IssueLightImportTest : public ImportTest
 {

@@ -1,6 +1,6 @@
 #include "ImportTestSupport.h"
 
-#include "Sprint.h"
+#include "Model/Sprint.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
 #include "ModelTestSupport.h"
 
-#include "Board.h"
-#include "Capability.h"
-#include "Column.h"
-#include "Issue.h"
-#include "Permission.h"
-#include "Project.h"
-#include "Sprint.h"
-#include "Status.h"
+#include "Model/Board.h"
+#include "Model/Capability.h"
+#include "Model/Column.h"
+#include "Model/Issue.h"
+#include "Model/Permission.h"
+#include "Model/Project.h"
+#include "Model/Sprint.h"
+#include "Model/Status.h"
 
 class BoardTest : public ModelTest
 {

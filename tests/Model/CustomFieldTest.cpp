@@ -1,9 +1,9 @@
 #include "ModelTestSupport.h"
 
-#include "CustomField.h"
-#include "CustomFieldOption.h"
-#include "IssueType.h"
-#include "Project.h"
+#include "Model/CustomField.h"
+#include "Model/CustomFieldOption.h"
+#include "Model/IssueType.h"
+#include "Model/Project.h"
 
 #include <QSet>
 

@@ -1,12 +1,12 @@
 #include "ModelTestSupport.h"
 
-#include "CustomField.h"
-#include "CustomFieldValue.h"
-#include "Epic.h"
-#include "Issue.h"
-#include "IssueType.h"
-#include "Project.h"
-#include "User.h"
+#include "Model/CustomField.h"
+#include "Model/CustomFieldValue.h"
+#include "Model/Epic.h"
+#include "Model/Issue.h"
+#include "Model/IssueType.h"
+#include "Model/Project.h"
+#include "Model/User.h"
 
 class CustomFieldValueTest : public ModelTest
 {

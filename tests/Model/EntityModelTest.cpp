@@ -1,11 +1,11 @@
-#include "EntityType.h"
+#include "Model/EntityType.h"
 #include "ModelTestSupport.h"
 
-#include "Epic.h"
-#include "Issue.h"
-#include "ModelFetch.h"
-#include "Resolution.h"
-#include "ZuvoComment.h"
+#include "Model/Epic.h"
+#include "Model/Issue.h"
+#include "Model/ModelFetch.h"
+#include "Model/Resolution.h"
+#include "Model/ZuvoComment.h"
 
 #include <QSet>
 

@@ -1,11 +1,11 @@
 #include "ModelTestSupport.h"
 
-#include "Board.h"
-#include "ColorTag.h"
-#include "Epic.h"
-#include "Event.h"
-#include "IssueList.h"
-#include "SidebarTreeNode.h"
+#include "Model/Board.h"
+#include "Model/ColorTag.h"
+#include "Model/Epic.h"
+#include "Model/Event.h"
+#include "Model/IssueList.h"
+#include "Model/SidebarTreeNode.h"
 
 #include <QRegularExpression>
 #include <QTimeZone>

@@ -1,15 +1,15 @@
 #include "ModelTestSupport.h"
 
-#include "Account.h"
-#include "CoreDataStackController.h"
-#include "CustomField.h"
-#include "IssueList.h"
-#include "IssueType.h"
-#include "Project.h"
-#include "SidebarTreeNode.h"
-#include "Status.h"
-#include "User.h"
-#include "Version.h"
+#include "Model/Account.h"
+#include "Model/CustomField.h"
+#include "Model/IssueList.h"
+#include "Model/IssueType.h"
+#include "Model/Project.h"
+#include "Model/SidebarTreeNode.h"
+#include "Model/Status.h"
+#include "Model/User.h"
+#include "Model/Version.h"
+#include "Store/CoreDataStackController.h"
 
 #include <sqlite3.h>
 

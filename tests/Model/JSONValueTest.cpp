@@ -1,4 +1,4 @@
-#include "JSONValue.h"
+#include "Model/JSONValue.h"
 
 #include <QJsonDocument>
 

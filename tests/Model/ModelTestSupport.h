@@ -1,9 +1,9 @@
 #pragma once
 
-#include "FetchRequest.h"
-#include "ManagedObjectContext.h"
-#include "PersistentContainer.h"
-#include "ZuvoModel.h"
+#include "Model/ZuvoModel.h"
+#include "Persistence/FetchRequest.h"
+#include "Persistence/ManagedObjectContext.h"
+#include "Persistence/PersistentContainer.h"
 
 #include <QFile>
 #include <QJsonArray>

@@ -1,8 +1,8 @@
 #include "ModelTestSupport.h"
 
-#include "Permission.h"
-#include "Project.h"
-#include "Version.h"
+#include "Model/Permission.h"
+#include "Model/Project.h"
+#include "Model/Version.h"
 
 class PermissionVersionTest : public ModelTest
 {

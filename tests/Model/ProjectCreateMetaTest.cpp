@@ -1,13 +1,13 @@
 #include "ModelTestSupport.h"
 
-#include "CustomField.h"
-#include "CustomFieldOption.h"
-#include "EntityType.h"
-#include "Issue.h"
-#include "IssueType.h"
-#include "Permission.h"
-#include "Project.h"
-#include "Sprint.h"
+#include "Model/CustomField.h"
+#include "Model/CustomFieldOption.h"
+#include "Model/EntityType.h"
+#include "Model/Issue.h"
+#include "Model/IssueType.h"
+#include "Model/Permission.h"
+#include "Model/Project.h"
+#include "Model/Sprint.h"
 
 #include <QHash>
 #include <QSet>

@@ -1,10 +1,10 @@
 #include "ModelTestSupport.h"
 
-#include "Issue.h"
-#include "Priority.h"
-#include "Resolution.h"
-#include "Status.h"
-#include "StatusCategory.h"
+#include "Model/Issue.h"
+#include "Model/Priority.h"
+#include "Model/Resolution.h"
+#include "Model/Status.h"
+#include "Model/StatusCategory.h"
 
 class StatusTest : public ModelTest
 {

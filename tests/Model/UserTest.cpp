@@ -1,6 +1,6 @@
 #include "ModelTestSupport.h"
 
-#include "User.h"
+#include "Model/User.h"
 
 class UserTest : public ModelTest
 {

@@ -1,4 +1,4 @@
-#include "JiraAPIClient.h"
+#include "NetworkKit/JiraAPIClient.h"
 
 #include "QtPrinters.h"
 

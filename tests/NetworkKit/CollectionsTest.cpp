@@ -1,4 +1,4 @@
-#include "Collections.h"
+#include "Support/Collections.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "JiraAPIClient.h"
+#include "NetworkKit/JiraAPIClient.h"
 
-#include "DateFormatter.h"
-#include "HTTPCookieStorage.h"
-#include "NotificationCenter.h"
+#include "NetworkKit/HTTPCookieStorage.h"
 #include "QtPrinters.h"
 #include "RecordingSession.h"
+#include "Support/DateFormatter.h"
+#include "Support/NotificationCenter.h"
 
 #include <gtest/gtest.h>
 

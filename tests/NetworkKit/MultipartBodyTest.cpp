@@ -1,5 +1,5 @@
-#include "MultipartBody.h"
-#include "URLSessionProtocol.h"
+#include "NetworkKit/MultipartBody.h"
+#include "NetworkKit/URLSessionProtocol.h"
 
 #include "QtPrinters.h"
 

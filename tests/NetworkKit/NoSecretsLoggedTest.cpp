@@ -1,7 +1,7 @@
-#include "JiraAPIClient.h"
 #include "LocalHTTPServer.h"
+#include "NetworkKit/JiraAPIClient.h"
+#include "NetworkKit/URLSession.h"
 #include "RecordingSession.h"
-#include "URLSession.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "AccountManagerService.h"
-#include "URLSessionProtocol.h"
+#include "Accounts/AccountManagerService.h"
+#include "NetworkKit/URLSessionProtocol.h"
 
 #include <QMutex>
 #include <QThread>

@@ -1,4 +1,4 @@
-#include "Request.h"
+#include "NetworkKit/Request.h"
 
 #include "QtPrinters.h"
 

@@ -1,6 +1,6 @@
-#include "DevelopmentStatus.h"
-#include "HexColor.h"
+#include "NetworkKit/DevelopmentStatus.h"
 #include "QtPrinters.h"
+#include "Support/HexColor.h"
 
 #include <gtest/gtest.h>
 

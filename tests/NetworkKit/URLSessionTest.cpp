@@ -1,8 +1,8 @@
-#include "URLSession.h"
+#include "NetworkKit/URLSession.h"
 
-#include "HTTPCookieStorage.h"
-#include "JiraAPIClient.h"
 #include "LocalHTTPServer.h"
+#include "NetworkKit/HTTPCookieStorage.h"
+#include "NetworkKit/JiraAPIClient.h"
 #include "QtPrinters.h"
 #include "RecordingSession.h"
 

@@ -1,4 +1,4 @@
-#include "ZuvoDataKitError.h"
+#include "Support/ZuvoDataKitError.h"
 
 #include "QtPrinters.h"
 

@@ -1,10 +1,10 @@
 #include "BoardSyncTest.h"
-#include "Column.h"
-#include "FetchBoardSprintsOperation.h"
-#include "FetchIssuesForIdsOperation.h"
-#include "Issue.h"
-#include "Sprint.h"
-#include "Status.h"
+#include "Model/Column.h"
+#include "Model/Issue.h"
+#include "Model/Sprint.h"
+#include "Model/Status.h"
+#include "Operations/FetchBoardSprintsOperation.h"
+#include "Operations/FetchIssuesForIdsOperation.h"
 
 #include <QJsonDocument>
 

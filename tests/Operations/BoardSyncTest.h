@@ -1,9 +1,9 @@
 #pragma once
 
-#include "Board.h"
-#include "FetchRequest.h"
-#include "MainViewFetchOperation.h"
+#include "Model/Board.h"
 #include "OperationTestSupport.h"
+#include "Operations/MainViewFetchOperation.h"
+#include "Persistence/FetchRequest.h"
 
 // A store with board 35, and the completion of a main-view step recorded.
 constexpr qint64 boardId = 35;

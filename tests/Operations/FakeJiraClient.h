@@ -1,7 +1,7 @@
 #pragma once
 
-#include "AccountManagerService.h"
-#include "JiraAPIClientProtocol.h"
+#include "Accounts/AccountManagerService.h"
+#include "NetworkKit/JiraAPIClientProtocol.h"
 
 #include <QHash>
 #include <QList>

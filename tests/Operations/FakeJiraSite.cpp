@@ -1,16 +1,16 @@
 #include "FakeJiraSite.h"
 
-#include "BlockOperation.h"
-#include "FetchBacklogIssueIdsOperation.h"
-#include "FetchBoardConfigurationOperation.h"
-#include "FetchBoardEpicsOperation.h"
-#include "FetchBoardPermissionsOperation.h"
-#include "FetchBoardProjectsCreateMetaOperation.h"
-#include "FetchBoardProjectsOperation.h"
-#include "FetchBoardSprintsOperation.h"
-#include "FetchColumnsIssueIdsOperation.h"
-#include "FetchIssuesForIdsOperation.h"
-#include "OperationQueue.h"
+#include "Operations/BlockOperation.h"
+#include "Operations/FetchBacklogIssueIdsOperation.h"
+#include "Operations/FetchBoardConfigurationOperation.h"
+#include "Operations/FetchBoardEpicsOperation.h"
+#include "Operations/FetchBoardPermissionsOperation.h"
+#include "Operations/FetchBoardProjectsCreateMetaOperation.h"
+#include "Operations/FetchBoardProjectsOperation.h"
+#include "Operations/FetchBoardSprintsOperation.h"
+#include "Operations/FetchColumnsIssueIdsOperation.h"
+#include "Operations/FetchIssuesForIdsOperation.h"
+#include "Operations/OperationQueue.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

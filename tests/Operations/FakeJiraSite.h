@@ -1,8 +1,8 @@
 #pragma once
 
-#include "AccountManagerService.h"
+#include "Accounts/AccountManagerService.h"
 #include "FakeJiraServer.h"
-#include "MainViewFetchOperation.h"
+#include "Operations/MainViewFetchOperation.h"
 
 #include <QList>
 

@@ -1,5 +1,5 @@
-#include "IssueSearchPage.h"
-#include "JsonReading.h"
+#include "Operations/IssueSearchPage.h"
+#include "Operations/JsonReading.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "JqlText.h"
+#include "Operations/JqlText.h"
 
 #include <QDateTime>
 #include <QLocale>

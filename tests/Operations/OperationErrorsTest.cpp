@@ -1,4 +1,4 @@
-#include "OperationErrors.h"
+#include "Operations/OperationErrors.h"
 
 #include <gtest/gtest.h>
 

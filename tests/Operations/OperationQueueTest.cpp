@@ -1,5 +1,5 @@
-#include "OperationQueue.h"
-#include "BlockOperation.h"
+#include "Operations/BlockOperation.h"
+#include "Operations/OperationQueue.h"
 
 #include <QCoreApplication>
 #include <QTest>

@@ -1,8 +1,8 @@
 #include "OperationTestSupport.h"
 
-#include "Issue.h"
-#include "StoreQueries.h"
-#include "ZuvoModel.h"
+#include "Model/Issue.h"
+#include "Model/ZuvoModel.h"
+#include "Operations/StoreQueries.h"
 
 #include <QFile>
 #include <QJsonDocument>

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "FakeJiraClient.h"
-#include "ManagedObjectContext.h"
-#include "OperationQueue.h"
-#include "PersistentContainer.h"
+#include "Operations/OperationQueue.h"
+#include "Persistence/ManagedObjectContext.h"
+#include "Persistence/PersistentContainer.h"
 
 #include <QByteArray>
 #include <QCoreApplication>

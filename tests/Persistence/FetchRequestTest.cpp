@@ -1,7 +1,7 @@
 // Fetch requests: unsaved work, order, limits, counts and errors.
 #include "StoreFixture.h"
 
-#include "Predicate.h"
+#include "Persistence/Predicate.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Which side of a many-to-many pair owns the join table: the smaller "<Entity>.<name>"
 // text. Stored files name their join tables after it, so it must never change.
-#include "EntityDescription.h"
-#include "SqlSchema.h"
+#include "Persistence/EntityDescription.h"
+#include "Persistence/SqlSchema.h"
 
 #include <gtest/gtest.h>
 

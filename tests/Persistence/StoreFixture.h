@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ManagedObjectContext.h"
-#include "PersistentContainer.h"
+#include "Persistence/ManagedObjectContext.h"
+#include "Persistence/PersistentContainer.h"
 #include "Person.h"
 #include "ShopModel.h"
 #include "Tag.h"

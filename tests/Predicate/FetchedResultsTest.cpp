@@ -1,10 +1,10 @@
 // Item models over fetches: they pass QAbstractItemModelTester while the store changes
 // under them, and a change moves, inserts, removes or updates rows without a reset.
-#include "FetchedResultsModel.h"
-#include "FetchedResultsSectionModel.h"
-#include "FetchedResultsTreeModel.h"
-#include "ManagedObjectContext.h"
-#include "PersistentContainer.h"
+#include "Persistence/FetchedResultsModel.h"
+#include "Persistence/FetchedResultsSectionModel.h"
+#include "Persistence/FetchedResultsTreeModel.h"
+#include "Persistence/ManagedObjectContext.h"
+#include "Persistence/PersistentContainer.h"
 #include "ShopModel.h"
 
 #include "Person.h"

@@ -2,9 +2,9 @@
 // ways that must agree: in memory on the objects before they are saved, through a fetch
 // of the saved store (SQL), by the compiled SQL run straight on the store file, and in
 // memory again on the objects read back from the store.
-#include "ManagedObjectContext.h"
-#include "PersistentContainer.h"
-#include "Predicate.h"
+#include "Persistence/ManagedObjectContext.h"
+#include "Persistence/PersistentContainer.h"
+#include "Persistence/Predicate.h"
 #include "ShopModel.h"
 
 #include "Person.h"

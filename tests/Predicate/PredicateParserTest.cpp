@@ -1,6 +1,6 @@
 // Reading predicate format text: the texts the application builds, their canonical form,
 // malformed texts as errors, and random text that must never crash the parser.
-#include "Predicate.h"
+#include "Persistence/Predicate.h"
 
 #include <QDateTime>
 #include <QRandomGenerator>

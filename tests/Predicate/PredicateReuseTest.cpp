@@ -1,6 +1,6 @@
 // A format text read once is kept and takes other arguments later: the answer for each
 // set of arguments must be what a first reading of the text with them gives, errors too.
-#include "Predicate.h"
+#include "Persistence/Predicate.h"
 
 #include <gtest/gtest.h>
 

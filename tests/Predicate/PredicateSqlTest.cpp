@@ -1,9 +1,9 @@
 // What the compiled SQL may and may not contain, the errors of predicates that do not fit
 // the entity, the folding function inside SQLite, and index use by the common lookups.
-#include "ManagedObjectContext.h"
-#include "PersistentContainer.h"
-#include "Predicate.h"
-#include "PredicateFolding.h"
+#include "Persistence/ManagedObjectContext.h"
+#include "Persistence/PersistentContainer.h"
+#include "Persistence/Predicate.h"
+#include "Persistence/PredicateFolding.h"
 #include "ShopModel.h"
 #include "Ticket.h"
 

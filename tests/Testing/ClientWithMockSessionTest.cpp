@@ -1,6 +1,6 @@
-#include "AccountManagerService.h"
-#include "JiraAPIClient.h"
-#include "URLSessionMock.h"
+#include "Accounts/AccountManagerService.h"
+#include "NetworkKit/JiraAPIClient.h"
+#include "Testing/URLSessionMock.h"
 
 #include <gtest/gtest.h>
 

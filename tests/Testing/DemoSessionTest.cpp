@@ -1,5 +1,5 @@
-#include "Request.h"
-#include "URLSessionMock.h"
+#include "NetworkKit/Request.h"
+#include "Testing/URLSessionMock.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "MockRecords.h"
-#include "ProcessInfo.h"
+#include "Testing/MockRecords.h"
+#include "Testing/ProcessInfo.h"
 
 #include <gtest/gtest.h>
 

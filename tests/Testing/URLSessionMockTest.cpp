@@ -1,5 +1,5 @@
-#include "ProcessInfo.h"
-#include "URLSessionMock.h"
+#include "Testing/ProcessInfo.h"
+#include "Testing/URLSessionMock.h"
 
 #include <gtest/gtest.h>
 

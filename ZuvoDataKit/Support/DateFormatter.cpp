@@ -1,4 +1,4 @@
-#include "DateFormatter.h"
+#include "Support/DateFormatter.h"
 
 
 

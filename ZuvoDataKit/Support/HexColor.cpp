@@ -1,4 +1,4 @@
-#include "HexColor.h"
+#include "Support/HexColor.h"
 
 namespace {
 

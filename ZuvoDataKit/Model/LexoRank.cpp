@@ -1,4 +1,4 @@
-#include "LexoRank.h"
+#include "Model/LexoRank.h"
 
 #include <QStringList>
 #include <QTextBoundaryFinder>

@@ -1,3 +1,3 @@
-#include "ZuvoLog.h"
+#include "Support/ZuvoLog.h"
 
 Q_LOGGING_CATEGORY(zuvoLog, "com.kestrelvale.Zuvo")

@@ -1,4 +1,4 @@
-#include "DataKitStrings.h"
+#include "Support/DataKitStrings.h"
 
 #include <QCoreApplication>
 

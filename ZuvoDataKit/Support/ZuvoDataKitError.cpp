@@ -1,6 +1,6 @@
-#include "ZuvoDataKitError.h"
+#include "Support/ZuvoDataKitError.h"
 
-#include "DataKitStrings.h"
+#include "Support/DataKitStrings.h"
 
 using DataKitStrings::localized;
 

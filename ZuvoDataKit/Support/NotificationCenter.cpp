@@ -1,4 +1,4 @@
-#include "NotificationCenter.h"
+#include "Support/NotificationCenter.h"
 
 NotificationCenter &NotificationCenter::defaultCenter()
 {

@@ -4,7 +4,6 @@
 #include "Model/Issue.h"
 #include "Operations/FetchColumnsIssueIdsOperation.h"
 #include "Operations/ImportReaders.h"
-#include "Operations/JqlText.h"
 #include "Operations/OperationErrors.h"
 #include "Operations/SearchRequest.h"
 #include "Operations/StoreQueries.h"
@@ -35,7 +34,7 @@ void FetchIssuesForIdsOperation::start()
         const QList<qint64> ids = self->m_issueIdsInBoardToFetch + self->m_issueIdsInBacklogToFetch;
         if (ids.isEmpty())
             return self->finishRun(std::nullopt);
-        self->m_query = JqlText::idList(ids) + QStringLiteral(" ORDER BY Rank ASC");
+        self->m_chunks = IdSearchChunks(ids, QStringLiteral(" ORDER BY Rank ASC"));
         self->fetchIssues(SearchCursor {});
     });
 }
@@ -43,7 +42,7 @@ void FetchIssuesForIdsOperation::start()
 void FetchIssuesForIdsOperation::fetchIssues(const SearchCursor &cursor)
 {
     auto self = sharedFromThisAs<FetchIssuesForIdsOperation>();
-    sendSearchRequest(client(), m_query, cursor, ClientAnswer::block([self, cursor](ClientAnswer answer) {
+    sendSearchRequest(client(), m_chunks.query(), cursor, ClientAnswer::block([self, cursor](ClientAnswer answer) {
         if (self->isCancelled())
             return self->finishCancelled();
         self->performInWorker([self, answer, cursor] { self->handlePage(answer, cursor); });
@@ -63,7 +62,7 @@ void FetchIssuesForIdsOperation::handlePage(const ClientAnswer &answer, const Se
     if (!board)
         return finish(board.error());
 
-    if (const auto progress = page->progress(cursor); progress && m_progress) {
+    if (const auto progress = m_chunks.progress(*page, cursor); progress && m_progress) {
         auto report = m_progress;
         dispatchToMain([report, progress] { report(progress->first, progress->second); });
     }
@@ -72,8 +71,10 @@ void FetchIssuesForIdsOperation::handlePage(const ClientAnswer &answer, const Se
         return finish(imported.error());
     if (auto error = saveWorkerContext())
         return finish(error);
-    if (const auto next = page->next(cursor))
+    if (const auto next = m_chunks.next(*page, cursor))
         return fetchIssues(*next);
+    if (m_chunks.advance(*page))
+        return fetchIssues(SearchCursor {});
     finishRun(std::nullopt);
 }
 

@@ -8,14 +8,6 @@
 #include "Operations/StoreQueries.h"
 #include "Operations/TransitionIssueOperation.h"
 
-std::shared_ptr<CreateIssueOperation> CreateIssueOperation::create(Kind syncOperation,
-    JiraAPIClientProtocol &jiraAPIClient, const ObjectId &newIssueObjectId, Fields fields,
-    ManagedObjectContext *workerContext, Completion completion)
-{
-    return std::shared_ptr<CreateIssueOperation>(new CreateIssueOperation(syncOperation, jiraAPIClient,
-        newIssueObjectId, std::move(fields), workerContext, std::move(completion)));
-}
-
 CreateIssueOperation::CreateIssueOperation(Kind syncOperation, JiraAPIClientProtocol &jiraAPIClient,
     const ObjectId &newIssueObjectId, Fields fields, ManagedObjectContext *workerContext,
     Completion completion)
@@ -45,13 +37,13 @@ std::optional<ObjectId> CreateIssueOperation::newIssuePermanentObjectID() const
     return m_newIssuePermanentObjectID;
 }
 
-void CreateIssueOperation::start()
+void CreateIssueOperation::cancelledBeforeStart()
 {
-    ConcurrentOperation::start();
-    if (isFinished()) {
-        release();
-        return; // cancelled before it started: nothing is sent
-    }
+    release();
+}
+
+void CreateIssueOperation::run()
+{
     const auto accountType = client().accountManager()->currentAccountType();
     if (!accountType)
         return finish(OperationErrors::custom("CreateIssueOperation_no_account_type"));

@@ -10,46 +10,15 @@
 
 #include <QStringList>
 
-std::shared_ptr<TransitionIssueOperation> TransitionIssueOperation::create(const ObjectId &issueObjectId,
-    Kind syncOperation, const ObjectId &statusManagedObjectId, const ObjectId &columnManagedObjectId,
-    JiraAPIClientProtocol &jiraAPIClient, ManagedObjectContext *workerContext, Completion completion)
-{
-    return std::shared_ptr<TransitionIssueOperation>(
-        new TransitionIssueOperation(issueObjectId, syncOperation, statusManagedObjectId,
-            columnManagedObjectId, jiraAPIClient, workerContext, std::move(completion)));
-}
-
 TransitionIssueOperation::TransitionIssueOperation(const ObjectId &issueObjectId, Kind syncOperation,
     const ObjectId &statusManagedObjectId, const ObjectId &columnManagedObjectId,
     JiraAPIClientProtocol &jiraAPIClient, ManagedObjectContext *workerContext, Completion completion)
-    : ActionOperation(syncOperation, jiraAPIClient, workerContext, std::move(completion))
-    , m_issueObjectId(issueObjectId)
+    : IssueActionOperation(issueObjectId, syncOperation, jiraAPIClient, workerContext, std::move(completion))
     , m_statusManagedObjectId(statusManagedObjectId)
     , m_columnManagedObjectId(columnManagedObjectId)
 { }
 
-ObjectId TransitionIssueOperation::issueObjectId() const
-{
-    QMutexLocker lock(&m_mutex);
-    return m_issueObjectId;
-}
-
-void TransitionIssueOperation::setIssueObjectId(const ObjectId &id)
-{
-    QMutexLocker lock(&m_mutex);
-    m_issueObjectId = id;
-}
-
-void TransitionIssueOperation::start()
-{
-    ConcurrentOperation::start();
-    if (isFinished())
-        return; // cancelled before it started: nothing is sent
-    auto self = sharedFromThisAs<TransitionIssueOperation>();
-    performInWorker([self] { self->work(); });
-}
-
-void TransitionIssueOperation::work()
+void TransitionIssueOperation::runInWorker()
 {
     Issue *issue = StoreQueries::existing<Issue>(issueObjectId(), context());
     Status *target = StoreQueries::existing<Status>(m_statusManagedObjectId, context());
@@ -59,14 +28,10 @@ void TransitionIssueOperation::work()
         return finish(std::nullopt);
     for (IssueTransition *transition : issue->transitions()) {
         if (transition->toStatus() && transition->toStatus()->id() == target->id()) {
-            auto self = sharedFromThisAs<TransitionIssueOperation>();
             const qint64 issueId = issue->id();
-            client().transitionIssue(
-                issueId, transition->id(), ClientAnswer::block([self, issueId](ClientAnswer answer) {
-                    if (self->isCancelled())
-                        return self->finishCancelled();
-                    self->performInWorker([self, answer, issueId] { self->handleAnswer(answer, issueId); });
-                }));
+            client().transitionIssue(issueId, transition->id(),
+                answerInWorker(
+                    [this, issueId](const ClientAnswer &answer) { handleAnswer(answer, issueId); }));
             return;
         }
     }

@@ -1,9 +1,6 @@
 #include "Operations/AddAttachmentOperation.h"
 
 #include "Model/Issue.h"
-#include "Operations/OperationErrors.h"
-#include "Operations/StoreQueries.h"
-#include "Operations/TransitionIssueOperation.h"
 
 AddAttachmentOperation::AddAttachmentOperation(const ObjectId &issueObjectId, Kind syncOperation,
     JiraAPIClientProtocol &jiraAPIClient, const QList<QUrl> &fileAttachmentURLs,

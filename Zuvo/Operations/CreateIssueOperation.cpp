@@ -6,7 +6,6 @@
 #include "Operations/JsonReading.h"
 #include "Operations/OperationErrors.h"
 #include "Operations/StoreQueries.h"
-#include "Operations/TransitionIssueOperation.h"
 
 CreateIssueOperation::CreateIssueOperation(Kind syncOperation, JiraAPIClientProtocol &jiraAPIClient,
     const ObjectId &newIssueObjectId, Fields fields, ManagedObjectContext *workerContext,
@@ -60,7 +59,7 @@ void CreateIssueOperation::run()
 
 void CreateIssueOperation::handleAnswer(const ClientAnswer &answer)
 {
-    if (auto error = TransitionIssueOperation::serverError(answer))
+    if (auto error = answer.writeError())
         return finish(error);
     if (!answer.data)
         return finish(OperationErrors::empty());

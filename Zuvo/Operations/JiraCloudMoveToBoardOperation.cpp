@@ -1,9 +1,6 @@
 #include "Operations/JiraCloudMoveToBoardOperation.h"
 
 #include "Model/Issue.h"
-#include "Operations/OperationErrors.h"
-#include "Operations/StoreQueries.h"
-#include "Operations/TransitionIssueOperation.h"
 
 JiraCloudMoveToBoardOperation::JiraCloudMoveToBoardOperation(const ObjectId &issueObjectId,
     Kind syncOperation, qint64 boardId, JiraAPIClientProtocol &jiraAPIClient,

@@ -5,7 +5,6 @@
 #include "Operations/OperationErrors.h"
 #include "Operations/ProjectImports.h"
 #include "Operations/StoreQueries.h"
-#include "Operations/TransitionIssueOperation.h"
 #include "Persistence/ManagedObjectContext.h"
 
 WorkerContextOperation::WorkerContextOperation(
@@ -149,6 +148,6 @@ JiraAPIClientProtocol::Completion IssueActionOperation::finishWithServerAnswer()
     return ClientAnswer::block([self](ClientAnswer answer) {
         if (self->isCancelled())
             return self->finishCancelled();
-        self->finish(TransitionIssueOperation::serverError(answer));
+        self->finish(answer.writeError());
     });
 }

@@ -1,9 +1,6 @@
 #include "Operations/MoveToSprintOperation.h"
 
 #include "Model/Issue.h"
-#include "Operations/OperationErrors.h"
-#include "Operations/StoreQueries.h"
-#include "Operations/TransitionIssueOperation.h"
 
 MoveToSprintOperation::MoveToSprintOperation(const ObjectId &issueObjectId, Kind syncOperation,
     qint64 sprintId, JiraAPIClientProtocol &jiraAPIClient, ManagedObjectContext *workerContext,

@@ -41,39 +41,10 @@ void TransitionIssueOperation::runInWorker()
     finish(OperationErrors::custom("TransitionIssueOperation_no_transition"));
 }
 
-std::optional<ZuvoDataKitError> TransitionIssueOperation::serverError(const ClientAnswer &answer)
-{
-    if (answer.error)
-        return answer.error;
-    const auto json = answer.data ? JsonReading::object(*answer.data) : std::nullopt;
-    QStringList messages;
-    bool hasErrors = false;
-    if (json) {
-        const QJsonValue errorMessages = json->value(QStringLiteral("errorMessages"));
-        if (errorMessages.isArray()) {
-            hasErrors = true;
-            for (const QJsonValue &message : errorMessages.toArray())
-                messages.append(message.toString());
-        }
-        const QJsonObject errors = json->value(QStringLiteral("errors")).toObject();
-        if (!errors.isEmpty()) {
-            hasErrors = true;
-            for (auto field = errors.constBegin(); field != errors.constEnd(); ++field)
-                messages.append(field.key() + QStringLiteral(": ") + field.value().toString());
-        }
-    }
-    if (hasErrors)
-        return OperationErrors::server(messages.join(QLatin1Char('\n')));
-    if (!answer.isSuccessStatus())
-        return OperationErrors::server(
-            QStringLiteral("The server answered with status %1").arg(answer.statusCode));
-    return std::nullopt;
-}
-
 void TransitionIssueOperation::handleAnswer(const ClientAnswer &answer, qint64 issueId)
 {
     // A refused transition changes nothing here.
-    if (auto error = serverError(answer))
+    if (auto error = answer.writeError())
         return finish(error);
     Status *status = StoreQueries::existing<Status>(m_statusManagedObjectId, context());
     Column *column = StoreQueries::existing<Column>(m_columnManagedObjectId, context());

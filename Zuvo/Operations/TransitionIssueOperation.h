@@ -10,9 +10,6 @@ class TransitionIssueOperation final : public IssueActionOperation,
                                        public OperationFactory<TransitionIssueOperation>
 {
 public:
-    // The error an answer of a write request carries: a status other than 2xx, or
-    // "errorMessages" or "errors" in the body. An empty body is success.
-    static std::optional<ZuvoDataKitError> serverError(const ClientAnswer &answer);
 
 private:
     friend OperationFactory<TransitionIssueOperation>;

@@ -98,22 +98,6 @@ double heapInUseMegabytes()
     return double(info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
 }
 
-struct Site
-{
-    FakeJiraServer server;
-    std::unique_ptr<FakeJiraSite> site;
-    std::unique_ptr<JiraAPIClient> client;
-
-    explicit Site(int issues)
-    {
-        server.listen();
-        site = std::make_unique<FakeJiraSite>(server, issues, fixture("import/search_detailed.json"),
-            fixture("operations/board_configuration.json"), fixture("operations/sprints.json"));
-        client = std::make_unique<JiraAPIClient>(
-            std::make_shared<SiteAccount>(server.hostAndPort()), std::make_shared<URLSession>());
-    }
-};
-
 struct Store
 {
     QTemporaryDir dir;
@@ -130,7 +114,7 @@ struct Store
     }
 };
 
-bool runChain(Site &site, Store &store)
+bool runChain(ListeningFakeJiraSite &site, Store &store)
 {
     OperationQueue queue(3);
     bool failed = false;
@@ -142,7 +126,7 @@ bool runChain(Site &site, Store &store)
 
 // The requests of the chain, one after another as it sends them, the answers thrown away:
 // what the network and the server alone cost.
-bool fetchOnly(Site &site)
+bool fetchOnly(ListeningFakeJiraSite &site)
 {
     JiraAPIClient &client = *site.client;
     const qint64 board = FakeJiraSite::boardId;
@@ -187,7 +171,11 @@ bool fetchOnly(Site &site)
 void BM_FullBoardChain(benchmark::State &state)
 {
     const int issues = int(state.range(0));
-    Site site(issues);
+    ListeningFakeJiraSite site(issues, fixture("import/search_detailed.json"));
+    if (!site.listening) {
+        state.SkipWithError("the fake site does not listen");
+        return;
+    }
     qint64 requests = 0;
     double chainNs = 0, fetchNs = 0, chainCpu = 0, fetchCpu = 0, peak = 0;
     for (auto _ : state) {
@@ -243,7 +231,11 @@ BENCHMARK(BM_FullBoardChain)
 void BM_SecondFullSync(benchmark::State &state)
 {
     const int issues = int(state.range(0));
-    Site site(issues);
+    ListeningFakeJiraSite site(issues, fixture("import/search_detailed.json"));
+    if (!site.listening) {
+        state.SkipWithError("the fake site does not listen");
+        return;
+    }
     double addedHeap = 0, addedRss = 0;
     for (auto _ : state) {
         state.PauseTiming();

@@ -30,9 +30,11 @@ std::variant<QString, ZuvoDataKitError> FetchProjectIssuesUpdatedSinceDateOperat
         return OperationErrors::coreData(project.error().message);
     if (!project.value() || project.value()->key().isEmpty())
         return OperationErrors::custom("MainViewRemoteDataManager_error_no_project");
+    const auto since = JqlText::sinceDate(project.value()->lastFullSync());
+    if (!since)
+        return OperationErrors::custom("MainViewRemoteDataManager_error_sync_date");
     return QStringLiteral("project IN (") + JqlText::quoted(project.value()->key())
-        + QStringLiteral(") AND updated > '") + JqlText::sinceDate(project.value()->lastFullSync())
-        + QStringLiteral("' ORDER BY Rank ASC");
+        + QStringLiteral(") AND updated > '") + *since + QStringLiteral("' ORDER BY Rank ASC");
 }
 
 std::optional<ZuvoDataKitError> FetchProjectIssuesUpdatedSinceDateOperation::tidy()

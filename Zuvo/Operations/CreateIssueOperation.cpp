@@ -1,12 +1,15 @@
 #include "Operations/CreateIssueOperation.h"
 
 #include "Accounts/AccountManagerService.h"
+#include "Accounts/AccountType.h"
 #include "Model/Issue.h"
 #include "Operations/IssueCreationRegistry.h"
 #include "Operations/JsonReading.h"
 #include "Operations/OperationErrors.h"
 #include "Operations/StoreQueries.h"
 #include "Operations/TransitionIssueOperation.h"
+
+#include <QJsonObject>
 
 std::shared_ptr<CreateIssueOperation> CreateIssueOperation::create(Kind syncOperation,
     JiraAPIClientProtocol &jiraAPIClient, const ObjectId &newIssueObjectId, Fields fields,
@@ -55,7 +58,8 @@ void CreateIssueOperation::start()
     const auto accountType = client().accountManager()->currentAccountType();
     if (!accountType)
         return finish(OperationErrors::custom("CreateIssueOperation_no_account_type"));
-    const QJsonObject body = m_fields ? m_fields(*accountType) : QJsonObject();
+    const QJsonObject body
+        = QJsonObject::fromVariantMap(IssueField::requestFields(*accountType == AccountType::cloud, m_fields));
     auto self = sharedFromThisAs<CreateIssueOperation>();
     client().createIssue(body, ClientAnswer::block([self](ClientAnswer answer) {
         if (self->isCancelled()) {

@@ -13,6 +13,10 @@
 #include "Operations/MoveToSprintOperation.h"
 #include "Operations/TransitionIssueOperation.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
 namespace {
 
 struct ActionReport
@@ -231,6 +235,51 @@ TEST_F(Actions, CreateWritesTheServersIdAndKeyIntoTheWaitingIssue)
                      : std::make_tuple(qint64(0), QString(), true);
     });
     EXPECT_EQ(stored, std::make_tuple(qint64(10100), QStringLiteral("ZV-100"), false));
+}
+
+TEST_F(Actions, CreateBuildsItsBodyForTheAccountType)
+{
+    Issue *waiting = makeIssue(QStringLiteral("new"), mainContext());
+    waiting->setIsBeingCreated(true);
+    saveMain();
+    using ValueType = IssueField::IssueFieldValueType;
+    const CreateIssueOperation::Fields fields = {
+        { IssueField(CustomFieldSystem::assignee), QStringLiteral("u-1") },
+        { IssueField(CustomFieldSystem::reporter), QStringLiteral("u-2") },
+        { IssueField(CustomFieldSystem::summary), QStringLiteral("Crash") },
+        { IssueField(CustomFieldSystem::parent), QStringLiteral("ZV-1") },
+        { IssueField(QStringLiteral("customfield_1"), ValueType::user()), QStringLiteral("u-3") },
+        { IssueField(QStringLiteral("customfield_2"), ValueType::array(ValueType::user())),
+            QStringList { QStringLiteral("u-4"), QStringLiteral("u-5") } },
+    };
+    struct Row
+    {
+        AccountType type;
+        const char *member;
+    };
+    for (const Row row : { Row { AccountType::cloud, "id" }, Row { AccountType::server, "name" } }) {
+        SCOPED_TRACE(row.member);
+        client.setAccountType(row.type);
+        client.answerJson(QStringLiteral("createIssue"), R"({"id":"10100","key":"ZV-100"})", 201);
+        ActionReport report;
+        run(CreateIssueOperation::create(ConcurrentOperation::Kind::createNewIssue, client, waiting->objectID(),
+            fields, workerContext(), recordInto(report)));
+        EXPECT_FALSE(report.error.has_value());
+        const QString m = QString::fromLatin1(row.member);
+        const QJsonObject user1 { { m, QStringLiteral("u-1") } };
+        const QJsonObject expected {
+            { QStringLiteral("assignee"), user1 },
+            { QStringLiteral("reporter"), QJsonObject { { m, QStringLiteral("u-2") } } },
+            { QStringLiteral("summary"), QStringLiteral("Crash") },
+            { QStringLiteral("parent"), QJsonObject { { QStringLiteral("key"), QStringLiteral("ZV-1") } } },
+            { QStringLiteral("customfield_1"), QJsonObject { { m, QStringLiteral("u-3") } } },
+            { QStringLiteral("customfield_2"),
+                QJsonArray { QJsonObject { { m, QStringLiteral("u-4") } },
+                    QJsonObject { { m, QStringLiteral("u-5") } } } },
+        };
+        EXPECT_EQ(client.calls(QStringLiteral("createIssue")).last().arguments.value(0),
+            QString::fromUtf8(QJsonDocument(expected).toJson(QJsonDocument::Compact)));
+    }
 }
 
 TEST_F(Actions, AttachmentGoesUpForAnIssueThatStillExists)

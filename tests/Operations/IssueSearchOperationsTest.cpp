@@ -208,6 +208,24 @@ TEST_F(IssueSearch, MissingProjectOrListIsAnErrorWithoutRequest)
     EXPECT_EQ(client.callCount(), 0);
 }
 
+TEST_F(IssueSearch, AListsStoredQueryReachesTheServerAsJql)
+{
+    IssueList *list = IssueList::insertNew(mainContext());
+    list->setUuid(QStringLiteral("L"));
+    list->setQuery(QStringLiteral(
+        "\"·status·\" == \"Open\" AND \"·assignee·\" == \"Me\" AND \"·summary·\" CONTAINS \"a\vb\""));
+    saveMain();
+    client.answerJson(QStringLiteral("search"), searchPage({}, 0, 50, 0));
+    StepReport report;
+    run(FetchIssuesForJQLQueryOperation::create(
+        client, QStringLiteral("L"), workerContext(), {}, recordInto(report)));
+    EXPECT_FALSE(report.error.has_value());
+    const auto calls = client.calls(QStringLiteral("search"));
+    ASSERT_EQ(calls.size(), 1);
+    EXPECT_EQ(calls[0].arguments[0],
+        QStringLiteral("status = \"Open\" AND assignee = currentUser() AND summary ~ \"a\\u000bb\""));
+}
+
 TEST_F(IssueSearch, CloudSearchesFollowTheNextPageToken)
 {
     IssueList *list = IssueList::insertNew(mainContext());

@@ -11,7 +11,7 @@
 
 // Sends the values entered for a new issue to the server and writes the server's id and
 // key into the issue that waits in the store.
-class CreateIssueOperation final : public ActionOperation
+class CreateIssueOperation final : public ActionOperation, public OperationFactory<CreateIssueOperation>
 {
 public:
     // The values entered for the issue. The "fields" body is made from them when the
@@ -19,16 +19,15 @@ public:
     // sites, as "name" on server sites).
     using Fields = QHash<IssueField, QVariant>;
 
-    static std::shared_ptr<CreateIssueOperation> create(Kind syncOperation,
-        JiraAPIClientProtocol &jiraAPIClient, const ObjectId &newIssueObjectId, Fields fields,
-        ManagedObjectContext *workerContext, Completion completion);
     ~CreateIssueOperation() override;
-    void start() override;
 
     // The created issue's permanent object id, set before a successful completion runs.
     std::optional<ObjectId> newIssuePermanentObjectID() const;
 
 private:
+    void run() override;
+    void cancelledBeforeStart() override;
+    friend OperationFactory<CreateIssueOperation>;
     CreateIssueOperation(Kind syncOperation, JiraAPIClientProtocol &jiraAPIClient,
         const ObjectId &newIssueObjectId, Fields fields, ManagedObjectContext *workerContext,
         Completion completion);

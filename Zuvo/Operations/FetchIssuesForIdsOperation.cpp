@@ -44,8 +44,12 @@ void FetchIssuesForIdsOperation::fetchIssues(const SearchCursor &cursor)
                 page = IssueSearchPage::read(*answer.data);
                 answer.data = QByteArray(); // read: the bytes go now
             }
-            self->performInWorker([self, answer = std::move(answer), page = std::move(page), cursor] {
+            self->performInWorker([self, answer = std::move(answer), page = std::move(page), cursor]() mutable {
                 self->handlePage(answer, page, cursor);
+                // A decoded page is many small blocks: they are freed on a pool thread too.
+                if (page)
+                    QThreadPool::globalInstance()->start([done = std::move(*page)] { Q_UNUSED(done); });
+                page.reset();
             });
         });
     }));

@@ -110,6 +110,8 @@ QVariant read(sqlite3_stmt *statement, int column, AttributeType type);
 void bindVariant(sqlite3_stmt *statement, int index, const QVariant &value);
 // Turns a value into the attribute's value form (unset scalars become 0/false).
 QVariant normalized(AttributeType type, const QVariant &value);
+// Whether two values in the value form are the same (a null text is not an empty one).
+inline bool same(const QVariant &a, const QVariant &b) { return a.isNull() == b.isNull() && a == b; }
 double dateToStore(const QDateTime &date);
 QDateTime dateFromStore(double seconds);
 } // namespace StoreValues

@@ -20,6 +20,8 @@ class QNetworkAccessManager;
 //   Cookie and Proxy-Authorization, and one from https to http is refused.
 // - Cookies come from, and go to, HTTPCookieStorage::shared(), by their domain and path
 //   (so a cross-origin redirect gets only the target host's own cookies).
+//   A request's own "Cookie" header (a cookie account's session) is sent together with
+//   them; for a name both hold, the request's own cookie is the one sent.
 // Destroying the session completes its running tasks with a `Cancelled` error.
 class URLSession final : public URLSessionProtocol
 {

@@ -1,6 +1,7 @@
 #include "NetworkKit/URLSession.h"
 
 #include "NetworkKit/HTTPCookieStorage.h"
+#include "NetworkKit/LowDelaySockets.h"
 #include "Support/DataKitStrings.h"
 
 #include <QHash>
@@ -173,6 +174,11 @@ public:
         networkRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
         networkRequest.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::PreferNetwork);
 
+        // Requests go out without Nagle's delay: on the connections already open to the
+        // port now, on a new one as soon as it is being made.
+        const int port = effectivePort(request.url);
+        if (port > 0)
+            LowDelaySockets::enableForPort(quint16(port));
         QNetworkReply *reply = nullptr;
         if (state->body)
             reply = m_manager.sendCustomRequest(networkRequest, request.httpMethod, *state->body);
@@ -182,6 +188,9 @@ public:
         m_running.insert(reply, state);
         // sslErrors is left unconnected on purpose: the reply then fails its handshake.
         connect(reply, &QNetworkReply::finished, this, [this, reply] { finished(reply); });
+        if (port > 0)
+            connect(reply, &QNetworkReply::socketStartedConnecting, this,
+                    [port] { LowDelaySockets::enableForPort(quint16(port)); });
     }
 
     void cancel(const std::shared_ptr<TransferState> &state)

@@ -22,6 +22,8 @@ class QNetworkAccessManager;
 //   (so a cross-origin redirect gets only the target host's own cookies).
 //   A request's own "Cookie" header (a cookie account's session) is sent together with
 //   them; for a name both hold, the request's own cookie is the one sent.
+// - Connections send at once (TCP_NODELAY, see LowDelaySockets): a large request body is not
+//   held back waiting for the server's delayed acknowledgements.
 // Destroying the session completes its running tasks with a `Cancelled` error.
 class URLSession final : public URLSessionProtocol
 {

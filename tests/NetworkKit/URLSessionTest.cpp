@@ -3,6 +3,7 @@
 #include "LocalHTTPServer.h"
 #include "NetworkKit/HTTPCookieStorage.h"
 #include "NetworkKit/JiraAPIClient.h"
+#include "NetworkKit/LowDelaySockets.h"
 #include "QtPrinters.h"
 #include "RecordingSession.h"
 
@@ -285,6 +286,27 @@ TEST_F(URLSessionTest, cookiesLiveInTheSharedStorage)
     JiraAPIClient(nullptr, std::make_shared<RecordingSession>()).signOut();
     run(URLRequest(QUrl::fromEncoded(server.base() + "/ok")));
     EXPECT_FALSE(server.received.last().hasHeader("Cookie"));
+}
+
+// A body of many 16 KB pieces goes out on a connection without Nagle's delay; the server's
+// own listening socket is left as it is.
+TEST_F(URLSessionTest, requestsGoOutOnLowDelayConnections)
+{
+#ifndef Q_OS_LINUX
+    GTEST_SKIP() << "the option is set through the process's descriptor list";
+#endif
+    URLRequest request = get("/slow");
+    request.httpMethod = "POST";
+    const QByteArray body(100000, 'x');
+    bool done = false;
+    auto task = session.uploadTask(request, body, [&](const auto &, const auto &, const auto &) { done = true; });
+    task->resume();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !server.received.isEmpty(); }, 5000));
+    EXPECT_EQ(server.received.first().body.size(), body.size());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return LowDelaySockets::isEnabledForPort(server.port()); }, 5000));
+    EXPECT_EQ(LowDelaySockets::enableForPort(server.port()), 0) << "set once, not again";
+    task->cancel();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return done; }, 5000));
 }
 
 TEST_F(URLSessionTest, aCookieAccountSendsItsSessionWithTheSitesOwnCookies)

@@ -299,13 +299,15 @@ void ManagedObject::setToOne(int r, ManagedObject *target)
     const RelationshipDescription &inv = *rel.inverse;
     const int attributes = int(m_entity->attributes.size());
     const int invKey = int(rel.destination->attributes.size()) + inv.index;
+    // An inverse to-many that is not loaded stays so: it is read with this change when
+    // first used (loadToMany), so setting an issue's assignee never reads all the issues
+    // of the assignee.
     if (old) {
         if (inv.toMany) {
-            Link &ol = old->m_links[size_t(inv.index)];
-            if (!ol.loaded)
-                d->loadToMany(old, inv.index);
             d->willChange(old, invKey);
-            ol.set.remove(this);
+            Link &ol = old->m_links[size_t(inv.index)];
+            if (ol.loaded)
+                ol.set.remove(this);
         } else {
             // The old partner of a one-to-one loses us.
             d->willChange(old, invKey);
@@ -316,11 +318,10 @@ void ManagedObject::setToOne(int r, ManagedObject *target)
     }
     if (target) {
         if (inv.toMany) {
-            Link &tl = target->m_links[size_t(inv.index)];
-            if (!tl.loaded)
-                d->loadToMany(target, inv.index);
             d->willChange(target, invKey);
-            tl.set.insert(this);
+            Link &tl = target->m_links[size_t(inv.index)];
+            if (tl.loaded)
+                tl.set.insert(this);
         } else {
             // A one-to-one: the target's old partner is left without one.
             ManagedObject *partner = target->toOne(inv.index);
@@ -360,13 +361,11 @@ void ManagedObject::addToMany(int r, ManagedObject *object)
         d->loadToMany(this, r);
     if (l.set.contains(object))
         return;
-    Link &ol = object->m_links[size_t(inv.index)];
-    if (!ol.loaded)
-        d->loadToMany(object, inv.index);
     d->willChange(this, int(m_entity->attributes.size()) + r);
     d->willChange(object, int(rel.destination->attributes.size()) + inv.index);
     l.set.insert(object);
-    ol.set.insert(this);
+    if (Link &ol = object->m_links[size_t(inv.index)]; ol.loaded) // else read with the change later
+        ol.set.insert(this);
     d->noteJoin(rel, this, object, true);
 }
 
@@ -388,13 +387,11 @@ void ManagedObject::removeFromToMany(int r, ManagedObject *object)
         object->setToOne(inv.index, nullptr);
         return;
     }
-    Link &ol = object->m_links[size_t(inv.index)];
-    if (!ol.loaded)
-        d->loadToMany(object, inv.index);
     d->willChange(this, int(m_entity->attributes.size()) + r);
     d->willChange(object, int(rel.destination->attributes.size()) + inv.index);
     l.set.remove(object);
-    ol.set.remove(this);
+    if (Link &ol = object->m_links[size_t(inv.index)]; ol.loaded) // else read with the change later
+        ol.set.remove(this);
     d->noteJoin(rel, this, object, false);
 }
 

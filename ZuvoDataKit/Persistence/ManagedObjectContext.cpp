@@ -282,10 +282,55 @@ void ManagedObjectContextPrivate::loadToMany(ManagedObject *o, int r)
                  qPrintable(store.lastError()));
         return;
     }
+    addUnsavedMembers(o, rel, members);
     l.set.clear();
     for (auto *m : std::as_const(members))
         l.set.insert(m);
     l.loaded = true;
+}
+
+// The store holds the set as last saved; this context's unsaved changes of the other side
+// (a to-one set to o or away from it, a pair added or removed) apply on top.
+void ManagedObjectContextPrivate::addUnsavedMembers(ManagedObject *o, const RelationshipDescription &rel,
+                                                    QList<ManagedObject *> &members)
+{
+    const RelationshipDescription &inv = *rel.inverse;
+    const EntityDescription &dest = *rel.destination;
+    if (!inv.toMany) {
+        const size_t invKey = size_t(dest.attributes.size() + inv.index);
+        if (pendingPerEntity[size_t(dest.index)] == 0)
+            return;
+        auto pointsHere = [&](const ManagedObject *m) {
+            const auto &link = m->m_links[size_t(inv.index)];
+            return link.resolved && link.object == o;
+        };
+        members.removeIf([&](ManagedObject *m) { return m->m_changed.test(invKey) && !pointsHere(m); });
+        QSet<ManagedObject *> present(members.cbegin(), members.cend());
+        for (const auto *pending : {&insertedByEntity[size_t(dest.index)], &changedByEntity[size_t(dest.index)]})
+            for (ManagedObject *m : *pending)
+                if (m->m_changed.test(invKey) && pointsHere(m) && !present.contains(m)) {
+                    members.append(m);
+                    present.insert(m);
+                }
+        return;
+    }
+    if (joinChanges.isEmpty())
+        return;
+    const RelationshipDescription &owner = SqlSchema::owningSide(rel);
+    const bool owning = &owner == &rel;
+    QSet<ManagedObject *> present(members.cbegin(), members.cend());
+    for (auto it = joinChanges.cbegin(); it != joinChanges.cend(); ++it) {
+        const JoinChange &change = it.key();
+        if (change.owner != &owner || (owning ? change.source : change.destination) != o)
+            continue;
+        ManagedObject *m = owning ? change.destination : change.source;
+        if (it.value() && !present.contains(m)) {
+            members.append(m);
+            present.insert(m);
+        } else if (!it.value() && present.remove(m)) {
+            members.removeOne(m);
+        }
+    }
 }
 
 // ---- change tracking -----------------------------------------------------------------

@@ -157,6 +157,7 @@ public:
     void fillFromRow(ManagedObject *o, sqlite3_stmt *s, int firstColumn, bool keepChanged);
     bool fireFault(ManagedObject *o);
     void loadToMany(ManagedObject *o, int relationshipIndex);
+    void addUnsavedMembers(ManagedObject *o, const RelationshipDescription &r, QList<ManagedObject *> &members);
     void registerObject(ManagedObject *o);
     void unregisterObject(ManagedObject *o);
 

@@ -113,6 +113,7 @@ protected:
 private:
     friend class ManagedObjectContext;
     friend class ManagedObjectContextPrivate;
+    friend struct ObjectPins;
 
     // The members of a loaded to-many: insertion order, with a hash index once it is large.
     // One pointer wide while empty, which most unloaded sets of fetched objects are.
@@ -151,6 +152,7 @@ private:
         Fault = 8,        // values not read yet
         Discarded = 16,   // inserted and then rolled back or deleted before a save
         InsertPending = 32, // in the next objects-did-change notification as inserted
+        Released = 64,    // being let go of by its context (releaseUnused)
     };
 
     void forEachInToMany(int relationshipIndex, const std::function<void(ManagedObject *)> &f) const;

@@ -45,6 +45,10 @@ ManagedObjectContextPrivate::ManagedObjectContextPrivate(ManagedObjectContext *q
 
 ManagedObjectContextPrivate::~ManagedObjectContextPrivate()
 {
+    {
+        QMutexLocker lock(&pins->mutex);
+        pins->contextAlive = false;
+    }
     for (auto *o : objects)
         delete o;
     objects.clear();
@@ -456,13 +460,79 @@ void ManagedObjectContextPrivate::noteRefreshed(ManagedObject *o, const QStringL
 
 void ManagedObjectContextPrivate::postPendingChanges()
 {
-    postScheduled = false;
-    ObjectsDidChangeNotification note = std::move(pending);
-    pending = {};
-    for (auto *o : std::as_const(note.inserted))
-        o->m_flags &= quint8(~ManagedObject::InsertPending);
-    if (!note.isEmpty())
-        emit q->objectsDidChange(note);
+    runBlock([this] {
+        postScheduled = false;
+        ObjectsDidChangeNotification note = std::move(pending);
+        pending = {};
+        for (auto *o : std::as_const(note.inserted))
+            o->m_flags &= quint8(~ManagedObject::InsertPending);
+        if (!note.isEmpty())
+            emit q->objectsDidChange(note);
+    });
+}
+
+// ---- keeping only the objects in use -------------------------------------------------
+
+void ManagedObjectContextPrivate::runBlock(const std::function<void()> &block)
+{
+    ++blockDepth;
+    block();
+    if (--blockDepth == 0)
+        releaseUnused();
+}
+
+// Lets go of every object but those still needed: held by a reference, or in the
+// notification not sent yet. Nothing happens while changes are unsaved (they and what
+// they point at must stay) or inside a block. Kept objects give up their pointers to the
+// others: to-ones go back to the stored row id, to-many sets are read again when used.
+void ManagedObjectContextPrivate::releaseUnused()
+{
+    if (!keepsOnlyInUse || blockDepth > 0 || objects.empty())
+        return;
+    if (!inserted.isEmpty() || !changed.isEmpty() || !deleted.isEmpty() || !joinChanges.isEmpty())
+        return;
+    std::vector<ManagedObject *> kept;
+    {
+        QMutexLocker lock(&pins->mutex);
+        for (ManagedObject *o : objects) {
+            const bool needed = pins->counts.contains(o) || pending.inserted.contains(o)
+                || pending.updated.contains(o) || pending.refreshed.contains(o) || pending.deleted.contains(o);
+            if (needed)
+                kept.push_back(o);
+            else
+                o->m_flags |= ManagedObject::Released;
+        }
+    }
+    if (kept.size() == objects.size()) {
+        return;
+    }
+    for (ManagedObject *o : kept) {
+        const EntityDescription &e = *o->m_entity;
+        for (const auto &r : e.relationships) {
+            auto &l = o->m_links[size_t(r.index)];
+            if (r.toMany) {
+                if (!l.loaded)
+                    continue;
+                const auto &members = l.set.items();
+                if (std::any_of(members.cbegin(), members.cend(),
+                                [](const ManagedObject *m) { return m->m_flags & ManagedObject::Released; })) {
+                    l.set.clear();
+                    l.loaded = false;
+                }
+            } else if (l.resolved && l.object && (l.object->m_flags & ManagedObject::Released)) {
+                l.object = nullptr;
+                l.resolved = false;
+            }
+        }
+    }
+    for (ManagedObject *o : objects) {
+        if (!(o->m_flags & ManagedObject::Released))
+            continue;
+        unregisterObject(o);
+        delete o;
+    }
+    objects = std::move(kept);
+    verifiedRows.clear();
 }
 
 // ---- saving --------------------------------------------------------------------------
@@ -1218,11 +1288,36 @@ void ManagedObjectContextPrivate::rollback()
 
 void ManagedObjectContextPrivate::reset()
 {
-    for (auto *o : objects)
-        delete o;
-    objects.clear();
+    // Objects a reference holds stay (their pointers must not dangle), as faults read
+    // anew from the store; an unsaved one reads as deleted.
+    std::vector<ManagedObject *> held;
+    {
+        QMutexLocker lock(&pins->mutex);
+        for (auto *o : objects) {
+            if (pins->counts.contains(o))
+                held.push_back(o);
+            else
+                delete o;
+        }
+    }
+    objects = std::move(held);
     for (auto &map : registered)
         map.clear();
+    for (auto *o : objects) {
+        clearChangeState(o);
+        const bool stored = o->m_rowId && !(o->m_flags & (ManagedObject::Gone | ManagedObject::Discarded));
+        o->m_flags = stored ? quint8(ManagedObject::Fault) : quint8(ManagedObject::Discarded);
+        o->m_savingRowId = 0;
+        for (const auto &r : o->m_entity->relationships) {
+            auto &l = o->m_links[size_t(r.index)];
+            l.set.clear();
+            l.object = nullptr;
+            l.resolved = !stored;
+            l.loaded = !stored;
+        }
+        if (stored)
+            registerObject(o);
+    }
     clearPendingWork();
     pending = {};
 }
@@ -1248,16 +1343,38 @@ sqlite3 *ManagedObjectContext::databaseHandle() const
 
 void ManagedObjectContext::perform(std::function<void()> block)
 {
-    QMetaObject::invokeMethod(this, std::move(block), Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, block = std::move(block)] { d->runBlock(block); }, Qt::QueuedConnection);
 }
 
 void ManagedObjectContext::performAndWait(std::function<void()> block)
 {
     if (QThread::currentThread() == thread()) {
-        block();
+        d->runBlock(block);
         return;
     }
-    QMetaObject::invokeMethod(this, std::move(block), Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, &block] { d->runBlock(block); }, Qt::BlockingQueuedConnection);
+}
+
+void ManagedObjectContext::setKeepsOnlyObjectsInUse(bool keeps)
+{
+    d->keepsOnlyInUse = keeps;
+}
+
+bool ManagedObjectContext::keepsOnlyObjectsInUse() const
+{
+    return d->keepsOnlyInUse;
+}
+
+qsizetype ManagedObjectContext::registeredObjectCount() const
+{
+    return qsizetype(d->objects.size());
+}
+
+std::shared_ptr<ObjectPins> ObjectPins::of(const ManagedObject *object)
+{
+    return object->m_context->d->pins;
 }
 
 ManagedObject *ManagedObjectContext::insertNewObject(const QString &entityName)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Persistence/ManagedObjectContext.h"
+#include "Persistence/ObjectRef.h"
 #include "Persistence/StoreConnection.h"
 
 #include <QHash>
@@ -146,6 +147,13 @@ public:
 
     ObjectsDidChangeNotification pending;
     bool postScheduled = false;
+
+    // Keeping only the objects in use (see ManagedObjectContext::keepsOnlyObjectsInUse()).
+    bool keepsOnlyInUse = false;
+    int blockDepth = 0; // blocks of the context running now (nested ones included)
+    std::shared_ptr<ObjectPins> pins = std::make_shared<ObjectPins>();
+    void runBlock(const std::function<void()> &block);
+    void releaseUnused();
     int trackingSuspended = 0; // merges and refreshes change values without tracking
 
     // Objects and rows.

@@ -97,6 +97,8 @@ EntityStatements &ManagedObjectContextPrivate::sql(const EntityDescription &e)
         if (r.toMany && !r.inverse->toMany) {
             per->loadSql = QStringLiteral("SELECT ") + destColumns + QStringLiteral(" FROM ") + SqlSchema::table(dest)
                 + QStringLiteral(" t0 WHERE t0.") + SqlSchema::column(*r.inverse) + QStringLiteral("=?");
+            per->loadIdsSql = QStringLiteral("SELECT t0.") + pk + QStringLiteral(" FROM ") + SqlSchema::table(dest)
+                + QStringLiteral(" t0 WHERE t0.") + SqlSchema::column(*r.inverse) + QStringLiteral("=?");
             per->nullifySql = QStringLiteral("UPDATE ") + SqlSchema::table(dest) + QStringLiteral(" SET ")
                 + SqlSchema::column(*r.inverse) + QStringLiteral("=NULL WHERE ") + SqlSchema::column(*r.inverse)
                 + QStringLiteral("=?");
@@ -107,6 +109,8 @@ EntityStatements &ManagedObjectContextPrivate::sql(const EntityDescription &e)
             per->loadSql = QStringLiteral("SELECT ") + destColumns + QStringLiteral(" FROM ") + join
                 + QStringLiteral(" j JOIN ") + SqlSchema::table(dest) + QStringLiteral(" t0 ON t0.") + pk
                 + QStringLiteral("=j.") + other + QStringLiteral(" WHERE j.") + own + QStringLiteral("=?");
+            per->loadIdsSql = QStringLiteral("SELECT j.") + other + QStringLiteral(" FROM ") + join
+                + QStringLiteral(" j WHERE j.") + own + QStringLiteral("=?");
             // Bound as (own, other) from this side.
             per->joinInsertSql = QStringLiteral("INSERT OR IGNORE INTO ") + join + QStringLiteral(" (") + own
                 + QLatin1Char(',') + other + QStringLiteral(") VALUES (?,?)");
@@ -182,14 +186,14 @@ void ManagedObjectContextPrivate::fillFromRow(ManagedObject *o, sqlite3_stmt *s,
         }
         if (o->m_committed)
             o->m_committed[size_t(i)] = v;
-        o->m_values[size_t(i)] = std::move(v);
+        o->values()[size_t(i)] = std::move(v);
     }
     int column = first + StoreSchema::toOneColumnBase(e);
     for (const auto &r : e.relationships) {
         if (r.toMany)
             continue;
         const qint64 target = sqlite3_column_int64(s, column++);
-        auto &l = o->m_links[size_t(r.index)];
+        auto &l = o->links()[size_t(r.index)];
         if (keepChanged && o->m_changed.test(size_t(attributes + r.index))) {
             l.storedRowId = target;
             continue;
@@ -211,7 +215,7 @@ ManagedObject *ManagedObjectContextPrivate::materialize(const EntityDescription 
     if (it != map.constEnd()) {
         ManagedObject *o = *it;
         if (o->m_flags & ManagedObject::Fault)
-            fillFromRow(o, s, first, false);
+            fillFromRow(o, s, first, true);
         return o;
     }
     ManagedObject *o = create(e);
@@ -236,14 +240,15 @@ bool ManagedObjectContextPrivate::fireFault(ManagedObject *o)
     sqlite3_bind_int64(s, 1, o->m_rowId);
     const int rc = sqlite3_step(s);
     if (rc == SQLITE_ROW) {
-        fillFromRow(o, s, 0, false);
+        // Relationships changed while it was a fault keep their unsaved values.
+        fillFromRow(o, s, 0, true);
         return true;
     }
     if (rc == SQLITE_DONE) {
         // The row is gone: the object reads as deleted with empty values.
         o->m_flags = quint8((o->m_flags & ~ManagedObject::Fault) | ManagedObject::Gone);
         for (auto &r : o->m_entity->relationships) {
-            auto &l = o->m_links[size_t(r.index)];
+            auto &l = o->links()[size_t(r.index)];
             l.resolved = true;
             l.loaded = true;
         }
@@ -255,9 +260,9 @@ bool ManagedObjectContextPrivate::fireFault(ManagedObject *o)
     return false;
 }
 
-void ManagedObjectContextPrivate::loadToMany(ManagedObject *o, int r)
+void ManagedObjectContextPrivate::loadToMany(ManagedObject *o, int r, bool asFaults)
 {
-    auto &l = o->m_links[size_t(r)];
+    auto &l = o->links()[size_t(r)];
     if (l.loaded)
         return;
     if (!o->m_rowId || (o->m_flags & (ManagedObject::Gone | ManagedObject::Discarded))) {
@@ -266,7 +271,7 @@ void ManagedObjectContextPrivate::loadToMany(ManagedObject *o, int r)
     }
     const RelationshipDescription &rel = o->m_entity->relationships[r];
     auto &per = *sql(*o->m_entity).relationships[size_t(r)];
-    sqlite3_stmt *s = per.load.get(store, per.loadSql);
+    sqlite3_stmt *s = asFaults ? per.loadIds.get(store, per.loadIdsSql) : per.load.get(store, per.loadSql);
     if (!s) {
         qWarning("ManagedObjectContext: cannot read %s.%s: %s", qPrintable(o->m_entity->name), qPrintable(rel.name),
                  qPrintable(store.lastError()));
@@ -277,7 +282,8 @@ void ManagedObjectContextPrivate::loadToMany(ManagedObject *o, int r)
     int rc;
     QList<ManagedObject *> members;
     while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
-        ManagedObject *m = materialize(*rel.destination, s, 0);
+        ManagedObject *m = asFaults ? objectForRow(*rel.destination, sqlite3_column_int64(s, 0))
+                                    : materialize(*rel.destination, s, 0);
         if (!(m->m_flags & (ManagedObject::Deleted | ManagedObject::Gone)))
             members.append(m);
     }
@@ -305,8 +311,8 @@ void ManagedObjectContextPrivate::addUnsavedMembers(ManagedObject *o, const Rela
         if (pendingPerEntity[size_t(dest.index)] == 0)
             return;
         auto pointsHere = [&](const ManagedObject *m) {
-            const auto &link = m->m_links[size_t(inv.index)];
-            return link.resolved && link.object == o;
+            const auto *link = m->linkIfMade(inv.index);
+            return link && link->resolved && link->object == o;
         };
         members.removeIf([&](ManagedObject *m) { return m->m_changed.test(invKey) && !pointsHere(m); });
         QSet<ManagedObject *> present(members.cbegin(), members.cend());
@@ -373,14 +379,15 @@ void ManagedObjectContextPrivate::willChange(ManagedObject *o, int key)
         return;
     if (o->m_flags & (ManagedObject::Gone | ManagedObject::Discarded | ManagedObject::Deleted))
         return;
-    if (o->m_flags & ManagedObject::Fault)
-        fireFault(o);
     const int attributes = int(o->m_entity->attributes.size());
+    // A relationship of a fault changes without reading its values: the fault stays one.
+    if ((o->m_flags & ManagedObject::Fault) && key < attributes)
+        fireFault(o);
     if (!(o->m_flags & ManagedObject::Inserted)) {
         if (key < attributes && !o->m_committed) {
             o->m_committed.reset(new QVariant[size_t(attributes)]);
             for (int i = 0; i < attributes; ++i)
-                o->m_committed[size_t(i)] = o->m_values[size_t(i)];
+                o->m_committed[size_t(i)] = o->values()[size_t(i)];
         }
         markChangedObject(o);
     }
@@ -507,9 +514,11 @@ void ManagedObjectContextPrivate::releaseUnused()
         return;
     }
     for (ManagedObject *o : kept) {
+        if (!o->linkIfMade(0))
+            continue;
         const EntityDescription &e = *o->m_entity;
         for (const auto &r : e.relationships) {
-            auto &l = o->m_links[size_t(r.index)];
+            auto &l = o->links()[size_t(r.index)];
             if (r.toMany) {
                 if (!l.loaded)
                     continue;
@@ -574,12 +583,14 @@ void bindRow(ManagedObjectContextPrivate *d, sqlite3_stmt *s, ManagedObject *o, 
 
 const QVariant &ManagedObjectContextPrivate::valueRef(const ManagedObject *o, int attribute) const
 {
-    return o->m_values[size_t(attribute)];
+    if (o->m_flags & ManagedObject::Fault)
+        const_cast<ManagedObjectContextPrivate *>(this)->fireFault(const_cast<ManagedObject *>(o));
+    return o->values()[size_t(attribute)];
 }
 
 qint64 ManagedObjectContextPrivate::toOneRowForSave(const ManagedObject *o, int r, bool *failed)
 {
-    const auto &l = o->m_links[size_t(r)];
+    const auto &l = o->links()[size_t(r)];
     if (!l.resolved)
         return l.storedRowId;
     const qint64 target = rowIdForSave(l.object);
@@ -649,7 +660,7 @@ PersistenceResult<void> ManagedObjectContextPrivate::writeUpdate(ManagedObject *
         if (!o->m_changed.test(size_t(i)))
             continue;
         Q_ASSERT(o->m_committed);
-        if (!StoreValues::same(o->m_values[size_t(i)], o->m_committed[size_t(i)]))
+        if (!StoreValues::same(o->values()[size_t(i)], o->m_committed[size_t(i)]))
             mask.set(i);
     }
     saveTargets.resize(size_t(e.relationships.size()));
@@ -659,7 +670,7 @@ PersistenceResult<void> ManagedObjectContextPrivate::writeUpdate(ManagedObject *
             continue;
         const qint64 target = toOneRowForSave(o, r.index, &checkFailed);
         saveTargets[size_t(r.index)] = target;
-        if (target != o->m_links[size_t(r.index)].storedRowId)
+        if (target != o->links()[size_t(r.index)].storedRowId)
             mask.set(k);
     }
     if (checkFailed)
@@ -675,7 +686,7 @@ PersistenceResult<void> ManagedObjectContextPrivate::writeUpdate(ManagedObject *
                 continue;
             if (k < attributes) {
                 StoreValues::bind(s, column++, e.attributes[k].type, o->m_committed[size_t(k)], texts);
-            } else if (const qint64 read = o->m_links[size_t(k - attributes)].storedRowId) {
+            } else if (const qint64 read = o->links()[size_t(k - attributes)].storedRowId) {
                 sqlite3_bind_int64(s, column++, read);
             } else {
                 sqlite3_bind_null(s, column++);
@@ -696,7 +707,7 @@ PersistenceResult<void> ManagedObjectContextPrivate::writeUpdate(ManagedObject *
             if (!mask.test(k))
                 continue;
             if (k < attributes)
-                StoreValues::bind(s, column++, e.attributes[k].type, o->m_values[size_t(k)], texts);
+                StoreValues::bind(s, column++, e.attributes[k].type, o->values()[size_t(k)], texts);
             else if (const qint64 target = saveTargets[size_t(k - attributes)])
                 sqlite3_bind_int64(s, column++, target);
             else
@@ -1008,8 +1019,10 @@ PersistenceResult<void> ManagedObjectContextPrivate::save()
         note.inserted.insert(o);
     }
     auto settleLinks = [](ManagedObject *o) {
+        if (!o->linkIfMade(0))
+            return;
         for (const auto &r : o->m_entity->relationships) {
-            auto &l = o->m_links[size_t(r.index)];
+            auto &l = o->links()[size_t(r.index)];
             if (!r.toMany && l.resolved)
                 l.storedRowId = l.object ? l.object->m_rowId : 0;
         }
@@ -1110,9 +1123,9 @@ void ManagedObjectContextPrivate::refreshObjects(const EntityDescription &e, con
             const auto *r = e.relationship(k);
             if (!r || !r->toMany)
                 continue;
-            auto &l = o->m_links[size_t(r->index)];
-            if (o->m_changed.test(size_t(keyIndexOf(*r))))
-                continue; // our unsaved change wins
+            if (!o->linkIfMade(r->index) || o->m_changed.test(size_t(keyIndexOf(*r))))
+                continue; // never read, or our unsaved change wins
+            auto &l = o->links()[size_t(r->index)];
             l.loaded = false;
             l.set.clear();
         }
@@ -1160,13 +1173,13 @@ void ManagedObjectContextPrivate::merge(const MergeChanges &changes)
 void ManagedObjectContextPrivate::purgeReferences(const DoomedRows &doomed)
 {
     for (auto *o : objects) {
-        if (o->m_flags & (ManagedObject::Gone | ManagedObject::Discarded))
+        if (o->m_flags & (ManagedObject::Gone | ManagedObject::Discarded) || !o->linkIfMade(0))
             continue;
         const EntityDescription &e = *o->m_entity;
         for (const auto &r : e.relationships) {
             if (!doomed.touches(r.destination))
                 continue;
-            auto &l = o->m_links[size_t(r.index)];
+            auto &l = o->links()[size_t(r.index)];
             if (r.toMany) {
                 if (!l.loaded)
                     continue;
@@ -1247,7 +1260,7 @@ void ManagedObjectContextPrivate::rollback()
         o->m_flags = quint8((o->m_flags & ~ManagedObject::Inserted) | ManagedObject::Discarded);
         clearChangeState(o);
         for (const auto &r : o->m_entity->relationships) {
-            auto &l = o->m_links[size_t(r.index)];
+            auto &l = o->links()[size_t(r.index)];
             l.object = nullptr;
             l.set.clear();
         }
@@ -1258,9 +1271,9 @@ void ManagedObjectContextPrivate::rollback()
         QStringList keys = o->changedKeys();
         if (o->m_committed)
             for (int i = 0; i < e.attributes.size(); ++i)
-                o->m_values[size_t(i)] = o->m_committed[size_t(i)];
+                o->values()[size_t(i)] = o->m_committed[size_t(i)];
         for (const auto &r : e.relationships) {
-            auto &l = o->m_links[size_t(r.index)];
+            auto &l = o->links()[size_t(r.index)];
             if (r.toMany) {
                 l.loaded = false;
                 l.set.clear();
@@ -1309,7 +1322,7 @@ void ManagedObjectContextPrivate::reset()
         o->m_flags = stored ? quint8(ManagedObject::Fault) : quint8(ManagedObject::Discarded);
         o->m_savingRowId = 0;
         for (const auto &r : o->m_entity->relationships) {
-            auto &l = o->m_links[size_t(r.index)];
+            auto &l = o->links()[size_t(r.index)];
             l.set.clear();
             l.object = nullptr;
             l.resolved = !stored;
@@ -1394,9 +1407,9 @@ ManagedObject *ManagedObjectContext::insertNewObject(const EntityDescription &e)
     o->m_temporaryId = ManagedObjectContextPrivate::nextTemporaryId.fetch_add(1, std::memory_order_relaxed);
     for (qsizetype i = 0; i < e.attributes.size(); ++i)
         if (isScalar(e.attributes[i].type))
-            o->m_values[size_t(i)] = StoreValues::normalized(e.attributes[i].type, QVariant());
+            o->values()[size_t(i)] = StoreValues::normalized(e.attributes[i].type, QVariant());
     for (qsizetype i = 0; i < e.relationships.size(); ++i) {
-        auto &l = o->m_links[size_t(i)];
+        auto &l = o->links()[size_t(i)];
         l.resolved = true;
         l.loaded = true;
     }

@@ -1,6 +1,7 @@
 #include "Persistence/ManagedObjectContext.h"
 
 #include "Persistence/ManagedObjectContext_p.h"
+#include "Persistence/PredicateFolding.h"
 #include "Persistence/SqlSchema.h"
 
 #include <QDebug>
@@ -75,6 +76,12 @@ EntityStatements &ManagedObjectContextPrivate::sql(const EntityDescription &e)
         if (r.toMany)
             continue;
         names += QLatin1Char(',') + SqlSchema::column(r);
+        marks += QStringLiteral(",?");
+    }
+    for (const auto &a : e.attributes) {
+        if (!a.folded)
+            continue;
+        names += QLatin1Char(',') + SqlSchema::foldedColumn(a);
         marks += QStringLiteral(",?");
     }
     s.insertSql = QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + names + QStringLiteral(") VALUES (")
@@ -555,6 +562,21 @@ qint64 ManagedObjectContextPrivate::rowIdForSave(const ManagedObject *o) const
 
 namespace {
 
+// Binds the folded copies of the entity's folded attributes from column on (all of them,
+// or only those in the mask), advancing column.
+template <class Value>
+void bindFolded(sqlite3_stmt *s, int &column, const EntityDescription &e, Value value,
+                StoreValues::BoundTexts &texts, const ColumnMask *mask = nullptr)
+{
+    for (const auto &a : e.attributes) {
+        if (!a.folded || (mask && !mask->test(a.index)))
+            continue;
+        const QVariant &text = value(a.index);
+        StoreValues::bind(s, column++, AttributeType::String,
+                          text.isNull() ? QVariant() : QVariant(storedFoldedText(text.toString())), texts);
+    }
+}
+
 // Binds an object's row for the INSERT (with Z_PK first) or UPDATE (Z_PK last) statement.
 void bindRow(ManagedObjectContextPrivate *d, sqlite3_stmt *s, ManagedObject *o, bool pkFirst, bool *failed,
              StoreValues::BoundTexts &texts, int firstColumn = 1)
@@ -575,6 +597,7 @@ void bindRow(ManagedObjectContextPrivate *d, sqlite3_stmt *s, ManagedObject *o, 
         else
             sqlite3_bind_null(s, column++);
     }
+    bindFolded(s, column, e, [&](int attribute) -> const QVariant & { return d->valueRef(o, attribute); }, texts);
     if (!pkFirst)
         sqlite3_bind_int64(s, column, rowId);
 }
@@ -641,6 +664,9 @@ UpdateStatement &ManagedObjectContextPrivate::updateStatement(const EntityDescri
         sets += (sets.isEmpty() ? QString() : QStringLiteral(",")) + column + QStringLiteral("=?");
         checks += QStringLiteral(" AND ") + column + QStringLiteral(" IS ?");
     }
+    for (const auto &a : e.attributes)
+        if (a.folded && mask.test(a.index))
+            sets += QLatin1Char(',') + SqlSchema::foldedColumn(a) + QStringLiteral("=?");
     auto u = std::make_unique<UpdateStatement>();
     u->sql = QStringLiteral("UPDATE ") + SqlSchema::table(e) + QStringLiteral(" SET ") + sets + QStringLiteral(" WHERE ")
         + SqlSchema::primaryKey() + QStringLiteral("=?") + checks;
@@ -713,6 +739,8 @@ PersistenceResult<void> ManagedObjectContextPrivate::writeUpdate(ManagedObject *
             else
                 sqlite3_bind_null(s, column++);
         }
+        bindFolded(s, column, e, [o](int attribute) -> const QVariant & { return o->values()[size_t(attribute)]; },
+                   texts, &mask);
         sqlite3_bind_int64(s, column++, rowId);
         bindRead(s, column);
         if (sqlite3_step(s) != SQLITE_DONE)

@@ -95,6 +95,8 @@ public:
         case Kind::Comparison:
             if (isCollectionKeyPath(entity, node.keyPath))
                 return anyExpr(entity, alias, node.keyPath, 0, node);
+            if (const QString through = throughToOne(entity, alias, node); !through.isEmpty())
+                return through;
             ValueExpr value;
             if (!valueExpr(entity, alias, node.keyPath, 0, value))
                 return QStringLiteral("0");
@@ -171,6 +173,29 @@ private:
                    + QLatin1Char(')'),
                Leaf::Number, nullptr, false, false, {}};
         return true;
+    }
+
+    // A text match through a to-one ("owner.displayName CONTAINS x"): the row's to-one is
+    // one of the destination rows that match, found once for the whole query instead of a
+    // subquery for every row. Only for matches that are false for a nil value (as they are
+    // in memory), so that a row without the to-one matches in neither form.
+    QString throughToOne(const EntityDescription &entity, const QString &alias, const Node &node)
+    {
+        if (node.keyPath.size() < 2
+            || (node.op != Operator::Contains && node.op != Operator::BeginsWith && node.op != Operator::EndsWith))
+            return {};
+        const auto *rel = entity.relationship(node.keyPath.first());
+        if (!rel || rel->toMany || !rel->destination)
+            return {};
+        const QString a = newAlias();
+        ValueExpr inner;
+        if (!valueExpr(*rel->destination, a, node.keyPath, 1, inner))
+            return QStringLiteral("0");
+        if (inner.leaf != Leaf::String)
+            return {};
+        return QStringLiteral("coalesce(") + dot(alias, SqlSchema::column(*rel)) + QStringLiteral(" IN (SELECT ")
+            + dot(a, SqlSchema::primaryKey()) + QStringLiteral(" FROM ") + SqlSchema::table(*rel->destination)
+            + QLatin1Char(' ') + a + QStringLiteral(" WHERE ") + leafPredicate(inner, node) + QStringLiteral("), 0)");
     }
 
     // The rows of a to-many of the row at alias.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Persistence/FetchedResultsModel.h"
+#include "Persistence/ManagedObjectContext.h"
 
 #include <QItemSelectionModel>
 #include <QList>

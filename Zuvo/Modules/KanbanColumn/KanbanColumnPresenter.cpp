@@ -95,7 +95,7 @@ KanbanColumnPresenter::~KanbanColumnPresenter()
     QObject::disconnect(m_contextConnection);
     // Answers that come after the column is gone find no presenter: the loader they would
     // have hidden is hidden now.
-    while (m_shownLoaders > 0)
+    while (!m_shownLoaders.isEmpty())
         hideLoader();
 }
 
@@ -170,15 +170,14 @@ void KanbanColumnPresenter::showLoader()
     if (!window)
         return;
     window->setLoading(false);
-    ++m_shownLoaders;
+    m_shownLoaders.append(window);
 }
 
 void KanbanColumnPresenter::hideLoader()
 {
-    if (m_shownLoaders == 0)
+    if (m_shownLoaders.isEmpty())
         return;
-    --m_shownLoaders;
-    if (const auto window = mainWindowPresenter())
+    if (const auto window = m_shownLoaders.takeFirst().lock())
         window->hideLoader();
 }
 

@@ -173,8 +173,8 @@ private:
     std::shared_ptr<KanbanMainWindowPresenterProtocol> mainWindowPresenter() const;
     std::shared_ptr<QuickFiltersTitlebarPresenterProtocol> quickFilterPresenter() const;
 
-    // The window's loader, shown and hidden through the chain; never hidden more often
-    // than this presenter showed it.
+    // The window's loader, shown through the chain and hidden on the window that showed
+    // it; never hidden more often than this presenter showed it.
     void showLoader();
     void hideLoader();
     // Shows the loader for a request that sends reports (it answers how many): once per report.
@@ -202,5 +202,6 @@ private:
     QMetaObject::Connection m_contextConnection;
     QList<RankRequest> m_rankRequests;
     bool m_rankInFlight = false;
-    int m_shownLoaders = 0;
+    // The windows whose loader this presenter shows, once per showing.
+    QList<std::weak_ptr<KanbanMainWindowPresenterProtocol>> m_shownLoaders;
 };

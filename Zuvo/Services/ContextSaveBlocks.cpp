@@ -31,7 +31,7 @@ std::function<void()> saveWeakContextIfChanged(ManagedObjectContext *context)
 std::function<void()> saveWeakObjectContextIfChanged(ManagedObject *object)
 {
     if (!object || !object->managedObjectContext())
-        return [] { };
+        return [] {};
     // The object is found again by its id: a context that was reset, or an object that
     // was discarded or is gone from the store, leaves nothing to save for it.
     QPointer<ManagedObjectContext> weakContext(object->managedObjectContext());

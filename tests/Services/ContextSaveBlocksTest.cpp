@@ -1,9 +1,9 @@
 // The blocks that save a context only when it has changes, and never keep it alive.
+#include "Services/ContextSaveBlocks.h"
 #include "Model/Issue.h"
 #include "Model/ZuvoModel.h"
 #include "Persistence/ManagedObjectContext.h"
 #include "Persistence/PersistentContainer.h"
-#include "Services/ContextSaveBlocks.h"
 
 #include <QCoreApplication>
 #include <QSemaphore>
@@ -35,7 +35,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_dir.isValid());
-        container = std::make_unique<PersistentContainer>(zuvoModel(), m_dir.filePath(QStringLiteral("store.sqlite")));
+        container = std::make_unique<PersistentContainer>(
+            zuvoModel(), m_dir.filePath(QStringLiteral("store.sqlite")));
         ASSERT_TRUE(container->load().ok());
     }
 
@@ -73,12 +74,12 @@ TEST_F(ContextSaveBlocks, SaveOnlyAContextWithChanges)
     Issue *issue = savedIssue(1);
     QSignalSpy saves(&main(), &ManagedObjectContext::didSave);
 
-    saveWeakContextIfChanged(&main())();
+    saveWeakContextIfChanged (&main())();
     saveWeakObjectContextIfChanged(issue)();
     EXPECT_EQ(saves.count(), 0);
 
     issue->setSummary(QStringLiteral("new"));
-    saveWeakContextIfChanged(&main())();
+    saveWeakContextIfChanged (&main())();
     EXPECT_EQ(saves.count(), 1);
     EXPECT_FALSE(main().hasChanges());
 
@@ -129,7 +130,8 @@ TEST_F(ContextSaveBlocks, AFailedSaveIsLoggedAndLeavesTheChangesForTheNextSave)
         Issue *issue = savedIssue(id);
         changeInWorkerBeforeTheMerge(id);
         issue->setSummary(QStringLiteral("main"));
-        const auto block = objectBlock ? saveWeakObjectContextIfChanged(issue) : saveWeakContextIfChanged(&main());
+        const auto block
+            = objectBlock ? saveWeakObjectContextIfChanged(issue) : saveWeakContextIfChanged(&main());
 
         logLines().clear();
         const QtMessageHandler previous = qInstallMessageHandler(collect);

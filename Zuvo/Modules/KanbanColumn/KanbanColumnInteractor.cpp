@@ -37,8 +37,8 @@ QString noContextText()
 QString noTransitionText()
 {
     //% "The issue cannot be moved to this status from its current one."
-    return DataKitStrings::localized(
-        QT_TRID_NOOP("KanbanColumnInteractor_no_transition"), "The issue cannot be moved to this status from its current one.");
+    return DataKitStrings::localized(QT_TRID_NOOP("KanbanColumnInteractor_no_transition"),
+        "The issue cannot be moved to this status from its current one.");
 }
 
 QString issuesNotMovedText()
@@ -51,13 +51,14 @@ QString issuesNotMovedText()
 QString noBacklogText()
 {
     //% "This board has no backlog to move issues to."
-    return DataKitStrings::localized(
-        QT_TRID_NOOP("KanbanColumnInteractor_some_issues_no_backlog"), "This board has no backlog to move issues to.");
+    return DataKitStrings::localized(QT_TRID_NOOP("KanbanColumnInteractor_some_issues_no_backlog"),
+        "This board has no backlog to move issues to.");
 }
 
 } // namespace
 
-std::optional<qint64> KanbanColumnInteractor::rankCustomFieldId(const std::optional<QString> &rankCustomFieldKey)
+std::optional<qint64> KanbanColumnInteractor::rankCustomFieldId(
+    const std::optional<QString> &rankCustomFieldKey)
 {
     if (!rankCustomFieldKey)
         return std::nullopt;
@@ -146,8 +147,8 @@ Issue *KanbanColumnInteractor::createPendingIssue(Column *column, Project *proje
     return issue;
 }
 
-void KanbanColumnInteractor::createIssue(Issue *pendingIssue, const CreateIssueOperation::Fields &fields, Board *board,
-    Sprint *sprint, Status *status, Column *column)
+void KanbanColumnInteractor::createIssue(Issue *pendingIssue, const CreateIssueOperation::Fields &fields,
+    Board *board, Sprint *sprint, Status *status, Column *column)
 {
     const auto presenter = m_presenter.lock();
     if (!m_localDataManager) {
@@ -184,7 +185,8 @@ void KanbanColumnInteractor::transition(
     if (!hasTransition) {
         const bool alreadyThere = issue && status && issue->status() && issue->status()->id() == status->id();
         if (completion)
-            completion(Kind::transitionIssue, alreadyThere ? std::nullopt : std::optional(defaultTitled(noTransitionText())));
+            completion(Kind::transitionIssue,
+                alreadyThere ? std::nullopt : std::optional(defaultTitled(noTransitionText())));
         return;
     }
     if (m_remoteDataManager)
@@ -287,7 +289,8 @@ void KanbanColumnInteractor::didCreateIssue(const ObjectId &objectID, Concurrent
         presenter->didFail(defaultTitled(QStringLiteral("The issue hasn't been created")), kind);
 }
 
-void KanbanColumnInteractor::didFailToCreateIssue(const ZuvoDataKitError &error, ConcurrentOperation::Kind kind)
+void KanbanColumnInteractor::didFailToCreateIssue(
+    const ZuvoDataKitError &error, ConcurrentOperation::Kind kind)
 {
     if (const auto presenter = m_presenter.lock())
         presenter->didFail(error, kind);

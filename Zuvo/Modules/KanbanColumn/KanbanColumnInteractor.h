@@ -18,7 +18,10 @@ class KanbanColumnInteractor final : public KanbanColumnInteractorInputProtocol,
 public:
     KanbanColumnInteractor() = default;
 
-    void setPresenter(const std::weak_ptr<KanbanColumnInteractorOutputProtocol> &presenter) { m_presenter = presenter; }
+    void setPresenter(const std::weak_ptr<KanbanColumnInteractorOutputProtocol> &presenter)
+    {
+        m_presenter = presenter;
+    }
     void setLocalDataManager(std::shared_ptr<KanbanColumnLocalDataManagerInputProtocol> localDataManager)
     {
         m_localDataManager = std::move(localDataManager);
@@ -27,7 +30,10 @@ public:
     {
         m_remoteDataManager = std::move(remoteDataManager);
     }
-    const std::shared_ptr<KanbanColumnLocalDataManagerInputProtocol> &localDataManager() const { return m_localDataManager; }
+    const std::shared_ptr<KanbanColumnLocalDataManagerInputProtocol> &localDataManager() const
+    {
+        return m_localDataManager;
+    }
     const std::shared_ptr<KanbanColumnRemoteDataManagerInputProtocol> &remoteDataManager() const
     {
         return m_remoteDataManager;
@@ -48,12 +54,13 @@ public:
     bool canMoveToBacklog(Board *board) const override;
 
     Issue *createPendingIssue(Column *column, Project *project, IssueType *issueType) override;
-    void createIssue(Issue *pendingIssue, const CreateIssueOperation::Fields &fields, Board *board, Sprint *sprint,
-        Status *status, Column *column) override;
+    void createIssue(Issue *pendingIssue, const CreateIssueOperation::Fields &fields, Board *board,
+        Sprint *sprint, Status *status, Column *column) override;
     void cancelIssueCreation() override;
     // An issue that already stands in the status needs no request: the completion hears
     // of success at once.
-    void transition(Issue *issue, Status *status, Column *column, KanbanColumnOperationCompletion completion) override;
+    void transition(
+        Issue *issue, Status *status, Column *column, KanbanColumnOperationCompletion completion) override;
     bool rank(const QList<Issue *> &issues, Issue *before, Issue *after,
         const std::optional<QString> &rankCustomFieldKey, KanbanColumnAnswerCompletion completion) override;
     int moveToBacklog(const QList<Issue *> &issues, Board *board) override;

@@ -28,8 +28,9 @@ Issue *KanbanColumnLocalDataManager::pendingIssue(Column *column)
     if (!context || !column)
         return nullptr;
     FetchRequest request(Issue::entityName());
-    request.setPredicate(Predicate::fromFormat(
-        QStringLiteral("self.isBeingCreated == true && ANY self.columns = %@"), { QVariant::fromValue<ManagedObject *>(column) }));
+    request.setPredicate(
+        Predicate::fromFormat(QStringLiteral("self.isBeingCreated == true && ANY self.columns = %@"),
+            { QVariant::fromValue<ManagedObject *>(column) }));
     request.setFetchLimit(1);
     const auto found = context->fetch<Issue>(request);
     if (!found || found.value().isEmpty())
@@ -42,7 +43,8 @@ IssueTransition *KanbanColumnLocalDataManager::transition(Issue *issue, Status *
     if (!issue || !status)
         return nullptr;
     // In the order the transitions were read, so that the first match is always the same.
-    const auto transitions = issue->valueForKey(QStringLiteral("transitions")).value<QList<ManagedObject *>>();
+    const auto transitions
+        = issue->valueForKey(QStringLiteral("transitions")).value<QList<ManagedObject *>>();
     for (ManagedObject *object : transitions) {
         auto *transition = static_cast<IssueTransition *>(object);
         if (transition->toStatus() && transition->toStatus()->id() == status->id())

@@ -23,8 +23,8 @@
 #include "Support/ZuvoLog.h"
 
 #include <QHash>
-#include <QSettings>
 #include <QSet>
+#include <QSettings>
 
 #include <algorithm>
 
@@ -74,7 +74,8 @@ QVariantList objectArguments(const QList<Sprint *> &sprints)
 
 Sprint *firstActive(QList<Sprint *> sprints)
 {
-    std::stable_sort(sprints.begin(), sprints.end(), [](const Sprint *a, const Sprint *b) { return a->id() < b->id(); });
+    std::stable_sort(
+        sprints.begin(), sprints.end(), [](const Sprint *a, const Sprint *b) { return a->id() < b->id(); });
     for (Sprint *sprint : sprints) {
         if (sprint->state() == u"active")
             return sprint;
@@ -104,7 +105,8 @@ KanbanColumnPresenter::SettingReader KanbanColumnPresenter::settingsReader()
     return [](const QString &key) { return QSettings().value(key); };
 }
 
-void KanbanColumnPresenter::setViewController(KanbanColumnViewControllerProtocol *viewController, QObject *object)
+void KanbanColumnPresenter::setViewController(
+    KanbanColumnViewControllerProtocol *viewController, QObject *object)
 {
     m_viewController = viewController;
     m_viewControllerObject = object;
@@ -205,7 +207,8 @@ IssueArrayController *KanbanColumnPresenter::arrayController()
                 sort = *chosen;
         }
         m_arrayController = std::make_unique<IssueArrayController>(context,
-            Predicate::fromFormat(QStringLiteral("ANY self.columns = %@"), { QVariant::fromValue<ManagedObject *>(m_column) }),
+            Predicate::fromFormat(
+                QStringLiteral("ANY self.columns = %@"), { QVariant::fromValue<ManagedObject *>(m_column) }),
             QList<SortDescriptor> { sort });
     }
     return m_arrayController.get();
@@ -373,18 +376,22 @@ void KanbanColumnPresenter::filterIssues(const QList<QuickFilter *> &quickFilter
         }
     }
     if (sprints && !sprints->isEmpty())
-        conditions.append(Predicate::fromFormat(QStringLiteral("sprint IN %@"), { QVariant(objectArguments(*sprints)) }));
+        conditions.append(
+            Predicate::fromFormat(QStringLiteral("sprint IN %@"), { QVariant(objectArguments(*sprints)) }));
     if (assignees && !assignees->isEmpty())
-        conditions.append(Predicate::fromFormat(QStringLiteral("assignee.displayName IN %@"), { QVariant(*assignees) }));
+        conditions.append(
+            Predicate::fromFormat(QStringLiteral("assignee.displayName IN %@"), { QVariant(*assignees) }));
     if (searchText && !searchText->isEmpty()) {
         const QVariant text(*searchText);
         conditions.append(Predicate::fromFormat(
-            QStringLiteral("(self.epic.name CONTAINS[cd] %@ OR self.summary CONTAINS[cd] %@ OR self.key CONTAINS[cd] %@ "
-                           "OR self.assignee.displayName CONTAINS[cd] %@ OR isBeingCreated = 1 OR ANY self.labels.name = %@)"),
+            QStringLiteral(
+                "(self.epic.name CONTAINS[cd] %@ OR self.summary CONTAINS[cd] %@ OR self.key CONTAINS[cd] %@ "
+                "OR self.assignee.displayName CONTAINS[cd] %@ OR isBeingCreated = 1 OR ANY self.labels.name "
+                "= %@)"),
             { text, text, text, text, text }));
     }
-    arrayController()->setFilterPredicate(Predicate::orPredicate(
-        { Predicate::andPredicate(conditions), Predicate::fromFormat(QStringLiteral("self.isBeingCreated == true")) }));
+    arrayController()->setFilterPredicate(Predicate::orPredicate({ Predicate::andPredicate(conditions),
+        Predicate::fromFormat(QStringLiteral("self.isBeingCreated == true")) }));
 }
 
 void KanbanColumnPresenter::refilter()
@@ -523,10 +530,12 @@ void KanbanColumnPresenter::moveIssues(const QList<Issue *> &issues, int row, Co
     if (candidates.size() == 1)
         return moveIssues(issues, candidates.first(), row, fromColumn);
     if (m_wireframe)
-        m_wireframe->presentPickStatus(viewController(), candidates, issues, row, fromColumn, weak_from_this());
+        m_wireframe->presentPickStatus(
+            viewController(), candidates, issues, row, fromColumn, weak_from_this());
 }
 
-void KanbanColumnPresenter::moveIssues(const QList<Issue *> &issues, Status *status, int row, Column *fromColumn)
+void KanbanColumnPresenter::moveIssues(
+    const QList<Issue *> &issues, Status *status, int row, Column *fromColumn)
 {
     QList<Issue *> moving;
     for (Issue *issue : issues) {
@@ -566,11 +575,12 @@ void KanbanColumnPresenter::moveIssues(const QList<Issue *> &issues, Status *sta
                 neighbours.insert(at, issue);
             }
             if (m_interactor) {
-                m_interactor->transition(issue, status, m_column, [weakSelf](Kind, std::optional<ZuvoDataKitError> error) {
-                    const auto self = weakSelf.lock();
-                    if (self && error)
-                        self->transitionDidFail(*error);
-                });
+                m_interactor->transition(
+                    issue, status, m_column, [weakSelf](Kind, std::optional<ZuvoDataKitError> error) {
+                        const auto self = weakSelf.lock();
+                        if (self && error)
+                            self->transitionDidFail(*error);
+                    });
             }
         }
         arranged->rearrangeObjects();
@@ -721,11 +731,12 @@ void KanbanColumnPresenter::sendNextRank()
         const std::weak_ptr<KanbanColumnPresenter> weakSelf = weak_from_this();
         showLoader();
         m_rankInFlight = true;
-        const bool answers = m_interactor->rank(issues, before, after, key.isNull() ? std::nullopt : std::optional(key),
-            [weakSelf](const std::optional<ZuvoDataKitError> &error) {
-                if (const auto self = weakSelf.lock())
-                    self->rankDidAnswer(error);
-            });
+        const bool answers
+            = m_interactor->rank(issues, before, after, key.isNull() ? std::nullopt : std::optional(key),
+                [weakSelf](const std::optional<ZuvoDataKitError> &error) {
+                    if (const auto self = weakSelf.lock())
+                        self->rankDidAnswer(error);
+                });
         if (!answers) {
             m_rankInFlight = false;
             m_rankRequests.clear();
@@ -779,8 +790,9 @@ void KanbanColumnPresenter::addIssue()
     if (!m_interactor || issuesBeingCreated())
         return;
     Board *board = m_column->board();
-    Issue *pending = m_interactor->createPendingIssue(m_column, board ? board->lastProjectUsedForNewIssue() : nullptr,
-        board ? board->lastIssueTypeUsedForNewIssue() : nullptr);
+    Issue *pending
+        = m_interactor->createPendingIssue(m_column, board ? board->lastProjectUsedForNewIssue() : nullptr,
+            board ? board->lastIssueTypeUsedForNewIssue() : nullptr);
     if (!pending)
         return;
     refilter();
@@ -815,10 +827,12 @@ void KanbanColumnPresenter::newIssueTableCellDidCreate(const QHash<IssueField, Q
     if (!pending->project() || !pending->issueType()) {
         if (view) {
             //% "Choose a project and an issue type"
-            view->showAlert(DataKitStrings::localized(QT_TRID_NOOP("KanbanColumnPresenter_no_project_or_issue_type_title"),
+            view->showAlert(DataKitStrings::localized(
+                                QT_TRID_NOOP("KanbanColumnPresenter_no_project_or_issue_type_title"),
                                 "Choose a project and an issue type"),
                 //% "The new issue needs a project and an issue type before it can be created."
-                DataKitStrings::localized(QT_TRID_NOOP("KanbanColumnPresenter_no_project_or_issue_type_message"),
+                DataKitStrings::localized(
+                    QT_TRID_NOOP("KanbanColumnPresenter_no_project_or_issue_type_message"),
                     "The new issue needs a project and an issue type before it can be created."));
         }
         return stopProgress();
@@ -828,12 +842,13 @@ void KanbanColumnPresenter::newIssueTableCellDidCreate(const QHash<IssueField, Q
         board->setLastIssueTypeUsedForNewIssue(pending->issueType());
     }
     QList<Status *> statuses = columnStatuses();
-    std::stable_sort(statuses.begin(), statuses.end(), [](const Status *a, const Status *b) { return a->id() < b->id(); });
+    std::stable_sort(
+        statuses.begin(), statuses.end(), [](const Status *a, const Status *b) { return a->id() < b->id(); });
     if (statuses.isEmpty()) {
         if (view) {
             //% "This column has no status for a new issue."
-            view->showAlert(DataKitStrings::localized(
-                                QT_TRID_NOOP("KanbanColumnPresenter_no_status"), "This column has no status for a new issue."),
+            view->showAlert(DataKitStrings::localized(QT_TRID_NOOP("KanbanColumnPresenter_no_status"),
+                                "This column has no status for a new issue."),
                 QString());
         }
         return stopProgress();
@@ -935,7 +950,8 @@ void KanbanColumnPresenter::confirmDelete(const QList<int> &rows)
     }
     // The server deletes an issue's subtasks with it; the question says so.
     //% "Their subtasks are deleted too."
-    const QString subtasks = DataKitStrings::localized(QT_TRID_NOOP("Delete_issue_alert_subtasks"), "Their subtasks are deleted too.");
+    const QString subtasks = DataKitStrings::localized(
+        QT_TRID_NOOP("Delete_issue_alert_subtasks"), "Their subtasks are deleted too.");
     view->showDeleteConfirmation(keys.join(QLatin1Char('\n')) + u"\n\n"_qs + subtasks, deleting);
 }
 

@@ -47,8 +47,8 @@ public:
         bool showPriority = true;
         bool operator==(const CardOptions &) const = default;
     };
-    using CellViewModelFactory
-        = std::function<std::shared_ptr<IssueCardTableCellViewModel>(Issue *issue, const CardOptions &options)>;
+    using CellViewModelFactory = std::function<std::shared_ptr<IssueCardTableCellViewModel>(
+        Issue *issue, const CardOptions &options)>;
     using SettingReader = std::function<QVariant(const QString &key)>;
 
     static inline const QString showEpicsKey = QStringLiteral("UserDefaultKeys_issues_showEpics");
@@ -66,16 +66,25 @@ public:
     // The view controller is used while it exists.
     void setViewController(KanbanColumnViewControllerProtocol *viewController, QObject *object);
     KanbanColumnViewControllerProtocol *viewController() const;
-    void setInteractor(std::shared_ptr<KanbanColumnInteractorInputProtocol> interactor) { m_interactor = std::move(interactor); }
+    void setInteractor(std::shared_ptr<KanbanColumnInteractorInputProtocol> interactor)
+    {
+        m_interactor = std::move(interactor);
+    }
     const std::shared_ptr<KanbanColumnInteractorInputProtocol> &interactor() const { return m_interactor; }
-    void setWireframe(std::shared_ptr<KanbanColumnWireframeProtocol> wireframe) { m_wireframe = std::move(wireframe); }
+    void setWireframe(std::shared_ptr<KanbanColumnWireframeProtocol> wireframe)
+    {
+        m_wireframe = std::move(wireframe);
+    }
     void setNewIssueTableCellPresenter(std::shared_ptr<NewIssueTableCellPresenterProtocol> presenter)
     {
         m_newIssueTableCellPresenter = std::move(presenter);
     }
     void setDelegate(const std::weak_ptr<KanbanColumnPresenterDelegate> &delegate) { m_delegate = delegate; }
     // Makes the card view model of a row; without one, rows have no view model.
-    void setCellViewModelFactory(CellViewModelFactory factory) { m_cellViewModelFactory = std::move(factory); }
+    void setCellViewModelFactory(CellViewModelFactory factory)
+    {
+        m_cellViewModelFactory = std::move(factory);
+    }
 
     // Two presenters are equal when they show the same column.
     bool operator==(const KanbanColumnPresenter &other) const { return m_column == other.m_column; }
@@ -111,7 +120,10 @@ public:
     void contextDidChange(const ObjectsDidChangeNotification &note);
 
     const std::optional<QList<int>> &dragSourceRowIndexes() const override { return m_dragSourceRowIndexes; }
-    void setDragSourceRowIndexes(const std::optional<QList<int>> &rows) override { m_dragSourceRowIndexes = rows; }
+    void setDragSourceRowIndexes(const std::optional<QList<int>> &rows) override
+    {
+        m_dragSourceRowIndexes = rows;
+    }
     // The pending issue is never dragged.
     void writeIssues(const QList<int> &rows, QMimeData *pasteboard) override;
     // True only when the drop changes something: a drag from a table of this program whose
@@ -158,7 +170,8 @@ public:
     void newIssueTableCellDidCancel() override;
     void newIssueTableCellDidCreate(const QHash<IssueField, QVariant> &fields) override;
 
-    void pickStatusWindowDidPick(const QList<Issue *> &issues, Status *status, int row, Column *fromColumn) override;
+    void pickStatusWindowDidPick(
+        const QList<Issue *> &issues, Status *status, int row, Column *fromColumn) override;
     void pickStatusWindowDidCancel() override;
 
 private:

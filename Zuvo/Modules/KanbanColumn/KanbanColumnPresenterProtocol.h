@@ -47,8 +47,9 @@ public:
     virtual bool selectIssue(int visiblePosition) = 0;
     // Qt::Key_Left and Qt::Key_Right hand the selection to the neighbouring column.
     virtual void handleKeyDown(int key) = 0;
-    virtual void filterIssues(const QList<QuickFilter *> &quickFilters, const std::optional<QList<Sprint *>> &sprints,
-        const std::optional<QString> &searchText, const std::optional<QStringList> &assignees, User *currentUser)
+    virtual void filterIssues(const QList<QuickFilter *> &quickFilters,
+        const std::optional<QList<Sprint *>> &sprints, const std::optional<QString> &searchText,
+        const std::optional<QStringList> &assignees, User *currentUser)
         = 0;
 
     // Dragging: rows of this column being dragged, set when a drag starts here.

@@ -30,7 +30,8 @@ class Status;
 class User;
 
 // What a step of a chain reports: its kind, and its error when it failed.
-using KanbanColumnOperationCompletion = std::function<void(ConcurrentOperation::Kind, std::optional<ZuvoDataKitError>)>;
+using KanbanColumnOperationCompletion
+    = std::function<void(ConcurrentOperation::Kind, std::optional<ZuvoDataKitError>)>;
 // The outcome of one request sent straight through the REST client.
 using KanbanColumnAnswerCompletion = std::function<void(std::optional<ZuvoDataKitError>)>;
 
@@ -80,7 +81,8 @@ public:
     // Server scrum boards: out of the sprint.
     virtual void serverMoveToBacklog(const QList<Issue *> &issues, qint64 sprintId, Board *board) = 0;
     // Server Kanban boards: to the backlog column.
-    virtual void serverMoveToBacklogColumn(const QList<Issue *> &issues, qint64 backlogColumnId, Board *board) = 0;
+    virtual void serverMoveToBacklogColumn(const QList<Issue *> &issues, qint64 backlogColumnId, Board *board)
+        = 0;
     virtual void deleteIssue(Issue *issue) = 0;
 };
 
@@ -127,7 +129,8 @@ public:
         Sprint *sprint, Status *status, Column *column)
         = 0;
     virtual void cancelIssueCreation() = 0;
-    virtual void transition(Issue *issue, Status *status, Column *column, KanbanColumnOperationCompletion completion)
+    virtual void transition(
+        Issue *issue, Status *status, Column *column, KanbanColumnOperationCompletion completion)
         = 0;
     // True when the completion will be called (or was, for a key without a field id).
     virtual bool rank(const QList<Issue *> &issues, Issue *before, Issue *after,
@@ -185,8 +188,8 @@ class KanbanColumnWireframeProtocol
 public:
     virtual ~KanbanColumnWireframeProtocol() = default;
 
-    virtual void presentPickStatus(KanbanColumnViewControllerProtocol *viewController, const QList<Status *> &statuses,
-        const QList<Issue *> &issues, int row, Column *fromColumn,
+    virtual void presentPickStatus(KanbanColumnViewControllerProtocol *viewController,
+        const QList<Status *> &statuses, const QList<Issue *> &issues, int row, Column *fromColumn,
         const std::weak_ptr<PickStatusWindowWireframeDelegate> &delegate)
         = 0;
     virtual void dismissPickStatus(KanbanColumnViewControllerProtocol *viewController) = 0;

@@ -75,12 +75,14 @@ std::optional<ZuvoDataKitError> answerError(
 
 ZuvoDataKitError issueNotCreated()
 {
-    return ZuvoDataKitError::custom(ZuvoDataKitError::defaultTitle(), QStringLiteral("The issue hasn't been created"));
+    return ZuvoDataKitError::custom(
+        ZuvoDataKitError::defaultTitle(), QStringLiteral("The issue hasn't been created"));
 }
 
 } // namespace
 
-KanbanColumnRemoteDataManager::KanbanColumnRemoteDataManager(std::shared_ptr<JiraAPIClientProtocol> jiraAPIClient)
+KanbanColumnRemoteDataManager::KanbanColumnRemoteDataManager(
+    std::shared_ptr<JiraAPIClientProtocol> jiraAPIClient)
     : m_jiraAPIClient(std::move(jiraAPIClient))
 { }
 
@@ -93,25 +95,29 @@ OperationQueue &KanbanColumnRemoteDataManager::operationQueue()
     return *m_operationQueue;
 }
 
-void KanbanColumnRemoteDataManager::createIssue(Issue *pendingIssue, const CreateIssueOperation::Fields &fields,
-    std::optional<qint64> boardId, std::optional<qint64> sprintId, Status *status, Column *column,
-    ManagedObjectContext *context, KanbanColumnOperationCompletion completion)
+void KanbanColumnRemoteDataManager::createIssue(Issue *pendingIssue,
+    const CreateIssueOperation::Fields &fields, std::optional<qint64> boardId, std::optional<qint64> sprintId,
+    Status *status, Column *column, ManagedObjectContext *context, KanbanColumnOperationCompletion completion)
 {
     if (!pendingIssue || !status || !column || !context || !m_jiraAPIClient)
         return;
     JiraAPIClientProtocol &client = *m_jiraAPIClient;
     const ObjectId issueId = pendingIssue->objectID();
 
-    auto create = CreateIssueOperation::create(Kind::createNewIssue, client, issueId, fields, context, completion);
+    auto create
+        = CreateIssueOperation::create(Kind::createNewIssue, client, issueId, fields, context, completion);
     std::shared_ptr<MoveToSprintOperation> sprintMove;
     if (sprintId)
-        sprintMove = MoveToSprintOperation::create(issueId, Kind::moveToSprint, *sprintId, client, context, completion);
+        sprintMove = MoveToSprintOperation::create(
+            issueId, Kind::moveToSprint, *sprintId, client, context, completion);
     std::shared_ptr<JiraCloudMoveToBoardOperation> boardMove;
     const auto manager = client.accountManager();
     const bool isCloud = manager && manager->currentAccountType() == AccountType::cloud;
     if (boardId && isCloud)
-        boardMove = JiraCloudMoveToBoardOperation::create(issueId, Kind::moveToBoard, *boardId, client, context, completion);
-    auto parentFetch = FetchIssueOperation::create(issueId, Kind::fetchIssue, true, client, context, completion);
+        boardMove = JiraCloudMoveToBoardOperation::create(
+            issueId, Kind::moveToBoard, *boardId, client, context, completion);
+    auto parentFetch
+        = FetchIssueOperation::create(issueId, Kind::fetchIssue, true, client, context, completion);
     auto transition = TransitionIssueOperation::create(
         issueId, Kind::transitionIssue, status->objectID(), column->objectID(), client, context, completion);
     auto fetch = FetchIssueOperation::create(issueId, Kind::fetchIssue, false, client, context, completion);
@@ -138,8 +144,9 @@ void KanbanColumnRemoteDataManager::createIssue(Issue *pendingIssue, const Creat
     // it has not, they are cancelled: they would work on the pending issue, which the
     // server does not know.
     QList<std::shared_ptr<IssueActionOperation>> later;
-    for (const std::shared_ptr<IssueActionOperation> &step : std::initializer_list<std::shared_ptr<IssueActionOperation>> {
-             sprintMove, boardMove, parentFetch, transition, fetch }) {
+    for (const std::shared_ptr<IssueActionOperation> &step :
+        std::initializer_list<std::shared_ptr<IssueActionOperation>> {
+            sprintMove, boardMove, parentFetch, transition, fetch }) {
         if (step)
             later.append(step);
     }
@@ -190,9 +197,10 @@ void KanbanColumnRemoteDataManager::transition(Issue *issue, Status *status, Col
     if (!issue || !status || !column || !context || !m_jiraAPIClient)
         return;
     JiraAPIClientProtocol &client = *m_jiraAPIClient;
-    auto transition = TransitionIssueOperation::create(issue->objectID(), Kind::transitionIssue, status->objectID(),
-        column->objectID(), client, context, completion);
-    auto fetch = FetchIssueOperation::create(issue->objectID(), Kind::fetchIssue, false, client, context, completion);
+    auto transition = TransitionIssueOperation::create(issue->objectID(), Kind::transitionIssue,
+        status->objectID(), column->objectID(), client, context, completion);
+    auto fetch = FetchIssueOperation::create(
+        issue->objectID(), Kind::fetchIssue, false, client, context, completion);
     fetch->addDependency(transition);
     operationQueue().addOperations({ transition, fetch });
 }
@@ -248,7 +256,8 @@ void KanbanColumnRemoteDataManager::cloudMoveToBacklog(const QList<Issue *> &iss
     m_jiraAPIClient->cloudMoveToBacklog(board->id(), idsOf(issues), backlogAnswer(issues, board));
 }
 
-void KanbanColumnRemoteDataManager::serverMoveToBacklog(const QList<Issue *> &issues, qint64 sprintId, Board *board)
+void KanbanColumnRemoteDataManager::serverMoveToBacklog(
+    const QList<Issue *> &issues, qint64 sprintId, Board *board)
 {
     if (!m_jiraAPIClient || !board)
         return;

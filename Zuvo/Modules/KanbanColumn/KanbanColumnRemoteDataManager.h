@@ -31,9 +31,9 @@ public:
     // When the creation itself fails, or is cancelled, the rest of its chain is cancelled:
     // nothing is moved, fetched or transitioned for an issue the server never made, and
     // the creation's own error is the only report.
-    void createIssue(Issue *pendingIssue, const CreateIssueOperation::Fields &fields, std::optional<qint64> boardId,
-        std::optional<qint64> sprintId, Status *status, Column *column, ManagedObjectContext *context,
-        KanbanColumnOperationCompletion completion) override;
+    void createIssue(Issue *pendingIssue, const CreateIssueOperation::Fields &fields,
+        std::optional<qint64> boardId, std::optional<qint64> sprintId, Status *status, Column *column,
+        ManagedObjectContext *context, KanbanColumnOperationCompletion completion) override;
     void transition(Issue *issue, Status *status, Column *column, ManagedObjectContext *context,
         KanbanColumnOperationCompletion completion) override;
     void cancelIssueCreation() override;
@@ -42,7 +42,8 @@ public:
         KanbanColumnAnswerCompletion completion) override;
     void cloudMoveToBacklog(const QList<Issue *> &issues, Board *board) override;
     void serverMoveToBacklog(const QList<Issue *> &issues, qint64 sprintId, Board *board) override;
-    void serverMoveToBacklogColumn(const QList<Issue *> &issues, qint64 backlogColumnId, Board *board) override;
+    void serverMoveToBacklogColumn(
+        const QList<Issue *> &issues, qint64 backlogColumnId, Board *board) override;
     void deleteIssue(Issue *issue) override;
 
 private:

@@ -13,6 +13,8 @@ class PickStatusWindowWireframeDelegate
 public:
     virtual ~PickStatusWindowWireframeDelegate() = default;
 
-    virtual void pickStatusWindowDidPick(const QList<Issue *> &issues, Status *status, int row, Column *fromColumn) = 0;
+    virtual void pickStatusWindowDidPick(
+        const QList<Issue *> &issues, Status *status, int row, Column *fromColumn)
+        = 0;
     virtual void pickStatusWindowDidCancel() = 0;
 };

@@ -16,7 +16,8 @@ protected:
     std::unique_ptr<IssueArrayController> controller(const QString &sortKey = QStringLiteral("lexoRank"))
     {
         auto made = std::make_unique<IssueArrayController>(&mainContext(),
-            Predicate::fromFormat(QStringLiteral("ANY self.columns = %@"), { QVariant::fromValue<ManagedObject *>(todo) }),
+            Predicate::fromFormat(
+                QStringLiteral("ANY self.columns = %@"), { QVariant::fromValue<ManagedObject *>(todo) }),
             QList<SortDescriptor> { { sortKey, true } });
         EXPECT_TRUE(made->fetch().ok());
         return made;
@@ -56,10 +57,10 @@ TEST_F(IssueArrayControllerTest, TheFirstIssueBeingCreatedComesFirst)
         SCOPED_TRACE(c.name);
         mainContext().rollback();
         Issue::deleteAll(mainContext());
-        const QList<std::pair<QString, QString>> issues {
-            { QStringLiteral("0"), QStringLiteral("0") }, { QStringLiteral("A"), QStringLiteral("a") },
-            { QStringLiteral("B"), QStringLiteral("b") }, { QStringLiteral("P"), QStringLiteral("bb") },
-            { QStringLiteral("C"), QStringLiteral("c") }, { QStringLiteral("Q"), QStringLiteral("d") } };
+        const QList<std::pair<QString, QString>> issues { { QStringLiteral("0"), QStringLiteral("0") },
+            { QStringLiteral("A"), QStringLiteral("a") }, { QStringLiteral("B"), QStringLiteral("b") },
+            { QStringLiteral("P"), QStringLiteral("bb") }, { QStringLiteral("C"), QStringLiteral("c") },
+            { QStringLiteral("Q"), QStringLiteral("d") } };
         qint64 id = 1;
         for (const auto &[key, rank] : issues) {
             const bool isPending = std::any_of(c.pendingKeys.begin(), c.pendingKeys.end(),
@@ -82,14 +83,17 @@ TEST_F(IssueArrayControllerTest, FilterAndSortChangesReachTheArrangedIssues)
     pending(QStringLiteral("P"), QStringLiteral("z"));
     auto issues = controller();
     QAbstractItemModelTester tester(issues.get(), QAbstractItemModelTester::FailureReportingMode::Fatal);
-    EXPECT_EQ(keysOf(*issues), (QStringList { QStringLiteral("P"), QStringLiteral("A-2"), QStringLiteral("A-1") }));
+    EXPECT_EQ(
+        keysOf(*issues), (QStringList { QStringLiteral("P"), QStringLiteral("A-2"), QStringLiteral("A-1") }));
 
-    issues->setFilterPredicate(Predicate::fromFormat(QStringLiteral("summary == 'zebra' OR isBeingCreated == true")));
+    issues->setFilterPredicate(
+        Predicate::fromFormat(QStringLiteral("summary == 'zebra' OR isBeingCreated == true")));
     EXPECT_EQ(keysOf(*issues), (QStringList { QStringLiteral("P"), QStringLiteral("A-1") }));
 
     issues->setFilterPredicate(Predicate());
     issues->setSortDescriptors({ { QStringLiteral("summary"), false } });
-    EXPECT_EQ(keysOf(*issues), (QStringList { QStringLiteral("P"), QStringLiteral("A-1"), QStringLiteral("A-2") }));
+    EXPECT_EQ(
+        keysOf(*issues), (QStringList { QStringLiteral("P"), QStringLiteral("A-1"), QStringLiteral("A-2") }));
     EXPECT_TRUE(issues->isSortedBy(QStringLiteral("summary")));
     EXPECT_FALSE(issues->isSortedBy(QStringLiteral("lexoRank")));
 }
@@ -99,7 +103,8 @@ TEST_F(IssueArrayControllerTest, RanksSortInCodePointOrder)
     makeIssue(1, QStringLiteral("lower"), QStringLiteral("0|a"), todo);
     makeIssue(2, QStringLiteral("upper"), QStringLiteral("0|B"), todo);
     makeIssue(3, QStringLiteral("digit"), QStringLiteral("0|9"), todo);
-    EXPECT_EQ(keysOf(*controller()), (QStringList { QStringLiteral("digit"), QStringLiteral("upper"), QStringLiteral("lower") }));
+    EXPECT_EQ(keysOf(*controller()),
+        (QStringList { QStringLiteral("digit"), QStringLiteral("upper"), QStringLiteral("lower") }));
 }
 
 TEST_F(IssueArrayControllerTest, AnEmptyColumnHasNoIssues)
@@ -127,7 +132,9 @@ TEST_F(IssueArrayControllerTest, FollowsSavesOfTheOtherContextAndKeepsTheSelecti
         workerContext()->deleteObject(gone.value());
         ASSERT_TRUE(workerContext()->save().ok());
     });
-    ASSERT_TRUE(waitFor([&] { return keysOf(*issues) == QStringList { QStringLiteral("A-3"), QStringLiteral("A-2") }; }));
+    ASSERT_TRUE(waitFor([&] {
+        return keysOf(*issues) == QStringList { QStringLiteral("A-3"), QStringLiteral("A-2") };
+    }));
     ASSERT_EQ(issues->selectedObjects().size(), 1);
     EXPECT_EQ(issues->selectedObjects().first()->key(), QStringLiteral("A-2"));
 }

@@ -35,7 +35,9 @@ public:
         this->status = status;
         this->column = column;
     }
-    void transition(Issue *, Status *, Column *, ManagedObjectContext *, KanbanColumnOperationCompletion) override { }
+    void transition(
+        Issue *, Status *, Column *, ManagedObjectContext *, KanbanColumnOperationCompletion) override
+    { }
     void cancelIssueCreation() override { ++cancels; }
     void rank(const QList<Issue *> &, Issue *, Issue *, qint64, KanbanColumnAnswerCompletion) override { }
     void cloudMoveToBacklog(const QList<Issue *> &, Board *) override { }
@@ -120,7 +122,9 @@ TEST_F(KanbanColumnActionsTest, CreatingNeedsAProjectAnIssueTypeAndAColumnStatus
         const char *alert;
     };
     const QList<Case> cases {
-        { "no project", todo, false, "Choose a project and an issue type|The new issue needs a project and an issue type before it can be created." },
+        { "no project", todo, false,
+            "Choose a project and an issue type|The new issue needs a project and an issue type before it "
+            "can be created." },
         { "no status", noStatus, true, "This column has no status for a new issue.|" },
     };
     for (const Case &c : cases) {
@@ -159,10 +163,13 @@ TEST_F(KanbanColumnActionsTest, ANewIssueGoesToTheRightSprintOrBoardAndTheColumn
         std::optional<qint64> boardId;
     };
     const QList<Case> cases {
-        { "the selected active sprint of lowest id", true, true, QList<Sprint *> { s5, s3, s2 }, { s2, s3 }, 2, std::nullopt },
-        { "no selected active sprint: the board's", true, false, QList<Sprint *> { s5 }, { s3 }, 3, std::nullopt },
+        { "the selected active sprint of lowest id", true, true, QList<Sprint *> { s5, s3, s2 }, { s2, s3 },
+            2, std::nullopt },
+        { "no selected active sprint: the board's", true, false, QList<Sprint *> { s5 }, { s3 }, 3,
+            std::nullopt },
         { "no active sprint", true, false, std::nullopt, {}, std::nullopt, std::nullopt },
-        { "a board with a backlog and no sprints", false, true, QList<Sprint *> { s2 }, { s2 }, std::nullopt, 7 },
+        { "a board with a backlog and no sprints", false, true, QList<Sprint *> { s2 }, { s2 }, std::nullopt,
+            7 },
         { "neither", false, false, std::nullopt, { s2 }, std::nullopt, std::nullopt },
     };
     for (const Case &c : cases) {
@@ -198,7 +205,8 @@ TEST_F(KanbanColumnActionsTest, TheCreationsReportsReachTheRow)
     ColumnModule module = creatingModule(todo);
     module.presenter->addIssue();
     Issue *pending = module.presenter->issuesBeingCreated();
-    const ZuvoDataKitError refused = ZuvoDataKitError::custom(QStringLiteral("Refused"), QStringLiteral("No"));
+    const ZuvoDataKitError refused
+        = ZuvoDataKitError::custom(QStringLiteral("Refused"), QStringLiteral("No"));
 
     // A failed creation cancels the rest of it; a later step's failure cancels nothing.
     module.presenter->didFail(refused, Kind::createNewIssue);
@@ -236,7 +244,9 @@ TEST_F(KanbanColumnActionsTest, MovesToTheBacklogShowTheLoaderOncePerReport)
     Issue *pending = makeIssue(0, QString(), QStringLiteral("0"), todo);
     pending->setIsBeingCreated(true);
     saveMain();
-    client->handle(QStringLiteral("serverMoveToBacklog"), [](const FakeJiraClient::Call &) { return Answer { QByteArray(), 204, std::nullopt }; });
+    client->handle(QStringLiteral("serverMoveToBacklog"), [](const FakeJiraClient::Call &) {
+        return Answer { QByteArray(), 204, std::nullopt };
+    });
     ColumnModule module = makeModule(todo);
     ASSERT_EQ(module.keys(), words("* ZV-1 ZV-2 ZV-3"));
 
@@ -272,7 +282,8 @@ TEST_F(KanbanColumnActionsTest, DeletionsAreConfirmedSentOneByOneAndBalanceTheLo
     EXPECT_EQ(module.view->deleteIssues, (QList<Issue *> { a, b, c }));
 
     client->answer(QStringLiteral("deleteIssue"), Answer { QByteArray(), 204, std::nullopt });
-    client->answerError(QStringLiteral("deleteIssue"), ZuvoDataKitError::custom(QStringLiteral("Refused"), QStringLiteral("No")));
+    client->answerError(QStringLiteral("deleteIssue"),
+        ZuvoDataKitError::custom(QStringLiteral("Refused"), QStringLiteral("No")));
     client->answer(QStringLiteral("deleteIssue"), Answer { QByteArray(), 204, std::nullopt });
     module.presenter->deleteIssues(module.view->deleteIssues + QList<Issue *> { pending });
     ASSERT_TRUE(waitFor([&] { return module.window().hides == 3; }));

@@ -18,13 +18,20 @@ using Answer = FakeJiraClient::Answer;
 QString kindName(Kind kind)
 {
     switch (kind) {
-    case Kind::createNewIssue: return QStringLiteral("create");
-    case Kind::moveToSprint: return QStringLiteral("sprint");
-    case Kind::moveToBoard: return QStringLiteral("board");
-    case Kind::fetchIssue: return QStringLiteral("fetch");
-    case Kind::transitionIssue: return QStringLiteral("transition");
-    case Kind::addAttachments: return QStringLiteral("attachments");
-    case Kind::completionAdaptor: return QStringLiteral("report");
+    case Kind::createNewIssue:
+        return QStringLiteral("create");
+    case Kind::moveToSprint:
+        return QStringLiteral("sprint");
+    case Kind::moveToBoard:
+        return QStringLiteral("board");
+    case Kind::fetchIssue:
+        return QStringLiteral("fetch");
+    case Kind::transitionIssue:
+        return QStringLiteral("transition");
+    case Kind::addAttachments:
+        return QStringLiteral("attachments");
+    case Kind::completionAdaptor:
+        return QStringLiteral("report");
     }
     return {};
 }
@@ -40,15 +47,25 @@ public:
     }
     void didFailToCreateIssue(const ZuvoDataKitError &error, Kind kind) override
     {
-        events.append(QStringLiteral("not created ") + kindName(kind) + QStringLiteral(": ") + error.description());
+        events.append(
+            QStringLiteral("not created ") + kindName(kind) + QStringLiteral(": ") + error.description());
     }
-    void didDeleteIssue(Issue *issue) override { events.append(QStringLiteral("deleted ") + (issue ? issue->key() : QString())); }
-    void didFailToDeleteIssue(const ZuvoDataKitError &error) override { events.append(QStringLiteral("delete failed ") + kindOf(error)); }
+    void didDeleteIssue(Issue *issue) override
+    {
+        events.append(QStringLiteral("deleted ") + (issue ? issue->key() : QString()));
+    }
+    void didFailToDeleteIssue(const ZuvoDataKitError &error) override
+    {
+        events.append(QStringLiteral("delete failed ") + kindOf(error));
+    }
     void didMoveIssuesToBacklog(const QList<Issue *> &issues, Board *board) override
     {
         events.append(QStringLiteral("moved %1 to %2").arg(issues.size()).arg(board ? board->id() : -1));
     }
-    void didFailToMoveIssuesToBacklog(const ZuvoDataKitError &error) override { events.append(QStringLiteral("move failed ") + kindOf(error)); }
+    void didFailToMoveIssuesToBacklog(const ZuvoDataKitError &error) override
+    {
+        events.append(QStringLiteral("move failed ") + kindOf(error));
+    }
 
     static QString kindOf(const ZuvoDataKitError &error)
     {
@@ -118,7 +135,8 @@ TEST_F(KanbanColumnDataManagersTest, TheCreationChainStopsWhereTheCreationFailsA
         { "the creation", "createIssue", false, "create_failed", "createIssue", "" },
         { "the sprint move", "moveToSprint", false, "sprint_failed", "createIssue moveToSprint search search",
             "created report" },
-        { "the parent fetch", "search", false, "fetch_failed", "createIssue moveToSprint search search", "created report" },
+        { "the parent fetch", "search", false, "fetch_failed", "createIssue moveToSprint search search",
+            "created report" },
         { "the transition", "transitionIssue", true, "transition_failed",
             "createIssue moveToSprint search transitionIssue search", "created report" },
     };
@@ -151,7 +169,8 @@ TEST_F(KanbanColumnDataManagersTest, TheCreationChainStopsWhereTheCreationFailsA
         answer(QStringLiteral("transitionIssue"), QByteArray(), 204);
 
         QStringList reports;
-        remote->createIssue(pending, {}, std::nullopt, 55, progressStatus, progress, workerContext(), recordInto(reports));
+        remote->createIssue(
+            pending, {}, std::nullopt, 55, progressStatus, progress, workerContext(), recordInto(reports));
         ASSERT_TRUE(waitFor([&] { return queueIsEmpty(); }));
         settle(50);
 
@@ -160,7 +179,9 @@ TEST_F(KanbanColumnDataManagersTest, TheCreationChainStopsWhereTheCreationFailsA
             report.replace(QLatin1Char('_'), QLatin1Char(' '));
         EXPECT_EQ(reports, expectedReports);
         EXPECT_EQ(callNames(), words(c.calls));
-        EXPECT_EQ(handler->events, QStringList(c.interactorHears[0] ? QStringList { QString::fromLatin1(c.interactorHears) } : QStringList()));
+        EXPECT_EQ(handler->events,
+            QStringList(c.interactorHears[0] ? QStringList { QString::fromLatin1(c.interactorHears) }
+                                             : QStringList()));
         if (!client->calls(QStringLiteral("moveToSprint")).isEmpty()) {
             EXPECT_EQ(client->calls(QStringLiteral("moveToSprint")).first().arguments, words("55 10001"));
         }
@@ -180,7 +201,8 @@ TEST_F(KanbanColumnDataManagersTest, TheMoveStepDependsOnTheSprintTheBoardAndThe
         const char *calls;
     };
     const QList<Case> cases {
-        { "sprint and board on cloud: the sprint", AccountType::cloud, 7, 55, "createIssue moveToSprint search search" },
+        { "sprint and board on cloud: the sprint", AccountType::cloud, 7, 55,
+            "createIssue moveToSprint search search" },
         { "board on cloud", AccountType::cloud, 7, std::nullopt, "createIssue moveToBoard search search" },
         { "board on server: no move", AccountType::server, 7, std::nullopt, "createIssue search search" },
         { "neither", AccountType::cloud, std::nullopt, std::nullopt, "createIssue search search" },
@@ -194,13 +216,17 @@ TEST_F(KanbanColumnDataManagersTest, TheMoveStepDependsOnTheSprintTheBoardAndThe
         Issue *pending = makeIssue(0, QString(), QStringLiteral("0"), progress);
         pending->setIsBeingCreated(true);
         saveMain();
-        client->answerJson(QStringLiteral("createIssue"), QByteArrayLiteral(R"({"id":"10001","key":"ZV-1"})"), 201);
+        client->answerJson(
+            QStringLiteral("createIssue"), QByteArrayLiteral(R"({"id":"10001","key":"ZV-1"})"), 201);
         for (const char *name : { "moveToSprint", "moveToBoard" })
             client->answer(QString::fromLatin1(name), Answer { QByteArray(), 204, std::nullopt });
-        client->handle(QStringLiteral("search"), [](const FakeJiraClient::Call &) { return Answer { emptySearchPage(), 200, std::nullopt }; });
+        client->handle(QStringLiteral("search"), [](const FakeJiraClient::Call &) {
+            return Answer { emptySearchPage(), 200, std::nullopt };
+        });
 
         QStringList reports;
-        remote->createIssue(pending, {}, c.boardId, c.sprintId, progressStatus, progress, workerContext(), recordInto(reports));
+        remote->createIssue(pending, {}, c.boardId, c.sprintId, progressStatus, progress, workerContext(),
+            recordInto(reports));
         ASSERT_TRUE(waitFor([&] { return queueIsEmpty(); }));
         settle(30);
         EXPECT_EQ(callNames(), words(c.calls));
@@ -218,9 +244,12 @@ TEST_F(KanbanColumnDataManagersTest, CancellingACreationLeavesTheColumnsTransiti
     addTransition(moved, 21, progressStatus);
     saveMain();
     client->setHolding(true);
-    client->answerJson(QStringLiteral("createIssue"), QByteArrayLiteral(R"({"id":"10001","key":"ZV-1"})"), 201);
+    client->answerJson(
+        QStringLiteral("createIssue"), QByteArrayLiteral(R"({"id":"10001","key":"ZV-1"})"), 201);
     client->answer(QStringLiteral("transitionIssue"), Answer { QByteArray(), 204, std::nullopt });
-    client->handle(QStringLiteral("search"), [](const FakeJiraClient::Call &) { return Answer { emptySearchPage(), 200, std::nullopt }; });
+    client->handle(QStringLiteral("search"), [](const FakeJiraClient::Call &) {
+        return Answer { emptySearchPage(), 200, std::nullopt };
+    });
 
     QStringList creationReports;
     QStringList transitionReports;
@@ -268,7 +297,8 @@ TEST_F(KanbanColumnDataManagersTest, DirectRequestsFollowTheAnswerRule)
             client->answer(QString::fromLatin1(name), a.answer);
 
         std::optional<std::optional<ZuvoDataKitError>> ranked;
-        remote->rank({ issue }, nullptr, neighbour, 10019, [&](std::optional<ZuvoDataKitError> error) { ranked = error; });
+        remote->rank({ issue }, nullptr, neighbour, 10019,
+            [&](std::optional<ZuvoDataKitError> error) { ranked = error; });
         remote->cloudMoveToBacklog({ issue }, board);
         remote->deleteIssue(issue);
         ASSERT_TRUE(waitFor([&] { return ranked.has_value() && handler->events.size() == 2; }));
@@ -279,8 +309,10 @@ TEST_F(KanbanColumnDataManagersTest, DirectRequestsFollowTheAnswerRule)
             EXPECT_EQ(RecordingInteractor::kindOf(**ranked), failure);
         }
         EXPECT_EQ(handler->events,
-            outcome == u"ok" ? (QStringList { QStringLiteral("moved 1 to 7"), QStringLiteral("deleted ZV-5") })
-                             : (QStringList { QStringLiteral("move failed ") + failure, QStringLiteral("delete failed ") + failure }));
+            outcome == u"ok"
+                ? (QStringList { QStringLiteral("moved 1 to 7"), QStringLiteral("deleted ZV-5") })
+                : (QStringList {
+                    QStringLiteral("move failed ") + failure, QStringLiteral("delete failed ") + failure }));
     }
     // The requests as sent.
     EXPECT_EQ(client->calls(QStringLiteral("rank")).first().arguments, words("5 nil ZV-6 10019"));

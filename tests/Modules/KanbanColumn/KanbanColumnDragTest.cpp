@@ -51,7 +51,9 @@ protected:
 
     void answerRanks()
     {
-        client->handle(QStringLiteral("rank"), [](const FakeJiraClient::Call &) { return Answer { QByteArray(), 204, std::nullopt }; });
+        client->handle(QStringLiteral("rank"), [](const FakeJiraClient::Call &) {
+            return Answer { QByteArray(), 204, std::nullopt };
+        });
     }
 
     QListView table;
@@ -163,9 +165,12 @@ TEST_F(KanbanColumnDragTest, ReachableStatusesAreThoseOfEveryIssueInTheOrderFirs
     addTransition(made[2], 21, doneStatus);
     ColumnModule module = makeModule(done);
     const auto presenter = module.presenter;
-    EXPECT_EQ(presenter->statusesReachable({ made[0] }), (QList<Status *> { closedStatus, doneStatus, progressStatus }));
-    EXPECT_EQ(presenter->statusesReachable({ made[0], made[1] }), (QList<Status *> { closedStatus, doneStatus }));
-    EXPECT_EQ(presenter->statusesReachable({ made[1], made[0] }), (QList<Status *> { doneStatus, closedStatus }));
+    EXPECT_EQ(presenter->statusesReachable({ made[0] }),
+        (QList<Status *> { closedStatus, doneStatus, progressStatus }));
+    EXPECT_EQ(
+        presenter->statusesReachable({ made[0], made[1] }), (QList<Status *> { closedStatus, doneStatus }));
+    EXPECT_EQ(
+        presenter->statusesReachable({ made[1], made[0] }), (QList<Status *> { doneStatus, closedStatus }));
     EXPECT_EQ(presenter->statusesReachable({ made[0], made[2] }), QList<Status *> { doneStatus });
     EXPECT_TRUE(presenter->statusesReachable({ made[0], made[3] }).isEmpty());
 }
@@ -189,8 +194,11 @@ TEST_F(KanbanColumnDragTest, SeveralReachableStatusesOfTheColumnOpenThePicker)
     EXPECT_TRUE(module.keys().isEmpty()) << "nothing moves before a status is picked";
 
     // The pick comes back to the presenter; the card moves and the picker goes.
-    client->handle(QStringLiteral("transitionIssue"), [](const FakeJiraClient::Call &) { return Answer { QByteArray(), 204, std::nullopt }; });
-    module.wireframe->picker.lock()->pickStatusWindowDidPick(module.wireframe->pickedIssues, closedStatus, 0, todo);
+    client->handle(QStringLiteral("transitionIssue"), [](const FakeJiraClient::Call &) {
+        return Answer { QByteArray(), 204, std::nullopt };
+    });
+    module.wireframe->picker.lock()->pickStatusWindowDidPick(
+        module.wireframe->pickedIssues, closedStatus, 0, todo);
     EXPECT_EQ(module.keys(), words("A B"));
     EXPECT_EQ(module.wireframe->dismissed, 1);
     EXPECT_FALSE(made[0]->columns().contains(todo));
@@ -228,7 +236,9 @@ TEST_F(KanbanColumnDragTest, MovedCardsAreRankedBetweenTheirNewNeighbours)
         SCOPED_TRACE(c.name);
         client = std::make_shared<FakeJiraClient>();
         answerRanks();
-        client->handle(QStringLiteral("transitionIssue"), [](const FakeJiraClient::Call &) { return Answer { QByteArray(), 204, std::nullopt }; });
+        client->handle(QStringLiteral("transitionIssue"), [](const FakeJiraClient::Call &) {
+            return Answer { QByteArray(), 204, std::nullopt };
+        });
         Issue::deleteAll(mainContext());
         const QList<Issue *> dragged = cards("A B", todo, 1);
         for (Issue *issue : dragged)
@@ -243,15 +253,18 @@ TEST_F(KanbanColumnDragTest, MovedCardsAreRankedBetweenTheirNewNeighbours)
             moving.append(dragged.at(i));
         module.presenter->moveIssues(moving, c.row, todo);
         EXPECT_EQ(module.keys(), words(c.order));
-        ASSERT_TRUE(waitFor([&] { return client->calls(QStringLiteral("transitionIssue")).size() == moving.size(); }));
-        EXPECT_EQ(rankCalls(), c.rankRequest[0] ? QStringList { QString::fromLatin1(c.rankRequest) } : QStringList());
+        ASSERT_TRUE(waitFor(
+            [&] { return client->calls(QStringLiteral("transitionIssue")).size() == moving.size(); }));
+        EXPECT_EQ(rankCalls(),
+            c.rankRequest[0] ? QStringList { QString::fromLatin1(c.rankRequest) } : QStringList());
         for (Issue *issue : moving) {
             EXPECT_EQ(issue->columns(), QSet<Column *> { progress });
         }
         if (c.dragged.size() == 2) {
             // The last is placed first, between C1 and C2; the first then between C1 and it.
             const LexoRank rank;
-            EXPECT_EQ(dragged[1]->lexoRank(), rank.insert(before.at(1)->lexoRank(), before.at(2)->lexoRank()));
+            EXPECT_EQ(
+                dragged[1]->lexoRank(), rank.insert(before.at(1)->lexoRank(), before.at(2)->lexoRank()));
             EXPECT_EQ(dragged[0]->lexoRank(), rank.insert(before.at(1)->lexoRank(), dragged[1]->lexoRank()));
         }
         if (before.isEmpty()) {
@@ -270,9 +283,11 @@ TEST_F(KanbanColumnDragTest, AFailedTransitionResynchronisesTheBoardAndShowsTheE
     const QList<Issue *> made = cards("A", todo);
     addTransition(made[0], 21, progressStatus);
     saveMain();
-    client->answerError(QStringLiteral("transitionIssue"), ZuvoDataKitError::custom(QStringLiteral("Refused"), QStringLiteral("No")));
+    client->answerError(QStringLiteral("transitionIssue"),
+        ZuvoDataKitError::custom(QStringLiteral("Refused"), QStringLiteral("No")));
     client->handle(QStringLiteral("search"), [](const FakeJiraClient::Call &) {
-        return Answer { QByteArrayLiteral(R"({"startAt":0,"maxResults":50,"total":0,"issues":[]})"), 200, std::nullopt };
+        return Answer { QByteArrayLiteral(R"({"startAt":0,"maxResults":50,"total":0,"issues":[]})"), 200,
+            std::nullopt };
     });
     ColumnModule module = makeModule(progress);
     module.presenter->moveIssues(made, 0, todo);

@@ -23,7 +23,10 @@ public:
     void didFinish(Issue *issue, Kind) override { finished.append(issue); }
     void didDelete(Issue *issue) override { deleted.append(issue); }
     void didFailToDelete(const ZuvoDataKitError &error) override { failures.append(error.description()); }
-    void didFail(const ZuvoDataKitError &error) override { failures.append(error.title() + u'|' + error.description()); }
+    void didFail(const ZuvoDataKitError &error) override
+    {
+        failures.append(error.title() + u'|' + error.description());
+    }
     void didMoveToBacklog(const QList<Issue *> &issues) override { movedToBacklog.append(issues); }
 
     QStringList failures;
@@ -84,7 +87,8 @@ TEST_F(KanbanColumnInteractorTest, TheRankFieldIdIsTheNumberAfterTheKeysLastUnde
         { std::nullopt, std::nullopt },
     };
     for (const auto &[key, id] : cases)
-        EXPECT_EQ(KanbanColumnInteractor::rankCustomFieldId(key), id) << qPrintable(key.value_or(QStringLiteral("none")));
+        EXPECT_EQ(KanbanColumnInteractor::rankCustomFieldId(key), id)
+            << qPrintable(key.value_or(QStringLiteral("none")));
 }
 
 TEST_F(KanbanColumnInteractorTest, RanksGoOutWithTheFieldIdOrFailWithoutOne)
@@ -101,7 +105,8 @@ TEST_F(KanbanColumnInteractorTest, RanksGoOutWithTheFieldIdOrFailWithoutOne)
     EXPECT_FALSE(outcome->has_value());
     EXPECT_EQ(calls(), QStringList { QStringLiteral("rank 5,6 ZV-7 nil 10019") });
 
-    for (const std::optional<QString> &key : { std::optional<QString>(), std::optional(QStringLiteral("rank")) }) {
+    for (const std::optional<QString> &key :
+        { std::optional<QString>(), std::optional(QStringLiteral("rank")) }) {
         outcome.reset();
         EXPECT_TRUE(interactor->rank({ a }, nullptr, b, key, record));
         ASSERT_TRUE(outcome && *outcome);
@@ -151,12 +156,14 @@ TEST_F(KanbanColumnInteractorTest, BacklogMovesAreRoutedByAccountAndBoard)
         presenter->failures.clear();
         setCapability(QStringLiteral("SPRINTS"), test.sprints);
         board->setBacklogColumnId(test.backlogColumnId);
-        const QList<Issue *> issues = test.account == AccountType::cloud ? QList<Issue *> { a, b, c }
-                                                                         : QList<Issue *> { a, b, c, noSprint };
+        const QList<Issue *> issues = test.account == AccountType::cloud
+            ? QList<Issue *> { a, b, c }
+            : QList<Issue *> { a, b, c, noSprint };
 
         EXPECT_EQ(interactor->moveToBacklog(issues, board), test.reports);
         EXPECT_EQ(calls().join(u'|'), QString::fromLatin1(test.calls));
-        EXPECT_EQ(presenter->failures, test.failure[0] ? QStringList { QString::fromUtf8(test.failure) } : QStringList());
+        EXPECT_EQ(presenter->failures,
+            test.failure[0] ? QStringList { QString::fromUtf8(test.failure) } : QStringList());
     }
     client->setAccountType(std::nullopt);
     EXPECT_EQ(interactor->moveToBacklog({ a }, board), 0);
@@ -218,13 +225,16 @@ TEST_F(KanbanColumnInteractorTest, TransitionsNeedATransitionToTheStatus)
     Issue *issue = makeIssue(5, QStringLiteral("ZV-5"), QStringLiteral("a"), todo);
     saveMain();
     QList<std::pair<Kind, std::optional<ZuvoDataKitError>>> reports;
-    const auto record = [&reports](Kind kind, std::optional<ZuvoDataKitError> error) { reports.append({ kind, error }); };
+    const auto record = [&reports](Kind kind, std::optional<ZuvoDataKitError> error) {
+        reports.append({ kind, error });
+    };
 
     interactor->transition(issue, progressStatus, progress, record);
     ASSERT_EQ(reports.size(), 1);
     EXPECT_EQ(reports.first().first, Kind::transitionIssue);
     ASSERT_TRUE(reports.first().second);
-    EXPECT_EQ(reports.first().second->description(), QStringLiteral("The issue cannot be moved to this status from its current one."));
+    EXPECT_EQ(reports.first().second->description(),
+        QStringLiteral("The issue cannot be moved to this status from its current one."));
 
     // Already there: nothing to send, and nothing wrong.
     reports.clear();
@@ -242,12 +252,15 @@ TEST_F(KanbanColumnInteractorTest, EachDeleteIsItsOwnRequestAndDeletesOnlyItsIss
     Issue *c = makeIssue(8, QStringLiteral("ZV-8"), QStringLiteral("c"), todo);
     saveMain();
     client->answer(QStringLiteral("deleteIssue"), Answer { QByteArray(), 204, std::nullopt });
-    client->answerError(QStringLiteral("deleteIssue"), ZuvoDataKitError::custom(QStringLiteral("No"), QStringLiteral("refused")));
+    client->answerError(QStringLiteral("deleteIssue"),
+        ZuvoDataKitError::custom(QStringLiteral("No"), QStringLiteral("refused")));
     client->answer(QStringLiteral("deleteIssue"), Answer { QByteArray(), 204, std::nullopt });
 
     EXPECT_EQ(interactor->deleteIssues({ a, b, c }), 3);
     ASSERT_TRUE(waitFor([&] { return presenter->deleted.size() + presenter->failures.size() == 3; }));
-    EXPECT_EQ(calls(), words("deleteIssue_5 deleteIssue_6 deleteIssue_8").replaceInStrings(QStringLiteral("_"), QStringLiteral(" ")));
+    EXPECT_EQ(calls(),
+        words("deleteIssue_5 deleteIssue_6 deleteIssue_8")
+            .replaceInStrings(QStringLiteral("_"), QStringLiteral(" ")));
     EXPECT_EQ(presenter->deleted, (QList<Issue *> { a, c }));
     EXPECT_EQ(presenter->failures, QStringList { QStringLiteral("refused") });
     EXPECT_TRUE(a->isDeleted());

@@ -61,7 +61,8 @@ TEST_F(KanbanColumnPresenterTest, FiltersNarrowTheColumnAndAlwaysKeepThePendingI
     label->addToLabels(Label::create(QStringLiteral("ab"), mainContext()));
     label->setAssignee(other);
     label->setSprint(second);
-    makeIssue(3, QStringLiteral("ZV-3"), QStringLiteral("c"), todo)->addToLabels(Label::create(QStringLiteral("abc"), mainContext()));
+    makeIssue(3, QStringLiteral("ZV-3"), QStringLiteral("c"), todo)
+        ->addToLabels(Label::create(QStringLiteral("abc"), mainContext()));
     Issue *epic = makeIssue(4, QStringLiteral("ZV-4"), QStringLiteral("d"), todo);
     Epic *abacus = Epic::create(QStringLiteral("ZV-100"), mainContext());
     abacus->setName(QStringLiteral("Abacus"));
@@ -86,16 +87,23 @@ TEST_F(KanbanColumnPresenterTest, FiltersNarrowTheColumnAndAlwaysKeepThePendingI
     };
     const QList<Case> cases {
         { "nothing", {}, std::nullopt, std::nullopt, std::nullopt, me, "* ZV-1 ZV-2 ZV-3 ZV-4" },
-        { "empty lists and text", {}, QList<Sprint *>(), QString(), QStringList(), me, "* ZV-1 ZV-2 ZV-3 ZV-4" },
-        { "search: summary, whole label, epic", {}, std::nullopt, QStringLiteral("ab"), std::nullopt, me, "* ZV-1 ZV-2 ZV-4" },
+        { "empty lists and text", {}, QList<Sprint *>(), QString(), QStringList(), me,
+            "* ZV-1 ZV-2 ZV-3 ZV-4" },
+        { "search: summary, whole label, epic", {}, std::nullopt, QStringLiteral("ab"), std::nullopt, me,
+            "* ZV-1 ZV-2 ZV-4" },
         { "quick filter for the user", { mine }, std::nullopt, std::nullopt, std::nullopt, me, "* ZV-1" },
-        { "no user: no quick filter", { mine }, std::nullopt, std::nullopt, std::nullopt, nullptr, "* ZV-1 ZV-2 ZV-3 ZV-4" },
-        { "no user: the others still", { mine }, QList<Sprint *> { second }, std::nullopt, std::nullopt, nullptr, "* ZV-2" },
-        { "a filter without query", { empty }, QList<Sprint *> { second }, std::nullopt, std::nullopt, me, "* ZV-2" },
-        { "assignees", {}, std::nullopt, std::nullopt, QStringList { QStringLiteral("Other Person") }, me, "* ZV-2" },
+        { "no user: no quick filter", { mine }, std::nullopt, std::nullopt, std::nullopt, nullptr,
+            "* ZV-1 ZV-2 ZV-3 ZV-4" },
+        { "no user: the others still", { mine }, QList<Sprint *> { second }, std::nullopt, std::nullopt,
+            nullptr, "* ZV-2" },
+        { "a filter without query", { empty }, QList<Sprint *> { second }, std::nullopt, std::nullopt, me,
+            "* ZV-2" },
+        { "assignees", {}, std::nullopt, std::nullopt, QStringList { QStringLiteral("Other Person") }, me,
+            "* ZV-2" },
         { "all together", { mine }, QList<Sprint *> { first, second }, QStringLiteral("login"),
             QStringList { QStringLiteral("Me Myself") }, me, "* ZV-1" },
-        { "a query that does not read is left out", { broken, mine }, std::nullopt, std::nullopt, std::nullopt, me, "* ZV-1" },
+        { "a query that does not read is left out", { broken, mine }, std::nullopt, std::nullopt,
+            std::nullopt, me, "* ZV-1" },
     };
     ColumnModule module = makeModule(todo);
     for (const Case &c : cases) {
@@ -164,7 +172,8 @@ TEST_F(KanbanColumnPresenterTest, ChangedIssuesAreMeasuredAgainAndTheRowsFollowT
         workerContext()->deleteObject(Issue::find(1, *workerContext()).value());
         ASSERT_TRUE(workerContext()->save().ok());
     });
-    EXPECT_TRUE(waitFor([&] { return module.keys() == words("* ZV-2 ZV-4"); })) << qPrintable(module.keys().join(u' '));
+    EXPECT_TRUE(waitFor([&] { return module.keys() == words("* ZV-2 ZV-4"); }))
+        << qPrintable(module.keys().join(u' '));
     EXPECT_TRUE(first->isDeleted());
 }
 
@@ -207,13 +216,15 @@ TEST_F(KanbanColumnPresenterTest, RowsGiveTheirIssueAndACardMadeWithTheCardSetti
     ColumnModule module = makeModule(todo, false);
     QVariantMap settings { { KanbanColumnPresenter::showLabelsKey, false },
         { KanbanColumnPresenter::showDueDateKey, QStringLiteral("true") } };
-    auto presenter = std::make_shared<KanbanColumnPresenter>(todo, board, [&settings](const QString &key) { return settings.value(key); });
+    auto presenter = std::make_shared<KanbanColumnPresenter>(
+        todo, board, [&settings](const QString &key) { return settings.value(key); });
     presenter->setInteractor(module.interactor);
     QList<std::pair<Issue *, KanbanColumnPresenter::CardOptions>> made;
-    presenter->setCellViewModelFactory([&made](Issue *issue, const KanbanColumnPresenter::CardOptions &options) {
-        made.append({ issue, options });
-        return std::shared_ptr<IssueCardTableCellViewModel>();
-    });
+    presenter->setCellViewModelFactory(
+        [&made](Issue *issue, const KanbanColumnPresenter::CardOptions &options) {
+            made.append({ issue, options });
+            return std::shared_ptr<IssueCardTableCellViewModel>();
+        });
     presenter->viewDidLoad();
 
     EXPECT_TRUE(presenter->isIssueBeingCreated(0));

@@ -25,7 +25,8 @@ QStringList ColumnModule::keys()
 void KanbanColumnTest::SetUp()
 {
     ASSERT_TRUE(m_dir.isValid());
-    m_container = std::make_unique<PersistentContainer>(zuvoModel(), m_dir.filePath(QStringLiteral("store.sqlite")));
+    m_container
+        = std::make_unique<PersistentContainer>(zuvoModel(), m_dir.filePath(QStringLiteral("store.sqlite")));
     const auto loaded = m_container->load();
     ASSERT_TRUE(loaded.ok()) << qPrintable(loaded.error().message);
     stack = std::make_shared<ContainerStack>(*m_container);
@@ -126,7 +127,8 @@ ColumnModule KanbanColumnTest::makeModule(Column *column, bool load)
     module.local = std::make_shared<KanbanColumnLocalDataManager>(client, stack);
     module.remote = std::make_shared<KanbanColumnRemoteDataManager>(client);
     module.interactor = std::make_shared<KanbanColumnInteractor>();
-    module.presenter = std::make_shared<KanbanColumnPresenter>(column, board, [](const QString &) { return QVariant(); });
+    module.presenter
+        = std::make_shared<KanbanColumnPresenter>(column, board, [](const QString &) { return QVariant(); });
     module.presenter->setViewController(module.view.get(), module.view.get());
     module.presenter->setInteractor(module.interactor);
     module.presenter->setWireframe(module.wireframe);

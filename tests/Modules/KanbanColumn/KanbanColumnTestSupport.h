@@ -49,7 +49,10 @@ public:
         : m_container(&container)
     { }
     ManagedObjectContext *mainManagedObjectContext() const override { return m_container->viewContext(); }
-    ManagedObjectContext *workerManagedObjectContext() const override { return m_container->backgroundContext(); }
+    ManagedObjectContext *workerManagedObjectContext() const override
+    {
+        return m_container->backgroundContext();
+    }
 
 private:
     PersistentContainer *m_container;
@@ -73,7 +76,10 @@ public:
         deleteText = text;
         deleteIssues = issues;
     }
-    void showAlert(const QString &title, const QString &message) override { alerts.append({ title, message }); }
+    void showAlert(const QString &title, const QString &message) override
+    {
+        alerts.append({ title, message });
+    }
     void handle(const ZuvoDataKitError &error) override { errors.append(error); }
 
     IssueArrayController *bound = nullptr;
@@ -107,7 +113,10 @@ class FakeMainWindow final : public KanbanMainWindowPresenterProtocol
 public:
     std::optional<QString> filterText() const override { return text; }
     std::optional<SortDescriptor> sortDescriptor() const override { return sort; }
-    std::shared_ptr<QuickFiltersTitlebarPresenterProtocol> quickFilterPresenter() const override { return titlebar; }
+    std::shared_ptr<QuickFiltersTitlebarPresenterProtocol> quickFilterPresenter() const override
+    {
+        return titlebar;
+    }
     void setLoading(bool resetCounter) override
     {
         ++shows;
@@ -143,9 +152,18 @@ class FakeBoard final : public KanbanColumnPresenterDelegate
 {
 public:
     std::shared_ptr<KanbanPresenterDelegate> kanbanPresenterDelegate() const override { return mainView; }
-    void moveSelectionLeftOf(KanbanColumnPresenterProtocol *, int visibleRow) override { movedLeft.append(visibleRow); }
-    void moveSelectionRightOf(KanbanColumnPresenterProtocol *, int visibleRow) override { movedRight.append(visibleRow); }
-    void reloadBacklogAndIssueDetails(const QList<Issue *> &issues) override { reloadedBacklog.append(issues); }
+    void moveSelectionLeftOf(KanbanColumnPresenterProtocol *, int visibleRow) override
+    {
+        movedLeft.append(visibleRow);
+    }
+    void moveSelectionRightOf(KanbanColumnPresenterProtocol *, int visibleRow) override
+    {
+        movedRight.append(visibleRow);
+    }
+    void reloadBacklogAndIssueDetails(const QList<Issue *> &issues) override
+    {
+        reloadedBacklog.append(issues);
+    }
     void stopAutoscroll() override { ++autoscrollStops; }
 
     std::shared_ptr<FakeMainView> mainView = std::make_shared<FakeMainView>();

@@ -624,6 +624,9 @@ void KanbanColumnPresenter::reorderIssues(const QList<Issue *> &issues, int sour
     }
     if (moved.isEmpty())
         return;
+    // They keep the order in which the column shows them.
+    std::stable_sort(moved.begin(), moved.end(),
+        [&rows](Issue *a, Issue *b) { return rows.indexOf(a) < rows.indexOf(b); });
 
     // The new neighbours are the cards that stay, around the drop row; the moved cards go
     // between them in their drag order, whichever side of the drop row each came from.

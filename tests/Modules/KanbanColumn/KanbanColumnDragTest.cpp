@@ -59,6 +59,20 @@ protected:
     QListView table;
 };
 
+// Drag data that counts how often it is read.
+class CountingMimeData final : public QMimeData
+{
+public:
+    mutable int reads = 0;
+
+protected:
+    QVariant retrieveData(const QString &mimeType, QMetaType type) const override
+    {
+        ++reads;
+        return QMimeData::retrieveData(mimeType, type);
+    }
+};
+
 TEST_F(KanbanColumnDragTest, DragDataIsReadOnlyWhenItIsWholeAndWellFormed)
 {
     const QList<qint64> ids { 10001, 7, 1LL << 40 };
@@ -141,6 +155,13 @@ TEST_F(KanbanColumnDragTest, ADropIsAcceptedOnlyWhenItWillChangeSomething)
     };
     for (const Case &c : cases)
         EXPECT_EQ(c.target->presenter->validateDrop(c.data.get(), c.source), c.accepted) << c.name;
+
+    // Data from another program is not even read.
+    CountingMimeData outside;
+    KanbanColumnPasteboard::write({ 1 }, &outside);
+    EXPECT_FALSE(inProgress.presenter->validateDrop(&outside, nullptr));
+    EXPECT_FALSE(inProgress.presenter->issues(&outside)->isEmpty());
+    EXPECT_EQ(outside.reads, 1) << "read by issues() only";
 
     // Within the column the drag started in: a reorder, shown only under rank sorting.
     ColumnModule byRank = makeModule(todo);
@@ -338,6 +359,30 @@ TEST_F(KanbanColumnDragTest, ReorderedCardsKeepTheirOrderBetweenTheCardsAroundTh
         EXPECT_EQ(module.window().shows, 1);
         EXPECT_EQ(module.window().hides, 1);
     }
+}
+
+TEST_F(KanbanColumnDragTest, ThePendingIssueIsNeverANeighbour)
+{
+    const QList<Issue *> column = cards("A B C", todo);
+    Issue *dropped = makeIssue(20, QStringLiteral("D"), QStringLiteral("0|a"), progress);
+    addTransition(dropped, 21, toDoStatus);
+    for (Issue *issue : { column[0], column[1] })
+        addTransition(issue, 21, progressStatus);
+    Issue *pending = makeIssue(0, QString(), QStringLiteral("0"), todo);
+    pending->setIsBeingCreated(true);
+    answerRanks();
+    ColumnModule module = makeModule(todo);
+    ASSERT_EQ(module.keys(), words("* A B C"));
+
+    // Dropped just below the new-issue row: ranked before the first card.
+    module.presenter->reorderIssues({ column[2] }, 3, 1);
+    EXPECT_EQ(module.keys(), words("* C A B"));
+    module.presenter->moveIssues({ dropped }, 1, progress);
+    EXPECT_EQ(module.keys(), words("* D C A B"));
+    ASSERT_TRUE(waitFor([&] { return rankCalls().size() == 2; }));
+    EXPECT_EQ(
+        rankCalls(), (QStringList { QStringLiteral("3 A nil 10019"), QStringLiteral("20 C nil 10019") }));
+    EXPECT_EQ(pending->lexoRank(), QStringLiteral("0"));
 }
 
 TEST_F(KanbanColumnDragTest, RanksStayAsTheyAreUnlessTheColumnIsSortedByRank)

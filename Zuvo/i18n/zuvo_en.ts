@@ -1,0 +1,414 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en">
+<context>
+    <name></name>
+    <message id="QueryProperty_no_users">
+        <source>No users</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="QueryProperty_no_epics">
+        <source>No epics</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="QueryProperty_no_projects">
+        <source>No projects</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="QueryProperty_no_sprints">
+        <source>No sprints</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="QueryProperty_no_issue_type">
+        <source>No issue types</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="QueryProperty_no_versions">
+        <source>No versions</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="ErrorHandler_default_title">
+        <source>Something went wrong</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="TransitionIssueOperation_no_issue">
+        <source>The issue is no longer in the store.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="TransitionIssueOperation_no_transition">
+        <source>The issue cannot reach this status from its current one.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="MoveToSprintOperation_no_issue">
+        <source>The issue is no longer in the store.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="MoveToBoardOperation_no_issue">
+        <source>The issue is no longer in the store.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="CreateIssueOperation_no_account_type">
+        <source>You are not signed in.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="AddAttachmentOperation_no_issue">
+        <source>The issue is no longer in the store.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="FetchIssueOperation_no_issue">
+        <source>The issue is no longer in the store.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="MainViewRemoteDataManager_error_no_board">
+        <source>The board is no longer in the store.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="MainViewRemoteDataManager_error_no_filter">
+        <source>The board or list has no usable filter.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="MainViewRemoteDataManager_error_no_project">
+        <source>The project is no longer in the store.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="MainViewRemoteDataManager_error_no_project_create_meta">
+        <source>The server sent no create metadata for the project.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="MainMenuController_menu_application">
+        <source>&amp;Zuvo</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="MainMenuController_preferences">
+        <source>Preferences…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="MainMenuController_check_for_updates">
+        <source>Check for Updates…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="MainMenuController_logout_and_quit">
+        <source>Log Out and Quit</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="MainMenuController_reset_and_quit">
+        <source>Reset and Quit</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="MainMenuController_quit">
+        <source>Quit Zuvo</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="MainMenuController_menu_file">
+        <source>&amp;File</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="MainMenuController_new_issue">
+        <source>New Issue</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="MainMenuController_new_window">
+        <source>New Window</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="MainMenuController_new_tab">
+        <source>New Tab</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="MainMenuController_new_list">
+        <source>New Issue List…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="MainMenuController_new_quick_filter">
+        <source>New Quick Filter…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="MainMenuController_new_sprint">
+        <source>New Sprint…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="MainMenuController_close_window">
+        <source>Close Window</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="MainMenuController_menu_edit">
+        <source>&amp;Edit</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="MainMenuController_find">
+        <source>Find</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="MainMenuController_menu_view">
+        <source>&amp;View</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="MainMenuController_board_view">
+        <source>Board</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="MainMenuController_backlog_view">
+        <source>Backlog</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="MainMenuController_board_columns">
+        <source>Board Columns</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="MainMenuController_collapse_all">
+        <source>Collapse All</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="MainMenuController_expand_all">
+        <source>Expand All</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="MainMenuController_menu_synchronize">
+        <source>&amp;Synchronize</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="MainMenuController_synchronize_current_view">
+        <source>Synchronize Current View</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="MainMenuController_deep_synchronize_current_view">
+        <source>Synchronize Everything in the Current View</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="MainMenuController_synchronize_boards_and_projects">
+        <source>Synchronize Boards and Projects</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="MainMenuController_menu_issue">
+        <source>&amp;Issue</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="MainMenuController_assign_to_me">
+        <source>Assign to Me</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="MainMenuController_assign_to">
+        <source>Assign To…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="MainMenuController_toggle_flag">
+        <source>Flag or Unflag</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="MainMenuController_toggle_watch">
+        <source>Watch or Stop Watching</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="MainMenuController_log_time">
+        <source>Log Time…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="MainMenuController_add_comment">
+        <source>Add Comment</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="MainMenuController_add_attachment">
+        <source>Add Attachment…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="MainMenuController_add_subtask">
+        <source>Add Sub-task</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="MainMenuController_clone_issue">
+        <source>Clone Issue</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="MainMenuController_open_in_new_window">
+        <source>Open in New Window</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="MainMenuController_view_on_website">
+        <source>View on Website</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="MainMenuController_copy_metadata">
+        <source>Copy Summary, Key and Address</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="MainMenuController_copy_url">
+        <source>Copy Address</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="MainMenuController_copy_identifier">
+        <source>Copy Key</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="MainMenuController_delete_issue">
+        <source>Delete Issue…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="MainMenuController_menu_help">
+        <source>&amp;Help</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="MainMenuController_feedback">
+        <source>Send Feedback…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="MainMenuController_contact_support">
+        <source>Contact Support…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="MainMenuController_show_quick_filters">
+        <source>Show Quick Filters</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="MainMenuController_hide_quick_filters">
+        <source>Hide Quick Filters</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="MainMenuController_show_notifications">
+        <source>Show Notifications</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="MainMenuController_hide_notifications">
+        <source>Hide Notifications</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="MainMenuController_show_issue_detail">
+        <source>Show Issue Detail</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="MainMenuController_hide_issue_detail">
+        <source>Hide Issue Detail</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="MainMenuController_show_sidebar">
+        <source>Show Sidebar</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="MainMenuController_hide_sidebar">
+        <source>Hide Sidebar</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="MainMenuController_expand_toolbar">
+        <source>Expand Toolbar</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="MainMenuController_minimise_toolbar">
+        <source>Minimise Toolbar</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="AccountManager_keychain_write_failed">
+        <source>Your credentials could not be saved in the system keychain, so you were not signed in. Make sure the keychain is unlocked and try again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="AccountManager_keychain_remove_failed">
+        <source>The account was removed, but its credentials could not be removed from the system keychain.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="Project_dictionary_no_dictionary">
+        <source>The list of projects could not be read.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="Project_error_creation">
+        <source>A project could not be read.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="ZuvoError_error_no_content">
+        <source>The server answered without content. Status:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="ZuvoError_error_server_unauthorized">
+        <source>The server refused the request. Please sign in again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="ZuvoError_error_status">
+        <source>The server could not handle the request. Status:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="ZuvoError_error_no_response">
+        <source>The server did not answer.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="ZuvoError_autocomplete_other_site">
+        <source>Suggestions can only be loaded from the signed-in Jira site.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="ZuvoError_search_offset_cloud">
+        <source>Jira Cloud pages search results with a token, not an offset.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="ZuvoError_search_token_server">
+        <source>Jira Server pages search results with an offset, not a token.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="ZuvoError_file_unreadable">
+        <source>The file %1 could not be read.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="ZuvoError_invalid_url">
+        <source>The address of the Jira site is not valid.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="ZuvoError_invalid_issue_key">
+        <source>The issue key &quot;%1&quot; cannot be sent.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="ZuvoError_request_cancelled">
+        <source>The request was cancelled.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="ZuvoError_bad_request_url">
+        <source>The address of the request is not valid.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="ZuvoError_insecure_redirect">
+        <source>The server redirected the request to an unencrypted address.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="ZuvoError_too_many_redirects">
+        <source>The server redirected the request too many times.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="ZuvoError_serialization_description">
+        <source>The server&apos;s answer could not be read.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="ZuvoError_parsing_description">
+        <source>The server&apos;s answer is missing data Zuvo needs.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="ZuvoError_coredata_description">
+        <source>The local database could not be read or written.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="ZuvoError_empty_description">
+        <source>The server sent an empty answer.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="ZuvoError_no_account">
+        <source>No account is signed in.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>MainWindow</name>
+    <message>
+        <source>Boards</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Projects</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 boards and %2 projects in the local store</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>QApplication</name>
+    <message>
+        <source>The local store could not be opened: %1
+%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+</TS>

@@ -4,7 +4,7 @@
 #include "Accounts/Accounts.h"
 #include "Accounts/QtKeychainStore.h"
 #include "Model/Account.h"
-#include "Modules/EventsNotifier/EventsNotifierPresenterProtocol.h"
+#include "Services/EventsNotifierPresenterProtocol.h"
 #include "NetworkKit/JiraAPIClient.h"
 #include "NetworkKit/URLSession.h"
 #include "Persistence/ManagedObjectContext.h"

@@ -2,6 +2,8 @@
 
 #include "Services/MenuActionKind.h"
 
+class IssueDetailPresenterProtocol;
+
 // The handlers behind the main menu's commands and the two global shortcuts, and the
 // judgement of which commands can run. The application delegate implements it.
 class MainMenuControllerDelegate
@@ -14,6 +16,9 @@ public:
     virtual void newWindow() = 0;
     virtual void newTab() = 0;
     virtual bool isMenuActionEnabled(MenuActionKind kind) = 0;
+    // The issue detail of the key window: the main window's current one, or the issue
+    // window's; none otherwise.
+    virtual IssueDetailPresenterProtocol *keyWindowIssueDetailPresenter() = 0;
     virtual void minimiseToolbar() = 0;
     virtual void expandToolbar() = 0;
     virtual void showQuickFilters() = 0;

@@ -387,6 +387,155 @@
         <source>No account is signed in.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message id="AppDelegate_sign_in_title">
+        <source>Sign in to Jira</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="AppDelegate_sign_in_unavailable">
+        <source>Signing in to a Jira site is not available in this version of Zuvo yet. The store on this computer holds no account.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="AppDelegate_save_failed_title">
+        <source>Your changes could not be saved</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="AppDelegate_save_failed_message">
+        <source>Zuvo could not write your changes to its store on this computer. They are kept in memory; Zuvo tries again when it is next saved.
+
+%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="AppDelegate_quit_save_failed_message">
+        <source>Zuvo could not write your latest changes to its store on this computer. If you quit now, they are lost.
+
+%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="AppDelegate_quit_anyway">
+        <source>Quit Anyway</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="AppDelegate_store_load_failed">
+        <source>The local store could not be opened: %1
+%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="MainMenuController_update_available_title">
+        <source>A new version of Zuvo is available</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="MainMenuController_update_available_message">
+        <source>Zuvo %1 is available; you have %2.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="MainMenuController_up_to_date_title">
+        <source>Zuvo is up to date</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="MainMenuController_up_to_date_message">
+        <source>You have the newest version, %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="MainMenuController_update_failed_title">
+        <source>Zuvo could not check for updates</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="MainMenuController_update_failed_message">
+        <source>The list of versions could not be read (%1). Try again later.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="MainMenuController_contact_subject">
+        <source>Zuvo support request</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="MainMenuController_contact_content">
+        <source>Please describe what you did and what happened:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="PreferencesWindowController_title">
+        <source>Preferences</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="AdvancedTabViewController_clearCache_title">
+        <source>Cache:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="AdvancedTabViewController_clearCache_button">
+        <source>Clear Cache…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="AdvancedTabViewController_clearCache_confirm_title">
+        <source>Clear the cache?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="AdvancedTabViewController_clearCache_confirm_message">
+        <source>Zuvo removes the images and files it keeps in its cache folder. They are downloaded again when they are needed. Your issues, boards and settings stay.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="AdvancedTabViewController_clearCache_confirm_button">
+        <source>Clear Cache</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="AdvancedTabViewController_clearCache_failed_title">
+        <source>Some cached files could not be removed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="AdvancedTabViewController_clearCache_failed_message">
+        <source>Items that could not be removed from %1: %2.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="GeneralTabView_time_tracking_title">
+        <source>Time tracking:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="GeneralTabView_time_tracking_button">
+        <source>Show time tracking in issues</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="GeneralTabView_markdown_title">
+        <source>Editing:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="GeneralTabView_markdown_button">
+        <source>Write descriptions and comments in Markdown</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="GeneralTabView_auto_sync">
+        <source>Synchronisation:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="GeneralTabView_auto_sync_button">
+        <source>Synchronise the current view every minute</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="GeneralTabViewController_title">
+        <source>General</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="NotificationsTabView_title">
+        <source>Notifications:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="NotificationsTabView_enable_notifications">
+        <source>Notify me of new activity on the site</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="NotificationsTabViewController_title">
+        <source>Notifications</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="GeneralTabView_show_new_issue_title">
+        <source>New issue window:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="GeneralTabView_show_smart_bar">
+        <source>Smartbar:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="ShortcutsTabViewController_title">
+        <source>Shortcuts</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>MainWindow</name>
@@ -400,14 +549,6 @@
     </message>
     <message>
         <source>%1 boards and %2 projects in the local store</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>QApplication</name>
-    <message>
-        <source>The local store could not be opened: %1
-%2</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

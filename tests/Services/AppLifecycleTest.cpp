@@ -6,7 +6,7 @@
 #include "Model/QuickFilter.h"
 #include "Model/User.h"
 #include "Model/ZuvoModel.h"
-#include "Modules/EventsNotifier/EventsNotifierPresenterProtocol.h"
+#include "Services/EventsNotifierPresenterProtocol.h"
 #include "NetworkKit/HTTPCookieStorage.h"
 #include "NetworkKit/JiraAPIClient.h"
 #include "Persistence/FetchRequest.h"
@@ -28,6 +28,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include "ShellTestSupport.h"
 #include <sqlite3.h>
 
 using namespace Qt::StringLiterals;

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include "ShellTestSupport.h"
+
 namespace {
 
 using Kind = MenuActionKind;
@@ -92,6 +94,7 @@ public:
         asked.append(kind);
         return ::isMenuActionEnabled(kind, context);
     }
+    IssueDetailPresenterProtocol *keyWindowIssueDetailPresenter() override { return nullptr; }
     void showSmartbar() override {}
     void createIssueInNewWindow() override {}
     void newWindow() override {}

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include "ShellTestSupport.h"
+
 namespace {
 
 class SettingsFile : public ::testing::Test

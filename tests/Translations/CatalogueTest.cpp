@@ -13,6 +13,22 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// A C string literal's text: its escapes read.
+QString unescaped(const QString &literal)
+{
+    QString text;
+    for (qsizetype i = 0; i < literal.size(); ++i) {
+        const QChar c = literal.at(i);
+        if (c != u'\\' || i + 1 == literal.size()) {
+            text += c;
+            continue;
+        }
+        const QChar next = literal.at(++i);
+        text += next == u'n' ? QChar(u'\n') : next == u't' ? QChar(u'\t') : next;
+    }
+    return text;
+}
+
 // Every id the code looks up, with the English text written before it ("//%" lines), as
 // lupdate reads them: the text belongs to the next id that follows it.
 QMap<QString, QString> idsInCode()
@@ -29,7 +45,7 @@ QMap<QString, QString> idsInCode()
             QString pending;
             for (const QString &line : QString::fromUtf8(file.readAll()).split(u'\n')) {
                 if (const auto text = engineering.match(line); text.hasMatch()) {
-                    pending += text.captured(1).replace(u"\\\""_s, u"\""_s).replace(u"\\\\"_s, u"\\"_s);
+                    pending += unescaped(text.captured(1));
                     continue;
                 }
                 auto found = lookup.globalMatch(line);

@@ -45,16 +45,19 @@ QColor color(Color which);
 // digit) is no colour, never black.
 std::optional<QColor> colorFromHex(const QString &text);
 
+// Sizes are in the points of the application's design, one logical pixel each.
 enum class FontFace { regular, semibold, italic };
-// The text font of that face and point size. When the system lacks it, "Font not found" is
+// The text font of that face and size. When the system lacks it, "Font not found" is
 // printed once per face and the system font of that size stands in, in the same weight and
 // slant.
-QFont font(FontFace face, qreal pointSize);
+QFont font(FontFace face, qreal size);
+// The system font at that size.
+QFont systemFont(qreal size);
 
 // Frames of views made in code before layouts size them, and of the main window's
 // toolbar items.
-inline constexpr QRect initialFrame{0, 0, 10, 10};
-inline constexpr QRect toolbarItemFrame{0, 0, 40, 22};
-inline constexpr QRect toolbarSearchFieldFrame{0, 0, 155, 22};
+inline constexpr QRect initialFrame { 0, 0, 10, 10 };
+inline constexpr QRect toolbarItemFrame { 0, 0, 40, 22 };
+inline constexpr QRect toolbarSearchFieldFrame { 0, 0, 155, 22 };
 
 } // namespace Appearance

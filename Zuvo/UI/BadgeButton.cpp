@@ -6,7 +6,9 @@
 
 #include <algorithm>
 
-BadgeButton::BadgeButton(QWidget *parent) : QPushButton(parent) {}
+BadgeButton::BadgeButton(QWidget *parent)
+    : QPushButton(parent)
+{ }
 
 void BadgeButton::setBadgeValue(const QString &value)
 {
@@ -24,7 +26,7 @@ QRectF BadgeButton::badgeRect(const QRectF &bounds, const QSizeF &textSize, qsiz
 QFont BadgeButton::badgeFont(const QFont &base)
 {
     QFont font = base;
-    font.setPointSizeF(10);
+    font.setPixelSize(10);
     return font;
 }
 
@@ -37,14 +39,15 @@ void BadgeButton::paintEvent(QPaintEvent *event)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setFont(badgeFont(font()));
     const QFontMetricsF metrics(painter.font());
-    const QRectF badge = badgeRect(rect(), QSizeF(metrics.horizontalAdvance(m_badgeValue), metrics.height()),
-                                   m_badgeValue.size());
+    const QRectF badge = badgeRect(
+        rect(), QSizeF(metrics.horizontalAdvance(m_badgeValue), metrics.height()), m_badgeValue.size());
     QPainterPath circle;
     circle.addEllipse(badge);
-    QLinearGradient gradient(QPointF(badge.center().x(), badge.top()), QPointF(badge.center().x(), badge.bottom()));
+    QLinearGradient gradient(
+        QPointF(badge.center().x(), badge.top()), QPointF(badge.center().x(), badge.bottom()));
     for (int i = 0; i < backgroundColors.size(); ++i)
         gradient.setColorAt(backgroundColors.size() == 1 ? 0 : qreal(i) / (backgroundColors.size() - 1),
-                            backgroundColors.at(i));
+            backgroundColors.at(i));
     painter.fillPath(circle, gradient);
     painter.setPen(Qt::white);
     painter.drawText(badge, Qt::AlignCenter, m_badgeValue);

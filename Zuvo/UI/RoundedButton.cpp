@@ -1,19 +1,19 @@
 #include "UI/RoundedButton.h"
 
+#include "UI/Appearance.h"
+
 #include <QPainter>
 #include <QPainterPath>
 
-RoundedButton::RoundedButton(QColor customBackgroundColor, QColor backgroundColorHighlighted, QColor textColor,
-                             QColor textColorHighlighted, QWidget *parent)
+RoundedButton::RoundedButton(QColor customBackgroundColor, QColor backgroundColorHighlighted,
+    QColor textColor, QColor textColorHighlighted, QWidget *parent)
     : QPushButton(parent)
     , customBackgroundColor(std::move(customBackgroundColor))
     , backgroundColorHighlighted(std::move(backgroundColorHighlighted))
     , textColor(std::move(textColor))
     , textColorHighlighted(std::move(textColorHighlighted))
 {
-    QFont titleFont = font();
-    titleFont.setPointSizeF(14);
-    setFont(titleFont);
+    setFont(Appearance::systemFont(14));
 }
 
 QSize RoundedButton::sizeHint() const

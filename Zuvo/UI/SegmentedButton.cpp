@@ -1,11 +1,13 @@
 #include "UI/SegmentedButton.h"
 
+#include "UI/Appearance.h"
+
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 
 SegmentedButton::SegmentedButton(const QString &title, QColor customBackgroundColor, QColor textColor,
-                                 QColor textColorSelected, QWidget *parent)
+    QColor textColorSelected, QWidget *parent)
     : QAbstractButton(parent)
     , customBackgroundColor(std::move(customBackgroundColor))
     , textColor(std::move(textColor))
@@ -14,9 +16,7 @@ SegmentedButton::SegmentedButton(const QString &title, QColor customBackgroundCo
     setText(title);
     setCheckable(true);
     setAttribute(Qt::WA_Hover);
-    QFont titleFont = font();
-    titleFont.setPointSizeF(11);
-    setFont(titleFont);
+    setFont(Appearance::systemFont(11));
 }
 
 void SegmentedButton::setButtonState(State state)

@@ -7,6 +7,7 @@
 #include <QAbstractButton>
 #include <QMainWindow>
 #include <QMessageBox>
+#include <QSettings>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -30,7 +31,6 @@ protected:
         return box->findChild<QAbstractButton *>(name);
     }
 
-    ScopedTestSettings settings;
     QMainWindow window;
     QWidget *content = nullptr;
 };
@@ -96,6 +96,7 @@ TEST_F(AlertSheetTest, errorSheetsShowTheErrorAndTheSecondButtonWritesToSupport)
 
     QSettings().setValue(AlertSheet::supportAddressKey, u"help@example.org"_s);
     EXPECT_TRUE(AlertSheet::contactMailURL().toString().startsWith(u"mailto:help@example.org?"_s));
+    QSettings().remove(AlertSheet::supportAddressKey);
 }
 
 } // namespace

@@ -426,7 +426,6 @@ TEST(GalleryTest, viewsLightAndDark)
 
 TEST(GalleryTest, errorSheet)
 {
-    ScopedTestSettings settings;
     ScreenshotGallery::capture(
         {u"gallery-error-sheet"_s, [] { return new QWidget; }, QSize(480, 300),
          [](QWidget *window) -> QWidget * {

@@ -7,8 +7,6 @@
 #include <QDesktopServices>
 #include <QImage>
 #include <QObject>
-#include <QSettings>
-#include <QTemporaryDir>
 #include <QUrl>
 
 #include <memory>
@@ -38,20 +36,6 @@ public slots:
 
 private:
     QStringList m_schemes;
-};
-
-// Settings in a folder of the test's own, never the home directory.
-class ScopedTestSettings
-{
-public:
-    ScopedTestSettings()
-    {
-        QSettings::setDefaultFormat(QSettings::IniFormat);
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_folder.path());
-    }
-
-private:
-    QTemporaryDir m_folder;
 };
 
 // A session that records each request and answers it at once with a small PNG (or with a

@@ -21,13 +21,9 @@ DeletableDatePickerView::DeletableDatePickerView(QWidget *parent) : QWidget(pare
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
 
-    m_clearButton = new NoBezelButton(this);
+    m_clearButton = new NoBezelButton(Icons::clearTime(palette()), clearButtonSide, this);
     m_clearButton->setObjectName(u"DeletableDatePickerView.clearButton"_s);
     m_clearButton->setAccessibleName(u"Clear date"_s);
-    m_clearButton->setIcon(Icons::clearTime(palette()));
-    m_clearButton->setIconSize(QSize(clearButtonSide, clearButtonSide));
-    m_clearButton->setFixedSize(clearButtonSide, clearButtonSide);
-    m_clearButton->setFocusPolicy(Qt::NoFocus);
     m_clearButton->hide();
     connect(m_clearButton, &QAbstractButton::clicked, this, &DeletableDatePickerView::clearAction);
 

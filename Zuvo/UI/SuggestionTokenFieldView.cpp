@@ -25,13 +25,9 @@ SuggestionTokenFieldView::SuggestionTokenFieldView(QWidget *parent) : QWidget(pa
     layout->addWidget(m_tokenField, 1);
 
     const int side = SuggestionWindowGeometry::windowWidthExtra;
-    m_suggestionsButton = new NoBezelButton(this);
+    m_suggestionsButton = new NoBezelButton(Icons::suggestionsArrow(palette()), side, this);
     m_suggestionsButton->setObjectName(u"SuggestionTokenFieldView.suggestionsButton"_s);
     m_suggestionsButton->setAccessibleName(u"Show suggestions"_s);
-    m_suggestionsButton->setIcon(Icons::suggestionsArrow(palette()));
-    m_suggestionsButton->setIconSize(QSize(side, side));
-    m_suggestionsButton->setFixedSize(side, side);
-    m_suggestionsButton->setFocusPolicy(Qt::NoFocus);
     m_buttonOpacity = new QGraphicsOpacityEffect(m_suggestionsButton);
     m_buttonOpacity->setOpacity(0);
     m_suggestionsButton->setGraphicsEffect(m_buttonOpacity);

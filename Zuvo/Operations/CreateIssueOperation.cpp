@@ -1,20 +1,14 @@
 #include "Operations/CreateIssueOperation.h"
 
 #include "Accounts/AccountManagerService.h"
+#include "Accounts/AccountType.h"
 #include "Model/Issue.h"
 #include "Operations/IssueCreationRegistry.h"
 #include "Operations/JsonReading.h"
 #include "Operations/OperationErrors.h"
 #include "Operations/StoreQueries.h"
-#include "Operations/TransitionIssueOperation.h"
 
-std::shared_ptr<CreateIssueOperation> CreateIssueOperation::create(Kind syncOperation,
-    JiraAPIClientProtocol &jiraAPIClient, const ObjectId &newIssueObjectId, Fields fields,
-    ManagedObjectContext *workerContext, Completion completion)
-{
-    return std::shared_ptr<CreateIssueOperation>(new CreateIssueOperation(syncOperation, jiraAPIClient,
-        newIssueObjectId, std::move(fields), workerContext, std::move(completion)));
-}
+#include <QJsonObject>
 
 CreateIssueOperation::CreateIssueOperation(Kind syncOperation, JiraAPIClientProtocol &jiraAPIClient,
     const ObjectId &newIssueObjectId, Fields fields, ManagedObjectContext *workerContext,
@@ -45,17 +39,18 @@ std::optional<ObjectId> CreateIssueOperation::newIssuePermanentObjectID() const
     return m_newIssuePermanentObjectID;
 }
 
-void CreateIssueOperation::start()
+void CreateIssueOperation::cancelledBeforeStart()
 {
-    ConcurrentOperation::start();
-    if (isFinished()) {
-        release();
-        return; // cancelled before it started: nothing is sent
-    }
+    release();
+}
+
+void CreateIssueOperation::run()
+{
     const auto accountType = client().accountManager()->currentAccountType();
     if (!accountType)
         return finish(OperationErrors::custom("CreateIssueOperation_no_account_type"));
-    const QJsonObject body = m_fields ? m_fields(*accountType) : QJsonObject();
+    const QJsonObject body
+        = QJsonObject::fromVariantMap(IssueField::requestFields(*accountType == AccountType::cloud, m_fields));
     auto self = sharedFromThisAs<CreateIssueOperation>();
     client().createIssue(body, ClientAnswer::block([self](ClientAnswer answer) {
         if (self->isCancelled()) {
@@ -68,7 +63,7 @@ void CreateIssueOperation::start()
 
 void CreateIssueOperation::handleAnswer(const ClientAnswer &answer)
 {
-    if (auto error = TransitionIssueOperation::serverError(answer))
+    if (auto error = answer.writeError())
         return finish(error);
     if (!answer.data)
         return finish(OperationErrors::empty());

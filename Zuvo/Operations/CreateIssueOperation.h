@@ -1,33 +1,33 @@
 #pragma once
 
-#include "Accounts/AccountType.h"
+#include "Conversion/IssueField.h"
 #include "Operations/ClientAnswer.h"
 #include "Operations/MainViewFetchOperation.h"
 #include "Persistence/ManagedObject.h"
 
-#include <QJsonObject>
+#include <QHash>
 #include <QMutex>
 #include <QVariant>
 
 // Sends the values entered for a new issue to the server and writes the server's id and
 // key into the issue that waits in the store.
-class CreateIssueOperation final : public ActionOperation
+class CreateIssueOperation final : public ActionOperation, public OperationFactory<CreateIssueOperation>
 {
 public:
-    // Builds the "fields" body for the account type read when the operation starts; the
-    // callers pass the values entered for the issue through IssueField's request fields.
-    using Fields = std::function<QJsonObject(AccountType)>;
+    // The values entered for the issue. The "fields" body is made from them when the
+    // operation starts, for the account type of that moment (users as "id" on cloud
+    // sites, as "name" on server sites).
+    using Fields = QHash<IssueField, QVariant>;
 
-    static std::shared_ptr<CreateIssueOperation> create(Kind syncOperation,
-        JiraAPIClientProtocol &jiraAPIClient, const ObjectId &newIssueObjectId, Fields fields,
-        ManagedObjectContext *workerContext, Completion completion);
     ~CreateIssueOperation() override;
-    void start() override;
 
     // The created issue's permanent object id, set before a successful completion runs.
     std::optional<ObjectId> newIssuePermanentObjectID() const;
 
 private:
+    void run() override;
+    void cancelledBeforeStart() override;
+    friend OperationFactory<CreateIssueOperation>;
     CreateIssueOperation(Kind syncOperation, JiraAPIClientProtocol &jiraAPIClient,
         const ObjectId &newIssueObjectId, Fields fields, ManagedObjectContext *workerContext,
         Completion completion);

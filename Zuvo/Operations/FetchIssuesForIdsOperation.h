@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Operations/ClientAnswer.h"
+#include "Operations/IdSearchChunks.h"
 #include "Operations/IssueSearchPage.h"
 #include "Operations/MainViewFetchOperation.h"
 
@@ -8,16 +9,13 @@
 #include <QList>
 
 // Loads, page by page, every issue of a board's columns and backlog, then puts them
-// into the board's columns by status and into its backlog.
-class FetchIssuesForIdsOperation final : public MainViewFetchOperation
+// into the board's columns by status and into its backlog. The ids go to the search in
+// chunks (IdSearchChunks), the pages of each chunk in turn.
+class FetchIssuesForIdsOperation final : public MainViewFetchOperation,
+                                         public OperationFactory<FetchIssuesForIdsOperation>
 {
 public:
     using Progress = std::function<void(qint64 done, qint64 total)>;
-
-    static std::shared_ptr<FetchIssuesForIdsOperation> create(MainViewSyncOperation syncOperation,
-        JiraAPIClientProtocol &jiraAPIClient, qint64 boardId, ManagedObjectContext *workerContext,
-        Progress progress, Completion completion);
-    void start() override;
 
     // Set by the chain before the operation starts.
     void setIssueIdsInBacklogToFetch(const QList<qint64> &ids) { m_issueIdsInBacklogToFetch = ids; }
@@ -34,6 +32,8 @@ public:
     }
 
 private:
+    void runInWorker() override;
+    friend OperationFactory<FetchIssuesForIdsOperation>;
     FetchIssuesForIdsOperation(MainViewSyncOperation syncOperation, JiraAPIClientProtocol &jiraAPIClient,
         qint64 boardId, ManagedObjectContext *workerContext, Progress progress, Completion completion);
     void fetchIssues(const SearchCursor &cursor);
@@ -42,7 +42,7 @@ private:
 
     qint64 m_boardId;
     Progress m_progress;
-    QString m_query;
+    IdSearchChunks m_chunks;
     QList<qint64> m_issueIdsInBacklogToFetch;
     QList<qint64> m_issueIdsInBoardToFetch;
     QHash<qint64, QList<qint64>> m_issueIdsPerStatusForColumns;

@@ -17,6 +17,8 @@
 #include "Services/Settings.h"
 #include "Services/UserDefaultKeys.h"
 #include "Support/ZuvoLog.h"
+#include "Support/ZuvoDataKitError.h"
+#include "UI/AlertSheet.h"
 #include "UI/MainWindow.h"
 
 #include <QApplication>
@@ -339,12 +341,19 @@ void AppDelegate::openCreateIssueWindow(const QList<QUrl> &files)
 
 void AppDelegate::showSaveError(const PersistenceError &error)
 {
-    QWidget *window = KeyWindow::keyWindow();
     //% "Your changes could not be saved"
-    auto *box = new QMessageBox(QMessageBox::Warning, qtTrId("AppDelegate_save_failed_title"),
-                                //% "Zuvo could not write your changes to its store on this computer. They are kept in memory; Zuvo tries again when it is next saved.\n\n%1"
-                                qtTrId("AppDelegate_save_failed_message").arg(error.message), QMessageBox::Ok,
-                                window);
+    const QString title = qtTrId("AppDelegate_save_failed_title");
+    //% "Zuvo could not write your changes to its store on this computer. They are kept in memory; Zuvo tries again when it is next saved.\n\n%1"
+    const QString message = qtTrId("AppDelegate_save_failed_message").arg(error.message);
+    QWidget *window = KeyWindow::keyWindow();
+    // On the window in front, as every error; with no window shown, on its own.
+    if (window && window->isVisible() && !AlertSheet::hasSheet(window)) {
+        if (QMessageBox *sheet = AlertSheet::showError(window, ZuvoDataKitError::custom(title, message))) {
+            sheet->setObjectName(QStringLiteral("AppDelegate.saveError"));
+            return;
+        }
+    }
+    auto *box = new QMessageBox(QMessageBox::Warning, title, message, QMessageBox::Ok, window);
     box->setObjectName(QStringLiteral("AppDelegate.saveError"));
     box->setAttribute(Qt::WA_DeleteOnClose);
     if (window)

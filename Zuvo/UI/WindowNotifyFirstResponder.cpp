@@ -4,7 +4,7 @@
 
 bool WindowNotifyFirstResponder::makeFirstResponder(QWidget *responder)
 {
-    NotificationCenter::defaultCenter().post(QStringLiteral("Notification.window.makeFirstResponder"), responder);
+    NotificationCenter::defaultCenter().post(Notification::windowMakeFirstResponder, responder);
     if (!responder) {
         if (QWidget *focused = focusWidget())
             focused->clearFocus();

@@ -536,6 +536,62 @@
         <source>Shortcuts</source>
         <translation type="unfinished"></translation>
     </message>
+    <message id="MainViewRemoteDataManager_error_sync_date">
+        <source>The date of the last full synchronisation is not a valid date.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="RelativeDateFormatter_today">
+        <source>Today</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="RelativeDateFormatter_yesterday">
+        <source>Yesterday</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="RelativeDateFormatter_tomorrow">
+        <source>Tomorrow</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="NSViewController_ok">
+        <source>OK</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="ErrorHandler_OK">
+        <source>OK</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="ErrorHandler_contact_us">
+        <source>Contact Us</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="DeletableDatePickerView_clear_button">
+        <source>Clear date</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="DeletableDatePickerView_date">
+        <source>Date</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="LoaderView_accessibility_name">
+        <source>Loading</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="SearchTableHeaderView_search_placeholder">
+        <source>Search</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="SuggestionTokenFieldView_token_field">
+        <source>Values</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="SuggestionTokenFieldView_suggestions_button">
+        <source>Show suggestions</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="SuggestionWindow_accessibility_name">
+        <source>Suggestions</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>MainWindow</name>

@@ -21,6 +21,7 @@
 #include <QFile>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
@@ -157,18 +158,22 @@ TEST_F(Preferences, SwitchingWritesAtOnceAndAnnouncesAfterTheWrite)
         QString name;
         QObject *object;
         std::optional<bool> storedWhenPosted;
+        QVariant isEnabled;
     };
     QList<Seen> seen;
     auto connection = QObject::connect(
         &NotificationCenter::defaultCenter(), &NotificationCenter::notificationPosted,
-        [&](const QString &name, QObject *object) {
+        [&](const QString &name, QObject *object, const QVariantMap &userInfo) {
             const QString key = name == u"Notification.Zuvo.autoSync"_s ? UserDefaultKeys::autoSyncEnabled
                                                                          : UserDefaultKeys::timeTrackingEnabled;
-            seen.append({name, object, Settings(settings.fileName()).boolValue(key)});
+            seen.append({name, object, Settings(settings.fileName()).boolValue(key), userInfo.value(u"isEnabled"_s)});
         });
+    QSignalSpy autoSync(&NotificationCenter::defaultCenter(), &NotificationCenter::autoSync);
     auto *general = tab<GeneralTabView>();
     QTest::mouseClick(general->enableAutomaticSynchronsationButton(), Qt::LeftButton);
     QTest::mouseClick(general->enableAutomaticSynchronsationButton(), Qt::LeftButton);
+    ASSERT_EQ(autoSync.count(), 2) << "observers of the typed signal hear it too";
+    EXPECT_EQ(autoSync.at(0).at(1), QVariant(true));
     QTest::mouseClick(general->enableTimeTrackingButton(), Qt::LeftButton);
     QTest::mouseClick(general->enableMarkdownButton(), Qt::LeftButton);
     QObject::disconnect(connection);
@@ -178,7 +183,9 @@ TEST_F(Preferences, SwitchingWritesAtOnceAndAnnouncesAfterTheWrite)
     EXPECT_EQ(seen[0].name, u"Notification.Zuvo.autoSync"_s);
     EXPECT_EQ(seen[0].object, presenter);
     EXPECT_EQ(seen[0].storedWhenPosted, true);
+    EXPECT_EQ(seen[0].isEnabled, QVariant(true));
     EXPECT_EQ(seen[1].storedWhenPosted, false);
+    EXPECT_EQ(seen[1].isEnabled, QVariant(false));
     EXPECT_EQ(seen[2].name, u"Notification.Zuvo.timeTracking"_s);
     EXPECT_EQ(seen[2].storedWhenPosted, true);
     EXPECT_EQ(Settings(settings.fileName()).boolValue(UserDefaultKeys::markdownEnabled), true);

@@ -93,18 +93,17 @@ void PreferencesWindowController::show()
 
 void PreferencesWindowController::generalTabDidToggleAutoSync(bool isEnabled)
 {
-    postSettingToggled(QStringLiteral("Notification.Zuvo.autoSync"), isEnabled);
+    postSettingToggled(Notification::autoSync, isEnabled);
 }
 
 void PreferencesWindowController::generalTabDidToggleTimeTracking(bool isEnabled)
 {
-    postSettingToggled(QStringLiteral("Notification.Zuvo.timeTracking"), isEnabled);
+    postSettingToggled(Notification::timeTracking, isEnabled);
 }
 
 void PreferencesWindowController::postSettingToggled(const QString &name, bool isEnabled)
 {
     if (!m_presenter)
         return;
-    Q_UNUSED(isEnabled)
-    NotificationCenter::defaultCenter().post(name, m_presenter.get());
+    NotificationCenter::defaultCenter().post(name, m_presenter.get(), {{Notification::isEnabledKey, isEnabled}});
 }

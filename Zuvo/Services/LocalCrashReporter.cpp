@@ -1,6 +1,6 @@
 #include "Services/LocalCrashReporter.h"
 
-#include "CrashReport.pb-c.h"
+#include "Services/CrashReport.pb-c.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -24,7 +24,7 @@ MainViewPresenter::MainViewPresenter(SettingReader autoSyncSetting)
 MainViewPresenter::~MainViewPresenter()
 {
     stopAutoSync();
-    if (m_viewControllerObject && !m_viewControllerObject->parent())
+    if (m_ownsViewController && m_viewControllerObject && !m_viewControllerObject->parent())
         delete m_viewControllerObject.data();
 }
 
@@ -40,10 +40,11 @@ bool MainViewPresenter::isOn(const QVariant &value)
     return value.typeId() == QMetaType::QString && value.toString() == u"true";
 }
 
-void MainViewPresenter::setViewController(MainViewViewControllerProtocol *viewController, QObject *object)
+void MainViewPresenter::setViewController(MainViewViewControllerProtocol *viewController, QObject *object, bool owned)
 {
     m_viewController = viewController;
     m_viewControllerObject = object;
+    m_ownsViewController = owned;
 }
 
 MainViewViewControllerProtocol *MainViewPresenter::viewController() const

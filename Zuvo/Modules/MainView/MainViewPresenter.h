@@ -47,9 +47,9 @@ public:
     // too. Anything else, a missing value included, is off.
     static bool isOn(const QVariant &value);
 
-    // The view controller is held until it is destroyed; one that no widget took as its
-    // child goes with the presenter.
-    void setViewController(MainViewViewControllerProtocol *viewController, QObject *object);
+    // The view controller is held until it is destroyed. With owned, one that no widget
+    // took as its child by then goes with the presenter.
+    void setViewController(MainViewViewControllerProtocol *viewController, QObject *object, bool owned = false);
     MainViewViewControllerProtocol *viewController() const;
     void setInteractor(std::shared_ptr<MainViewInteractorInputProtocol> interactor);
     const std::shared_ptr<MainViewInteractorInputProtocol> &interactor() const { return m_interactor; }
@@ -133,6 +133,7 @@ private:
 
     QPointer<QObject> m_viewControllerObject;
     MainViewViewControllerProtocol *m_viewController = nullptr;
+    bool m_ownsViewController = false;
     std::shared_ptr<MainViewInteractorInputProtocol> m_interactor;
     std::weak_ptr<MainViewPresenterDelegate> m_delegate;
     std::optional<MainViewViewMode> m_lastRequest;

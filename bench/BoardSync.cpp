@@ -41,32 +41,10 @@ bool waitFor(F done, int milliseconds)
     return true;
 }
 
-QByteArray fixture(const char *name)
-{
-    QFile file(QStringLiteral(ZUVO_FIXTURES_DIR "/operations/") + QLatin1String(name));
-    file.open(QIODevice::ReadOnly);
-    return file.readAll();
-}
-
-struct Site
-{
-    FakeJiraServer server;
-    std::unique_ptr<FakeJiraSite> site;
-    std::unique_ptr<JiraAPIClient> client;
-
-    Site()
-    {
-        server.listen();
-        site = std::make_unique<FakeJiraSite>(server, kIssues, fixture("search_issue.json"),
-                                              fixture("board_configuration.json"), fixture("sprints.json"));
-        client = std::make_unique<JiraAPIClient>(std::make_shared<SiteAccount>(server.hostAndPort()),
-                                                 std::make_shared<URLSession>());
-    }
-};
 
 void BM_FullBoardChain(benchmark::State &state)
 {
-    Site site;
+    ListeningFakeJiraSite site(kIssues);
     qint64 requests = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -103,7 +81,7 @@ BENCHMARK(BM_FullBoardChain)->Unit(benchmark::kMillisecond)->Iterations(3)->UseR
 // away: what the network and the server alone cost.
 void BM_FetchSamePagesWithoutImport(benchmark::State &state)
 {
-    Site site;
+    ListeningFakeJiraSite site(kIssues);
     JiraAPIClient &client = *site.client;
     const qint64 board = FakeJiraSite::boardId;
     const QString query = JqlText::idList(site.site->boardIssueIds() + site.site->backlogIssueIds())

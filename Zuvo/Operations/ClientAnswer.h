@@ -16,6 +16,10 @@ struct ClientAnswer
     int statusCode = 0;
     std::optional<ZuvoDataKitError> error;
 
+    // The error of an answer to a write request: a status other than 2xx, or
+    // "errorMessages" or "errors" in the body. An empty body is success.
+    std::optional<ZuvoDataKitError> writeError() const;
+
     bool isSuccessStatus() const { return statusCode == 0 || (statusCode >= 200 && statusCode < 300); }
 
     // The client's completion block that delivers one ClientAnswer to handler.

@@ -84,3 +84,16 @@ private:
     QList<std::shared_ptr<ConcurrentOperation>> m_dependencies;
     QList<Observer> m_observers;
 };
+
+// Operations are made only as shared objects. A concrete operation keeps its
+// constructors private, befriends this factory and gets create() from it:
+//     class FetchIssueOperation final : public ActionOperation
+//         , public OperationFactory<FetchIssueOperation>
+template<class Operation> class OperationFactory
+{
+public:
+    template<class... Arguments> static std::shared_ptr<Operation> create(Arguments &&...arguments)
+    {
+        return std::shared_ptr<Operation>(new Operation(std::forward<Arguments>(arguments)...));
+    }
+};

@@ -6,15 +6,6 @@
 #include "Operations/JsonReading.h"
 #include "Operations/OperationErrors.h"
 #include "Operations/StoreQueries.h"
-#include "Operations/TransitionIssueOperation.h"
-
-std::shared_ptr<CreateIssueOperation> CreateIssueOperation::create(Kind syncOperation,
-    JiraAPIClientProtocol &jiraAPIClient, const ObjectId &newIssueObjectId, Fields fields,
-    ManagedObjectContext *workerContext, Completion completion)
-{
-    return std::shared_ptr<CreateIssueOperation>(new CreateIssueOperation(syncOperation, jiraAPIClient,
-        newIssueObjectId, std::move(fields), workerContext, std::move(completion)));
-}
 
 CreateIssueOperation::CreateIssueOperation(Kind syncOperation, JiraAPIClientProtocol &jiraAPIClient,
     const ObjectId &newIssueObjectId, Fields fields, ManagedObjectContext *workerContext,
@@ -45,13 +36,13 @@ std::optional<ObjectId> CreateIssueOperation::newIssuePermanentObjectID() const
     return m_newIssuePermanentObjectID;
 }
 
-void CreateIssueOperation::start()
+void CreateIssueOperation::cancelledBeforeStart()
 {
-    ConcurrentOperation::start();
-    if (isFinished()) {
-        release();
-        return; // cancelled before it started: nothing is sent
-    }
+    release();
+}
+
+void CreateIssueOperation::run()
+{
     const auto accountType = client().accountManager()->currentAccountType();
     if (!accountType)
         return finish(OperationErrors::custom("CreateIssueOperation_no_account_type"));
@@ -68,7 +59,7 @@ void CreateIssueOperation::start()
 
 void CreateIssueOperation::handleAnswer(const ClientAnswer &answer)
 {
-    if (auto error = TransitionIssueOperation::serverError(answer))
+    if (auto error = answer.writeError())
         return finish(error);
     if (!answer.data)
         return finish(OperationErrors::empty());

@@ -11,23 +11,22 @@
 
 // Sends the values entered for a new issue to the server and writes the server's id and
 // key into the issue that waits in the store.
-class CreateIssueOperation final : public ActionOperation
+class CreateIssueOperation final : public ActionOperation, public OperationFactory<CreateIssueOperation>
 {
 public:
     // Builds the "fields" body for the account type read when the operation starts; the
     // callers pass the values entered for the issue through IssueField's request fields.
     using Fields = std::function<QJsonObject(AccountType)>;
 
-    static std::shared_ptr<CreateIssueOperation> create(Kind syncOperation,
-        JiraAPIClientProtocol &jiraAPIClient, const ObjectId &newIssueObjectId, Fields fields,
-        ManagedObjectContext *workerContext, Completion completion);
     ~CreateIssueOperation() override;
-    void start() override;
 
     // The created issue's permanent object id, set before a successful completion runs.
     std::optional<ObjectId> newIssuePermanentObjectID() const;
 
 private:
+    void run() override;
+    void cancelledBeforeStart() override;
+    friend OperationFactory<CreateIssueOperation>;
     CreateIssueOperation(Kind syncOperation, JiraAPIClientProtocol &jiraAPIClient,
         const ObjectId &newIssueObjectId, Fields fields, ManagedObjectContext *workerContext,
         Completion completion);

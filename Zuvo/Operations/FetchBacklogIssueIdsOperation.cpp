@@ -8,14 +8,6 @@
 #include "Operations/OperationErrors.h"
 #include "Operations/StoreQueries.h"
 
-std::shared_ptr<FetchBacklogIssueIdsOperation> FetchBacklogIssueIdsOperation::create(
-    MainViewSyncOperation syncOperation, JiraAPIClientProtocol &jiraAPIClient, qint64 boardId,
-    ManagedObjectContext *workerContext, Completion completion)
-{
-    return std::shared_ptr<FetchBacklogIssueIdsOperation>(new FetchBacklogIssueIdsOperation(
-        syncOperation, jiraAPIClient, boardId, workerContext, std::move(completion)));
-}
-
 FetchBacklogIssueIdsOperation::FetchBacklogIssueIdsOperation(MainViewSyncOperation syncOperation,
     JiraAPIClientProtocol &jiraAPIClient, qint64 boardId, ManagedObjectContext *workerContext,
     Completion completion)
@@ -23,17 +15,9 @@ FetchBacklogIssueIdsOperation::FetchBacklogIssueIdsOperation(MainViewSyncOperati
     , m_boardId(boardId)
 { }
 
-void FetchBacklogIssueIdsOperation::start()
+void FetchBacklogIssueIdsOperation::run()
 {
-    ConcurrentOperation::start();
-    if (isFinished())
-        return;
-    auto self = sharedFromThisAs<FetchBacklogIssueIdsOperation>();
-    client().backlog(m_boardId, ClientAnswer::block([self](ClientAnswer answer) {
-        if (self->isCancelled())
-            return self->finishCancelled();
-        self->performInWorker([self, answer] { self->handleAnswer(answer); });
-    }));
+    client().backlog(m_boardId, answerInWorker([this](const ClientAnswer &answer) { handleAnswer(answer); }));
 }
 
 bool FetchBacklogIssueIdsOperation::updateBacklogCapability(int statusCode)

@@ -7,17 +7,15 @@
 
 // Reads a board's backlog: whether the board has one, its column id and its issue ids,
 // and rebuilds the board's backlog from the local issues.
-class FetchBacklogIssueIdsOperation final : public MainViewFetchOperation
+class FetchBacklogIssueIdsOperation final : public MainViewFetchOperation,
+                                            public OperationFactory<FetchBacklogIssueIdsOperation>
 {
 public:
-    static std::shared_ptr<FetchBacklogIssueIdsOperation> create(MainViewSyncOperation syncOperation,
-        JiraAPIClientProtocol &jiraAPIClient, qint64 boardId, ManagedObjectContext *workerContext,
-        Completion completion);
-    void start() override;
-
     const QList<qint64> &issueIdsInBacklog() const { return m_issueIdsInBacklog; }
 
 private:
+    void run() override;
+    friend OperationFactory<FetchBacklogIssueIdsOperation>;
     FetchBacklogIssueIdsOperation(MainViewSyncOperation syncOperation, JiraAPIClientProtocol &jiraAPIClient,
         qint64 boardId, ManagedObjectContext *workerContext, Completion completion);
     void handleAnswer(const ClientAnswer &answer);

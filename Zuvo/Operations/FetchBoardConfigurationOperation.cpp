@@ -5,14 +5,6 @@
 #include "Operations/OperationErrors.h"
 #include "Operations/StoreQueries.h"
 
-std::shared_ptr<FetchBoardConfigurationOperation> FetchBoardConfigurationOperation::create(
-    MainViewSyncOperation syncOperation, JiraAPIClientProtocol &jiraAPIClient, qint64 boardId,
-    ManagedObjectContext *workerContext, Completion completion)
-{
-    return std::shared_ptr<FetchBoardConfigurationOperation>(new FetchBoardConfigurationOperation(
-        syncOperation, jiraAPIClient, boardId, workerContext, std::move(completion)));
-}
-
 FetchBoardConfigurationOperation::FetchBoardConfigurationOperation(MainViewSyncOperation syncOperation,
     JiraAPIClientProtocol &jiraAPIClient, qint64 boardId, ManagedObjectContext *workerContext,
     Completion completion)
@@ -20,17 +12,10 @@ FetchBoardConfigurationOperation::FetchBoardConfigurationOperation(MainViewSyncO
     , m_boardId(boardId)
 { }
 
-void FetchBoardConfigurationOperation::start()
+void FetchBoardConfigurationOperation::run()
 {
-    ConcurrentOperation::start();
-    if (isFinished())
-        return; // cancelled before it started: nothing is sent
-    auto self = sharedFromThisAs<FetchBoardConfigurationOperation>();
-    client().boardConfiguration(m_boardId, ClientAnswer::block([self](ClientAnswer answer) {
-        if (self->isCancelled())
-            return self->finishCancelled();
-        self->performInWorker([self, answer] { self->handleAnswer(answer); });
-    }));
+    client().boardConfiguration(
+        m_boardId, answerInWorker([this](const ClientAnswer &answer) { handleAnswer(answer); }));
 }
 
 void FetchBoardConfigurationOperation::handleAnswer(const ClientAnswer &answer)

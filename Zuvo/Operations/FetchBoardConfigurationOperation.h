@@ -5,15 +5,12 @@
 
 // First step of a full board synchronisation: stores the board's saved filter id and
 // the key of the site's rank field.
-class FetchBoardConfigurationOperation final : public MainViewFetchOperation
+class FetchBoardConfigurationOperation final : public MainViewFetchOperation,
+                                               public OperationFactory<FetchBoardConfigurationOperation>
 {
-public:
-    static std::shared_ptr<FetchBoardConfigurationOperation> create(MainViewSyncOperation syncOperation,
-        JiraAPIClientProtocol &jiraAPIClient, qint64 boardId, ManagedObjectContext *workerContext,
-        Completion completion);
-    void start() override;
-
 private:
+    void run() override;
+    friend OperationFactory<FetchBoardConfigurationOperation>;
     FetchBoardConfigurationOperation(MainViewSyncOperation syncOperation,
         JiraAPIClientProtocol &jiraAPIClient, qint64 boardId, ManagedObjectContext *workerContext,
         Completion completion);

@@ -1,21 +1,17 @@
 #pragma once
 
+#include "Model/Epic.h"
 #include "Operations/PagedBoardFetchOperation.h"
 
 // Mirrors the epics of a board.
-class FetchBoardEpicsOperation final : public PagedBoardFetchOperation
+class FetchBoardEpicsOperation final
+    : public BoardCollectionFetchOperation<Epic, &JiraAPIClientProtocol::boardEpics, &Board::epics,
+          &Board::addToEpics, &Board::removeFromEpics>,
+      public OperationFactory<FetchBoardEpicsOperation>
 {
-public:
-    static std::shared_ptr<FetchBoardEpicsOperation> create(MainViewSyncOperation syncOperation,
-        JiraAPIClientProtocol &jiraAPIClient, qint64 boardId, ManagedObjectContext *workerContext,
-        Completion completion);
-
 private:
-    using PagedBoardFetchOperation::PagedBoardFetchOperation;
-    void requestPage(qint64 startAt, JiraAPIClientProtocol::Completion block) override;
+    friend OperationFactory<FetchBoardEpicsOperation>;
+    using BoardCollectionFetchOperation::BoardCollectionFetchOperation;
     std::optional<ZuvoDataKitError> importPage(
         const QJsonArray &values, QList<ManagedObject *> &imported) override;
-    QSet<ManagedObject *> linkedObjects(Board *board) const override;
-    void link(Board *board, const QList<ManagedObject *> &objects) override;
-    void unlink(Board *board, const QSet<ManagedObject *> &objects) override;
 };

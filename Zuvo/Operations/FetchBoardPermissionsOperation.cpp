@@ -6,14 +6,6 @@
 #include "Operations/ProjectImports.h"
 #include "Operations/StoreQueries.h"
 
-std::shared_ptr<FetchBoardPermissionsOperation> FetchBoardPermissionsOperation::create(
-    MainViewSyncOperation syncOperation, JiraAPIClientProtocol &jiraAPIClient, qint64 boardId,
-    ManagedObjectContext *workerContext, Completion completion)
-{
-    return std::shared_ptr<FetchBoardPermissionsOperation>(new FetchBoardPermissionsOperation(
-        syncOperation, jiraAPIClient, boardId, workerContext, std::move(completion)));
-}
-
 FetchBoardPermissionsOperation::FetchBoardPermissionsOperation(MainViewSyncOperation syncOperation,
     JiraAPIClientProtocol &jiraAPIClient, qint64 boardId, ManagedObjectContext *workerContext,
     Completion completion)
@@ -21,16 +13,7 @@ FetchBoardPermissionsOperation::FetchBoardPermissionsOperation(MainViewSyncOpera
     , m_boardId(boardId)
 { }
 
-void FetchBoardPermissionsOperation::start()
-{
-    ConcurrentOperation::start();
-    if (isFinished())
-        return;
-    auto self = sharedFromThisAs<FetchBoardPermissionsOperation>();
-    performInWorker([self] { self->requestStep(); });
-}
-
-void FetchBoardPermissionsOperation::requestStep()
+void FetchBoardPermissionsOperation::runInWorker()
 {
     const auto board = StoreQueries::requiredBoard(m_boardId, context());
     if (!board)
@@ -46,31 +29,21 @@ void FetchBoardPermissionsOperation::requestStep()
 
 void FetchBoardPermissionsOperation::request(qint64 projectId, QList<qint64> remaining)
 {
-    auto self = sharedFromThisAs<FetchBoardPermissionsOperation>();
     client().permissions(
-        projectId, std::nullopt, ClientAnswer::block([self, projectId, remaining](ClientAnswer answer) {
-            if (self->isCancelled())
-                return self->finishCancelled();
-            self->performInWorker(
-                [self, answer, projectId, remaining] { self->handleAnswer(answer, projectId, remaining); });
+        projectId, std::nullopt, answerInWorker([this, projectId, remaining](const ClientAnswer &answer) {
+            handleAnswer(answer, projectId, remaining);
         }));
 }
 
 void FetchBoardPermissionsOperation::handleAnswer(
     const ClientAnswer &answer, qint64 projectId, const QList<qint64> &remaining)
 {
-    if (auto error = ProjectImports::answerError(answer))
-        return finish(error);
-    bool cancelled = false;
-    if (auto error = ProjectImports::replacePermissions(
-            *answer.data, projectId, context(), [this] { return isCancelled(); }, cancelled)) {
-        context().rollback();
-        return finish(error);
-    }
-    if (cancelled)
-        return finishCancelled();
-    if (auto error = saveWorkerContext())
-        return finish(error);
+    const bool saved = saveImportedAnswer(
+        answer, [this, projectId](const QByteArray &body, const auto &isCancelled, bool &cancelled) {
+            return ProjectImports::replacePermissions(body, projectId, context(), isCancelled, cancelled);
+        });
+    if (!saved)
+        return;
     if (remaining.isEmpty())
         return finish(std::nullopt);
     QList<qint64> rest = remaining;

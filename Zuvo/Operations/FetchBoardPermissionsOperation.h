@@ -7,18 +7,14 @@
 
 // Replaces, project by project, the signed-in user's permissions in each project of a
 // board: one request at a time.
-class FetchBoardPermissionsOperation final : public MainViewFetchOperation
+class FetchBoardPermissionsOperation final : public MainViewFetchOperation,
+                                             public OperationFactory<FetchBoardPermissionsOperation>
 {
-public:
-    static std::shared_ptr<FetchBoardPermissionsOperation> create(MainViewSyncOperation syncOperation,
-        JiraAPIClientProtocol &jiraAPIClient, qint64 boardId, ManagedObjectContext *workerContext,
-        Completion completion);
-    void start() override;
-
 private:
+    friend OperationFactory<FetchBoardPermissionsOperation>;
     FetchBoardPermissionsOperation(MainViewSyncOperation syncOperation, JiraAPIClientProtocol &jiraAPIClient,
         qint64 boardId, ManagedObjectContext *workerContext, Completion completion);
-    void requestStep();
+    void runInWorker() override;
     void request(qint64 projectId, QList<qint64> remaining);
     void handleAnswer(const ClientAnswer &answer, qint64 projectId, const QList<qint64> &remaining);
 

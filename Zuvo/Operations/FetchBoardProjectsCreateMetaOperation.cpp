@@ -6,14 +6,6 @@
 #include "Operations/ProjectImports.h"
 #include "Operations/StoreQueries.h"
 
-std::shared_ptr<FetchBoardProjectsCreateMetaOperation> FetchBoardProjectsCreateMetaOperation::create(
-    MainViewSyncOperation syncOperation, JiraAPIClientProtocol &jiraAPIClient, qint64 boardId,
-    ManagedObjectContext *workerContext, Completion completion)
-{
-    return std::shared_ptr<FetchBoardProjectsCreateMetaOperation>(new FetchBoardProjectsCreateMetaOperation(
-        syncOperation, jiraAPIClient, boardId, workerContext, std::move(completion)));
-}
-
 FetchBoardProjectsCreateMetaOperation::FetchBoardProjectsCreateMetaOperation(
     MainViewSyncOperation syncOperation, JiraAPIClientProtocol &jiraAPIClient, qint64 boardId,
     ManagedObjectContext *workerContext, Completion completion)
@@ -21,16 +13,7 @@ FetchBoardProjectsCreateMetaOperation::FetchBoardProjectsCreateMetaOperation(
     , m_boardId(boardId)
 { }
 
-void FetchBoardProjectsCreateMetaOperation::start()
-{
-    ConcurrentOperation::start();
-    if (isFinished())
-        return;
-    auto self = sharedFromThisAs<FetchBoardProjectsCreateMetaOperation>();
-    performInWorker([self] { self->requestStep(); });
-}
-
-void FetchBoardProjectsCreateMetaOperation::requestStep()
+void FetchBoardProjectsCreateMetaOperation::runInWorker()
 {
     const auto board = StoreQueries::requiredBoard(m_boardId, context());
     if (!board)
@@ -42,22 +25,12 @@ void FetchBoardProjectsCreateMetaOperation::requestStep()
     }
     if (ids.isEmpty())
         return finish(std::nullopt);
-    auto self = sharedFromThisAs<FetchBoardProjectsCreateMetaOperation>();
-    client().createMeta(ids, ClientAnswer::block([self](ClientAnswer answer) {
-        if (self->isCancelled())
-            return self->finishCancelled();
-        self->performInWorker([self, answer] {
-            if (auto error = ProjectImports::answerError(answer))
-                return self->finish(error);
-            bool cancelled = false;
-            if (auto error = ProjectImports::importCreateMeta(
-                    *answer.data, self->context(), [self] { return self->isCancelled(); }, cancelled)) {
-                self->context().rollback();
-                return self->finish(error);
-            }
-            if (cancelled)
-                return self->finishCancelled();
-            self->finish(self->saveWorkerContext());
-        });
+    client().createMeta(ids, answerInWorker([this](const ClientAnswer &answer) {
+        const bool saved = saveImportedAnswer(
+            answer, [this](const QByteArray &body, const auto &isCancelled, bool &cancelled) {
+                return ProjectImports::importCreateMeta(body, context(), isCancelled, cancelled);
+            });
+        if (saved)
+            finish(std::nullopt);
     }));
 }

@@ -5,19 +5,16 @@
 
 // Imports, in one request, the create-issue metadata of the board's projects in which
 // the user may create issues.
-class FetchBoardProjectsCreateMetaOperation final : public MainViewFetchOperation
+class FetchBoardProjectsCreateMetaOperation final
+    : public MainViewFetchOperation,
+      public OperationFactory<FetchBoardProjectsCreateMetaOperation>
 {
-public:
-    static std::shared_ptr<FetchBoardProjectsCreateMetaOperation> create(MainViewSyncOperation syncOperation,
-        JiraAPIClientProtocol &jiraAPIClient, qint64 boardId, ManagedObjectContext *workerContext,
-        Completion completion);
-    void start() override;
-
 private:
+    friend OperationFactory<FetchBoardProjectsCreateMetaOperation>;
     FetchBoardProjectsCreateMetaOperation(MainViewSyncOperation syncOperation,
         JiraAPIClientProtocol &jiraAPIClient, qint64 boardId, ManagedObjectContext *workerContext,
         Completion completion);
-    void requestStep();
+    void runInWorker() override;
 
     qint64 m_boardId;
 };

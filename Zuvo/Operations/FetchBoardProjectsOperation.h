@@ -1,21 +1,17 @@
 #pragma once
 
+#include "Model/Project.h"
 #include "Operations/PagedBoardFetchOperation.h"
 
 // Mirrors the projects of a board.
-class FetchBoardProjectsOperation final : public PagedBoardFetchOperation
+class FetchBoardProjectsOperation final
+    : public BoardCollectionFetchOperation<Project, &JiraAPIClientProtocol::boardProjects, &Board::projects,
+          &Board::addToProjects, &Board::removeFromProjects>,
+      public OperationFactory<FetchBoardProjectsOperation>
 {
-public:
-    static std::shared_ptr<FetchBoardProjectsOperation> create(MainViewSyncOperation syncOperation,
-        JiraAPIClientProtocol &jiraAPIClient, qint64 boardId, ManagedObjectContext *workerContext,
-        Completion completion);
-
 private:
-    using PagedBoardFetchOperation::PagedBoardFetchOperation;
-    void requestPage(qint64 startAt, JiraAPIClientProtocol::Completion block) override;
+    friend OperationFactory<FetchBoardProjectsOperation>;
+    using BoardCollectionFetchOperation::BoardCollectionFetchOperation;
     std::optional<ZuvoDataKitError> importPage(
         const QJsonArray &values, QList<ManagedObject *> &imported) override;
-    QSet<ManagedObject *> linkedObjects(Board *board) const override;
-    void link(Board *board, const QList<ManagedObject *> &objects) override;
-    void unlink(Board *board, const QSet<ManagedObject *> &objects) override;
 };

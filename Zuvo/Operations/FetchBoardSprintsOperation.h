@@ -1,21 +1,17 @@
 #pragma once
 
+#include "Model/Sprint.h"
 #include "Operations/PagedBoardFetchOperation.h"
 
 // Mirrors the active and future sprints of a board.
-class FetchBoardSprintsOperation final : public PagedBoardFetchOperation
+class FetchBoardSprintsOperation final
+    : public BoardCollectionFetchOperation<Sprint, &JiraAPIClientProtocol::boardSprints, &Board::sprints,
+          &Board::addToSprints, &Board::removeFromSprints>,
+      public OperationFactory<FetchBoardSprintsOperation>
 {
-public:
-    static std::shared_ptr<FetchBoardSprintsOperation> create(MainViewSyncOperation syncOperation,
-        JiraAPIClientProtocol &jiraAPIClient, qint64 boardId, ManagedObjectContext *workerContext,
-        Completion completion);
-
 private:
-    using PagedBoardFetchOperation::PagedBoardFetchOperation;
-    void requestPage(qint64 startAt, JiraAPIClientProtocol::Completion block) override;
+    friend OperationFactory<FetchBoardSprintsOperation>;
+    using BoardCollectionFetchOperation::BoardCollectionFetchOperation;
     std::optional<ZuvoDataKitError> importPage(
         const QJsonArray &values, QList<ManagedObject *> &imported) override;
-    QSet<ManagedObject *> linkedObjects(Board *board) const override;
-    void link(Board *board, const QList<ManagedObject *> &objects) override;
-    void unlink(Board *board, const QSet<ManagedObject *> &objects) override;
 };

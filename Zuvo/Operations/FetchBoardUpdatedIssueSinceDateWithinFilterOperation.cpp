@@ -7,15 +7,6 @@
 #include "Operations/SearchRequest.h"
 #include "Operations/StoreQueries.h"
 
-std::shared_ptr<FetchBoardUpdatedIssueSinceDateWithinFilterOperation>
-FetchBoardUpdatedIssueSinceDateWithinFilterOperation::create(JiraAPIClientProtocol &jiraAPIClient,
-    qint64 boardId, ManagedObjectContext *workerContext, Completion completion)
-{
-    return std::shared_ptr<FetchBoardUpdatedIssueSinceDateWithinFilterOperation>(
-        new FetchBoardUpdatedIssueSinceDateWithinFilterOperation(
-            jiraAPIClient, boardId, workerContext, std::move(completion)));
-}
-
 FetchBoardUpdatedIssueSinceDateWithinFilterOperation::FetchBoardUpdatedIssueSinceDateWithinFilterOperation(
     JiraAPIClientProtocol &jiraAPIClient, qint64 boardId, ManagedObjectContext *workerContext,
     Completion completion)
@@ -24,16 +15,7 @@ FetchBoardUpdatedIssueSinceDateWithinFilterOperation::FetchBoardUpdatedIssueSinc
     , m_completion(std::move(completion))
 { }
 
-void FetchBoardUpdatedIssueSinceDateWithinFilterOperation::start()
-{
-    ConcurrentOperation::start();
-    if (isFinished())
-        return;
-    auto self = sharedFromThisAs<FetchBoardUpdatedIssueSinceDateWithinFilterOperation>();
-    performInWorker([self] { self->queryStep(); });
-}
-
-void FetchBoardUpdatedIssueSinceDateWithinFilterOperation::queryStep()
+void FetchBoardUpdatedIssueSinceDateWithinFilterOperation::runInWorker()
 {
     const auto board = StoreQueries::requiredBoard(m_boardId, context());
     if (!board)
@@ -70,7 +52,8 @@ void FetchBoardUpdatedIssueSinceDateWithinFilterOperation::handlePage(
     const auto board = StoreQueries::requiredBoard(m_boardId, context());
     if (!board)
         return finish(board.error());
-    const auto imported = ImportReaders::searchPageIssues(*page, board.value()->rankCustomFieldKey(), context());
+    const auto imported
+        = ImportReaders::searchPageIssues(*page, board.value()->rankCustomFieldKey(), context());
     if (!imported)
         return finish(imported.error());
     if (auto error = saveWorkerContext())

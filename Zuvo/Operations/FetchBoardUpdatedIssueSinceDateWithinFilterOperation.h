@@ -6,20 +6,18 @@
 
 // First step of an incremental board synchronisation: imports the issues of the board's
 // saved filter updated since the board's last full synchronisation.
-class FetchBoardUpdatedIssueSinceDateWithinFilterOperation final : public WorkerContextOperation
+class FetchBoardUpdatedIssueSinceDateWithinFilterOperation final
+    : public WorkerContextOperation,
+      public OperationFactory<FetchBoardUpdatedIssueSinceDateWithinFilterOperation>
 {
 public:
     using Completion = std::function<void(std::optional<ZuvoDataKitError>)>;
 
-    static std::shared_ptr<FetchBoardUpdatedIssueSinceDateWithinFilterOperation> create(
-        JiraAPIClientProtocol &jiraAPIClient, qint64 boardId, ManagedObjectContext *workerContext,
-        Completion completion = {});
-    void start() override;
-
 private:
+    friend OperationFactory<FetchBoardUpdatedIssueSinceDateWithinFilterOperation>;
     FetchBoardUpdatedIssueSinceDateWithinFilterOperation(JiraAPIClientProtocol &jiraAPIClient, qint64 boardId,
         ManagedObjectContext *workerContext, Completion completion);
-    void queryStep();
+    void runInWorker() override;
     void request(const SearchCursor &cursor);
     void handlePage(const ClientAnswer &answer, const SearchCursor &cursor);
     void finish(std::optional<ZuvoDataKitError> error);

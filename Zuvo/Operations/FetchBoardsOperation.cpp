@@ -4,13 +4,6 @@
 #include "Operations/ImportReaders.h"
 #include "Operations/JsonReading.h"
 
-std::shared_ptr<FetchBoardsOperation> FetchBoardsOperation::create(SidebarSyncOperation syncOperation,
-    JiraAPIClientProtocol &jiraAPIClient, ManagedObjectContext *workerContext, Completion completion)
-{
-    return std::shared_ptr<FetchBoardsOperation>(
-        new FetchBoardsOperation(syncOperation, jiraAPIClient, workerContext, std::move(completion)));
-}
-
 void FetchBoardsOperation::request(JiraAPIClientProtocol::Completion block)
 {
     client().rapidViews(std::move(block));

@@ -3,13 +3,10 @@
 #include "Operations/SidebarFetchOperation.h"
 
 // The site's boards (rapid views) for the sidebar.
-class FetchBoardsOperation final : public SidebarFetchOperation
+class FetchBoardsOperation final : public SidebarFetchOperation, public OperationFactory<FetchBoardsOperation>
 {
-public:
-    static std::shared_ptr<FetchBoardsOperation> create(SidebarSyncOperation syncOperation,
-        JiraAPIClientProtocol &jiraAPIClient, ManagedObjectContext *workerContext, Completion completion);
-
 private:
+    friend OperationFactory<FetchBoardsOperation>;
     using SidebarFetchOperation::SidebarFetchOperation;
     void request(JiraAPIClientProtocol::Completion block) override;
     std::optional<QJsonArray> elements(const QByteArray &body) const override;

@@ -10,14 +10,6 @@
 #include "Operations/OperationErrors.h"
 #include "Operations/StoreQueries.h"
 
-std::shared_ptr<FetchColumnsIssueIdsOperation> FetchColumnsIssueIdsOperation::create(
-    MainViewSyncOperation syncOperation, JiraAPIClientProtocol &jiraAPIClient, qint64 boardId,
-    ManagedObjectContext *workerContext, Completion completion)
-{
-    return std::shared_ptr<FetchColumnsIssueIdsOperation>(new FetchColumnsIssueIdsOperation(
-        syncOperation, jiraAPIClient, boardId, workerContext, std::move(completion)));
-}
-
 FetchColumnsIssueIdsOperation::FetchColumnsIssueIdsOperation(MainViewSyncOperation syncOperation,
     JiraAPIClientProtocol &jiraAPIClient, qint64 boardId, ManagedObjectContext *workerContext,
     Completion completion)
@@ -25,17 +17,10 @@ FetchColumnsIssueIdsOperation::FetchColumnsIssueIdsOperation(MainViewSyncOperati
     , m_boardId(boardId)
 { }
 
-void FetchColumnsIssueIdsOperation::start()
+void FetchColumnsIssueIdsOperation::run()
 {
-    ConcurrentOperation::start();
-    if (isFinished())
-        return;
-    auto self = sharedFromThisAs<FetchColumnsIssueIdsOperation>();
-    client().boardIssues(m_boardId, ClientAnswer::block([self](ClientAnswer answer) {
-        if (self->isCancelled())
-            return self->finishCancelled();
-        self->performInWorker([self, answer] { self->handleAnswer(answer); });
-    }));
+    client().boardIssues(
+        m_boardId, answerInWorker([this](const ClientAnswer &answer) { handleAnswer(answer); }));
 }
 
 void FetchColumnsIssueIdsOperation::handleAnswer(const ClientAnswer &answer)

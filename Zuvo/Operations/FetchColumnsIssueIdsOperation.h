@@ -10,14 +10,10 @@ class Board;
 
 // Reads a board's work-mode data: stores its columns and sprint capability, records the
 // ids of the issues on the board by status and puts the local issues into the columns.
-class FetchColumnsIssueIdsOperation final : public MainViewFetchOperation
+class FetchColumnsIssueIdsOperation final : public MainViewFetchOperation,
+                                            public OperationFactory<FetchColumnsIssueIdsOperation>
 {
 public:
-    static std::shared_ptr<FetchColumnsIssueIdsOperation> create(MainViewSyncOperation syncOperation,
-        JiraAPIClientProtocol &jiraAPIClient, qint64 boardId, ManagedObjectContext *workerContext,
-        Completion completion);
-    void start() override;
-
     // Results, read after the operation has finished.
     const QList<qint64> &issueIdsInColumn() const { return m_issueIdsInColumn; }
     const QHash<qint64, QList<qint64>> &issueIdsPerStatus() const { return m_issueIdsPerStatus; }
@@ -28,6 +24,8 @@ public:
         Board *board, const QHash<qint64, QList<qint64>> &issueIdsPerStatus, ManagedObjectContext &context);
 
 private:
+    void run() override;
+    friend OperationFactory<FetchColumnsIssueIdsOperation>;
     FetchColumnsIssueIdsOperation(MainViewSyncOperation syncOperation, JiraAPIClientProtocol &jiraAPIClient,
         qint64 boardId, ManagedObjectContext *workerContext, Completion completion);
     void handleAnswer(const ClientAnswer &answer);

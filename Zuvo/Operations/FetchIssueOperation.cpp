@@ -8,60 +8,28 @@
 #include "Operations/SearchRequest.h"
 #include "Operations/StoreQueries.h"
 
-std::shared_ptr<FetchIssueOperation> FetchIssueOperation::create(const ObjectId &issueObjectId,
-    Kind syncOperation, bool shouldFetchParent, JiraAPIClientProtocol &jiraAPIClient,
-    ManagedObjectContext *workerContext, Completion completion)
-{
-    return std::shared_ptr<FetchIssueOperation>(new FetchIssueOperation(issueObjectId, syncOperation,
-        shouldFetchParent, jiraAPIClient, workerContext, std::move(completion)));
-}
-
 FetchIssueOperation::FetchIssueOperation(const ObjectId &issueObjectId, Kind syncOperation,
     bool shouldFetchParent, JiraAPIClientProtocol &jiraAPIClient, ManagedObjectContext *workerContext,
     Completion completion)
-    : ActionOperation(syncOperation, jiraAPIClient, workerContext, std::move(completion))
-    , m_issueObjectId(issueObjectId)
+    : IssueActionOperation(issueObjectId, syncOperation, jiraAPIClient, workerContext, std::move(completion))
     , m_shouldFetchParent(shouldFetchParent)
 { }
 
-ObjectId FetchIssueOperation::issueObjectId() const
+void FetchIssueOperation::runInWorker()
 {
-    QMutexLocker lock(&m_mutex);
-    return m_issueObjectId;
-}
-
-void FetchIssueOperation::setIssueObjectId(const ObjectId &id)
-{
-    QMutexLocker lock(&m_mutex);
-    m_issueObjectId = id;
-}
-
-void FetchIssueOperation::start()
-{
-    ConcurrentOperation::start();
-    if (isFinished())
+    Issue *issue = existingIssue("FetchIssueOperation_no_issue");
+    if (!issue)
         return;
-    auto self = sharedFromThisAs<FetchIssueOperation>();
-    performInWorker([self] {
-        Issue *issue = StoreQueries::existing<Issue>(self->issueObjectId(), self->context());
-        if (!issue)
-            return self->finish(OperationErrors::custom("FetchIssueOperation_no_issue"));
-        QList<qint64> ids { issue->id() };
-        if (self->m_shouldFetchParent && issue->parent())
-            ids.append(issue->parent()->id());
-        self->fetchIssues(ids);
-    });
+    QList<qint64> ids { issue->id() };
+    if (m_shouldFetchParent && issue->parent())
+        ids.append(issue->parent()->id());
+    fetchIssues(ids);
 }
 
 void FetchIssueOperation::fetchIssues(const QList<qint64> &ids)
 {
-    auto self = sharedFromThisAs<FetchIssueOperation>();
-    sendSearchRequest(
-        client(), JqlText::idList(ids), SearchCursor {}, ClientAnswer::block([self](ClientAnswer answer) {
-            if (self->isCancelled())
-                return self->finishCancelled();
-            self->performInWorker([self, answer] { self->handleAnswer(answer); });
-        }));
+    sendSearchRequest(client(), JqlText::idList(ids), SearchCursor {},
+        answerInWorker([this](const ClientAnswer &answer) { handleAnswer(answer); }));
 }
 
 void FetchIssueOperation::handleAnswer(const ClientAnswer &answer)

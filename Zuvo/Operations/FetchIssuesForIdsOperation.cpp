@@ -9,14 +9,6 @@
 #include "Operations/SearchRequest.h"
 #include "Operations/StoreQueries.h"
 
-std::shared_ptr<FetchIssuesForIdsOperation> FetchIssuesForIdsOperation::create(
-    MainViewSyncOperation syncOperation, JiraAPIClientProtocol &jiraAPIClient, qint64 boardId,
-    ManagedObjectContext *workerContext, Progress progress, Completion completion)
-{
-    return std::shared_ptr<FetchIssuesForIdsOperation>(new FetchIssuesForIdsOperation(
-        syncOperation, jiraAPIClient, boardId, workerContext, std::move(progress), std::move(completion)));
-}
-
 FetchIssuesForIdsOperation::FetchIssuesForIdsOperation(MainViewSyncOperation syncOperation,
     JiraAPIClientProtocol &jiraAPIClient, qint64 boardId, ManagedObjectContext *workerContext,
     Progress progress, Completion completion)
@@ -25,29 +17,19 @@ FetchIssuesForIdsOperation::FetchIssuesForIdsOperation(MainViewSyncOperation syn
     , m_progress(std::move(progress))
 { }
 
-void FetchIssuesForIdsOperation::start()
+void FetchIssuesForIdsOperation::runInWorker()
 {
-    ConcurrentOperation::start();
-    if (isFinished())
-        return;
-    auto self = sharedFromThisAs<FetchIssuesForIdsOperation>();
-    performInWorker([self] {
-        const QList<qint64> ids = self->m_issueIdsInBoardToFetch + self->m_issueIdsInBacklogToFetch;
-        if (ids.isEmpty())
-            return self->finishRun(std::nullopt);
-        self->m_query = JqlText::idList(ids) + QStringLiteral(" ORDER BY Rank ASC");
-        self->fetchIssues(SearchCursor {});
-    });
+    const QList<qint64> ids = m_issueIdsInBoardToFetch + m_issueIdsInBacklogToFetch;
+    if (ids.isEmpty())
+        return finishRun(std::nullopt);
+    m_query = JqlText::idList(ids) + QStringLiteral(" ORDER BY Rank ASC");
+    fetchIssues(SearchCursor {});
 }
 
 void FetchIssuesForIdsOperation::fetchIssues(const SearchCursor &cursor)
 {
-    auto self = sharedFromThisAs<FetchIssuesForIdsOperation>();
-    sendSearchRequest(client(), m_query, cursor, ClientAnswer::block([self, cursor](ClientAnswer answer) {
-        if (self->isCancelled())
-            return self->finishCancelled();
-        self->performInWorker([self, answer, cursor] { self->handlePage(answer, cursor); });
-    }));
+    sendSearchRequest(client(), m_query, cursor,
+        answerInWorker([this, cursor](const ClientAnswer &answer) { handlePage(answer, cursor); }));
 }
 
 void FetchIssuesForIdsOperation::handlePage(const ClientAnswer &answer, const SearchCursor &cursor)
@@ -67,7 +49,8 @@ void FetchIssuesForIdsOperation::handlePage(const ClientAnswer &answer, const Se
         auto report = m_progress;
         dispatchToMain([report, progress] { report(progress->first, progress->second); });
     }
-    const auto imported = ImportReaders::searchPageIssues(*page, board.value()->rankCustomFieldKey(), context());
+    const auto imported
+        = ImportReaders::searchPageIssues(*page, board.value()->rankCustomFieldKey(), context());
     if (!imported)
         return finish(imported.error());
     if (auto error = saveWorkerContext())

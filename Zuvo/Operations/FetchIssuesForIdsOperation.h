@@ -9,15 +9,11 @@
 
 // Loads, page by page, every issue of a board's columns and backlog, then puts them
 // into the board's columns by status and into its backlog.
-class FetchIssuesForIdsOperation final : public MainViewFetchOperation
+class FetchIssuesForIdsOperation final : public MainViewFetchOperation,
+                                         public OperationFactory<FetchIssuesForIdsOperation>
 {
 public:
     using Progress = std::function<void(qint64 done, qint64 total)>;
-
-    static std::shared_ptr<FetchIssuesForIdsOperation> create(MainViewSyncOperation syncOperation,
-        JiraAPIClientProtocol &jiraAPIClient, qint64 boardId, ManagedObjectContext *workerContext,
-        Progress progress, Completion completion);
-    void start() override;
 
     // Set by the chain before the operation starts.
     void setIssueIdsInBacklogToFetch(const QList<qint64> &ids) { m_issueIdsInBacklogToFetch = ids; }
@@ -34,6 +30,8 @@ public:
     }
 
 private:
+    void runInWorker() override;
+    friend OperationFactory<FetchIssuesForIdsOperation>;
     FetchIssuesForIdsOperation(MainViewSyncOperation syncOperation, JiraAPIClientProtocol &jiraAPIClient,
         qint64 boardId, ManagedObjectContext *workerContext, Progress progress, Completion completion);
     void fetchIssues(const SearchCursor &cursor);

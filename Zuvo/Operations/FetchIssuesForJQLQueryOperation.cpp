@@ -5,14 +5,6 @@
 #include "Operations/OperationErrors.h"
 #include "Operations/StoreQueries.h"
 
-std::shared_ptr<FetchIssuesForJQLQueryOperation> FetchIssuesForJQLQueryOperation::create(
-    JiraAPIClientProtocol &jiraAPIClient, const QString &issueListUUID, ManagedObjectContext *workerContext,
-    Progress progress, Completion completion)
-{
-    return std::shared_ptr<FetchIssuesForJQLQueryOperation>(new FetchIssuesForJQLQueryOperation(
-        jiraAPIClient, issueListUUID, workerContext, std::move(progress), std::move(completion)));
-}
-
 FetchIssuesForJQLQueryOperation::FetchIssuesForJQLQueryOperation(JiraAPIClientProtocol &jiraAPIClient,
     const QString &issueListUUID, ManagedObjectContext *workerContext, Progress progress,
     Completion completion)

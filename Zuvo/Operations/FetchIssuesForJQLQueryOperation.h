@@ -3,14 +3,11 @@
 #include "Operations/SearchFetchOperation.h"
 
 // The issues that match the query of one saved issue list.
-class FetchIssuesForJQLQueryOperation final : public SearchFetchOperation
+class FetchIssuesForJQLQueryOperation final : public SearchFetchOperation,
+                                              public OperationFactory<FetchIssuesForJQLQueryOperation>
 {
-public:
-    static std::shared_ptr<FetchIssuesForJQLQueryOperation> create(JiraAPIClientProtocol &jiraAPIClient,
-        const QString &issueListUUID, ManagedObjectContext *workerContext, Progress progress,
-        Completion completion);
-
 private:
+    friend OperationFactory<FetchIssuesForJQLQueryOperation>;
     FetchIssuesForJQLQueryOperation(JiraAPIClientProtocol &jiraAPIClient, const QString &issueListUUID,
         ManagedObjectContext *workerContext, Progress progress, Completion completion);
     std::variant<QString, ZuvoDataKitError> query() override;

@@ -10,14 +10,6 @@
 #include "Persistence/ManagedObjectContext.h"
 #include "Persistence/Predicate.h"
 
-std::shared_ptr<FetchProjectIssuesOperation> FetchProjectIssuesOperation::create(
-    MainViewSyncOperation syncOperation, JiraAPIClientProtocol &jiraAPIClient, qint64 projectId,
-    ManagedObjectContext *workerContext, Progress progress, Completion completion)
-{
-    return std::shared_ptr<FetchProjectIssuesOperation>(new FetchProjectIssuesOperation(
-        syncOperation, jiraAPIClient, projectId, workerContext, std::move(progress), std::move(completion)));
-}
-
 FetchProjectIssuesOperation::FetchProjectIssuesOperation(MainViewSyncOperation syncOperation,
     JiraAPIClientProtocol &jiraAPIClient, qint64 projectId, ManagedObjectContext *workerContext,
     Progress progress, Completion completion)
@@ -28,11 +20,9 @@ FetchProjectIssuesOperation::FetchProjectIssuesOperation(MainViewSyncOperation s
 
 std::variant<QString, ZuvoDataKitError> FetchProjectIssuesOperation::query()
 {
-    const auto project = StoreQueries::project(m_projectId, context());
+    const auto project = StoreQueries::requiredProject(m_projectId, context());
     if (!project)
-        return OperationErrors::coreData(project.error().message);
-    if (!project.value() || project.value()->key().isEmpty())
-        return OperationErrors::custom("MainViewRemoteDataManager_error_no_project");
+        return project.error();
     return QStringLiteral("project IN (") + JqlText::quoted(project.value()->key())
         + QStringLiteral(") ORDER BY updated DESC");
 }

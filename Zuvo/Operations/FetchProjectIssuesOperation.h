@@ -4,19 +4,17 @@
 
 // Every issue of one project, newest update first: the first step of a full project
 // synchronisation. When it ends it removes the project's leftover waiting issues.
-class FetchProjectIssuesOperation final : public SearchFetchOperation
+class FetchProjectIssuesOperation final : public SearchFetchOperation,
+                                          public OperationFactory<FetchProjectIssuesOperation>
 {
 public:
-    static std::shared_ptr<FetchProjectIssuesOperation> create(MainViewSyncOperation syncOperation,
-        JiraAPIClientProtocol &jiraAPIClient, qint64 projectId, ManagedObjectContext *workerContext,
-        Progress progress, Completion completion);
-
     // Deletes the project's issues left "being created", except those whose creation
     // is under way. No save.
     static std::optional<ZuvoDataKitError> deleteIssuesBeingCreated(
         qint64 projectId, ManagedObjectContext &context);
 
 private:
+    friend OperationFactory<FetchProjectIssuesOperation>;
     FetchProjectIssuesOperation(MainViewSyncOperation syncOperation, JiraAPIClientProtocol &jiraAPIClient,
         qint64 projectId, ManagedObjectContext *workerContext, Progress progress, Completion completion);
     std::variant<QString, ZuvoDataKitError> query() override;

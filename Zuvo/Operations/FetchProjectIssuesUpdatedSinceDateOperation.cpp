@@ -6,16 +6,6 @@
 #include "Operations/OperationErrors.h"
 #include "Operations/StoreQueries.h"
 
-std::shared_ptr<FetchProjectIssuesUpdatedSinceDateOperation>
-FetchProjectIssuesUpdatedSinceDateOperation::create(MainViewSyncOperation syncOperation,
-    JiraAPIClientProtocol &jiraAPIClient, qint64 projectId, ManagedObjectContext *workerContext,
-    Completion completion)
-{
-    return std::shared_ptr<FetchProjectIssuesUpdatedSinceDateOperation>(
-        new FetchProjectIssuesUpdatedSinceDateOperation(
-            syncOperation, jiraAPIClient, projectId, workerContext, std::move(completion)));
-}
-
 FetchProjectIssuesUpdatedSinceDateOperation::FetchProjectIssuesUpdatedSinceDateOperation(
     MainViewSyncOperation syncOperation, JiraAPIClientProtocol &jiraAPIClient, qint64 projectId,
     ManagedObjectContext *workerContext, Completion completion)
@@ -25,11 +15,9 @@ FetchProjectIssuesUpdatedSinceDateOperation::FetchProjectIssuesUpdatedSinceDateO
 
 std::variant<QString, ZuvoDataKitError> FetchProjectIssuesUpdatedSinceDateOperation::query()
 {
-    const auto project = StoreQueries::project(m_projectId, context());
+    const auto project = StoreQueries::requiredProject(m_projectId, context());
     if (!project)
-        return OperationErrors::coreData(project.error().message);
-    if (!project.value() || project.value()->key().isEmpty())
-        return OperationErrors::custom("MainViewRemoteDataManager_error_no_project");
+        return project.error();
     return QStringLiteral("project IN (") + JqlText::quoted(project.value()->key())
         + QStringLiteral(") AND updated > '") + JqlText::sinceDate(project.value()->lastFullSync())
         + QStringLiteral("' ORDER BY Rank ASC");

@@ -4,14 +4,12 @@
 
 // The issues of one project updated since its last full synchronisation: the whole of
 // an incremental project synchronisation.
-class FetchProjectIssuesUpdatedSinceDateOperation final : public SearchFetchOperation
+class FetchProjectIssuesUpdatedSinceDateOperation final
+    : public SearchFetchOperation,
+      public OperationFactory<FetchProjectIssuesUpdatedSinceDateOperation>
 {
-public:
-    static std::shared_ptr<FetchProjectIssuesUpdatedSinceDateOperation> create(
-        MainViewSyncOperation syncOperation, JiraAPIClientProtocol &jiraAPIClient, qint64 projectId,
-        ManagedObjectContext *workerContext, Completion completion);
-
 private:
+    friend OperationFactory<FetchProjectIssuesUpdatedSinceDateOperation>;
     FetchProjectIssuesUpdatedSinceDateOperation(MainViewSyncOperation syncOperation,
         JiraAPIClientProtocol &jiraAPIClient, qint64 projectId, ManagedObjectContext *workerContext,
         Completion completion);

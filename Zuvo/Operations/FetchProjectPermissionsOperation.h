@@ -4,19 +4,15 @@
 #include "Operations/MainViewFetchOperation.h"
 
 // Replaces a project's stored permissions with the signed-in user's current ones.
-class FetchProjectPermissionsOperation final : public MainViewFetchOperation
+class FetchProjectPermissionsOperation final : public MainViewFetchOperation,
+                                               public OperationFactory<FetchProjectPermissionsOperation>
 {
-public:
-    static std::shared_ptr<FetchProjectPermissionsOperation> create(MainViewSyncOperation syncOperation,
-        JiraAPIClientProtocol &jiraAPIClient, qint64 projectId, ManagedObjectContext *workerContext,
-        Completion completion);
-    void start() override;
-
 private:
+    friend OperationFactory<FetchProjectPermissionsOperation>;
     FetchProjectPermissionsOperation(MainViewSyncOperation syncOperation,
         JiraAPIClientProtocol &jiraAPIClient, qint64 projectId, ManagedObjectContext *workerContext,
         Completion completion);
-    void requestStep();
+    void runInWorker() override;
     void handleAnswer(const ClientAnswer &answer);
 
     qint64 m_projectId;

@@ -4,13 +4,6 @@
 #include "Operations/ImportReaders.h"
 #include "Operations/JsonReading.h"
 
-std::shared_ptr<FetchProjectsOperation> FetchProjectsOperation::create(SidebarSyncOperation syncOperation,
-    JiraAPIClientProtocol &jiraAPIClient, ManagedObjectContext *workerContext, Completion completion)
-{
-    return std::shared_ptr<FetchProjectsOperation>(
-        new FetchProjectsOperation(syncOperation, jiraAPIClient, workerContext, std::move(completion)));
-}
-
 void FetchProjectsOperation::request(JiraAPIClientProtocol::Completion block)
 {
     client().projects(std::move(block));

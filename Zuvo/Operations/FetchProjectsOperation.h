@@ -3,13 +3,11 @@
 #include "Operations/SidebarFetchOperation.h"
 
 // The site's projects for the sidebar.
-class FetchProjectsOperation final : public SidebarFetchOperation
+class FetchProjectsOperation final : public SidebarFetchOperation,
+                                     public OperationFactory<FetchProjectsOperation>
 {
-public:
-    static std::shared_ptr<FetchProjectsOperation> create(SidebarSyncOperation syncOperation,
-        JiraAPIClientProtocol &jiraAPIClient, ManagedObjectContext *workerContext, Completion completion);
-
 private:
+    friend OperationFactory<FetchProjectsOperation>;
     using SidebarFetchOperation::SidebarFetchOperation;
     void request(JiraAPIClientProtocol::Completion block) override;
     std::optional<QJsonArray> elements(const QByteArray &body) const override;

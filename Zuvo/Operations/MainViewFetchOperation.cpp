@@ -1,6 +1,10 @@
 #include "Operations/MainViewFetchOperation.h"
 
+#include "Model/Issue.h"
+#include "Operations/ClientAnswer.h"
 #include "Operations/OperationErrors.h"
+#include "Operations/ProjectImports.h"
+#include "Operations/StoreQueries.h"
 #include "Persistence/ManagedObjectContext.h"
 
 WorkerContextOperation::WorkerContextOperation(
@@ -8,6 +12,30 @@ WorkerContextOperation::WorkerContextOperation(
     : m_client(&jiraAPIClient)
     , m_workerContext(workerContext)
 { }
+
+void WorkerContextOperation::start()
+{
+    ConcurrentOperation::start();
+    if (isFinished())
+        return cancelledBeforeStart(); // nothing is sent
+    run();
+}
+
+void WorkerContextOperation::run()
+{
+    performInWorker([this] { runInWorker(); });
+}
+
+JiraAPIClientProtocol::Completion WorkerContextOperation::answerInWorker(
+    std::function<void(const ClientAnswer &)> handler)
+{
+    auto self = std::static_pointer_cast<WorkerContextOperation>(shared_from_this());
+    return ClientAnswer::block([self, handler = std::move(handler)](ClientAnswer answer) {
+        if (self->isCancelled())
+            return self->finishCancelled();
+        self->performInWorker([handler, answer] { handler(answer); });
+    });
+}
 
 void WorkerContextOperation::performInWorker(std::function<void()> block)
 {
@@ -49,6 +77,30 @@ void MainViewFetchOperation::finish(std::optional<ZuvoDataKitError> error)
     });
 }
 
+bool MainViewFetchOperation::saveImportedAnswer(const ClientAnswer &answer, const AnswerImport &import)
+{
+    if (auto error = ProjectImports::answerError(answer)) {
+        finish(error);
+        return false;
+    }
+    bool cancelled = false;
+    if (auto error = import(
+            *answer.data, [this] { return isCancelled(); }, cancelled)) {
+        context().rollback();
+        finish(error);
+        return false;
+    }
+    if (cancelled) {
+        finishCancelled();
+        return false;
+    }
+    if (auto error = saveWorkerContext()) {
+        finish(error);
+        return false;
+    }
+    return true;
+}
+
 ActionOperation::ActionOperation(Kind kind, JiraAPIClientProtocol &jiraAPIClient,
     ManagedObjectContext *workerContext, Completion completion)
     : WorkerContextOperation(jiraAPIClient, workerContext)
@@ -61,5 +113,41 @@ void ActionOperation::finish(std::optional<ZuvoDataKitError> error)
     finishOnMain([this, error] {
         if (m_completion)
             m_completion(m_kind, error);
+    });
+}
+
+IssueActionOperation::IssueActionOperation(const ObjectId &issueObjectId, Kind kind,
+    JiraAPIClientProtocol &jiraAPIClient, ManagedObjectContext *workerContext, Completion completion)
+    : ActionOperation(kind, jiraAPIClient, workerContext, std::move(completion))
+    , m_issueObjectId(issueObjectId)
+{ }
+
+ObjectId IssueActionOperation::issueObjectId() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_issueObjectId;
+}
+
+void IssueActionOperation::setIssueObjectId(const ObjectId &id)
+{
+    QMutexLocker lock(&m_mutex);
+    m_issueObjectId = id;
+}
+
+Issue *IssueActionOperation::existingIssue(const char *noIssueKey)
+{
+    Issue *issue = StoreQueries::existing<Issue>(issueObjectId(), context());
+    if (!issue)
+        finish(OperationErrors::custom(noIssueKey));
+    return issue;
+}
+
+JiraAPIClientProtocol::Completion IssueActionOperation::finishWithServerAnswer()
+{
+    auto self = std::static_pointer_cast<IssueActionOperation>(shared_from_this());
+    return ClientAnswer::block([self](ClientAnswer answer) {
+        if (self->isCancelled())
+            return self->finishCancelled();
+        self->finish(answer.writeError());
     });
 }

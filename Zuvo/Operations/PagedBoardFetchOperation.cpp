@@ -12,23 +12,15 @@ PagedBoardFetchOperation::PagedBoardFetchOperation(MainViewSyncOperation syncOpe
     , m_boardId(boardId)
 { }
 
-void PagedBoardFetchOperation::start()
+void PagedBoardFetchOperation::run()
 {
-    ConcurrentOperation::start();
-    if (isFinished())
-        return;
     request(0);
 }
 
 void PagedBoardFetchOperation::request(qint64 startAt)
 {
     m_requestedStartAt = startAt;
-    auto self = sharedFromThisAs<PagedBoardFetchOperation>();
-    requestPage(startAt, ClientAnswer::block([self](ClientAnswer answer) {
-        if (self->isCancelled())
-            return self->finishCancelled();
-        self->performInWorker([self, answer] { self->handlePage(answer); });
-    }));
+    requestPage(startAt, answerInWorker([this](const ClientAnswer &answer) { handlePage(answer); }));
 }
 
 void PagedBoardFetchOperation::handlePage(const ClientAnswer &answer)

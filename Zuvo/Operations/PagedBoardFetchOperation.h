@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Model/Board.h"
 #include "Operations/ClientAnswer.h"
 #include "Operations/MainViewFetchOperation.h"
 
@@ -7,7 +8,6 @@
 #include <QList>
 #include <QSet>
 
-class Board;
 class ManagedObject;
 
 // Pages through one of a board's collections in the agile API (projects, epics,
@@ -16,12 +16,11 @@ class ManagedObject;
 class PagedBoardFetchOperation : public MainViewFetchOperation
 {
 public:
-    void start() override;
-
     // Every object the pages of this run imported, in page order.
     const QList<ManagedObject *> &fetchedObjects() const { return m_fetched; }
 
 protected:
+    void run() override;
     PagedBoardFetchOperation(MainViewSyncOperation syncOperation, JiraAPIClientProtocol &jiraAPIClient,
         qint64 boardId, ManagedObjectContext *workerContext, Completion completion);
 
@@ -44,4 +43,41 @@ private:
     qint64 m_boardId;
     qint64 m_requestedStartAt = 0;
     QList<ManagedObject *> m_fetched;
+};
+
+// A board collection fetch as far as it depends on the collection alone: the request
+// that pages it and the relationship of the board it fills.
+template<class Object,
+    void (JiraAPIClientProtocol::*Request)(qint64, qint64, JiraAPIClientProtocol::Completion),
+    QSet<Object *> (BoardBase::*Linked)() const, void (BoardBase::*Add)(Object *),
+    void (BoardBase::*Remove)(Object *)>
+class BoardCollectionFetchOperation : public PagedBoardFetchOperation
+{
+protected:
+    using PagedBoardFetchOperation::PagedBoardFetchOperation;
+
+    void requestPage(qint64 startAt, JiraAPIClientProtocol::Completion block) override
+    {
+        (client().*Request)(boardId(), startAt, std::move(block));
+    }
+
+    QSet<ManagedObject *> linkedObjects(Board *board) const override
+    {
+        QSet<ManagedObject *> objects;
+        for (Object *object : (board->*Linked)())
+            objects.insert(object);
+        return objects;
+    }
+
+    void link(Board *board, const QList<ManagedObject *> &objects) override
+    {
+        for (ManagedObject *object : objects)
+            (board->*Add)(static_cast<Object *>(object));
+    }
+
+    void unlink(Board *board, const QSet<ManagedObject *> &objects) override
+    {
+        for (ManagedObject *object : objects)
+            (board->*Remove)(static_cast<Object *>(object));
+    }
 };

@@ -11,29 +11,19 @@ SearchFetchOperation::SearchFetchOperation(MainViewSyncOperation syncOperation,
     , m_progress(std::move(progress))
 { }
 
-void SearchFetchOperation::start()
+void SearchFetchOperation::runInWorker()
 {
-    ConcurrentOperation::start();
-    if (isFinished())
-        return;
-    auto self = sharedFromThisAs<SearchFetchOperation>();
-    performInWorker([self] {
-        auto query = self->query();
-        if (auto *error = std::get_if<ZuvoDataKitError>(&query))
-            return self->finishRun(*error);
-        self->m_query = std::get<QString>(query);
-        self->request(SearchCursor {});
-    });
+    auto query = this->query();
+    if (auto *error = std::get_if<ZuvoDataKitError>(&query))
+        return finishRun(*error);
+    m_query = std::get<QString>(query);
+    request(SearchCursor {});
 }
 
 void SearchFetchOperation::request(const SearchCursor &cursor)
 {
-    auto self = sharedFromThisAs<SearchFetchOperation>();
-    sendSearchRequest(client(), m_query, cursor, ClientAnswer::block([self, cursor](ClientAnswer answer) {
-        if (self->isCancelled())
-            return self->finishCancelled();
-        self->performInWorker([self, answer, cursor] { self->handlePage(answer, cursor); });
-    }));
+    sendSearchRequest(client(), m_query, cursor,
+        answerInWorker([this, cursor](const ClientAnswer &answer) { handlePage(answer, cursor); }));
 }
 
 void SearchFetchOperation::handlePage(const ClientAnswer &answer, const SearchCursor &cursor)

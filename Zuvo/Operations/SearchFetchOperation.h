@@ -13,8 +13,6 @@ class SearchFetchOperation : public MainViewFetchOperation
 public:
     using Progress = std::function<void(qint64 done, qint64 total)>;
 
-    void start() override;
-
 protected:
     SearchFetchOperation(MainViewSyncOperation syncOperation, JiraAPIClientProtocol &jiraAPIClient,
         ManagedObjectContext *workerContext, Progress progress, Completion completion);
@@ -25,6 +23,7 @@ protected:
     virtual std::optional<ZuvoDataKitError> tidy() { return std::nullopt; }
 
 private:
+    void runInWorker() override;
     void request(const SearchCursor &cursor);
     void handlePage(const ClientAnswer &answer, const SearchCursor &cursor);
     void finishRun(std::optional<ZuvoDataKitError> error);

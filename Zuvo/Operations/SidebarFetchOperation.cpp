@@ -9,17 +9,9 @@ SidebarFetchOperation::SidebarFetchOperation(SidebarSyncOperation syncOperation,
     , m_completion(std::move(completion))
 { }
 
-void SidebarFetchOperation::start()
+void SidebarFetchOperation::run()
 {
-    ConcurrentOperation::start();
-    if (isFinished())
-        return;
-    auto self = sharedFromThisAs<SidebarFetchOperation>();
-    request(ClientAnswer::block([self](ClientAnswer answer) {
-        if (self->isCancelled())
-            return self->finishCancelled();
-        self->performInWorker([self, answer] { self->handleAnswer(answer); });
-    }));
+    request(answerInWorker([this](const ClientAnswer &answer) { handleAnswer(answer); }));
 }
 
 void SidebarFetchOperation::handleAnswer(const ClientAnswer &answer)

@@ -17,7 +17,6 @@ public:
     using Result = std::variant<QList<ObjectId>, ZuvoDataKitError>;
     using Completion = std::function<void(SidebarSyncOperation, Result)>;
 
-    void start() override;
     SidebarSyncOperation syncOperation() const { return m_syncOperation; }
 
 protected:
@@ -31,6 +30,7 @@ protected:
     virtual Result importElements(const QJsonArray &elements) = 0;
 
 private:
+    void run() override;
     void handleAnswer(const ClientAnswer &answer);
     void finish(Result result);
 

@@ -47,6 +47,16 @@ PersistenceResult<Project *> project(qint64 id, ManagedObjectContext &context)
         Project::entityName(), Predicate::fromFormat(QStringLiteral("id == %@"), { id }), context);
 }
 
+Result<Project *, ZuvoDataKitError> requiredProject(qint64 id, ManagedObjectContext &context)
+{
+    const auto found = project(id, context);
+    if (!found)
+        return OperationErrors::coreData(found.error().message);
+    if (!found.value() || found.value()->key().isEmpty())
+        return OperationErrors::custom("MainViewRemoteDataManager_error_no_project");
+    return found.value();
+}
+
 PersistenceResult<IssueList *> issueList(const QString &uuid, ManagedObjectContext &context)
 {
     return first<IssueList>(

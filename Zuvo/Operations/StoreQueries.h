@@ -22,6 +22,9 @@ PersistenceResult<Board *> board(qint64 id, ManagedObjectContext &context);
 // longer there, is the error the operation reports.
 Result<Board *, ZuvoDataKitError> requiredBoard(qint64 id, ManagedObjectContext &context);
 PersistenceResult<Project *> project(qint64 id, ManagedObjectContext &context);
+// The project an operation works on, likewise; a project without a key is no project to
+// query.
+Result<Project *, ZuvoDataKitError> requiredProject(qint64 id, ManagedObjectContext &context);
 PersistenceResult<IssueList *> issueList(const QString &uuid, ManagedObjectContext &context);
 PersistenceResult<Issue *> issue(qint64 id, ManagedObjectContext &context);
 PersistenceResult<QList<Issue *>> issues(const QList<qint64> &ids, ManagedObjectContext &context);

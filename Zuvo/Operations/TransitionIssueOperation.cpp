@@ -10,46 +10,15 @@
 
 #include <QStringList>
 
-std::shared_ptr<TransitionIssueOperation> TransitionIssueOperation::create(const ObjectId &issueObjectId,
-    Kind syncOperation, const ObjectId &statusManagedObjectId, const ObjectId &columnManagedObjectId,
-    JiraAPIClientProtocol &jiraAPIClient, ManagedObjectContext *workerContext, Completion completion)
-{
-    return std::shared_ptr<TransitionIssueOperation>(
-        new TransitionIssueOperation(issueObjectId, syncOperation, statusManagedObjectId,
-            columnManagedObjectId, jiraAPIClient, workerContext, std::move(completion)));
-}
-
 TransitionIssueOperation::TransitionIssueOperation(const ObjectId &issueObjectId, Kind syncOperation,
     const ObjectId &statusManagedObjectId, const ObjectId &columnManagedObjectId,
     JiraAPIClientProtocol &jiraAPIClient, ManagedObjectContext *workerContext, Completion completion)
-    : ActionOperation(syncOperation, jiraAPIClient, workerContext, std::move(completion))
-    , m_issueObjectId(issueObjectId)
+    : IssueActionOperation(issueObjectId, syncOperation, jiraAPIClient, workerContext, std::move(completion))
     , m_statusManagedObjectId(statusManagedObjectId)
     , m_columnManagedObjectId(columnManagedObjectId)
 { }
 
-ObjectId TransitionIssueOperation::issueObjectId() const
-{
-    QMutexLocker lock(&m_mutex);
-    return m_issueObjectId;
-}
-
-void TransitionIssueOperation::setIssueObjectId(const ObjectId &id)
-{
-    QMutexLocker lock(&m_mutex);
-    m_issueObjectId = id;
-}
-
-void TransitionIssueOperation::start()
-{
-    ConcurrentOperation::start();
-    if (isFinished())
-        return; // cancelled before it started: nothing is sent
-    auto self = sharedFromThisAs<TransitionIssueOperation>();
-    performInWorker([self] { self->work(); });
-}
-
-void TransitionIssueOperation::work()
+void TransitionIssueOperation::runInWorker()
 {
     Issue *issue = StoreQueries::existing<Issue>(issueObjectId(), context());
     Status *target = StoreQueries::existing<Status>(m_statusManagedObjectId, context());
@@ -59,14 +28,10 @@ void TransitionIssueOperation::work()
         return finish(std::nullopt);
     for (IssueTransition *transition : issue->transitions()) {
         if (transition->toStatus() && transition->toStatus()->id() == target->id()) {
-            auto self = sharedFromThisAs<TransitionIssueOperation>();
             const qint64 issueId = issue->id();
-            client().transitionIssue(
-                issueId, transition->id(), ClientAnswer::block([self, issueId](ClientAnswer answer) {
-                    if (self->isCancelled())
-                        return self->finishCancelled();
-                    self->performInWorker([self, answer, issueId] { self->handleAnswer(answer, issueId); });
-                }));
+            client().transitionIssue(issueId, transition->id(),
+                answerInWorker(
+                    [this, issueId](const ClientAnswer &answer) { handleAnswer(answer, issueId); }));
             return;
         }
     }
@@ -76,39 +41,10 @@ void TransitionIssueOperation::work()
     finish(OperationErrors::custom("TransitionIssueOperation_no_transition"));
 }
 
-std::optional<ZuvoDataKitError> TransitionIssueOperation::serverError(const ClientAnswer &answer)
-{
-    if (answer.error)
-        return answer.error;
-    const auto json = answer.data ? JsonReading::object(*answer.data) : std::nullopt;
-    QStringList messages;
-    bool hasErrors = false;
-    if (json) {
-        const QJsonValue errorMessages = json->value(QStringLiteral("errorMessages"));
-        if (errorMessages.isArray()) {
-            hasErrors = true;
-            for (const QJsonValue &message : errorMessages.toArray())
-                messages.append(message.toString());
-        }
-        const QJsonObject errors = json->value(QStringLiteral("errors")).toObject();
-        if (!errors.isEmpty()) {
-            hasErrors = true;
-            for (auto field = errors.constBegin(); field != errors.constEnd(); ++field)
-                messages.append(field.key() + QStringLiteral(": ") + field.value().toString());
-        }
-    }
-    if (hasErrors)
-        return OperationErrors::server(messages.join(QLatin1Char('\n')));
-    if (!answer.isSuccessStatus())
-        return OperationErrors::server(
-            QStringLiteral("The server answered with status %1").arg(answer.statusCode));
-    return std::nullopt;
-}
-
 void TransitionIssueOperation::handleAnswer(const ClientAnswer &answer, qint64 issueId)
 {
     // A refused transition changes nothing here.
-    if (auto error = serverError(answer))
+    if (auto error = answer.writeError())
         return finish(error);
     Status *status = StoreQueries::existing<Status>(m_statusManagedObjectId, context());
     Column *column = StoreQueries::existing<Column>(m_columnManagedObjectId, context());

@@ -147,8 +147,8 @@ TEST_F(Actions, ActionsCancelledBeforeTheyStartSendNothing)
         JiraCloudMoveToBoardOperation::create(issue->objectID(), ConcurrentOperation::Kind::moveToBoard, 35,
             client, workerContext(), recordInto(report)),
         AddAttachmentOperation::create(issue->objectID(), ConcurrentOperation::Kind::addAttachments, client,
-            {}, workerContext(), recordInto(report)),
-        CreateIssueOperation::create(ConcurrentOperation::Kind::createNewIssue, client, issue->objectID(), {},
+            QList<QUrl>(), workerContext(), recordInto(report)),
+        CreateIssueOperation::create(ConcurrentOperation::Kind::createNewIssue, client, issue->objectID(), nullptr,
             workerContext(), recordInto(report)),
     };
     for (const auto &op : operations) {
@@ -195,7 +195,7 @@ TEST_F(Actions, CreateWritesTheServersIdAndKeyIntoTheWaitingIssue)
 
     client.setAccountType(std::nullopt);
     ActionReport report;
-    run(CreateIssueOperation::create(ConcurrentOperation::Kind::createNewIssue, client, waitingId, {},
+    run(CreateIssueOperation::create(ConcurrentOperation::Kind::createNewIssue, client, waitingId, nullptr,
         workerContext(), recordInto(report)));
     ASSERT_TRUE(report.error.has_value());
     EXPECT_EQ(client.callCount(), 0) << "nobody signed in: nothing is sent";
@@ -206,7 +206,7 @@ TEST_F(Actions, CreateWritesTheServersIdAndKeyIntoTheWaitingIssue)
         SCOPED_TRACE(bad);
         client.answerJson(QStringLiteral("createIssue"), bad, 201);
         ActionReport refused;
-        run(CreateIssueOperation::create(ConcurrentOperation::Kind::createNewIssue, client, waitingId, {},
+        run(CreateIssueOperation::create(ConcurrentOperation::Kind::createNewIssue, client, waitingId, nullptr,
             workerContext(), recordInto(refused)));
         ASSERT_TRUE(refused.error.has_value());
         EXPECT_EQ(refused.error->kind(), ZuvoDataKitError::Kind::Serialization);
@@ -217,7 +217,7 @@ TEST_F(Actions, CreateWritesTheServersIdAndKeyIntoTheWaitingIssue)
     ActionReport created;
     std::optional<ObjectId> permanentSeen;
     std::shared_ptr<CreateIssueOperation> op;
-    op = CreateIssueOperation::create(ConcurrentOperation::Kind::createNewIssue, client, waitingId, {},
+    op = CreateIssueOperation::create(ConcurrentOperation::Kind::createNewIssue, client, waitingId, nullptr,
         workerContext(), [&](ConcurrentOperation::Kind kind, std::optional<ZuvoDataKitError> error) {
             recordInto(created)(kind, error);
             permanentSeen = op->newIssuePermanentObjectID();
@@ -238,7 +238,7 @@ TEST_F(Actions, AttachmentGoesUpForAnIssueThatStillExists)
     client.answerJson(QStringLiteral("addAttachment"), "[]");
     ActionReport report;
     run(AddAttachmentOperation::create(issue->objectID(), ConcurrentOperation::Kind::addAttachments, client,
-        {}, workerContext(), recordInto(report)));
+        QList<QUrl>(), workerContext(), recordInto(report)));
     EXPECT_FALSE(report.error.has_value());
     EXPECT_EQ(client.calls(QStringLiteral("addAttachment")).size(), 1)
         << "an empty list of files still goes up";

@@ -26,11 +26,9 @@ TEST_F(BoardChainEndToEnd, FullBoardChainOverRealHttpFillsColumnsSprintsBacklogA
     board->setId(FakeJiraSite::boardId);
     saveMain();
 
-    FakeJiraServer server;
-    ASSERT_TRUE(server.listen());
-    FakeJiraSite site(server, 200, fixture(QStringLiteral("search_issue.json")),
-        fixture(QStringLiteral("board_configuration.json")), fixture(QStringLiteral("sprints.json")));
-    JiraAPIClient jira(std::make_shared<SiteAccount>(server.hostAndPort()), std::make_shared<URLSession>());
+    ListeningFakeJiraSite site(200);
+    ASSERT_TRUE(site.listening);
+    JiraAPIClient &jira = *site.client;
 
     QList<MainViewSyncOperation> steps;
     QList<std::optional<ZuvoDataKitError>> errors;
@@ -86,7 +84,7 @@ TEST_F(BoardChainEndToEnd, FullBoardChainOverRealHttpFillsColumnsSprintsBacklogA
 
     // The searches went out as the client builds them, authenticated, page by page.
     int searches = 0;
-    for (const auto &request : server.requests()) {
+    for (const auto &request : site.server.requests()) {
         EXPECT_EQ(request.headers.value("authorization"),
             QByteArray("Basic ") + QByteArray("ada:secret").toBase64());
         if (request.path == u"/rest/api/2/search") {

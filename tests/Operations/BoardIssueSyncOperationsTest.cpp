@@ -97,7 +97,7 @@ TEST_F(BoardSync, IssuesForIdsErrorOnSecondPageKeepsColumnsAndBacklog)
         QStringLiteral("search"), ZuvoDataKitError::custom(QStringLiteral("t"), QStringLiteral("down")));
     StepReport report;
     auto op = FetchIssuesForIdsOperation::create(MainViewSyncOperation::issues, client, boardId,
-        workerContext(), {}, recordInto(report, MainViewSyncOperation::issues));
+        workerContext(), nullptr, recordInto(report, MainViewSyncOperation::issues));
     op->setIssueIdsInBoardToFetch({ 1, 2, 3, 4 });
     op->setIssueIdsPerStatusForColumns({ { 3, { 1, 2, 3, 4 } } });
     run(op);
@@ -117,7 +117,7 @@ TEST_F(BoardSync, IssuesForNoIdsSendNothingAndEmptyTheColumns)
     saveMain();
     StepReport report;
     run(FetchIssuesForIdsOperation::create(MainViewSyncOperation::issues, client, boardId, workerContext(),
-        {}, recordInto(report, MainViewSyncOperation::issues)));
+        nullptr, recordInto(report, MainViewSyncOperation::issues)));
     EXPECT_EQ(report.calls, 1);
     EXPECT_FALSE(report.error.has_value());
     EXPECT_EQ(client.callCount(), 0);

@@ -1,5 +1,6 @@
 #include "FakeJiraSite.h"
 
+#include "NetworkKit/URLSession.h"
 #include "Operations/BlockOperation.h"
 #include "Operations/FetchBacklogIssueIdsOperation.h"
 #include "Operations/FetchBoardConfigurationOperation.h"
@@ -12,6 +13,7 @@
 #include "Operations/FetchIssuesForIdsOperation.h"
 #include "Operations/OperationQueue.h"
 
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -143,7 +145,7 @@ QList<std::shared_ptr<ConcurrentOperation>> addFullBoardChain(OperationQueue &qu
     auto backlog
         = FetchBacklogIssueIdsOperation::create(Step::backlog, client, boardId, workerContext, completion);
     auto issues
-        = FetchIssuesForIdsOperation::create(Step::issues, client, boardId, workerContext, {}, completion);
+        = FetchIssuesForIdsOperation::create(Step::issues, client, boardId, workerContext, nullptr, completion);
     auto handOver = BlockOperation::create([columns, backlog, issues] {
         issues->setIssueIdsPerStatusForColumns(columns->issueIdsPerStatus());
         issues->setIssueIdsInBoardToFetch(columns->issueIdsInColumn());
@@ -177,4 +179,20 @@ SiteAccount::SiteAccount(const QString &hostAndPort)
     m_values.password = QStringLiteral("secret");
     m_values.accountType = AccountType::server;
     m_values.authenticationType = AuthenticationType::basic;
+}
+
+ListeningFakeJiraSite::ListeningFakeJiraSite(int issueCount, const QByteArray &recordedIssue)
+{
+    listening = server.listen();
+    site = std::make_unique<FakeJiraSite>(server, issueCount,
+        recordedIssue.isEmpty() ? fixture(QStringLiteral("search_issue.json")) : recordedIssue,
+        fixture(QStringLiteral("board_configuration.json")), fixture(QStringLiteral("sprints.json")));
+    client = std::make_unique<JiraAPIClient>(
+        std::make_shared<SiteAccount>(server.hostAndPort()), std::make_shared<URLSession>());
+}
+
+QByteArray ListeningFakeJiraSite::fixture(const QString &name)
+{
+    QFile file(QStringLiteral(ZUVO_FIXTURES_DIR "/operations/") + name);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }

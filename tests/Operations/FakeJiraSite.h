@@ -2,9 +2,12 @@
 
 #include "Accounts/AccountManagerService.h"
 #include "FakeJiraServer.h"
+#include "NetworkKit/JiraAPIClient.h"
 #include "Operations/MainViewFetchOperation.h"
 
 #include <QList>
+
+#include <memory>
 
 class ConcurrentOperation;
 class JiraAPIClientProtocol;
@@ -41,6 +44,22 @@ public:
 
 private:
     CurrentAccountValues m_values;
+};
+
+// The fake site listening on 127.0.0.1 with a REST client signed in to it, as the chain
+// test and the board benchmark use it: the recorded board configuration and sprints of
+// the operation fixtures, and recordedIssue (by default the recorded search issue) as the
+// template of every issue.
+struct ListeningFakeJiraSite
+{
+    explicit ListeningFakeJiraSite(int issueCount, const QByteArray &recordedIssue = QByteArray());
+
+    static QByteArray fixture(const QString &name); // from the operation fixtures
+
+    bool listening = false;
+    FakeJiraServer server;
+    std::unique_ptr<FakeJiraSite> site;
+    std::unique_ptr<JiraAPIClient> client;
 };
 
 // The full board chain of the main view: configuration, projects, permissions, epics,

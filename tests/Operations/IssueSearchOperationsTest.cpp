@@ -95,11 +95,11 @@ TEST_F(IssueSearch, CancelledFetchesReportNothing)
     int boardCompletions = 0;
     const QList<std::shared_ptr<ConcurrentOperation>> operations = {
         FetchProjectIssuesOperation::create(
-            MainViewSyncOperation::issues, client, 10, workerContext(), {}, recordInto(report)),
+            MainViewSyncOperation::issues, client, 10, workerContext(), nullptr, recordInto(report)),
         FetchProjectIssuesUpdatedSinceDateOperation::create(
             MainViewSyncOperation::issues, client, 10, workerContext(), recordInto(report)),
         FetchIssuesForJQLQueryOperation::create(
-            client, QStringLiteral("L"), workerContext(), {}, recordInto(report)),
+            client, QStringLiteral("L"), workerContext(), nullptr, recordInto(report)),
         FetchBoardUpdatedIssueSinceDateWithinFilterOperation::create(
             client, 35, workerContext(), [&](std::optional<ZuvoDataKitError>) { ++boardCompletions; }),
     };
@@ -173,9 +173,9 @@ TEST_F(IssueSearch, MissingProjectOrListIsAnErrorWithoutRequest)
 {
     StepReport report;
     run(FetchProjectIssuesOperation::create(
-        MainViewSyncOperation::issues, client, 404, workerContext(), {}, recordInto(report)));
+        MainViewSyncOperation::issues, client, 404, workerContext(), nullptr, recordInto(report)));
     run(FetchIssuesForJQLQueryOperation::create(
-        client, QStringLiteral("nope"), workerContext(), {}, recordInto(report)));
+        client, QStringLiteral("nope"), workerContext(), nullptr, recordInto(report)));
     EXPECT_EQ(report.calls, 2);
     ASSERT_TRUE(report.error.has_value());
     EXPECT_TRUE(report.error->isCustom());
@@ -194,7 +194,7 @@ TEST_F(IssueSearch, CloudSearchesFollowTheNextPageToken)
         R"({"issues":[{"id":"2","key":"ZV-2","fields":{}}],"isLast":true})");
     StepReport report;
     run(FetchIssuesForJQLQueryOperation::create(
-        client, QStringLiteral("L"), workerContext(), {}, recordInto(report)));
+        client, QStringLiteral("L"), workerContext(), nullptr, recordInto(report)));
     EXPECT_FALSE(report.error.has_value());
     const auto next = client.calls(QStringLiteral("searchNextPage"));
     ASSERT_EQ(next.size(), 1);

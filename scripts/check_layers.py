@@ -1,0 +1,90 @@
+#!/usr/bin/env python3
+"""Checks that the source folders stand in one order: a file includes only headers of its
+own folder or of folders below it, the framework includes nothing of the application, and
+nothing below the widgets includes a Qt Widgets header.
+
+Usage: check_layers.py <source root>    (exit 1 and a line per fault when the order breaks)"""
+import os
+import re
+import sys
+
+# Bottom to top. A folder may include its own level and every level below.
+FRAMEWORK = ["Support", "Persistence", "Model", "Accounts", "NetworkKit", "Testing"]
+APPLICATION = ["Conversion", "Store", "Operations", "Services", "Modules", "UI", "Modules/*/Views", "App"]
+WIDGET_LEVELS = {"UI", "Modules/*/Views", "App", "main"}
+
+INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]', re.M)
+
+
+def widget_headers():
+    names = set()
+    for base in ("/usr/include/x86_64-linux-gnu/qt6/QtWidgets", "/usr/include/qt6/QtWidgets"):
+        if os.path.isdir(base):
+            names.update(n for n in os.listdir(base) if not n.endswith(".h") or n.startswith("q"))
+    names.add("QtWidgets")
+    return names
+
+
+def level(library, relative):
+    """The (library, rank, name) of a file or include path relative to its library root."""
+    parts = relative.split("/")
+    if library == "ZuvoDataKit":
+        if len(parts) == 1:
+            return (0, len(FRAMEWORK), "ZuvoDataKit")
+        return (0, FRAMEWORK.index(parts[0]), parts[0]) if parts[0] in FRAMEWORK else None
+    if len(parts) == 1:
+        return (1, len(APPLICATION), "main")
+    if parts[0] == "Modules":
+        name = "Modules/*/Views" if len(parts) > 3 and parts[2] == "Views" else "Modules"
+        return (1, APPLICATION.index(name), name)
+    return (1, APPLICATION.index(parts[0]), parts[0]) if parts[0] in APPLICATION else None
+
+
+def target_of(include):
+    first = include.split("/")[0]
+    if first in FRAMEWORK or include == "ZuvoDataKit.h":
+        return level("ZuvoDataKit", include)
+    if first in APPLICATION or first == "Modules":
+        return level("Zuvo", include)
+    return None
+
+
+def main(root):
+    widgets = widget_headers()
+    faults = []
+    for library in ("ZuvoDataKit", "Zuvo"):
+        base = os.path.join(root, library)
+        for folder, _, files in os.walk(base):
+            for name in sorted(files):
+                if not name.endswith((".h", ".cpp")):
+                    continue
+                path = os.path.join(folder, name)
+                relative = os.path.relpath(path, base)
+                own = level(library, relative)
+                if own is None:
+                    faults.append(f"{library}/{relative}: in a folder outside the order")
+                    continue
+                with open(path, encoding="utf-8") as f:
+                    text = f.read()
+                for kind, include in INCLUDE.findall(text):
+                    where = f"{library}/{relative}: includes {include}"
+                    if kind == "<":
+                        if include.split("/")[0] in widgets and own[2] not in WIDGET_LEVELS:
+                            faults.append(f"{where} (a widget header below the widgets)")
+                        continue
+                    target = target_of(include)
+                    if target is None:
+                        if "/" not in include:
+                            faults.append(f"{where} (an include that does not name its folder)")
+                        continue
+                    if target[0] > own[0]:
+                        faults.append(f"{where} (the framework includes the application)")
+                    elif target[0] == own[0] and target[1] > own[1]:
+                        faults.append(f"{where} ({target[2]} stands above {own[2]})")
+    for fault in faults:
+        print(fault)
+    return 1 if faults else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..")))

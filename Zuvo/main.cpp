@@ -4,10 +4,9 @@
 #include "Operations/FetchBoardsOperation.h"
 #include "Operations/FetchProjectsOperation.h"
 #include "Operations/OperationQueue.h"
+#include "Services/DemoSession.h"
 #include "Store/CoreDataStackController.h"
 #include "Testing/InMemoryKeychainStore.h"
-#include "Testing/ProcessInfo.h"
-#include "Testing/URLSessionMock.h"
 #include "UI/MainWindow.h"
 #include "ZuvoDataKit.h"
 
@@ -20,11 +19,12 @@ namespace {
 
 // With the URL session test double in the environment ("URLSessionMock", as the demo
 // script sets it), the program talks to the bundled demo site instead of the network:
-// it brings the site's boards and projects into the store once at start.
+// it brings the site's boards and projects into the store once at start. The demo's
+// answers start over once used up, so it keeps answering for as long as the program runs.
 void syncDemoSite(CoreDataStackController &stack, MainWindow &window, OperationQueue &queue,
                   std::shared_ptr<JiraAPIClient> &client)
 {
-    auto session = ProcessInfo::decode<URLSessionMock>();
+    auto session = DemoSession::fromEnvironment();
     if (!session)
         return;
     auto accounts = std::make_shared<AccountManager>(std::make_shared<InMemoryKeychainStore>());

@@ -217,7 +217,12 @@ void MainViewPresenter::contentDidChange(bool keepSidebar)
     timer->setInterval(m_autoSyncInterval);
     std::weak_ptr<MainViewPresenter> weak = weak_from_this();
     timer->callOnTimeout([weak] {
-        if (auto self = weak.lock())
+        auto self = weak.lock();
+        // A tick while a synchronisation runs would cancel it for a new one, and a chain
+        // that takes longer than the interval would then never finish: the tick waits for
+        // the next one instead, and the running synchronisation restarts the timer when
+        // it ends.
+        if (self && (!self->m_interactor || self->m_interactor->isIdle()))
             self->synchronize();
     });
     timer->start();

@@ -25,7 +25,8 @@ class SearchPresenterProtocol;
 // modules loaded. Reports about content that is no longer requested are dropped.
 //
 // While "UserDefaultKeys.autosync.enabled" is on, a repeating timer of 60 seconds calls
-// synchronize(); it restarts whenever requested content is shown or synchronised.
+// synchronize() whenever no synchronisation is running; it restarts whenever requested
+// content is shown or synchronised.
 class MainViewPresenter final : public MainViewPresenterProtocol,
                                 public MainViewInteractorOutputProtocol,
                                 public std::enable_shared_from_this<MainViewPresenter>

@@ -459,11 +459,23 @@ TEST_F(MainViewPresenterTest, TheAutoSyncTimerRunsOnlyWhileTheSettingIsTrue)
     }
 
     presenter->showBoard(synced);
+    interactor->idle = true;
+    interactor->started = false; // each tick's request ends at once
     presenter->setAutoSyncInterval(5);
     presenter->restoreLastUserRequestViewMode(true);
     interactor->calls.clear();
     QTest::qWait(60);
     EXPECT_GE(interactor->calls.count(QStringLiteral("syncBoard 1 incremental")), 3) << "the timer repeats";
+
+    // A tick while a synchronisation runs leaves it alone.
+    interactor->idle = false;
+    QTest::qWait(10);
+    interactor->calls.clear();
+    QTest::qWait(30);
+    EXPECT_TRUE(interactor->calls.isEmpty());
+    interactor->idle = true;
+    QTest::qWait(30);
+    EXPECT_FALSE(interactor->calls.isEmpty());
 
     presenter->stopAutoSync();
     interactor->calls.clear();

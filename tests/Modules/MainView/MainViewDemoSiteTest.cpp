@@ -1,6 +1,5 @@
 #include "MainViewTestSupport.h"
 
-#include "Accounts/AccountManager.h"
 #include "Model/Board.h"
 #include "Model/Column.h"
 #include "Model/Issue.h"
@@ -11,17 +10,12 @@
 #include "Modules/MainView/MainViewProgress.h"
 #include "Modules/MainView/MainViewRemoteDataManager.h"
 #include "NetworkKit/JiraAPIClient.h"
-#include "Services/DemoSession.h"
-#include "Testing/InMemoryKeychainStore.h"
 
-#include <QFile>
 #include <QTest>
 
 namespace {
 
 using Mode = MainViewViewMode;
-
-const QString kDemo = QStringLiteral(ZUVO_FIXTURES_DIR "/../../scripts/demo");
 
 // The central view's parts, as the wireframe puts them together, against the bundled
 // demo site: every request is answered from scripts/demo, offline.
@@ -31,19 +25,7 @@ protected:
     void SetUp() override
     {
         MainViewStoreTest::SetUp();
-        QFile file(kDemo + QStringLiteral("/URLSessionMock.json"));
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        const auto mock = URLSessionMock::decode(file.readAll(), kDemo);
-        ASSERT_TRUE(mock);
-        auto accounts = std::make_shared<AccountManager>(std::make_shared<InMemoryKeychainStore>());
-        CurrentAccountValues demo;
-        demo.hostname = QStringLiteral("demo.zuvo.invalid");
-        demo.username = QStringLiteral("demo");
-        demo.password = QStringLiteral("demo");
-        demo.accountType = AccountType::cloud;
-        demo.authenticationType = AuthenticationType::basic;
-        accounts->setCurrentAccountValues(demo);
-        auto client = std::make_shared<JiraAPIClient>(accounts, std::make_shared<DemoSession>(mock->responses(), kDemo));
+        auto client = demoSiteClient();
 
         presenter = std::make_shared<MainViewPresenter>([this] { return autoSync; });
         auto interactor = std::make_shared<MainViewInteractor>(stack);

@@ -30,7 +30,11 @@ inline void PrintTo(const QString &text, std::ostream *os)
 
 class Board;
 class IssueList;
+class JiraAPIClient;
 class Project;
+
+// A REST client signed in to the bundled demo site (scripts/demo), answered offline.
+std::shared_ptr<JiraAPIClient> demoSiteClient();
 
 // A temporary store with the application's model, reached as the module reaches it.
 class MainViewStoreTest : public ::testing::Test

@@ -1,5 +1,7 @@
 #include "Accounts/QtKeychainStore.h"
 #include "Model/ZuvoModel.h"
+#include "Modules/MainView/MainViewPresenter.h"
+#include "Modules/MainView/Views/MainViewWireframe.h"
 #include "NetworkKit/JiraAPIClient.h"
 #include "Operations/FetchBoardsOperation.h"
 #include "Operations/FetchProjectsOperation.h"
@@ -22,7 +24,7 @@ namespace {
 // it brings the site's boards and projects into the store once at start. The demo's
 // answers start over once used up, so it keeps answering for as long as the program runs.
 void syncDemoSite(CoreDataStackController &stack, MainWindow &window, OperationQueue &queue,
-                  std::shared_ptr<JiraAPIClient> &client)
+                  std::shared_ptr<JiraAPIClient> &client, std::shared_ptr<MainViewPresenter> &mainView)
 {
     auto session = DemoSession::fromEnvironment();
     if (!session)
@@ -37,9 +39,16 @@ void syncDemoSite(CoreDataStackController &stack, MainWindow &window, OperationQ
     accounts->setCurrentAccountValues(demo);
     client = std::make_shared<JiraAPIClient>(accounts, session);
 
-    auto report = [&window](SidebarSyncOperation, const SidebarFetchOperation::Result &result) {
+    // The central view shows and synchronises what is picked in the window's lists.
+    mainView = MainViewWireframe::createModule(client);
+    window.setMainView(mainView, dynamic_cast<QWidget *>(mainView->viewController()));
+    mainView->setViewMode(MainViewViewMode::none(MainViewViewState::searchingBoards()));
+
+    auto report = [&window, &mainView](SidebarSyncOperation step, const SidebarFetchOperation::Result &result) {
         if (const auto *error = std::get_if<ZuvoDataKitError>(&result))
             window.showMessage(error->title() + QStringLiteral(": ") + error->description());
+        if (step == SidebarSyncOperation::projects && !mainView->lastUserRequestViewMode())
+            mainView->setViewMode(MainViewViewMode::none(MainViewViewState::noSelection()));
     };
     queue.addOperation(FetchBoardsOperation::create(SidebarSyncOperation::boards, *client,
                                                     stack.workerManagedObjectContext(), report));
@@ -72,9 +81,12 @@ int main(int argc, char **argv)
 
     OperationQueue queue(1);
     std::shared_ptr<JiraAPIClient> client;
-    syncDemoSite(stack, window, queue, client);
+    std::shared_ptr<MainViewPresenter> mainView;
+    syncDemoSite(stack, window, queue, client, mainView);
 
     const int status = app.exec();
     queue.cancelAllOperations();
+    if (mainView)
+        mainView->stopAutoSync();
     return status;
 }

@@ -6,6 +6,8 @@
 #include "Modules/MainView/MainViewViewMode.h"
 #include "Modules/MainView/MainViewViewState.h"
 #include "Operations/SyncSteps.h"
+#include "Services/Alertable.h"
+#include "Services/ErrorHandler.h"
 #include "Store/CoreDataStackService.h"
 #include "Support/ZuvoDataKitError.h"
 
@@ -111,8 +113,9 @@ public:
 
 class MainViewPresenterProtocol;
 
-// The view controller as the presenter sees it.
-class MainViewViewControllerProtocol
+// The view controller as the presenter sees it; errors are shown as sheets on its window
+// (ErrorHandler::handle).
+class MainViewViewControllerProtocol : public Alertable, public ErrorHandler
 {
 public:
     // What the area shows: a child module's view controller (a widget; anything else is
@@ -138,12 +141,8 @@ public:
         std::variant<QPointer<QObject>, MainViewViewState> m_value;
     };
 
-    virtual ~MainViewViewControllerProtocol() = default;
-
     virtual void setPresenter(const std::weak_ptr<MainViewPresenterProtocol> &presenter) = 0;
     virtual void show(const Content &content) = 0;
-    // Shows the error as a sheet on the window.
-    virtual void handle(const ZuvoDataKitError &error) = 0;
 };
 
 // The main window presenter, as the central view reaches it.

@@ -1,4 +1,5 @@
 #include "MainViewTestSupport.h"
+#include "ScreenshotGallery.h"
 
 #include "Model/Board.h"
 #include "Model/ZuvoModel.h"
@@ -22,23 +23,8 @@
 
 namespace {
 
-QPalette darkPalette()
-{
-    QPalette palette;
-    palette.setColor(QPalette::Window, QColor(40, 40, 43));
-    palette.setColor(QPalette::WindowText, QColor(230, 230, 232));
-    palette.setColor(QPalette::Base, QColor(30, 30, 32));
-    palette.setColor(QPalette::AlternateBase, QColor(45, 45, 48));
-    palette.setColor(QPalette::Text, QColor(230, 230, 232));
-    palette.setColor(QPalette::Button, QColor(52, 52, 56));
-    palette.setColor(QPalette::ButtonText, QColor(230, 230, 232));
-    palette.setColor(QPalette::Highlight, QColor(36, 136, 245));
-    palette.setColor(QPalette::HighlightedText, Qt::white);
-    palette.setColor(QPalette::PlaceholderText, QColor(160, 160, 166));
-    return palette;
-}
-
-// Saves the image where ZUVO_SCREENSHOTS_DIR points, when it is set.
+// Saves the image where ZUVO_SCREENSHOTS_DIR points, when it is set, named as the
+// gallery names its pages.
 void save(const QImage &image, const QString &name)
 {
     ASSERT_FALSE(image.isNull()) << qPrintable(name);
@@ -65,10 +51,7 @@ protected:
         m_palette = QApplication::palette();
         m_style = QApplication::style()->name();
         QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-        if (dark())
-            QApplication::setPalette(darkPalette());
-        else
-            QApplication::setPalette(QApplication::style()->standardPalette());
+        QApplication::setPalette(dark() ? ScreenshotGallery::darkPalette() : ScreenshotGallery::lightPalette());
     }
 
     void TearDown() override
@@ -83,7 +66,7 @@ protected:
     bool dark() const { return GetParam(); }
     QString name(const char *moment) const
     {
-        return QStringLiteral("MainView_%1_%2").arg(QLatin1String(moment), dark() ? u"dark" : u"light");
+        return QStringLiteral("MainView-%1-%2").arg(QLatin1String(moment), dark() ? u"dark" : u"light");
     }
 
     // A window holding the module's view controller.

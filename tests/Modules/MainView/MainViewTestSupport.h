@@ -172,6 +172,7 @@ public:
     void setPresenter(const std::weak_ptr<MainViewPresenterProtocol> &) override { }
     void show(const Content &content) override;
     void handle(const ZuvoDataKitError &error) override { errors.append(error.description()); }
+    void showAlert(const QString &, const QString &message, std::function<void()>) override { errors.append(message); }
 
     // "child <objectName>", "child none", or the state: "0/9 <message>", "noSelection", ...
     QStringList shown;

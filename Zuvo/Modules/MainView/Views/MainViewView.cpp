@@ -1,7 +1,9 @@
 #include "Modules/MainView/Views/MainViewView.h"
 
 #include "Support/DataKitStrings.h"
+#include "UI/Appearance.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QResizeEvent>
@@ -10,17 +12,14 @@ namespace {
 // The bar counts in whole steps of its range; progress moves in fractions of a step.
 constexpr double barScale = 1000;
 
-QLabel *stateLabel(QWidget *parent, qreal pointSize, const QString &name)
+QLabel *stateLabel(QWidget *parent, qreal size, const QString &name)
 {
     auto *label = new QLabel(parent);
     label->setObjectName(name);
     label->setAlignment(Qt::AlignCenter);
     label->setWordWrap(true);
     label->setTextInteractionFlags(Qt::NoTextInteraction);
-    QFont font = label->font();
-    font.setPointSizeF(pointSize);
-    label->setFont(font);
-    label->setForegroundRole(QPalette::PlaceholderText);
+    label->setFont(Appearance::font(Appearance::FontFace::regular, size));
     return label;
 }
 } // namespace
@@ -60,7 +59,26 @@ MainViewView::MainViewView(QWidget *parent)
     m_progressIndicator->setRange(0, int(m_maximum * barScale));
     m_progressIndicator->hide();
 
+    applyAppearance();
     resize(600, 400);
+}
+
+void MainViewView::applyAppearance()
+{
+    const QColor secondary = Appearance::color(Appearance::Color::textSecondary, palette());
+    for (QLabel *label : { m_currentStateTextField, m_informationTextField }) {
+        QPalette colours = label->palette();
+        colours.setColor(QPalette::WindowText, secondary);
+        label->setPalette(colours);
+    }
+}
+
+void MainViewView::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    // Light or dark follows the palette the view paints with.
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange)
+        applyAppearance();
 }
 
 double MainViewView::percentage(double value, double maximum)

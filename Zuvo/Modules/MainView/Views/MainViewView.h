@@ -42,8 +42,10 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
+    void applyAppearance();
     void removeMainView();
     void layoutElements();
 

@@ -1,8 +1,8 @@
 #include "Modules/MainView/Views/MainViewViewController.h"
 
 #include "Modules/MainView/Views/MainViewView.h"
+#include "UI/AlertSheet.h"
 
-#include <QMessageBox>
 #include <QVBoxLayout>
 
 MainViewViewController::MainViewViewController(QWidget *parent)
@@ -35,8 +35,10 @@ void MainViewViewController::show(const Content &content)
 
 void MainViewViewController::handle(const ZuvoDataKitError &error)
 {
-    auto *box = new QMessageBox(QMessageBox::Warning, error.title(), error.description(), QMessageBox::Ok, this);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setWindowModality(Qt::WindowModal);
-    box->open();
+    AlertSheet::showError(this, error);
+}
+
+void MainViewViewController::showAlert(const QString &title, const QString &message, std::function<void()> completion)
+{
+    AlertSheet::showAlert(this, title, message, std::move(completion));
 }

@@ -21,6 +21,7 @@ public:
     // A child that is missing or not a widget leaves the area as it is.
     void show(const Content &content) override;
     void handle(const ZuvoDataKitError &error) override;
+    void showAlert(const QString &title, const QString &message, std::function<void()> completion = {}) override;
 
     MainViewView *rootView() const { return m_view; }
 

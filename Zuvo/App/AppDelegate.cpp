@@ -5,6 +5,8 @@
 #include "Model/Issue.h"
 #include "Modules/IssueDetail/IssueDetailPresenterProtocol.h"
 #include "Modules/MainWindow/Views/ContainerWindowControllerProtocol.h"
+#include "Modules/MainView/MainViewPresenter.h"
+#include "Modules/MainView/Views/MainViewWireframe.h"
 #include "Modules/MainWindow/Views/MainWindowControllerProtocol.h"
 #include "Modules/PreferencesWindow/Views/PreferencesWindowController.h"
 #include "Modules/PreferencesWindow/Views/PreferencesWindowWireframe.h"
@@ -262,6 +264,15 @@ QMainWindow *AppDelegate::makeMainWindow()
         return nullptr;
     auto *window = new MainWindow(store->mainManagedObjectContext());
     window->setAttribute(Qt::WA_DeleteOnClose);
+    // The central view shows and synchronises what is picked in the window's lists.
+    const std::shared_ptr<JiraAPIClientProtocol> &client = m_lifecycle.jiraAPIClient();
+    if (client && m_lifecycle.hasCurrentAccount()) {
+        std::shared_ptr<MainViewPresenter> mainView = MainViewWireframe::createModule(client);
+        window->setMainView(mainView, dynamic_cast<QWidget *>(mainView->viewController()));
+        mainView->setViewMode(MainViewViewMode::none(m_sidebarFetched ? MainViewViewState::noSelection()
+                                                                      : MainViewViewState::searchingBoards()));
+        m_mainViews.append(mainView);
+    }
     if (m_mainMenuController)
         m_mainMenuController->installMenuBar(window);
     m_mainWindows.removeAll(nullptr);
@@ -301,13 +312,22 @@ void AppDelegate::fetchBoardsAndProjects()
     if (!m_sidebarQueue)
         m_sidebarQueue = std::make_unique<OperationQueue>(1);
     QPointer<AppDelegate> self(this);
-    auto report = [self](SidebarSyncOperation, const SidebarFetchOperation::Result &result) {
-        const auto *error = std::get_if<ZuvoDataKitError>(&result);
-        if (!self || !error)
+    auto report = [self](SidebarSyncOperation step, const SidebarFetchOperation::Result &result) {
+        if (!self)
             return;
-        for (QMainWindow *window : self->mainWindows()) {
-            if (auto *main = qobject_cast<MainWindow *>(window))
-                main->showMessage(error->title() + QStringLiteral(": ") + error->description());
+        if (const auto *error = std::get_if<ZuvoDataKitError>(&result)) {
+            for (QMainWindow *window : self->mainWindows()) {
+                if (auto *main = qobject_cast<MainWindow *>(window))
+                    main->showMessage(error->title() + QStringLiteral(": ") + error->description());
+            }
+        }
+        if (step != SidebarSyncOperation::projects)
+            return;
+        self->m_sidebarFetched = true;
+        for (const std::weak_ptr<MainViewPresenter> &weak : std::as_const(self->m_mainViews)) {
+            const std::shared_ptr<MainViewPresenter> mainView = weak.lock();
+            if (mainView && !mainView->lastUserRequestViewMode())
+                mainView->setViewMode(MainViewViewMode::none(MainViewViewState::noSelection()));
         }
     };
     m_sidebarQueue->addOperation(FetchBoardsOperation::create(SidebarSyncOperation::boards, *client,
@@ -407,6 +427,10 @@ void AppDelegate::terminate()
     m_terminating = true;
     if (m_sidebarQueue)
         m_sidebarQueue->cancelAllOperations();
+    for (const std::weak_ptr<MainViewPresenter> &weak : std::as_const(m_mainViews)) {
+        if (const std::shared_ptr<MainViewPresenter> mainView = weak.lock())
+            mainView->stopAutoSync();
+    }
     QCoreApplication::exit(m_exitCode);
 }
 

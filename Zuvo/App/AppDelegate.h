@@ -15,6 +15,7 @@
 #include <memory>
 
 class MainMenuController;
+class MainViewPresenter;
 class OperationQueue;
 class PreferencesWindowController;
 class Settings;
@@ -121,6 +122,9 @@ private:
     QPointer<QMainWindow> m_signInWindow;
     QList<QPointer<QMainWindow>> m_mainWindows;
     std::unique_ptr<OperationQueue> m_sidebarQueue;
+    // The central views of the windows (each window keeps its own).
+    QList<std::weak_ptr<MainViewPresenter>> m_mainViews;
+    bool m_sidebarFetched = false;
     int m_exitCode = 0;
     bool m_terminating = false;
 };

@@ -11,12 +11,11 @@
 #include "Services/Analytics.h"
 #include "Services/ApplicationWindows.h"
 #include "Services/DefaultSettings.h"
+#include "Services/DemoSession.h"
 #include "Services/Settings.h"
 #include "Store/CoreDataStackController.h"
 #include "Support/ZuvoLog.h"
 #include "Testing/InMemoryKeychainStore.h"
-#include "Testing/ProcessInfo.h"
-#include "Testing/URLSessionMock.h"
 #include "ZuvoDataKit.h"
 
 #include <QPointer>
@@ -39,9 +38,10 @@ std::unique_ptr<CoreDataStackController> AppLifecycle::defaultStore()
 
 std::shared_ptr<JiraAPIClientProtocol> AppLifecycle::defaultJiraAPIClient()
 {
-    if (std::shared_ptr<URLSessionMock> session = ProcessInfo::decode<URLSessionMock>()) {
+    if (std::shared_ptr<DemoSession> session = DemoSession::fromEnvironment()) {
         // The demo site: its one account is signed in for the whole run and keeps its
-        // secret in memory; nothing of it reaches the store or the keychain.
+        // secret in memory; nothing of it reaches the store or the keychain. Its answers
+        // start over once used, so it keeps answering for as long as the program runs.
         auto accounts = std::make_shared<AccountManager>(std::make_shared<InMemoryKeychainStore>());
         CurrentAccountValues demo;
         demo.hostname = QStringLiteral("demo.zuvo.invalid");

@@ -592,6 +592,78 @@
         <source>Suggestions</source>
         <translation type="unfinished"></translation>
     </message>
+    <message id="MainViewViewController_operation_boardConfiguration">
+        <source>Fetching the board&apos;s configuration</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="MainViewViewController_operation_boardProjects">
+        <source>Fetching the board&apos;s projects</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="MainViewViewController_operation_permisions">
+        <source>Fetching your permissions</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="MainViewViewController_operation_boardEpics">
+        <source>Fetching the epics</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="MainViewViewController_operation_boardSprints">
+        <source>Fetching the sprints</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="MainViewViewController_operation_board">
+        <source>Fetching the board&apos;s columns</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="MainViewViewController_operation_backlog">
+        <source>Fetching the backlog</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="MainViewViewController_operation_issues">
+        <source>Fetching the issues</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="MainViewViewController_operation_createMeta">
+        <source>Fetching the fields of new issues</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="MainViewPlaceholderChild_backlog">
+        <source>Backlog (%1)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="MainView_accessible_name">
+        <source>Board</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="MainView_state_accessible_name">
+        <source>Synchronisation state</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="MainViewViewController_progress_completed_information">
+        <source>The first synchronisation of a board or project fetches all of it and can take a while. Later ones fetch only what changed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="MainView_progress_accessible_name">
+        <source>Synchronisation progress</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="MainViewViewController_progress_completed">
+        <source>%1% done. %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="MainViewViewController_no_selection">
+        <source>Select a board, a project or an issue list in the sidebar.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="MainViewViewController_searching_boards">
+        <source>Looking for your boards and projects…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="MainViewViewController_not_reachable">
+        <source>The site cannot be reached. Check the network connection, then refresh.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>MainWindow</name>
@@ -605,6 +677,14 @@
     </message>
     <message>
         <source>%1 boards and %2 projects in the local store</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Refresh</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Synchronising…</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

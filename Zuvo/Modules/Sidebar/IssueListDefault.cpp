@@ -1,5 +1,6 @@
 #include "Modules/Sidebar/IssueListDefault.h"
 
+#include "Support/DataKitStrings.h"
 #include <QCoreApplication>
 
 using namespace Qt::StringLiterals;
@@ -16,7 +17,7 @@ QString condition(const QString &field, const QString &op, const QString &value)
 
 const QList<IssueListDefault::Case> &IssueListDefault::allCases()
 {
-    static const QList<Case> cases{assignedToMe, isWatching, reportedByMe, recentlyCreated};
+    static const QList<Case> cases { assignedToMe, isWatching, reportedByMe, recentlyCreated };
     return cases;
 }
 
@@ -25,16 +26,17 @@ QString IssueListDefault::title(Case list)
     switch (list) {
     case assignedToMe:
         //% "Assigned to me"
-        return qtTrId("IssueList_Default_assignedToMe");
+        return DataKitStrings::localized(QT_TRID_NOOP("IssueList_Default_assignedToMe"), "Assigned to me");
     case isWatching:
         //% "Watching"
-        return qtTrId("IssueList_Default_isWatching");
+        return DataKitStrings::localized(QT_TRID_NOOP("IssueList_Default_isWatching"), "Watching");
     case reportedByMe:
         //% "Reported by me"
-        return qtTrId("IssueList_Default_reportedByMe");
+        return DataKitStrings::localized(QT_TRID_NOOP("IssueList_Default_reportedByMe"), "Reported by me");
     case recentlyCreated:
         //% "Recently created"
-        return qtTrId("IssueList_Default_recentlyCreated");
+        return DataKitStrings::localized(
+            QT_TRID_NOOP("IssueList_Default_recentlyCreated"), "Recently created");
     }
     return {};
 }

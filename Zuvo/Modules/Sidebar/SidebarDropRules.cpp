@@ -32,38 +32,38 @@ bool liesInside(const SidebarTreeNode *target, const QSet<const SidebarTreeNode 
 
 } // namespace
 
-SidebarDropRules::Decision SidebarDropRules::decide(const QList<SidebarTreeNode *> &dragged,
-                                                    const SidebarTreeNode *target)
+SidebarDropRules::Decision SidebarDropRules::decide(
+    const QList<SidebarTreeNode *> &dragged, const SidebarTreeNode *target)
 {
     using Op = SidebarDropOperation;
     if (!target || target->isDeleted())
-        return {Op::none, Rule::noTarget};
+        return { Op::none, Rule::noTarget };
     if (dragged.isEmpty())
-        return {Op::none, Rule::noDraggedNodes};
+        return { Op::none, Rule::noDraggedNodes };
     QSet<const SidebarTreeNode *> draggedSet;
     for (const SidebarTreeNode *node : dragged) {
         if (!node || node->isDeleted())
-            return {Op::none, Rule::noDraggedNodes};
+            return { Op::none, Rule::noDraggedNodes };
         draggedSet.insert(node);
     }
     for (const SidebarTreeNode *node : dragged) {
         if (node->isRoot())
-            return {Op::none, Rule::draggedRootGroup};
+            return { Op::none, Rule::draggedRootGroup };
     }
     if (target->board())
-        return {Op::none, Rule::targetIsBoard};
+        return { Op::none, Rule::targetIsBoard };
     if (target->issueList())
-        return {Op::none, Rule::targetIsIssueList};
+        return { Op::none, Rule::targetIsIssueList };
     if (target->isLeaf())
-        return {Op::none, Rule::targetIsLeaf};
+        return { Op::none, Rule::targetIsLeaf };
     if (liesInside(target, draggedSet))
-        return {Op::none, Rule::targetInsideDragged};
+        return { Op::none, Rule::targetInsideDragged };
     const RootGroup group = rootGroupOf(target);
     if (group == RootGroup::none)
-        return {Op::none, Rule::otherRootGroup};
+        return { Op::none, Rule::otherRootGroup };
     for (const SidebarTreeNode *node : dragged) {
         if (rootGroupOf(node) != group)
-            return {Op::none, Rule::otherRootGroup};
+            return { Op::none, Rule::otherRootGroup };
     }
-    return {Op::move, Rule::sameRootGroup};
+    return { Op::move, Rule::sameRootGroup };
 }

@@ -14,15 +14,15 @@ class SidebarDropRules
 public:
     // The rules, in the order they are applied; the first that decides gives the answer.
     enum class Rule {
-        noTarget,            // the outline's top level, or a row without node: none
-        noDraggedNodes,      // nothing dragged, or a dragged id without node: none
-        draggedRootGroup,    // a root group never moves: none
-        targetIsBoard,       // none
-        targetIsIssueList,   // none
-        targetIsLeaf,        // its children would never show: none
+        noTarget, // the outline's top level, or a row without node: none
+        noDraggedNodes, // nothing dragged, or a dragged id without node: none
+        draggedRootGroup, // a root group never moves: none
+        targetIsBoard, // none
+        targetIsIssueList, // none
+        targetIsLeaf, // its children would never show: none
         targetInsideDragged, // the target is a dragged node or lies below one: none
-        sameRootGroup,       // every dragged node and the target share a root group: move
-        otherRootGroup,      // none
+        sameRootGroup, // every dragged node and the target share a root group: move
+        otherRootGroup, // none
     };
 
     struct Decision
@@ -32,7 +32,8 @@ public:
     };
 
     static Decision decide(const QList<SidebarTreeNode *> &dragged, const SidebarTreeNode *target);
-    static SidebarDropOperation validate(const QList<SidebarTreeNode *> &dragged, const SidebarTreeNode *target)
+    static SidebarDropOperation validate(
+        const QList<SidebarTreeNode *> &dragged, const SidebarTreeNode *target)
     {
         return decide(dragged, target).operation;
     }

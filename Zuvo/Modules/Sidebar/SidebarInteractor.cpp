@@ -5,9 +5,13 @@
 #include "Model/Project.h"
 #include "Model/SidebarTreeNode.h"
 #include "Modules/Sidebar/SidebarContextSaving.h"
+#include "Modules/Sidebar/SidebarTreeController.h"
 #include "Persistence/ManagedObjectContext.h"
+#include "Support/DataKitStrings.h"
 
 #include <QCoreApplication>
+
+#include <algorithm>
 
 namespace {
 
@@ -47,12 +51,14 @@ template<class T> QList<T *> objectsOf(const QList<ObjectId> &ids, ManagedObject
 
 } // namespace
 
-void SidebarInteractor::setLocalDataManager(std::shared_ptr<SidebarLocalDataManagerInputProtocol> localDataManager)
+void SidebarInteractor::setLocalDataManager(
+    std::shared_ptr<SidebarLocalDataManagerInputProtocol> localDataManager)
 {
     m_localDataManager = std::move(localDataManager);
 }
 
-void SidebarInteractor::setRemoteDataManager(std::shared_ptr<SidebarRemoteDataManagerInputProtocol> remoteDataManager)
+void SidebarInteractor::setRemoteDataManager(
+    std::shared_ptr<SidebarRemoteDataManagerInputProtocol> remoteDataManager)
 {
     m_remoteDataManager = std::move(remoteDataManager);
 }
@@ -94,14 +100,14 @@ bool SidebarInteractor::synchronize()
     // The interactor lives on until the queued results have been handled, also when its
     // window has closed meanwhile.
     auto self = shared_from_this();
-    return m_remoteDataManager->sync(workerContext, [self, mainContext](SidebarSyncOperation operation,
-                                                                         const SidebarSyncResult &result) {
-        self->syncDidFinish(operation, result, mainContext.data());
-    });
+    return m_remoteDataManager->sync(
+        workerContext, [self, mainContext](SidebarSyncOperation operation, const SidebarSyncResult &result) {
+            self->syncDidFinish(operation, result, mainContext.data());
+        });
 }
 
-void SidebarInteractor::syncDidFinish(SidebarSyncOperation operation, const SidebarSyncResult &result,
-                                      ManagedObjectContext *mainContext)
+void SidebarInteractor::syncDidFinish(
+    SidebarSyncOperation operation, const SidebarSyncResult &result, ManagedObjectContext *mainContext)
 {
     if (const auto *error = std::get_if<ZuvoDataKitError>(&result)) {
         // The projects step still follows a failed boards step.
@@ -129,12 +135,15 @@ void SidebarInteractor::projectsDidArrive(const QList<Project *> &projects, bool
     if (isCompleteList && !projects.isEmpty())
         reportRemovedFavorites(m_localDataManager->deleteStaleProjectNodes(projects));
     m_localDataManager->createRootGroupsIfNeeded();
-    const std::optional<AccountType> type =
-        m_remoteDataManager ? m_remoteDataManager->accountType() : std::optional<AccountType>();
+    const std::optional<AccountType> type
+        = m_remoteDataManager ? m_remoteDataManager->accountType() : std::optional<AccountType>();
     if (!type) {
         //% "Zuvo does not know whether the signed-in account is on a cloud site or a server."
-        reportFailure(ZuvoDataKitError::custom(ZuvoDataKitError::defaultTitle(), qtTrId("Error_no_account_type")),
-                      true);
+        reportFailure(
+            ZuvoDataKitError::custom(ZuvoDataKitError::defaultTitle(),
+                DataKitStrings::localized(QT_TRID_NOOP("Error_no_account_type"),
+                    "Zuvo does not know whether the signed-in account is on a cloud site or a server.")),
+            true);
         return;
     }
     // A missing Projects group leaves the tree as it is; the rest still runs.
@@ -251,10 +260,22 @@ void SidebarInteractor::moveChildrenToParent(SidebarTreeNode *node)
             return;
         target = projects.value();
     }
-    const QSet<SidebarTreeNode *> children = node->children();
-    for (SidebarTreeNode *child : children) {
-        child->setOrder(node->order());
-        child->setParent(target);
+    // The children take the node's place among the target's children, in their own order.
+    const QList<SidebarTreeNode *> children = SidebarTreeController::arrangedChildren(node);
+    QList<SidebarTreeNode *> arranged = SidebarTreeController::arrangedChildren(target);
+    qsizetype position = arranged.indexOf(node);
+    if (position < 0) {
+        position = std::find_if(arranged.cbegin(), arranged.cend(),
+                                [node](const SidebarTreeNode *other) { return other->order() > node->order(); })
+            - arranged.cbegin();
+    } else {
+        arranged.removeAt(position);
     }
+    for (qsizetype k = 0; k < children.size(); ++k)
+        arranged.insert(position + k, children[k]);
+    for (SidebarTreeNode *child : children)
+        child->setParent(target);
+    for (qsizetype k = 0; k < arranged.size(); ++k)
+        arranged[k]->setOrder(k);
     node->setParent(nullptr);
 }

@@ -14,18 +14,27 @@ class SidebarInteractor final : public SidebarInteractorInputProtocol,
                                 public std::enable_shared_from_this<SidebarInteractor>
 {
 public:
-    void setPresenter(const std::weak_ptr<SidebarInteractorOutputProtocol> &presenter) { m_presenter = presenter; }
+    void setPresenter(const std::weak_ptr<SidebarInteractorOutputProtocol> &presenter)
+    {
+        m_presenter = presenter;
+    }
     void setLocalDataManager(std::shared_ptr<SidebarLocalDataManagerInputProtocol> localDataManager);
     void setRemoteDataManager(std::shared_ptr<SidebarRemoteDataManagerInputProtocol> remoteDataManager);
-    std::shared_ptr<SidebarLocalDataManagerInputProtocol> localDataManager() const override { return m_localDataManager; }
-    const std::shared_ptr<SidebarRemoteDataManagerInputProtocol> &remoteDataManager() const { return m_remoteDataManager; }
+    std::shared_ptr<SidebarLocalDataManagerInputProtocol> localDataManager() const override
+    {
+        return m_localDataManager;
+    }
+    const std::shared_ptr<SidebarRemoteDataManagerInputProtocol> &remoteDataManager() const
+    {
+        return m_remoteDataManager;
+    }
 
     ManagedObjectContext *mainManagedObjectContext() const override;
     ManagedObjectContext *workerManagedObjectContext() const override;
 
     bool synchronize() override;
-    void syncDidFinish(SidebarSyncOperation operation, const SidebarSyncResult &result,
-                       ManagedObjectContext *mainContext);
+    void syncDidFinish(
+        SidebarSyncOperation operation, const SidebarSyncResult &result, ManagedObjectContext *mainContext);
     void projectsDidArrive(const QList<Project *> &projects, bool isCompleteList);
 
     void addToFavorites(SidebarTreeNode *node) override;

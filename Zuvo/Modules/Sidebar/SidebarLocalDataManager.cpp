@@ -10,6 +10,7 @@
 #include "Modules/Sidebar/SidebarTreeController.h"
 #include "Persistence/KeyPath.h"
 #include "Persistence/ManagedObjectContext.h"
+#include "Support/DataKitStrings.h"
 
 #include <QCoreApplication>
 #include <QSet>
@@ -57,11 +58,12 @@ QList<Board *> sortedByName(QList<Board *> boards)
 
 } // namespace
 
-SidebarLocalDataManager::SidebarLocalDataManager(ManagedObjectContext *mainContext,
-                                                 ManagedObjectContext *workerContext)
-    : m_ownContexts(true), m_mainContext(mainContext), m_workerContext(workerContext)
-{
-}
+SidebarLocalDataManager::SidebarLocalDataManager(
+    ManagedObjectContext *mainContext, ManagedObjectContext *workerContext)
+    : m_ownContexts(true)
+    , m_mainContext(mainContext)
+    , m_workerContext(workerContext)
+{ }
 
 ManagedObjectContext *SidebarLocalDataManager::mainManagedObjectContext() const
 {
@@ -112,7 +114,8 @@ bool SidebarLocalDataManager::createRootGroupsIfNeeded()
     const auto favorites = SidebarTreeNode::findRootGroupFavorites(*context);
     if (favorites.ok() && !favorites.value()) {
         //% "Favorites"
-        SidebarTreeNode *group = insertNode(qtTrId("SidebarLocalDataManager_Favorites_title"));
+        SidebarTreeNode *group = insertNode(
+            DataKitStrings::localized(QT_TRID_NOOP("SidebarLocalDataManager_Favorites_title"), "Favorites"));
         group->setOrder(1);
         group->setIsRoot(true);
         group->setIsRootGroupFavorites(true);
@@ -121,7 +124,8 @@ bool SidebarLocalDataManager::createRootGroupsIfNeeded()
     const auto lists = SidebarTreeNode::findRootGroupIssueLists(*context);
     if (lists.ok() && !lists.value()) {
         //% "Lists"
-        SidebarTreeNode *group = insertNode(qtTrId("SidebarLocalDataManager_Lists_title"));
+        SidebarTreeNode *group = insertNode(
+            DataKitStrings::localized(QT_TRID_NOOP("SidebarLocalDataManager_Lists_title"), "Lists"));
         group->setOrder(2);
         group->setIsRoot(true);
         group->setIsLeaf(false);
@@ -136,7 +140,8 @@ bool SidebarLocalDataManager::createRootGroupsIfNeeded()
     const auto projects = SidebarTreeNode::findRootGroupProjects(*context);
     if (projects.ok() && !projects.value()) {
         //% "Projects"
-        SidebarTreeNode *group = insertNode(qtTrId("SidebarLocalDataManager_Projects_title"));
+        SidebarTreeNode *group = insertNode(
+            DataKitStrings::localized(QT_TRID_NOOP("SidebarLocalDataManager_Projects_title"), "Projects"));
         group->setOrder(3);
         group->setIsRoot(true);
         group->setIsRootGroupProjects(true);
@@ -147,7 +152,8 @@ bool SidebarLocalDataManager::createRootGroupsIfNeeded()
     return true;
 }
 
-SidebarTreeNode *SidebarLocalDataManager::makeDefaultIssueListNode(qint64 position, IssueListDefault::Case list)
+SidebarTreeNode *SidebarLocalDataManager::makeDefaultIssueListNode(
+    qint64 position, IssueListDefault::Case list)
 {
     ManagedObjectContext *context = mainManagedObjectContext();
     if (!context)
@@ -170,9 +176,9 @@ void SidebarLocalDataManager::reorderRootGroups()
     if (lists.ok() && !lists.value())
         createRootGroupsIfNeeded();
     const std::pair<ImportResult<SidebarTreeNode *>, qint64> groups[] = {
-        {SidebarTreeNode::findRootGroupFavorites(*context), 1},
-        {SidebarTreeNode::findRootGroupIssueLists(*context), 2},
-        {SidebarTreeNode::findRootGroupProjects(*context), 3},
+        { SidebarTreeNode::findRootGroupFavorites(*context), 1 },
+        { SidebarTreeNode::findRootGroupIssueLists(*context), 2 },
+        { SidebarTreeNode::findRootGroupProjects(*context), 3 },
     };
     for (const auto &[group, order] : groups) {
         if (group.ok() && group.value())
@@ -190,8 +196,8 @@ Result<void, ZuvoDataKitError> SidebarLocalDataManager::addIssueList(const Query
         return lists.error();
     SidebarTreeNode *group = lists.value();
     if (!group) {
-        return ZuvoDataKitError::custom(ZuvoDataKitError::defaultTitle(),
-                                        QStringLiteral("Unable to find the root group Filters"));
+        return ZuvoDataKitError::custom(
+            ZuvoDataKitError::defaultTitle(), QStringLiteral("Unable to find the root group Filters"));
     }
     SidebarTreeNode *node = insertNode(name);
     node->setOrder(group->childrenCount());
@@ -263,11 +269,11 @@ QStringList SidebarLocalDataManager::deleteStaleBoards(const QList<Board *> &boa
     if (!context)
         return {};
     const auto stale = ModelFetch::all<Board>(
-        *context, Predicate::fromFormat(QStringLiteral("NOT (self IN %@)"), {objectsArgument(boards)}));
+        *context, Predicate::fromFormat(QStringLiteral("NOT (self IN %@)"), { objectsArgument(boards) }));
     if (!stale.ok() || stale.value().isEmpty())
         return {};
     const auto nodes = ModelFetch::all<SidebarTreeNode>(
-        *context, Predicate::fromFormat(QStringLiteral("board IN %@"), {objectsArgument(stale.value())}));
+        *context, Predicate::fromFormat(QStringLiteral("board IN %@"), { objectsArgument(stale.value()) }));
     if (!nodes.ok())
         return {};
     const QStringList favorites = deleteNodes(nodes.value());
@@ -282,18 +288,18 @@ QStringList SidebarLocalDataManager::deleteStaleProjectNodes(const QList<Project
     if (!context)
         return {};
     const auto stale = ModelFetch::all<Project>(
-        *context, Predicate::fromFormat(QStringLiteral("NOT (self IN %@)"), {objectsArgument(projects)}));
+        *context, Predicate::fromFormat(QStringLiteral("NOT (self IN %@)"), { objectsArgument(projects) }));
     if (!stale.ok() || stale.value().isEmpty())
         return {};
     const auto nodes = ModelFetch::all<SidebarTreeNode>(
-        *context, Predicate::fromFormat(QStringLiteral("project IN %@"), {objectsArgument(stale.value())}));
+        *context, Predicate::fromFormat(QStringLiteral("project IN %@"), { objectsArgument(stale.value()) }));
     if (!nodes.ok())
         return {};
     return deleteNodes(nodes.value());
 }
 
-Result<void, ZuvoDataKitError> SidebarLocalDataManager::updateProjectNodes(const QList<Project *> &projects,
-                                                                          bool isCloud)
+Result<void, ZuvoDataKitError> SidebarLocalDataManager::updateProjectNodes(
+    const QList<Project *> &projects, bool isCloud)
 {
     ManagedObjectContext *context = mainManagedObjectContext();
     if (!context)
@@ -322,9 +328,8 @@ Result<void, ZuvoDataKitError> SidebarLocalDataManager::updateProjectNodes(const
         node->setIsRoot(false);
 
         const QString name = project->name();
-        const auto before = std::find_if(working.begin(), working.end(), [&name](const SidebarTreeNode *other) {
-            return nameLess(name, other->name());
-        });
+        const auto before = std::find_if(working.begin(), working.end(),
+            [&name](const SidebarTreeNode *other) { return nameLess(name, other->name()); });
         working.insert(before, node);
 
         const QString projectKey = project->key();

@@ -35,7 +35,8 @@ public:
 
     QStringList deleteStaleBoards(const QList<Board *> &boards) override;
     QStringList deleteStaleProjectNodes(const QList<Project *> &projects) override;
-    Result<void, ZuvoDataKitError> updateProjectNodes(const QList<Project *> &projects, bool isCloud) override;
+    Result<void, ZuvoDataKitError> updateProjectNodes(
+        const QList<Project *> &projects, bool isCloud) override;
     SidebarTreeNode *makeBoardNode(qint64 position, Board *board, ColorTag color) override;
     QList<SidebarTreeNode *> sortedChildren(SidebarTreeNode *node) override;
 

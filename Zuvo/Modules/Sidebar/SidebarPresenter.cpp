@@ -8,6 +8,7 @@
 #include "Modules/Sidebar/SidebarTreeController.h"
 #include "Modules/Sidebar/SidebarTreeModel.h"
 #include "Persistence/ManagedObjectContext.h"
+#include "Support/DataKitStrings.h"
 
 #include <QCoreApplication>
 #include <QHash>
@@ -18,8 +19,7 @@
 SidebarPresenter::SidebarPresenter()
     : m_defaultPredicate(Predicate::fromFormat(QStringLiteral("isRoot == 1 && children.@count > 0")))
     , m_sidebarId(QUuid::createUuid().toString(QUuid::WithoutBraces))
-{
-}
+{ }
 
 SidebarPresenter::~SidebarPresenter()
 {
@@ -171,10 +171,13 @@ void SidebarPresenter::didRemoveFavorites(const QStringList &names)
     if (!view)
         return;
     //% "Favorites removed"
-    const QString title = qtTrId("SidebarPresenter_removedFavorites_title");
+    const QString title = DataKitStrings::localized(
+        QT_TRID_NOOP("SidebarPresenter_removedFavorites_title"), "Favorites removed");
     //% "The server no longer lists %1, so it was removed from your favorites."
-    const QString message =
-        qtTrId("SidebarPresenter_removedFavorites_message").arg(QLocale().createSeparatedList(names));
+    const QString message
+        = DataKitStrings::localized(QT_TRID_NOOP("SidebarPresenter_removedFavorites_message"),
+            "The server no longer lists %1, so it was removed from your favorites.")
+              .arg(QLocale().createSeparatedList(names));
     view->showAlert(title, message);
 }
 
@@ -213,7 +216,7 @@ void SidebarPresenter::filter(const QString &searchText)
         ? m_defaultPredicate
         : Predicate::fromFormat(QStringLiteral("name CONTAINS[c] %@ AND (project != nil OR board != nil ) "
                                                "AND parent.isRootGroupFavorites == 0"),
-                                {searchText});
+            { searchText });
     treeController()->setFetchPredicate(predicate);
     queueExpandRootGroups();
 }
@@ -226,8 +229,8 @@ void SidebarPresenter::expandRootGroups()
     const QModelIndexList roots = treeController()->arrangedObjects();
     QList<QModelIndex> groups;
     using Flag = bool (SidebarTreeNode::*)() const;
-    for (Flag flag : {Flag(&SidebarTreeNode::isRootGroupFavorites), Flag(&SidebarTreeNode::isRootGroupIssueList),
-                      Flag(&SidebarTreeNode::isRootGroupProjects)}) {
+    for (Flag flag : { Flag(&SidebarTreeNode::isRootGroupFavorites),
+             Flag(&SidebarTreeNode::isRootGroupIssueList), Flag(&SidebarTreeNode::isRootGroupProjects) }) {
         for (const QModelIndex &index : roots) {
             SidebarTreeNode *node = treeController()->node(index);
             if (node && (node->*flag)()) {
@@ -374,7 +377,8 @@ void SidebarPresenter::createFolder()
     if (!localDataManager)
         return;
     //% "New folder"
-    SidebarTreeNode *folder = localDataManager->makeFolderNode(qtTrId("SidebarPresenter_newgroup_title"));
+    SidebarTreeNode *folder = localDataManager->makeFolderNode(
+        DataKitStrings::localized(QT_TRID_NOOP("SidebarPresenter_newgroup_title"), "New folder"));
     if (!folder)
         return;
     track(QStringLiteral("Create new folder"));
@@ -397,15 +401,16 @@ void SidebarPresenter::requestDeletion(SidebarTreeNode *node)
     std::weak_ptr<SidebarPresenter> weak = weak_from_this();
     // The node is looked up again once the user has answered: the store may have changed
     // while the question was open.
-    view->confirmDeletion(node->name(), nodeKind.value_or(SidebarNodeKind::folder), [weak, weakContext, id](bool agreed) {
-        auto self = weak.lock();
-        if (!agreed || !self || !weakContext)
-            return;
-        ManagedObject *object = weakContext->existingObject(id);
-        if (!object || object->isDeleted() || object->entity().name != SidebarTreeNode::entityName())
-            return;
-        self->deleteNode(static_cast<SidebarTreeNode *>(object));
-    });
+    view->confirmDeletion(
+        node->name(), nodeKind.value_or(SidebarNodeKind::folder), [weak, weakContext, id](bool agreed) {
+            auto self = weak.lock();
+            if (!agreed || !self || !weakContext)
+                return;
+            ManagedObject *object = weakContext->existingObject(id);
+            if (!object || object->isDeleted() || object->entity().name != SidebarTreeNode::entityName())
+                return;
+            self->deleteNode(static_cast<SidebarTreeNode *>(object));
+        });
 }
 
 void SidebarPresenter::deleteNode(SidebarTreeNode *node)
@@ -473,9 +478,9 @@ QList<SidebarTreeNode *> SidebarPresenter::draggedNodes(const SidebarDragPayload
     ManagedObjectContext *context = m_treeController->managedObjectContext();
     if (!context)
         return {};
-    const auto found = ModelFetch::all<SidebarTreeNode>(
-        *context, Predicate::fromFormat(QStringLiteral("id IN %@"),
-                                        {QVariant(ModelFetch::textArguments(payload.nodeIds))}));
+    const auto found = ModelFetch::all<SidebarTreeNode>(*context,
+        Predicate::fromFormat(
+            QStringLiteral("id IN %@"), { QVariant(ModelFetch::textArguments(payload.nodeIds)) }));
     if (!found.ok())
         return {};
     QHash<QString, SidebarTreeNode *> byId;
@@ -492,7 +497,8 @@ QList<SidebarTreeNode *> SidebarPresenter::draggedNodes(const SidebarDragPayload
     return nodes;
 }
 
-SidebarDropOperation SidebarPresenter::validateDrop(const QModelIndex &proposedItem, const SidebarDragPayload &payload)
+SidebarDropOperation SidebarPresenter::validateDrop(
+    const QModelIndex &proposedItem, const SidebarDragPayload &payload)
 {
     return SidebarDropRules::validate(draggedNodes(payload), nodeOf(proposedItem));
 }

@@ -33,7 +33,10 @@ public:
     std::shared_ptr<SidebarInteractorInputProtocol> interactor() const override { return m_interactor; }
     void setEventTracker(EventTracker tracker) { m_track = std::move(tracker); }
 
-    void setDelegate(const std::weak_ptr<SidebarPresenterDelegate> &delegate) override { m_delegate = delegate; }
+    void setDelegate(const std::weak_ptr<SidebarPresenterDelegate> &delegate) override
+    {
+        m_delegate = delegate;
+    }
     std::shared_ptr<SidebarPresenterDelegate> delegate() const { return m_delegate.lock(); }
     const Predicate &defaultPredicate() const { return m_defaultPredicate; }
     SidebarTreeController *treeController() override;
@@ -61,7 +64,8 @@ public:
 
     bool writeItems(const QModelIndexList &items) override;
     std::optional<SidebarDragPayload> dragPayload() const override;
-    SidebarDropOperation validateDrop(const QModelIndex &proposedItem, const SidebarDragPayload &payload) override;
+    SidebarDropOperation validateDrop(
+        const QModelIndex &proposedItem, const SidebarDragPayload &payload) override;
     bool acceptDrop(const QModelIndex &item, int childIndex, const SidebarDragPayload &payload) override;
 
     // Writes the shown order back into the nodes: each child's order is its row.

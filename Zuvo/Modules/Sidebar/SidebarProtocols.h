@@ -66,7 +66,9 @@ public:
     virtual void showAlert(const QString &title, const QString &message) = 0;
     // Asks the user before a folder or an issue list is deleted; answer runs once with the
     // choice (false when no question could be asked).
-    virtual void confirmDeletion(const QString &nodeName, SidebarNodeKind kind, std::function<void(bool)> answer) = 0;
+    virtual void confirmDeletion(
+        const QString &nodeName, SidebarNodeKind kind, std::function<void(bool)> answer)
+        = 0;
 };
 
 // What the presenter hears from the interactor, on the main thread.
@@ -100,7 +102,8 @@ public:
 class SidebarLocalDataManagerInputProtocol : public CoreDataStackService
 {
 public:
-    virtual void setLocalRequestHandler(const std::weak_ptr<SidebarLocalDataManagerOutputProtocol> &handler) = 0;
+    virtual void setLocalRequestHandler(const std::weak_ptr<SidebarLocalDataManagerOutputProtocol> &handler)
+        = 0;
 
     // Whether a non-root leaf without children exists (a list, a board, a favourite).
     virtual bool hasLeafNodes() = 0;
@@ -123,7 +126,8 @@ public:
     virtual QStringList deleteStaleProjectNodes(const QList<Project *> &projects) = 0;
     // Adds a node, with a leaf per board, for every project without any node, and
     // renumbers the Projects group's children; fails (changing nothing) without that group.
-    virtual Result<void, ZuvoDataKitError> updateProjectNodes(const QList<Project *> &projects, bool isCloud) = 0;
+    virtual Result<void, ZuvoDataKitError> updateProjectNodes(const QList<Project *> &projects, bool isCloud)
+        = 0;
     virtual SidebarTreeNode *makeBoardNode(qint64 position, Board *board, ColorTag color) = 0;
     // The node's children by ascending order, ties in the order the tree shows them.
     virtual QList<SidebarTreeNode *> sortedChildren(SidebarTreeNode *node) = 0;
@@ -137,7 +141,8 @@ public:
 
     virtual ~SidebarRemoteDataManagerInputProtocol() = default;
 
-    virtual void setRemoteRequestHandler(const std::weak_ptr<SidebarRemoteDataManagerOutputProtocol> &handler) = 0;
+    virtual void setRemoteRequestHandler(const std::weak_ptr<SidebarRemoteDataManagerOutputProtocol> &handler)
+        = 0;
     // Cancels what is queued, then queues the boards fetch and the projects fetch after
     // it. Only the operations of the latest call report, each at most once. False when
     // nothing could be queued (no client).
@@ -199,7 +204,9 @@ public:
     // Drag and drop: whether a drag of these rows may start, and what it carries.
     virtual bool writeItems(const QModelIndexList &items) = 0;
     virtual std::optional<SidebarDragPayload> dragPayload() const = 0;
-    virtual SidebarDropOperation validateDrop(const QModelIndex &proposedItem, const SidebarDragPayload &payload) = 0;
+    virtual SidebarDropOperation validateDrop(
+        const QModelIndex &proposedItem, const SidebarDragPayload &payload)
+        = 0;
     virtual bool acceptDrop(const QModelIndex &item, int childIndex, const SidebarDragPayload &payload) = 0;
 
     virtual SidebarTreeController *treeController() = 0;

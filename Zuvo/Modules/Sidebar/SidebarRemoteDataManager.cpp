@@ -10,37 +10,37 @@ namespace {
 
 template<class Operation>
 std::shared_ptr<ConcurrentOperation> makeFetch(SidebarSyncOperation step, JiraAPIClientProtocol &client,
-                                               ManagedObjectContext *workerContext,
-                                               const SidebarRemoteDataManagerInputProtocol::Completion &completion)
+    ManagedObjectContext *workerContext, const SidebarRemoteDataManagerInputProtocol::Completion &completion)
 {
     // The operation tells once it has read the answer whether that was a complete list.
     auto operation = std::make_shared<std::weak_ptr<SidebarFetchOperation>>();
     auto made = Operation::create(step, client, workerContext,
-                                  [operation, completion](SidebarSyncOperation done, SidebarFetchOperation::Result result) {
-                                      if (auto *error = std::get_if<ZuvoDataKitError>(&result))
-                                          return completion(done, *error);
-                                      const auto fetched = operation->lock();
-                                      completion(done, SidebarFetchedObjects{std::get<QList<ObjectId>>(result),
-                                                                             fetched && fetched->isCompleteList()});
-                                  });
+        [operation, completion](SidebarSyncOperation done, SidebarFetchOperation::Result result) {
+            if (auto *error = std::get_if<ZuvoDataKitError>(&result))
+                return completion(done, *error);
+            const auto fetched = operation->lock();
+            completion(done,
+                SidebarFetchedObjects {
+                    std::get<QList<ObjectId>>(result), fetched && fetched->isCompleteList() });
+        });
     *operation = made;
     return made;
 }
 
 } // namespace
 
-SidebarRemoteDataManager::SidebarRemoteDataManager(std::shared_ptr<JiraAPIClientProtocol> jiraAPIClient,
-                                                   OperationMaker makeOperation)
-    : m_jiraAPIClient(std::move(jiraAPIClient)), m_makeOperation(std::move(makeOperation))
-{
-}
+SidebarRemoteDataManager::SidebarRemoteDataManager(
+    std::shared_ptr<JiraAPIClientProtocol> jiraAPIClient, OperationMaker makeOperation)
+    : m_jiraAPIClient(std::move(jiraAPIClient))
+    , m_makeOperation(std::move(makeOperation))
+{ }
 
 SidebarRemoteDataManager::~SidebarRemoteDataManager() = default;
 
 SidebarRemoteDataManager::OperationMaker SidebarRemoteDataManager::fetchOperationMaker()
 {
     return [](SidebarSyncOperation step, JiraAPIClientProtocol &client, ManagedObjectContext *workerContext,
-              Completion completion) -> std::shared_ptr<ConcurrentOperation> {
+               Completion completion) -> std::shared_ptr<ConcurrentOperation> {
         if (step == SidebarSyncOperation::boards)
             return makeFetch<FetchBoardsOperation>(step, client, workerContext, completion);
         return makeFetch<FetchProjectsOperation>(step, client, workerContext, completion);
@@ -61,8 +61,8 @@ bool SidebarRemoteDataManager::sync(ManagedObjectContext *workerContext, Complet
     OperationQueue &queue = operationQueue();
     queue.cancelAllOperations();
     const quint64 generation = ++*m_generation;
-    auto latest = [generation, current = m_generation, completion](SidebarSyncOperation step,
-                                                                    const SidebarSyncResult &result) {
+    auto latest = [generation, current = m_generation, completion](
+                      SidebarSyncOperation step, const SidebarSyncResult &result) {
         if (current->load() == generation && completion)
             completion(step, result);
     };

@@ -19,13 +19,14 @@ public:
         SidebarSyncOperation, JiraAPIClientProtocol &, ManagedObjectContext *workerContext, Completion)>;
 
     explicit SidebarRemoteDataManager(std::shared_ptr<JiraAPIClientProtocol> jiraAPIClient,
-                                      OperationMaker makeOperation = fetchOperationMaker());
+        OperationMaker makeOperation = fetchOperationMaker());
     ~SidebarRemoteDataManager() override;
 
     // FetchBoardsOperation and FetchProjectsOperation.
     static OperationMaker fetchOperationMaker();
 
-    void setRemoteRequestHandler(const std::weak_ptr<SidebarRemoteDataManagerOutputProtocol> &handler) override
+    void setRemoteRequestHandler(
+        const std::weak_ptr<SidebarRemoteDataManagerOutputProtocol> &handler) override
     {
         m_remoteRequestHandler = handler;
     }

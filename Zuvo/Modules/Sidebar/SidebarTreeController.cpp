@@ -22,10 +22,11 @@ FetchRequest treeRequest(const Predicate &predicate)
 
 } // namespace
 
-SidebarTreeController::SidebarTreeController(ManagedObjectContext *context, const Predicate &fetchPredicate,
-                                             QObject *parent)
+SidebarTreeController::SidebarTreeController(
+    ManagedObjectContext *context, const Predicate &fetchPredicate, QObject *parent)
     : QObject(parent)
-    , m_model(std::make_unique<SidebarTreeModel>(context, treeRequest(fetchPredicate), QStringLiteral("children")))
+    , m_model(std::make_unique<SidebarTreeModel>(
+          context, treeRequest(fetchPredicate), QStringLiteral("children")))
     , m_selection(std::make_unique<QItemSelectionModel>(m_model.get()))
 {
     m_model->setLeafKeyPath(QStringLiteral("isLeaf"));
@@ -41,7 +42,7 @@ ManagedObjectContext *SidebarTreeController::managedObjectContext() const
 
 QList<SortDescriptor> SidebarTreeController::sortDescriptors()
 {
-    return {SortDescriptor{QStringLiteral("order"), true}};
+    return { SortDescriptor { QStringLiteral("order"), true } };
 }
 
 void SidebarTreeController::setFetchPredicate(const Predicate &predicate)
@@ -179,7 +180,8 @@ bool SidebarTreeController::insertNode(SidebarTreeNode *inserted, const QModelIn
     return true;
 }
 
-void SidebarTreeController::moveNodes(const QList<SidebarTreeNode *> &nodes, SidebarTreeNode *parent, int childIndex)
+void SidebarTreeController::moveNodes(
+    const QList<SidebarTreeNode *> &nodes, SidebarTreeNode *parent, int childIndex)
 {
     if (!parent || nodes.isEmpty())
         return;

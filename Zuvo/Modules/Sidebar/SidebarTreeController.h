@@ -23,8 +23,8 @@ class SidebarTreeController final : public QObject
     Q_OBJECT
 
 public:
-    SidebarTreeController(ManagedObjectContext *context, const Predicate &fetchPredicate,
-                          QObject *parent = nullptr);
+    SidebarTreeController(
+        ManagedObjectContext *context, const Predicate &fetchPredicate, QObject *parent = nullptr);
     ~SidebarTreeController() override;
 
     SidebarTreeModel *model() const { return m_model.get(); }

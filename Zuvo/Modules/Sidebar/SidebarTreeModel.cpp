@@ -43,13 +43,13 @@ bool SidebarTreeModel::setData(const QModelIndex &index, const QVariant &value, 
     if (role != Qt::EditRole || !m_presenter || !nodeAt(index) || !(flags(index) & Qt::ItemIsEditable))
         return false;
     m_presenter->rename(index, value.toString());
-    emit dataChanged(index, index, {Qt::DisplayRole, Qt::EditRole});
+    emit dataChanged(index, index, { Qt::DisplayRole, Qt::EditRole });
     return true;
 }
 
 QStringList SidebarTreeModel::mimeTypes() const
 {
-    return {SidebarDragPayload::mimeType};
+    return { SidebarDragPayload::mimeType };
 }
 
 QMimeData *SidebarTreeModel::mimeData(const QModelIndexList &indexes) const
@@ -60,8 +60,8 @@ QMimeData *SidebarTreeModel::mimeData(const QModelIndexList &indexes) const
     return payload ? payload->toMimeData() : nullptr;
 }
 
-bool SidebarTreeModel::canDropMimeData(const QMimeData *data, Qt::DropAction action, int, int,
-                                       const QModelIndex &parent) const
+bool SidebarTreeModel::canDropMimeData(
+    const QMimeData *data, Qt::DropAction action, int, int, const QModelIndex &parent) const
 {
     if (!m_presenter || action != Qt::MoveAction)
         return false;
@@ -69,8 +69,8 @@ bool SidebarTreeModel::canDropMimeData(const QMimeData *data, Qt::DropAction act
     return payload && m_presenter->validateDrop(parent, *payload) == SidebarDropOperation::move;
 }
 
-bool SidebarTreeModel::dropMimeData(const QMimeData *data, Qt::DropAction action, int row, int,
-                                    const QModelIndex &parent)
+bool SidebarTreeModel::dropMimeData(
+    const QMimeData *data, Qt::DropAction action, int row, int, const QModelIndex &parent)
 {
     if (!m_presenter || action != Qt::MoveAction)
         return false;
@@ -80,6 +80,6 @@ bool SidebarTreeModel::dropMimeData(const QMimeData *data, Qt::DropAction action
 
 QSet<QString> SidebarTreeModel::relevantEntities() const
 {
-    return {SidebarTreeNode::entityName(), QStringLiteral("Board"), QStringLiteral("Project"),
-            QStringLiteral("IssueList")};
+    return { SidebarTreeNode::entityName(), QStringLiteral("Board"), QStringLiteral("Project"),
+        QStringLiteral("IssueList") };
 }

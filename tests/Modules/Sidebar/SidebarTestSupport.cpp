@@ -17,7 +17,8 @@
 void SidebarStoreTest::SetUp()
 {
     ASSERT_TRUE(m_dir.isValid());
-    m_container = std::make_unique<PersistentContainer>(zuvoModel(), m_dir.filePath(QStringLiteral("Zuvo.sqlite")));
+    m_container
+        = std::make_unique<PersistentContainer>(zuvoModel(), m_dir.filePath(QStringLiteral("Zuvo.sqlite")));
     auto loaded = m_container->load();
     ASSERT_TRUE(loaded.ok()) << qPrintable(loaded.error().message);
     store = std::make_shared<SidebarLocalDataManager>(&context(), workerContext());
@@ -47,8 +48,8 @@ Project *SidebarStoreTest::makeProject(qint64 id, const QString &name, const QSt
     return project;
 }
 
-Board *SidebarStoreTest::makeBoard(qint64 id, const QString &name, const QString &locationKey,
-                                   const QString &filterQuery)
+Board *SidebarStoreTest::makeBoard(
+    qint64 id, const QString &name, const QString &locationKey, const QString &filterQuery)
 {
     Board *board = Board::create(name, id, context());
     if (!locationKey.isNull())
@@ -129,13 +130,14 @@ void RecordingSidebarDelegate::hideLoading()
 
 void RecordingSidebarDelegate::sidebarDidSelectBoard(Board *board, bool isFavorite)
 {
-    calls.append(QStringLiteral("board %1%2").arg(board->name(), isFavorite ? QStringLiteral(" favorite") : QString()));
+    calls.append(QStringLiteral("board %1%2")
+                     .arg(board->name(), isFavorite ? QStringLiteral(" favorite") : QString()));
 }
 
 void RecordingSidebarDelegate::sidebarDidSelectProject(Project *project, bool isFavorite)
 {
-    calls.append(
-        QStringLiteral("project %1%2").arg(project->name(), isFavorite ? QStringLiteral(" favorite") : QString()));
+    calls.append(QStringLiteral("project %1%2")
+                     .arg(project->name(), isFavorite ? QStringLiteral(" favorite") : QString()));
 }
 
 void RecordingSidebarDelegate::sidebarDidSelectIssueList(IssueList *issueList)
@@ -156,7 +158,8 @@ void RecordingSidebarView::showAlert(const QString &title, const QString &messag
     alerts.append(title + QStringLiteral(": ") + message);
 }
 
-void RecordingSidebarView::confirmDeletion(const QString &nodeName, SidebarNodeKind, std::function<void(bool)> answer)
+void RecordingSidebarView::confirmDeletion(
+    const QString &nodeName, SidebarNodeKind, std::function<void(bool)> answer)
 {
     questions.append(nodeName);
     answer(agree);
@@ -164,16 +167,16 @@ void RecordingSidebarView::confirmDeletion(const QString &nodeName, SidebarNodeK
 
 // ---- scripted steps
 
-std::shared_ptr<ScriptedFetch> ScriptedFetch::create(SidebarSyncOperation step,
-                                                     SidebarRemoteDataManager::Completion completion)
+std::shared_ptr<ScriptedFetch> ScriptedFetch::create(
+    SidebarSyncOperation step, SidebarRemoteDataManager::Completion completion)
 {
     return std::shared_ptr<ScriptedFetch>(new ScriptedFetch(step, std::move(completion)));
 }
 
 ScriptedFetch::ScriptedFetch(SidebarSyncOperation step, SidebarRemoteDataManager::Completion completion)
-    : m_step(step), m_completion(std::move(completion))
-{
-}
+    : m_step(step)
+    , m_completion(std::move(completion))
+{ }
 
 void ScriptedFetch::main()
 {
@@ -194,7 +197,7 @@ void ScriptedFetch::answer(const SidebarSyncResult &result, bool reportWhenCance
 SidebarRemoteDataManager::OperationMaker ScriptedSite::maker()
 {
     return [this](SidebarSyncOperation step, JiraAPIClientProtocol &, ManagedObjectContext *,
-                  SidebarRemoteDataManager::Completion completion) -> std::shared_ptr<ConcurrentOperation> {
+               SidebarRemoteDataManager::Completion completion) -> std::shared_ptr<ConcurrentOperation> {
         auto operation = ScriptedFetch::create(step, std::move(completion));
         made.append(operation);
         return operation;
@@ -212,8 +215,8 @@ std::shared_ptr<ScriptedFetch> ScriptedSite::latest(SidebarSyncOperation step) c
 
 // ---- the site
 
-std::shared_ptr<URLSessionDataTaskProtocol> SidebarSiteSession::dataTask(const URLRequest &request,
-                                                                         URLSessionCompletionHandler completionHandler)
+std::shared_ptr<URLSessionDataTaskProtocol> SidebarSiteSession::dataTask(
+    const URLRequest &request, URLSessionCompletionHandler completionHandler)
 {
     const QString path = request.url.path();
     paths.append(path);
@@ -229,13 +232,13 @@ std::shared_ptr<URLSessionDataTaskProtocol> SidebarSiteSession::dataTask(const U
 }
 
 std::shared_ptr<URLSessionDataTaskProtocol> SidebarSiteSession::uploadTask(const URLRequest &request,
-                                                                           const std::optional<QByteArray> &,
-                                                                           URLSessionCompletionHandler completionHandler)
+    const std::optional<QByteArray> &, URLSessionCompletionHandler completionHandler)
 {
     return dataTask(request, std::move(completionHandler));
 }
 
-std::shared_ptr<JiraAPIClient> sidebarClient(std::optional<AccountType> type, std::shared_ptr<URLSessionProtocol> session)
+std::shared_ptr<JiraAPIClient> sidebarClient(
+    std::optional<AccountType> type, std::shared_ptr<URLSessionProtocol> session)
 {
     auto accounts = std::make_shared<AccountManager>(std::make_shared<InMemoryKeychainStore>());
     CurrentAccountValues values;

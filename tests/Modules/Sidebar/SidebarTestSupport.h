@@ -17,6 +17,13 @@
 
 #include <deque>
 #include <memory>
+#include <ostream>
+
+// Readable failure messages.
+inline void PrintTo(const QString &text, std::ostream *out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
 
 class Board;
 class JiraAPIClient;
@@ -36,8 +43,8 @@ protected:
     static void settle();
 
     Project *makeProject(qint64 id, const QString &name, const QString &key = {});
-    Board *makeBoard(qint64 id, const QString &name, const QString &locationKey = {},
-                     const QString &filterQuery = {});
+    Board *makeBoard(
+        qint64 id, const QString &name, const QString &locationKey = {}, const QString &filterQuery = {});
     // A folder under the parent, at the given order.
     SidebarTreeNode *makeFolder(const QString &name, SidebarTreeNode *parent, qint64 order);
 
@@ -94,15 +101,16 @@ public:
     void reloadData() override { ++reloads; }
     void handle(const ZuvoDataKitError &error) override { errors.append(error); }
     void showAlert(const QString &title, const QString &message) override;
-    void confirmDeletion(const QString &nodeName, SidebarNodeKind kind, std::function<void(bool)> answer) override;
+    void confirmDeletion(
+        const QString &nodeName, SidebarNodeKind kind, std::function<void(bool)> answer) override;
 };
 
 // A fetch step that waits until the test answers it, as a real one waits for the server.
 class ScriptedFetch final : public ConcurrentOperation
 {
 public:
-    static std::shared_ptr<ScriptedFetch> create(SidebarSyncOperation step,
-                                                 SidebarRemoteDataManager::Completion completion);
+    static std::shared_ptr<ScriptedFetch> create(
+        SidebarSyncOperation step, SidebarRemoteDataManager::Completion completion);
 
     SidebarSyncOperation step() const { return m_step; }
     bool started() const { return m_started; }
@@ -138,14 +146,14 @@ public:
     QHash<QString, std::deque<QByteArray>> bodies; // by path
     QStringList paths;
 
-    std::shared_ptr<URLSessionDataTaskProtocol> dataTask(const URLRequest &request,
-                                                         URLSessionCompletionHandler completionHandler) override;
-    std::shared_ptr<URLSessionDataTaskProtocol> uploadTask(const URLRequest &request, const std::optional<QByteArray> &body,
-                                                           URLSessionCompletionHandler completionHandler) override;
+    std::shared_ptr<URLSessionDataTaskProtocol> dataTask(
+        const URLRequest &request, URLSessionCompletionHandler completionHandler) override;
+    std::shared_ptr<URLSessionDataTaskProtocol> uploadTask(const URLRequest &request,
+        const std::optional<QByteArray> &body, URLSessionCompletionHandler completionHandler) override;
 };
 
 // A client of a signed-in account of the type, over the session.
-std::shared_ptr<JiraAPIClient> sidebarClient(std::optional<AccountType> type,
-                                             std::shared_ptr<URLSessionProtocol> session);
+std::shared_ptr<JiraAPIClient> sidebarClient(
+    std::optional<AccountType> type, std::shared_ptr<URLSessionProtocol> session);
 
 ObjectId permanentId(ManagedObject *object);

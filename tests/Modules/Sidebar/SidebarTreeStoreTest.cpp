@@ -41,16 +41,16 @@ TEST_F(SidebarTreeStore, AnEmptyStoreGetsThreeGroupsAndFourListsInOneSave)
     EXPECT_EQ(favorites()->order(), 1);
     EXPECT_EQ(lists()->order(), 2);
     EXPECT_EQ(projects()->order(), 3);
-    for (SidebarTreeNode *group : {favorites(), lists(), projects()}) {
+    for (SidebarTreeNode *group : { favorites(), lists(), projects() }) {
         EXPECT_TRUE(group->isRoot());
         EXPECT_FALSE(group->isLeaf()) << "the group's children must show";
     }
     EXPECT_EQ(childNames(lists()),
-              QStringList({IssueListDefault::title(IssueListDefault::assignedToMe),
-                           IssueListDefault::title(IssueListDefault::isWatching),
-                           IssueListDefault::title(IssueListDefault::reportedByMe),
-                           IssueListDefault::title(IssueListDefault::recentlyCreated)}));
-    EXPECT_EQ(childOrders(lists()), QList<qint64>({0, 1, 2, 3}));
+        QStringList({ IssueListDefault::title(IssueListDefault::assignedToMe),
+            IssueListDefault::title(IssueListDefault::isWatching),
+            IssueListDefault::title(IssueListDefault::reportedByMe),
+            IssueListDefault::title(IssueListDefault::recentlyCreated) }));
+    EXPECT_EQ(childOrders(lists()), QList<qint64>({ 0, 1, 2, 3 }));
     qint64 position = 0;
     for (SidebarTreeNode *list : SidebarTreeController::arrangedChildren(lists())) {
         const auto kind = IssueListDefault::allCases().at(position++);
@@ -66,7 +66,10 @@ TEST_F(SidebarTreeStore, AnEmptyStoreGetsThreeGroupsAndFourListsInOneSave)
     EXPECT_EQ(before.size(), 7);
     EXPECT_EQ(QSet<QString>(before.begin(), before.end()).size(), 7) << "every id is new";
     for (const QString &id : before)
-        EXPECT_TRUE(QRegularExpression(u"^[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}$"_s).match(id).hasMatch()) << qPrintable(id);
+        EXPECT_TRUE(QRegularExpression(u"^[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}$"_s)
+                        .match(id)
+                        .hasMatch())
+            << qPrintable(id);
 
     EXPECT_TRUE(store->createRootGroupsIfNeeded());
     EXPECT_EQ(ids(), before) << "a second call makes nothing";
@@ -165,34 +168,36 @@ TEST_F(SidebarTreeStore, CopiesAndFoldersAreMadeWithoutParentAndSavedLater)
 TEST_F(SidebarTreeStore, NewProjectNodesTakeTheNextColoursAndTheirPlaceByName)
 {
     store->createRootGroupsIfNeeded();
-    const QList<Project *> three = {makeProject(1, u"beta"_s), makeProject(2, u"Alpha"_s), makeProject(3, u"gamma"_s)};
+    const QList<Project *> three
+        = { makeProject(1, u"beta"_s), makeProject(2, u"Alpha"_s), makeProject(3, u"gamma"_s) };
     ASSERT_TRUE(store->updateProjectNodes(three, true).ok());
-    EXPECT_EQ(childNames(projects()), QStringList({u"Alpha"_s, u"beta"_s, u"gamma"_s}));
-    EXPECT_EQ(childOrders(projects()), QList<qint64>({0, 1, 2}));
+    EXPECT_EQ(childNames(projects()), QStringList({ u"Alpha"_s, u"beta"_s, u"gamma"_s }));
+    EXPECT_EQ(childOrders(projects()), QList<qint64>({ 0, 1, 2 }));
     EXPECT_EQ(colorOf(child(projects(), u"Alpha"_s)), ColorTag::red);
     EXPECT_EQ(colorOf(child(projects(), u"beta"_s)), ColorTag::orange);
     EXPECT_EQ(colorOf(child(projects(), u"gamma"_s)), ColorTag::yellow);
-    EXPECT_FALSE(child(projects(), u"Alpha"_s)->isLeaf()) << "a project without key: no leaves, isLeaf not set";
+    EXPECT_FALSE(child(projects(), u"Alpha"_s)->isLeaf())
+        << "a project without key: no leaves, isLeaf not set";
 
     ASSERT_TRUE(store->updateProjectNodes(three, true).ok());
     EXPECT_EQ(count(u"SidebarTreeNode"_s), 7 + 3) << "a second call makes nothing";
-    EXPECT_EQ(childOrders(projects()), QList<qint64>({3, 4, 5})) << "but renumbers from the count before";
+    EXPECT_EQ(childOrders(projects()), QList<qint64>({ 3, 4, 5 })) << "but renumbers from the count before";
 }
 
 TEST_F(SidebarTreeStore, ANewProjectGoesBeforeTheFirstGreaterNameAmongEveryChild)
 {
     store->createRootGroupsIfNeeded();
-    ASSERT_TRUE(store->updateProjectNodes({makeProject(1, u"alpha"_s)}, true).ok());
+    ASSERT_TRUE(store->updateProjectNodes({ makeProject(1, u"alpha"_s) }, true).ok());
     makeFolder(u"Zeta"_s, projects(), 1);
-    ASSERT_TRUE(store->updateProjectNodes({makeProject(2, u"charlie"_s)}, true).ok());
+    ASSERT_TRUE(store->updateProjectNodes({ makeProject(2, u"charlie"_s) }, true).ok());
     // alpha, Zeta (a folder the user put there), charlie.
     child(projects(), u"alpha"_s)->setOrder(0);
     child(projects(), u"Zeta"_s)->setOrder(1);
     child(projects(), u"charlie"_s)->setOrder(2);
 
-    ASSERT_TRUE(store->updateProjectNodes({makeProject(3, u"Delta"_s)}, true).ok());
-    EXPECT_EQ(childNames(projects()), QStringList({u"alpha"_s, u"Delta"_s, u"Zeta"_s, u"charlie"_s}));
-    EXPECT_EQ(childOrders(projects()), QList<qint64>({3, 4, 5, 6}));
+    ASSERT_TRUE(store->updateProjectNodes({ makeProject(3, u"Delta"_s) }, true).ok());
+    EXPECT_EQ(childNames(projects()), QStringList({ u"alpha"_s, u"Delta"_s, u"Zeta"_s, u"charlie"_s }));
+    EXPECT_EQ(childOrders(projects()), QList<qint64>({ 3, 4, 5, 6 }));
 }
 
 TEST_F(SidebarTreeStore, ColoursGoRoundAndEveryCallStartsAtRed)
@@ -205,9 +210,10 @@ TEST_F(SidebarTreeStore, ColoursGoRoundAndEveryCallStartsAtRed)
     QList<ColorTag> colours;
     for (SidebarTreeNode *node : SidebarTreeController::arrangedChildren(projects()))
         colours.append(colorOf(node));
-    EXPECT_EQ(colours, QList<ColorTag>({ColorTag::red, ColorTag::orange, ColorTag::yellow, ColorTag::green,
-                                        ColorTag::blue, ColorTag::purple, ColorTag::grey, ColorTag::red}));
-    ASSERT_TRUE(store->updateProjectNodes({makeProject(20, u"later"_s)}, true).ok());
+    EXPECT_EQ(colours,
+        QList<ColorTag>({ ColorTag::red, ColorTag::orange, ColorTag::yellow, ColorTag::green, ColorTag::blue,
+            ColorTag::purple, ColorTag::grey, ColorTag::red }));
+    ASSERT_TRUE(store->updateProjectNodes({ makeProject(20, u"later"_s) }, true).ok());
     EXPECT_EQ(colorOf(child(projects(), u"later"_s)), ColorTag::red);
 }
 
@@ -221,12 +227,12 @@ TEST_F(SidebarTreeStore, BoardLeavesFollowTheAccountsWayOfNamingProjects)
     makeBoard(12, u"Alpha board"_s, u"CL"_s);
     makeBoard(13, u"Lower"_s, u"cl"_s);
     Board *shared = makeBoard(14, u"Shared"_s, u"OT"_s);
-    ASSERT_TRUE(store->updateProjectNodes({cloud, other, bare}, true).ok());
+    ASSERT_TRUE(store->updateProjectNodes({ cloud, other, bare }, true).ok());
 
     SidebarTreeNode *cloudNode = child(projects(), u"Cloud"_s);
-    EXPECT_EQ(childNames(cloudNode), QStringList({u"Alpha board"_s, u"zulu"_s}))
+    EXPECT_EQ(childNames(cloudNode), QStringList({ u"Alpha board"_s, u"zulu"_s }))
         << "on a cloud site the location key matches exactly";
-    EXPECT_EQ(childOrders(cloudNode), QList<qint64>({0, 1}));
+    EXPECT_EQ(childOrders(cloudNode), QList<qint64>({ 0, 1 }));
     EXPECT_FALSE(cloudNode->isLeaf());
     for (SidebarTreeNode *leaf : SidebarTreeController::arrangedChildren(cloudNode)) {
         EXPECT_EQ(leaf->color(), cloudNode->color());
@@ -240,9 +246,9 @@ TEST_F(SidebarTreeStore, BoardLeavesFollowTheAccountsWayOfNamingProjects)
     // On a server the filter query names the projects; a board of two gets a leaf in each.
     Project *server = makeProject(4, u"Server"_s, u"SV"_s);
     shared->setFilterQuery(u"project in (OT, SV) ORDER BY Rank"_s);
-    ASSERT_TRUE(store->updateProjectNodes({server}, false).ok());
+    ASSERT_TRUE(store->updateProjectNodes({ server }, false).ok());
     SidebarTreeNode *serverNode = child(projects(), u"Server"_s);
-    EXPECT_EQ(childNames(serverNode), QStringList({u"Shared"_s}));
+    EXPECT_EQ(childNames(serverNode), QStringList({ u"Shared"_s }));
     EXPECT_EQ(shared->treeNodeCount(), 2);
     EXPECT_EQ(SidebarTreeController::arrangedChildren(serverNode).first()->color(), serverNode->color());
 }
@@ -250,7 +256,7 @@ TEST_F(SidebarTreeStore, BoardLeavesFollowTheAccountsWayOfNamingProjects)
 TEST_F(SidebarTreeStore, AProjectWithAnyNodeGetsNoNewOneAndAMissingGroupChangesNothing)
 {
     Project *project = makeProject(1, u"Fav"_s);
-    const auto failed = store->updateProjectNodes({project}, true);
+    const auto failed = store->updateProjectNodes({ project }, true);
     ASSERT_FALSE(failed.ok());
     EXPECT_EQ(failed.error().kind(), ZuvoDataKitError::Kind::CoreData);
     EXPECT_EQ(count(u"SidebarTreeNode"_s), 0);
@@ -259,7 +265,7 @@ TEST_F(SidebarTreeStore, AProjectWithAnyNodeGetsNoNewOneAndAMissingGroupChangesN
     SidebarTreeNode *copy = store->makeFolderNode(u"Fav"_s);
     copy->setProject(project);
     copy->setParent(favorites());
-    ASSERT_TRUE(store->updateProjectNodes({project}, true).ok());
+    ASSERT_TRUE(store->updateProjectNodes({ project }, true).ok());
     EXPECT_EQ(projects()->childrenCount(), 0);
 }
 
@@ -269,17 +275,17 @@ TEST_F(SidebarTreeStore, StaleBoardsGoWithEveryNodeAndTheirFavoritesAreNamed)
     Board *kept = makeBoard(1, u"Kept"_s, u"PR"_s);
     Board *stale = makeBoard(2, u"Gone"_s, u"PR"_s);
     Project *project = makeProject(1, u"Project"_s, u"PR"_s);
-    ASSERT_TRUE(store->updateProjectNodes({project}, true).ok());
+    ASSERT_TRUE(store->updateProjectNodes({ project }, true).ok());
     SidebarTreeNode *copy = store->makeFavoriteCopy(child(child(projects(), u"Project"_s), u"Gone"_s));
     copy->setParent(favorites());
     save();
 
-    EXPECT_EQ(store->deleteStaleBoards({kept}), QStringList({u"Gone"_s}));
+    EXPECT_EQ(store->deleteStaleBoards({ kept }), QStringList({ u"Gone"_s }));
     EXPECT_TRUE(stale->isDeleted());
     EXPECT_FALSE(kept->isDeleted());
-    EXPECT_EQ(childNames(child(projects(), u"Project"_s)), QStringList({u"Kept"_s}));
+    EXPECT_EQ(childNames(child(projects(), u"Project"_s)), QStringList({ u"Kept"_s }));
     EXPECT_EQ(favorites()->childrenCount(), 0);
-    EXPECT_EQ(store->deleteStaleBoards({kept}), QStringList()) << "nothing more to remove";
+    EXPECT_EQ(store->deleteStaleBoards({ kept }), QStringList()) << "nothing more to remove";
 }
 
 TEST_F(SidebarTreeStore, StaleProjectsLoseTheirNodesButStay)
@@ -288,17 +294,18 @@ TEST_F(SidebarTreeStore, StaleProjectsLoseTheirNodesButStay)
     Project *kept = makeProject(1, u"Kept"_s, u"KE"_s);
     Project *stale = makeProject(2, u"Gone"_s, u"GO"_s);
     makeBoard(1, u"Board of Gone"_s, u"GO"_s);
-    ASSERT_TRUE(store->updateProjectNodes({kept, stale}, true).ok());
+    ASSERT_TRUE(store->updateProjectNodes({ kept, stale }, true).ok());
     SidebarTreeNode *copy = store->makeFavoriteCopy(child(projects(), u"Gone"_s));
     copy->setParent(favorites());
     const int boardLeaves = int(SidebarTreeNode::findAllBoards(context()).valueOr({}).size());
     EXPECT_EQ(boardLeaves, 1);
 
-    EXPECT_EQ(store->deleteStaleProjectNodes({kept}), QStringList({u"Gone"_s}));
-    EXPECT_EQ(childNames(projects()), QStringList({u"Kept"_s}));
+    EXPECT_EQ(store->deleteStaleProjectNodes({ kept }), QStringList({ u"Gone"_s }));
+    EXPECT_EQ(childNames(projects()), QStringList({ u"Kept"_s }));
     EXPECT_FALSE(stale->isDeleted()) << "the project itself stays in the store";
     EXPECT_EQ(favorites()->childrenCount(), 0);
-    EXPECT_TRUE(SidebarTreeNode::findAllBoards(context()).valueOr({}).isEmpty()) << "the node's leaves go with it";
+    EXPECT_TRUE(SidebarTreeNode::findAllBoards(context()).valueOr({}).isEmpty())
+        << "the node's leaves go with it";
 }
 
 } // namespace

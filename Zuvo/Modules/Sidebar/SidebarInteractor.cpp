@@ -265,9 +265,9 @@ void SidebarInteractor::moveChildrenToParent(SidebarTreeNode *node)
     QList<SidebarTreeNode *> arranged = SidebarTreeController::arrangedChildren(target);
     qsizetype position = arranged.indexOf(node);
     if (position < 0) {
-        position = std::find_if(arranged.cbegin(), arranged.cend(),
-                                [node](const SidebarTreeNode *other) { return other->order() > node->order(); })
-            - arranged.cbegin();
+        position = std::find_if(arranged.cbegin(), arranged.cend(), [node](const SidebarTreeNode *other) {
+            return other->order() > node->order();
+        }) - arranged.cbegin();
     } else {
         arranged.removeAt(position);
     }

@@ -26,12 +26,16 @@ SidebarPresenter::~SidebarPresenter()
     endLoading();
     if (m_treeController)
         m_treeController->model()->setPresenter(nullptr);
+    if (m_ownsViewController && m_viewControllerObject && !m_viewControllerObject->parent())
+        delete m_viewControllerObject.data();
 }
 
-void SidebarPresenter::setViewController(SidebarViewControllerProtocol *viewController, QObject *object)
+void SidebarPresenter::setViewController(
+    SidebarViewControllerProtocol *viewController, QObject *object, bool owned)
 {
     m_viewController = viewController;
     m_viewControllerObject = object;
+    m_ownsViewController = owned;
 }
 
 SidebarViewControllerProtocol *SidebarPresenter::viewController() const

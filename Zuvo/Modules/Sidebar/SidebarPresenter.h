@@ -26,8 +26,10 @@ public:
     SidebarPresenter();
     ~SidebarPresenter() override;
 
-    // The view controller is held until it is destroyed.
-    void setViewController(SidebarViewControllerProtocol *viewController, QObject *object);
+    // The view controller is held until it is destroyed. With owned, one that no widget
+    // took as its child by then goes with the presenter.
+    void setViewController(
+        SidebarViewControllerProtocol *viewController, QObject *object, bool owned = false);
     SidebarViewControllerProtocol *viewController() const;
     void setInteractor(std::shared_ptr<SidebarInteractorInputProtocol> interactor);
     std::shared_ptr<SidebarInteractorInputProtocol> interactor() const override { return m_interactor; }
@@ -96,6 +98,7 @@ private:
 
     QPointer<QObject> m_viewControllerObject;
     SidebarViewControllerProtocol *m_viewController = nullptr;
+    bool m_ownsViewController = false;
     std::shared_ptr<SidebarInteractorInputProtocol> m_interactor;
     std::weak_ptr<SidebarPresenterDelegate> m_delegate;
     Predicate m_defaultPredicate;

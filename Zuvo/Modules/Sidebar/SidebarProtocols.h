@@ -11,6 +11,8 @@
 #include "Modules/Sidebar/SidebarPresenterDelegate.h"
 #include "Operations/SyncSteps.h"
 #include "Persistence/ManagedObject.h"
+#include "Services/Alertable.h"
+#include "Services/ErrorHandler.h"
 #include "Store/CoreDataStackService.h"
 #include "Support/Result.h"
 #include "Support/ZuvoDataKitError.h"
@@ -48,22 +50,17 @@ struct SidebarFetchedObjects
 };
 using SidebarSyncResult = std::variant<SidebarFetchedObjects, ZuvoDataKitError>;
 
-// The view controller as the presenter sees it.
-class SidebarViewControllerProtocol
+// The view controller as the presenter sees it: errors and messages go to sheets on the
+// sidebar's window.
+class SidebarViewControllerProtocol : public ErrorHandler, public Alertable
 {
 public:
-    virtual ~SidebarViewControllerProtocol() = default;
-
     // Shows the tree controller's rows, with its selection.
     virtual void bindOutlineView(SidebarTreeController *treeController) = 0;
     // Expands these rows of the tree controller's model, in this order.
     virtual void expandItems(const QList<QModelIndex> &items) = 0;
     // Draws every row again.
     virtual void reloadData() = 0;
-    // Shows the error as a sheet on the sidebar's window.
-    virtual void handle(const ZuvoDataKitError &error) = 0;
-    // Tells the user something as a sheet on the sidebar's window.
-    virtual void showAlert(const QString &title, const QString &message) = 0;
     // Asks the user before a folder or an issue list is deleted; answer runs once with the
     // choice (false when no question could be asked).
     virtual void confirmDeletion(

@@ -153,7 +153,7 @@ void RecordingSidebarView::expandItems(const QList<QModelIndex> &items)
     expanded.append(names);
 }
 
-void RecordingSidebarView::showAlert(const QString &title, const QString &message)
+void RecordingSidebarView::showAlert(const QString &title, const QString &message, std::function<void()>)
 {
     alerts.append(title + QStringLiteral(": ") + message);
 }

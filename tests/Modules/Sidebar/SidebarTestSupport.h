@@ -100,7 +100,8 @@ public:
     void expandItems(const QList<QModelIndex> &items) override;
     void reloadData() override { ++reloads; }
     void handle(const ZuvoDataKitError &error) override { errors.append(error); }
-    void showAlert(const QString &title, const QString &message) override;
+    void showAlert(
+        const QString &title, const QString &message, std::function<void()> completion = {}) override;
     void confirmDeletion(
         const QString &nodeName, SidebarNodeKind kind, std::function<void(bool)> answer) override;
 };

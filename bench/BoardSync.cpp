@@ -1,5 +1,18 @@
-// The full board chain for a board of 2,000 issues served over real HTTP by the fake
-// Jira site, beside the time of fetching the same pages alone (no import) in the same run.
+// The full board chain against the fake Jira site over real HTTP, for boards of 2,000,
+// 10,000 and 50,000 detailed issues (the recorded issue of tests/fixtures/import varied
+// by id: assignees, statuses, labels, ranks, comments, work logs, attachments, links).
+//
+// BM_FullBoardChain/<issues> times the chain on a new store. In the same iteration, just
+// before it, the same requests are sent alone with the answers thrown away (fetch-only):
+//   times_fetch, cpu_times_fetch  chain over fetch-only, wall and processor time of the
+//                                 process (goal: below 1.3)
+//   fetch_ms                      fetch-only, wall time
+//   peak_rss_mb                   the process's peak resident memory during the chain
+// BM_SecondFullSync/<issues> syncs the same board again into the store of a first sync:
+//   added_heap_mb, added_rss_mb   memory in use after the second sync less after the first
+//
+// Goals: times_fetch below 1.3 at every size; the 50,000 chain within 30 times the 2,000
+// chain; peak_rss_mb of the 50,000 chain below 250; a second sync adds no memory.
 
 #include "Accounts/AccountManagerService.h"
 #include "FakeJiraServer.h"
@@ -8,23 +21,25 @@
 #include "Model/ZuvoModel.h"
 #include "NetworkKit/JiraAPIClient.h"
 #include "NetworkKit/URLSession.h"
-#include "Operations/JqlText.h"
+#include "Operations/IdSearchChunks.h"
 #include "Operations/OperationQueue.h"
 #include "Persistence/ManagedObjectContext.h"
 #include "Persistence/PersistentContainer.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <QDeadlineTimer>
 
 #include <benchmark/benchmark.h>
 
-namespace {
+#include <malloc.h>
+#include <time.h>
 
-constexpr int kIssues = 2000;
+namespace {
 
 // Runs the event loop until done() holds or the time is up.
 template <class F>
@@ -41,77 +56,213 @@ bool waitFor(F done, int milliseconds)
     return true;
 }
 
+QByteArray fixture(const char *path)
+{
+    QFile file(QStringLiteral(ZUVO_FIXTURES_DIR "/") + QLatin1String(path));
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("missing fixture %s", path);
+    return file.readAll();
+}
+
+qint64 processCpuNanoseconds()
+{
+    timespec now {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+// A line "<name>: <kB> kB" of /proc/self/status, in megabytes.
+double statusMegabytes(const QByteArray &name)
+{
+    QFile file(QStringLiteral("/proc/self/status"));
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : file.readAll().split('\n')) {
+        if (line.startsWith(name + ':'))
+            return line.mid(name.size() + 1).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    }
+    return 0;
+}
+
+// Starts a new peak: the kernel's high-water mark of resident memory is set to now.
+void resetPeakResidentMemory()
+{
+    QFile file(QStringLiteral("/proc/self/clear_refs"));
+    if (file.open(QIODevice::WriteOnly))
+        file.write("5");
+}
+
+double heapInUseMegabytes()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return double(info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
+}
+
+struct Store
+{
+    QTemporaryDir dir;
+    std::unique_ptr<PersistentContainer> container;
+
+    bool open()
+    {
+        container = std::make_unique<PersistentContainer>(zuvoModel(), dir.filePath(QStringLiteral("store.sqlite")));
+        if (!container->load())
+            return false;
+        Board *board = Board::insertNew(*container->viewContext());
+        board->setId(FakeJiraSite::boardId);
+        return container->viewContext()->save().ok();
+    }
+};
+
+bool runChain(ListeningFakeJiraSite &site, Store &store)
+{
+    OperationQueue queue(3);
+    bool failed = false;
+    const auto chain = addFullBoardChain(queue, *site.client, store.container->backgroundContext(),
+        FakeJiraSite::boardId,
+        [&](MainViewSyncOperation, std::optional<ZuvoDataKitError> error) { failed = failed || error.has_value(); });
+    return waitFor([&] { return chain.last()->isFinished(); }, 600000) && !failed;
+}
+
+// The requests of the chain, one after another as it sends them, the answers thrown away:
+// what the network and the server alone cost.
+bool fetchOnly(ListeningFakeJiraSite &site)
+{
+    JiraAPIClient &client = *site.client;
+    const qint64 board = FakeJiraSite::boardId;
+    QList<std::function<void(JiraAPIClientProtocol::Completion)>> calls = {
+        [&](auto done) { client.boardConfiguration(board, done); },
+        [&](auto done) { client.boardProjects(board, 0, done); },
+        [&](auto done) { client.permissions(FakeJiraSite::projectId, std::nullopt, done); },
+        [&](auto done) { client.boardEpics(board, 0, done); },
+        [&](auto done) { client.boardSprints(board, 0, done); },
+        [&](auto done) { client.boardIssues(board, done); },
+        [&](auto done) { client.backlog(board, done); },
+    };
+    // The pages of each chunk as the site answers them: a chunk before the last ends at
+    // its total, the last one reads on to its empty page.
+    IdSearchChunks chunks(site.site->boardIssueIds() + site.site->backlogIssueIds(), QStringLiteral(" ORDER BY Rank ASC"));
+    for (;;) {
+        const QString query = chunks.query();
+        const qsizetype ids = query.count(QLatin1Char(',')) + 1;
+        const qint64 end = chunks.isLastChunk() ? ids + FakeJiraSite::pageSize : ids;
+        for (qint64 startAt = 0; startAt < end; startAt += FakeJiraSite::pageSize)
+            calls.append([&client, query, startAt](auto done) { client.search(query, startAt, done); });
+        IssueSearchPage last;
+        last.total = ids;
+        if (!chunks.advance(last))
+            break;
+    }
+    calls.append([&](auto done) { client.createMeta({ FakeJiraSite::projectId }, done); });
+    for (const auto &call : calls) {
+        bool answered = false;
+        bool failed = false;
+        call([&](const std::optional<QByteArray> &, const std::optional<URLResponse> &response,
+                 const std::optional<ZuvoDataKitError> &error) {
+            answered = true;
+            failed = error.has_value() || !response || response->statusCode != 200;
+        });
+        if (!waitFor([&] { return answered; }, 60000) || failed)
+            return false;
+    }
+    return true;
+}
 
 void BM_FullBoardChain(benchmark::State &state)
 {
-    ListeningFakeJiraSite site(kIssues);
+    const int issues = int(state.range(0));
+    ListeningFakeJiraSite site(issues, fixture("import/search_detailed.json"));
+    if (!site.listening) {
+        state.SkipWithError("the fake site does not listen");
+        return;
+    }
     qint64 requests = 0;
+    double chainNs = 0, fetchNs = 0, chainCpu = 0, fetchCpu = 0, peak = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        QTemporaryDir dir;
-        PersistentContainer container(zuvoModel(), dir.filePath(QStringLiteral("store.sqlite")));
-        if (!container.load()) {
-            state.SkipWithError("store does not open");
+        QElapsedTimer timer;
+        timer.start();
+        qint64 cpu = processCpuNanoseconds();
+        if (!fetchOnly(site)) {
+            state.SkipWithError("a fetch-only request failed");
             return;
         }
-        Board *board = Board::insertNew(*container.viewContext());
-        board->setId(FakeJiraSite::boardId);
-        (void)container.viewContext()->save();
+        fetchNs += double(timer.nsecsElapsed());
+        fetchCpu += double(processCpuNanoseconds() - cpu);
+        Store store;
+        if (!store.open()) {
+            state.SkipWithError("the store does not open");
+            return;
+        }
         site.server.clearRequests();
-        OperationQueue queue(3);
-        bool failed = false;
+        resetPeakResidentMemory();
         state.ResumeTiming();
 
-        const auto chain = addFullBoardChain(queue, *site.client, container.backgroundContext(), FakeJiraSite::boardId,
-                                             [&](MainViewSyncOperation, std::optional<ZuvoDataKitError> error) {
-                                                 failed = failed || error.has_value();
-                                             });
-        if (!waitFor([&] { return chain.last()->isFinished(); }, 300000) || failed) {
+        timer.start();
+        cpu = processCpuNanoseconds();
+        if (!runChain(site, store)) {
             state.SkipWithError("the chain did not finish cleanly");
             return;
         }
-        requests = site.server.requests().size();
-    }
-    state.counters["requests"] = double(requests);
-    state.SetItemsProcessed(state.iterations() * kIssues);
-}
-BENCHMARK(BM_FullBoardChain)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+        chainNs += double(timer.nsecsElapsed());
+        chainCpu += double(processCpuNanoseconds() - cpu);
 
-// The same requests, one after another as the chain sends them, with the answers thrown
-// away: what the network and the server alone cost.
-void BM_FetchSamePagesWithoutImport(benchmark::State &state)
-{
-    ListeningFakeJiraSite site(kIssues);
-    JiraAPIClient &client = *site.client;
-    const qint64 board = FakeJiraSite::boardId;
-    const QString query = JqlText::idList(site.site->boardIssueIds() + site.site->backlogIssueIds())
-        + QStringLiteral(" ORDER BY Rank ASC");
-    qint64 requests = 0;
-    for (auto _ : state) {
-        site.server.clearRequests();
-        QList<std::function<void(JiraAPIClientProtocol::Completion)>> calls = {
-            [&](auto done) { client.boardConfiguration(board, done); },
-            [&](auto done) { client.boardProjects(board, 0, done); },
-            [&](auto done) { client.permissions(FakeJiraSite::projectId, std::nullopt, done); },
-            [&](auto done) { client.boardEpics(board, 0, done); },
-            [&](auto done) { client.boardSprints(board, 0, done); },
-            [&](auto done) { client.boardIssues(board, done); },
-            [&](auto done) { client.backlog(board, done); },
-        };
-        for (qint64 startAt = 0; startAt < kIssues + 150; startAt += 150) // and the empty page
-            calls.append([&, startAt](auto done) { client.search(query, startAt, done); });
-        calls.append([&](auto done) { client.createMeta({FakeJiraSite::projectId}, done); });
-        for (const auto &call : calls) {
-            bool answered = false;
-            call([&](const std::optional<QByteArray> &, const std::optional<URLResponse> &,
-                     const std::optional<ZuvoDataKitError> &) { answered = true; });
-            waitFor([&] { return answered; }, 60000);
-        }
+        state.PauseTiming();
+        peak = qMax(peak, statusMegabytes("VmHWM"));
         requests = site.server.requests().size();
+        store.container.reset();
+        state.ResumeTiming();
     }
     state.counters["requests"] = double(requests);
-    state.SetItemsProcessed(state.iterations() * kIssues);
+    state.counters["fetch_ms"] = fetchNs / 1e6 / double(state.iterations());
+    state.counters["times_fetch"] = fetchNs > 0 ? chainNs / fetchNs : 0;
+    state.counters["cpu_times_fetch"] = fetchCpu > 0 ? chainCpu / fetchCpu : 0;
+    state.counters["peak_rss_mb"] = peak;
+    state.SetItemsProcessed(state.iterations() * issues);
 }
-BENCHMARK(BM_FetchSamePagesWithoutImport)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_FullBoardChain)
+    ->Arg(2000)
+    ->Arg(10000)
+    ->Arg(50000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseRealTime();
+
+void BM_SecondFullSync(benchmark::State &state)
+{
+    const int issues = int(state.range(0));
+    ListeningFakeJiraSite site(issues, fixture("import/search_detailed.json"));
+    if (!site.listening) {
+        state.SkipWithError("the fake site does not listen");
+        return;
+    }
+    double addedHeap = 0, addedRss = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        Store store;
+        if (!store.open() || !runChain(site, store)) {
+            state.SkipWithError("the first sync did not finish cleanly");
+            return;
+        }
+        const double heap = heapInUseMegabytes();
+        const double rss = statusMegabytes("VmRSS");
+        state.ResumeTiming();
+
+        if (!runChain(site, store)) {
+            state.SkipWithError("the second sync did not finish cleanly");
+            return;
+        }
+
+        state.PauseTiming();
+        addedHeap = qMax(addedHeap, heapInUseMegabytes() - heap);
+        addedRss = qMax(addedRss, statusMegabytes("VmRSS") - rss);
+        store.container.reset();
+        state.ResumeTiming();
+    }
+    state.counters["added_heap_mb"] = addedHeap;
+    state.counters["added_rss_mb"] = addedRss;
+    state.SetItemsProcessed(state.iterations() * issues);
+}
+BENCHMARK(BM_SecondFullSync)->Arg(2000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 } // namespace

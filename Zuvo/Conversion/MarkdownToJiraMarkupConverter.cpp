@@ -27,25 +27,31 @@ MarkupRule heading(int level, bool toMarkdown)
             u"title "_s + hashes + u" to "_s + h, markdownCode};
 }
 
-// A run of numbered list lines becomes "1. ", "2. ", ... lines, each keeping its own line
-// end; a run ended by a line end gets one more, so that the list stands apart.
+// A run of Jira numbered list lines becomes "1. ", "2. ", ... lines. Each line keeps its
+// indent, the blank after its "#" and its own line end, so that the Markdown lines go back
+// to the Jira lines they came from.
 QString numberedList(const QRegularExpressionMatch &match)
 {
-    static const QRegularExpression line(u"(*ANYCRLF)^\\s?#[ \\t]?(.*)(\\r\\n|\\r|\\n|\\z)"_s,
+    static const QRegularExpression line(u"(*ANYCRLF)^([ \\t]?)#([ \\t]?)(.*)(\\r\\n|\\r|\\n|\\z)"_s,
                                          QRegularExpression::MultilineOption
                                              | QRegularExpression::UseUnicodePropertiesOption);
     QString out;
-    QString lastEnd;
     int number = 0;
     QRegularExpressionMatchIterator it = line.globalMatch(match.captured());
     while (it.hasNext()) {
         const QRegularExpressionMatch m = it.next();
         if (m.capturedLength() == 0)
             break;
-        lastEnd = m.captured(2);
-        out += QString::number(++number) + u". "_s + m.captured(1) + lastEnd;
+        const QString blank = m.captured(2).isEmpty() ? u" "_s : m.captured(2);
+        out += m.captured(1) + QString::number(++number) + u"."_s + blank + m.captured(3) + m.captured(4);
     }
-    return out + lastEnd;
+    return out;
+}
+
+// A Markdown numbered list line "12. item" becomes the Jira list line "# item".
+QString markdownNumberedItem(const QRegularExpressionMatch &match)
+{
+    return match.captured(1) + u"#"_s + match.captured(2);
 }
 
 QString jiraLink(const QRegularExpressionMatch &match)
@@ -78,13 +84,15 @@ const QList<MarkupRule> &MarkdownToJiraMarkupConverter::jiraToMarkdownRules()
     static const QList<MarkupRule> rules = {
         {Kind::everyOccurrence, u"(\\s+|^)(\\*{1}(?!\\s))(.+?[^*\\s])(\\2)(?!\\*)"_s, {{u"*"_s, u"**"_s}}, {2, 4},
          u"italic * to **"_s, jiraCode},
+        // Text that merely looks like a numbered line stays text: "1\. " in Markdown.
+        {Kind::inPlace, u"^([ \\t]?\\d{1,9})(\\.)[ \\t]"_s, {{u"."_s, u"\\."_s}}, {2}, u"text 1. to 1\\."_s, jiraCode},
         {Kind::numberedList, u"(?:^#[^#\\r\\n].*(?:\\r\\n|\\r|\\n|\\z))+"_s, {}, {},
          u"List # to 1."_s, jiraCode},
         {Kind::numberedList, u"(?:^[ \\t]#[^#\\r\\n].*(?:\\r\\n|\\r|\\n|\\z))+"_s, {}, {},
          u"List  # (indented) to 1."_s, jiraCode},
         heading(1, true), heading(2, true), heading(3, true), heading(4, true), heading(5, true),
         heading(6, true),
-        {Kind::plain, u"bq."_s, {{u"bq."_s, u">"_s}}, {}, u"quote bq. to >"_s, jiraCode},
+        {Kind::inPlace, u"(^)(bq\\.)"_s, {{u"bq."_s, u">"_s}}, {2}, u"quote bq. to >"_s, jiraCode},
         {Kind::plain, u"{code}"_s, {{u"{code}"_s, u"```"_s}}, {}, u"code {code} to ```"_s, {}},
         {Kind::jiraLink, u"(\\[([^\\[\\]|\\r\\n]*)\\|([^\\s\\[\\]]*)\\])"_s, {}, {},
          u"Link [Link](url) to [Atlassian|http://]"_s, jiraCodeAsFences},
@@ -105,16 +113,21 @@ const QList<MarkupRule> &MarkdownToJiraMarkupConverter::markdownToJiraRules()
          u"bold __ to *"_s, markdownCode},
         heading(1, false), heading(2, false), heading(3, false), heading(4, false), heading(5, false),
         heading(6, false),
+        // After the headings, which would read the "#" of a list line as a title.
+        {Kind::markdownNumberedList, u"^([ \\t]?)\\d{1,9}\\.([ \\t])"_s, {}, {}, u"List 1. to #"_s, markdownCode},
+        {Kind::inPlace, u"^([ \\t]?\\d{1,9})(\\\\\\.)[ \\t]"_s, {{u"\\."_s, u"."_s}}, {2}, u"text 1\\. to 1."_s,
+         markdownCode},
         {Kind::everyOccurrence, u"^(\\>{1})\\s*?(.+)?$"_s, {{u">"_s, u"bq."_s}}, {1}, u"quote > to bq."_s,
          markdownCode},
         {Kind::everyOccurrence, u"(^)(-)(.*)"_s, {{u"-"_s, u"*"_s}}, {2}, u"List - to *"_s, markdownCode},
         {Kind::everyOccurrence, u"(^)(\\+)(.*)"_s, {{u"+"_s, u"*"_s}}, {2}, u"List + to *"_s, markdownCode},
         {Kind::plain, u"```"_s, {{u"```"_s, u"{code}"_s}}, {}, u"code ``` to {code}"_s, {}},
         {Kind::plain, u"`"_s, {{u"`"_s, u"{code}"_s}}, {}, u"code ` to {code}"_s, markdownCodeAsJira},
-        {Kind::markdownLink, u"(?<!!)\\[([^\\[\\]]*?)\\]\\(([^\\)]*)\\)"_s, {}, {},
-         u"Link [Link](url) to [Atlassian|http://]"_s, markdownCodeAsJira},
+        // Images first, so that a linked image "[![alt](img)](link)" becomes a link around "!img!".
         {Kind::markdownImage, u"!\\[([^\\[\\]]*?)\\]\\(([^\\)]*)\\)"_s, {}, {},
          u"Image ![Image](url) to !attached-image.gif!"_s, markdownCodeAsJira},
+        {Kind::markdownLink, u"(?<!!)\\[([^\\[\\]]*?)\\]\\(([^\\)]*)\\)"_s, {}, {},
+         u"Link [Link](url) to [Atlassian|http://]"_s, markdownCodeAsJira},
     };
     return rules;
 }
@@ -186,6 +199,9 @@ MarkdownToJiraMarkupConverter::ConversionResult MarkdownToJiraMarkupConverter::a
             break;
         case Kind::markdownImage:
             out = RegexReplacement::replaceMatches(regex, out, markdownImage, protector);
+            break;
+        case Kind::markdownNumberedList:
+            out = RegexReplacement::replaceMatches(regex, out, markdownNumberedItem, protector);
             break;
         case Kind::plain:
             break;

@@ -18,7 +18,7 @@ struct MarkdownToJiraMarkupConverterError
 struct MarkupRule
 {
     enum class Kind { everyOccurrence, inPlace, numberedList, jiraLink, jiraImage, markdownLink,
-                      markdownImage, plain };
+                      markdownImage, markdownNumberedList, plain };
     Kind kind;
     QString pattern;                  // for plain: the text replaced
     RegexReplacement::Pairs pairs;    // for plain: one pair

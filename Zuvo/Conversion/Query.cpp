@@ -123,11 +123,20 @@ bool isDuration(const QString &content)
     return match.hasMatch() && match.capturedStart() == 0 && match.capturedLength() == quoted.size();
 }
 
-QString plainQuoted(const QString &value, QChar quote)
+// Characters that JQL does not take raw inside a string: the C0 and C1 controls, DEL and
+// the noncharacters U+FDD0 to U+FDEF, U+FFFE and U+FFFF.
+bool isJqlControlCharacter(char16_t c)
+{
+    return c <= 0x1F || (c >= 0x7F && c <= 0x9F) || (c >= 0xFDD0 && c <= 0xFDEF) || c == 0xFFFE || c == 0xFFFF;
+}
+
+// A double-quoted literal with \ " and line breaks and tabs escaped; for JQL, the other
+// control characters too, as \uXXXX.
+QString quotedLiteral(const QString &value, bool jql)
 {
     QString out;
     out.reserve(value.size() + 2);
-    out += quote;
+    out += u'"';
     for (QChar c : value) {
         switch (c.unicode()) {
         case u'\\': out += u"\\\\"_s; break;
@@ -135,10 +144,14 @@ QString plainQuoted(const QString &value, QChar quote)
         case u'\n': out += u"\\n"_s; break;
         case u'\r': out += u"\\r"_s; break;
         case u'\t': out += u"\\t"_s; break;
-        default: out += c;
+        default:
+            if (jql && isJqlControlCharacter(c.unicode()))
+                out += u"\\u"_s + QString::number(c.unicode(), 16).rightJustified(4, u'0');
+            else
+                out += c;
         }
     }
-    out += quote;
+    out += u'"';
     return out;
 }
 
@@ -445,12 +458,12 @@ bool parenthesesBalance(const Tokens &tokens)
 
 QString Query::jqlQuoted(const QString &value)
 {
-    return plainQuoted(value, u'"');
+    return quotedLiteral(value, true);
 }
 
 QString Query::predicateQuoted(const QString &value)
 {
-    return plainQuoted(value, u'"');
+    return quotedLiteral(value, false);
 }
 
 QString Query::jqlString(const QTimeZone &timeZone) const

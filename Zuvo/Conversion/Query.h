@@ -40,7 +40,7 @@ public:
     Result<QString, QueryConversionError> localPredicateFormat(const QueryClock &clock = QueryClock::system()) const;
 
     // A value as a JQL string literal: in double quotes, with \ " and line breaks and tabs
-    // escaped.
+    // escaped, and every other control character written as \uXXXX.
     static QString jqlQuoted(const QString &value);
     // A value as a predicate format string literal.
     static QString predicateQuoted(const QString &value);

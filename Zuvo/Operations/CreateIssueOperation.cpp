@@ -1,11 +1,14 @@
 #include "Operations/CreateIssueOperation.h"
 
 #include "Accounts/AccountManagerService.h"
+#include "Accounts/AccountType.h"
 #include "Model/Issue.h"
 #include "Operations/IssueCreationRegistry.h"
 #include "Operations/JsonReading.h"
 #include "Operations/OperationErrors.h"
 #include "Operations/StoreQueries.h"
+
+#include <QJsonObject>
 
 CreateIssueOperation::CreateIssueOperation(Kind syncOperation, JiraAPIClientProtocol &jiraAPIClient,
     const ObjectId &newIssueObjectId, Fields fields, ManagedObjectContext *workerContext,
@@ -46,7 +49,8 @@ void CreateIssueOperation::run()
     const auto accountType = client().accountManager()->currentAccountType();
     if (!accountType)
         return finish(OperationErrors::custom("CreateIssueOperation_no_account_type"));
-    const QJsonObject body = m_fields ? m_fields(*accountType) : QJsonObject();
+    const QJsonObject body
+        = QJsonObject::fromVariantMap(IssueField::requestFields(*accountType == AccountType::cloud, m_fields));
     auto self = sharedFromThisAs<CreateIssueOperation>();
     client().createIssue(body, ClientAnswer::block([self](ClientAnswer answer) {
         if (self->isCancelled()) {

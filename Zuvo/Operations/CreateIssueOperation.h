@@ -1,11 +1,11 @@
 #pragma once
 
-#include "Accounts/AccountType.h"
+#include "Conversion/IssueField.h"
 #include "Operations/ClientAnswer.h"
 #include "Operations/MainViewFetchOperation.h"
 #include "Persistence/ManagedObject.h"
 
-#include <QJsonObject>
+#include <QHash>
 #include <QMutex>
 #include <QVariant>
 
@@ -14,9 +14,10 @@
 class CreateIssueOperation final : public ActionOperation, public OperationFactory<CreateIssueOperation>
 {
 public:
-    // Builds the "fields" body for the account type read when the operation starts; the
-    // callers pass the values entered for the issue through IssueField's request fields.
-    using Fields = std::function<QJsonObject(AccountType)>;
+    // The values entered for the issue. The "fields" body is made from them when the
+    // operation starts, for the account type of that moment (users as "id" on cloud
+    // sites, as "name" on server sites).
+    using Fields = QHash<IssueField, QVariant>;
 
     ~CreateIssueOperation() override;
 

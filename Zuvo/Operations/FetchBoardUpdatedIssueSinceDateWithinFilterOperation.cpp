@@ -24,8 +24,11 @@ void FetchBoardUpdatedIssueSinceDateWithinFilterOperation::runInWorker()
     // The filter id goes into the query as it is: it must be a number.
     if (!JqlText::isValidFilterId(filterId))
         return finish(OperationErrors::custom("MainViewRemoteDataManager_error_no_filter"));
-    m_query = QStringLiteral("filter in (") + filterId + QStringLiteral(") AND updated > '")
-        + JqlText::sinceDate(board.value()->lastFullSync()) + QStringLiteral("' ORDER BY Rank ASC");
+    const auto since = JqlText::sinceDate(board.value()->lastFullSync());
+    if (!since)
+        return finish(OperationErrors::custom("MainViewRemoteDataManager_error_sync_date"));
+    m_query = QStringLiteral("filter in (") + filterId + QStringLiteral(") AND updated > '") + *since
+        + QStringLiteral("' ORDER BY Rank ASC");
     request(SearchCursor {});
 }
 

@@ -4,7 +4,6 @@
 #include "Model/Issue.h"
 #include "Operations/FetchColumnsIssueIdsOperation.h"
 #include "Operations/ImportReaders.h"
-#include "Operations/JqlText.h"
 #include "Operations/OperationErrors.h"
 #include "Operations/SearchRequest.h"
 #include "Operations/StoreQueries.h"
@@ -22,13 +21,13 @@ void FetchIssuesForIdsOperation::runInWorker()
     const QList<qint64> ids = m_issueIdsInBoardToFetch + m_issueIdsInBacklogToFetch;
     if (ids.isEmpty())
         return finishRun(std::nullopt);
-    m_query = JqlText::idList(ids) + QStringLiteral(" ORDER BY Rank ASC");
+    m_chunks = IdSearchChunks(ids, QStringLiteral(" ORDER BY Rank ASC"));
     fetchIssues(SearchCursor {});
 }
 
 void FetchIssuesForIdsOperation::fetchIssues(const SearchCursor &cursor)
 {
-    sendSearchRequest(client(), m_query, cursor,
+    sendSearchRequest(client(), m_chunks.query(), cursor,
         answerInWorker([this, cursor](const ClientAnswer &answer) { handlePage(answer, cursor); }));
 }
 
@@ -45,7 +44,7 @@ void FetchIssuesForIdsOperation::handlePage(const ClientAnswer &answer, const Se
     if (!board)
         return finish(board.error());
 
-    if (const auto progress = page->progress(cursor); progress && m_progress) {
+    if (const auto progress = m_chunks.progress(*page, cursor); progress && m_progress) {
         auto report = m_progress;
         dispatchToMain([report, progress] { report(progress->first, progress->second); });
     }
@@ -55,8 +54,10 @@ void FetchIssuesForIdsOperation::handlePage(const ClientAnswer &answer, const Se
         return finish(imported.error());
     if (auto error = saveWorkerContext())
         return finish(error);
-    if (const auto next = page->next(cursor))
+    if (const auto next = m_chunks.next(*page, cursor))
         return fetchIssues(*next);
+    if (m_chunks.advance(*page))
+        return fetchIssues(SearchCursor {});
     finishRun(std::nullopt);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Operations/ClientAnswer.h"
+#include "Operations/IdSearchChunks.h"
 #include "Operations/IssueSearchPage.h"
 #include "Operations/MainViewFetchOperation.h"
 
@@ -8,7 +9,8 @@
 #include <QList>
 
 // Loads, page by page, every issue of a board's columns and backlog, then puts them
-// into the board's columns by status and into its backlog.
+// into the board's columns by status and into its backlog. The ids go to the search in
+// chunks (IdSearchChunks), the pages of each chunk in turn.
 class FetchIssuesForIdsOperation final : public MainViewFetchOperation,
                                          public OperationFactory<FetchIssuesForIdsOperation>
 {
@@ -40,7 +42,7 @@ private:
 
     qint64 m_boardId;
     Progress m_progress;
-    QString m_query;
+    IdSearchChunks m_chunks;
     QList<qint64> m_issueIdsInBacklogToFetch;
     QList<qint64> m_issueIdsInBoardToFetch;
     QHash<qint64, QList<qint64>> m_issueIdsPerStatusForColumns;

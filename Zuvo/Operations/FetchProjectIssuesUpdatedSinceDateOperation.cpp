@@ -18,9 +18,11 @@ std::variant<QString, ZuvoDataKitError> FetchProjectIssuesUpdatedSinceDateOperat
     const auto project = StoreQueries::requiredProject(m_projectId, context());
     if (!project)
         return project.error();
+    const auto since = JqlText::sinceDate(project.value()->lastFullSync());
+    if (!since)
+        return OperationErrors::custom("MainViewRemoteDataManager_error_sync_date");
     return QStringLiteral("project IN (") + JqlText::quoted(project.value()->key())
-        + QStringLiteral(") AND updated > '") + JqlText::sinceDate(project.value()->lastFullSync())
-        + QStringLiteral("' ORDER BY Rank ASC");
+        + QStringLiteral(") AND updated > '") + *since + QStringLiteral("' ORDER BY Rank ASC");
 }
 
 std::optional<ZuvoDataKitError> FetchProjectIssuesUpdatedSinceDateOperation::tidy()

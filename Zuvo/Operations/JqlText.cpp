@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <QTimeZone>
 
+#include <cmath>
+
 namespace {
 const QDateTime &referenceDate()
 {
@@ -42,13 +44,19 @@ QString JqlText::idList(const QList<qint64> &ids)
     return QStringLiteral("id IN (") + texts.join(QStringLiteral(", ")) + QLatin1Char(')');
 }
 
-QString JqlText::sinceDate(double secondsSinceReferenceDate)
+std::optional<QString> JqlText::sinceDate(double secondsSinceReferenceDate)
 {
-    const QDateTime local = fromReferenceSeconds(secondsSinceReferenceDate).toLocalTime();
+    const QDateTime instant = fromReferenceSeconds(secondsSinceReferenceDate);
+    if (!instant.isValid())
+        return std::nullopt;
+    const QDateTime local = instant.toLocalTime();
+    const QCalendar gregorian(QCalendar::System::Gregorian);
+    const int year = local.date().year(gregorian);
+    if (!local.isValid() || year < 1 || year > 9999)
+        return std::nullopt;
     // The C locale writes ASCII digits; the calendar is named so that a user's own
     // calendar never changes the year or month that the server reads.
-    return QLocale::c().toString(
-        local, QStringLiteral("yyyy-MM-dd HH:mm"), QCalendar(QCalendar::System::Gregorian));
+    return QLocale::c().toString(local, QStringLiteral("yyyy-MM-dd HH:mm"), gregorian);
 }
 
 double JqlText::referenceSeconds(const QDateTime &dateTime)
@@ -58,6 +66,10 @@ double JqlText::referenceSeconds(const QDateTime &dateTime)
 
 QDateTime JqlText::fromReferenceSeconds(double seconds)
 {
+    // About 300,000 years either way: far inside what a millisecond count and a date hold.
+    constexpr double limit = 1e13;
+    if (!std::isfinite(seconds) || std::abs(seconds) > limit)
+        return {};
     return referenceDate().addMSecs(qint64(seconds * 1000.0));
 }
 

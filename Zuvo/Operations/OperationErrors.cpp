@@ -45,6 +45,8 @@ namespace {
             {QT_TRID_NOOP("MainViewRemoteDataManager_error_no_filter"), "The board or list has no usable filter."},
             //% "The project is no longer in the store."
             {QT_TRID_NOOP("MainViewRemoteDataManager_error_no_project"), "The project is no longer in the store."},
+            //% "The date of the last full synchronisation is not a valid date."
+            {QT_TRID_NOOP("MainViewRemoteDataManager_error_sync_date"), "The date of the last full synchronisation is not a valid date."},
             //% "The server sent no create metadata for the project."
             {QT_TRID_NOOP("MainViewRemoteDataManager_error_no_project_create_meta"), "The server sent no create metadata for the project."},
         };

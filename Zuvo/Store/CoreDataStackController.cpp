@@ -32,8 +32,8 @@ const QStringList companionSuffixes = {QString(), QStringLiteral("-shm"), QStrin
 CoreDataStackController::Folders CoreDataStackController::defaultFolders()
 {
     const QString dataFolder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-    QDir parent(dataFolder);
-    parent.cdUp();
+    // From the path: on a first start neither folder exists yet.
+    const QDir parent(QFileInfo(dataFolder).path());
     return {parent.filePath(QStringLiteral("com.kestrelvale.Zuvo")), dataFolder};
 }
 
@@ -148,21 +148,6 @@ void CoreDataStackController::purgePlaceholderUsers()
     });
 }
 
-QStringList CoreDataStackController::entityNames()
-{
-    return {QStringLiteral("Account"),        QStringLiteral("Attachment"),      QStringLiteral("Board"),
-            QStringLiteral("Capability"),     QStringLiteral("Column"),          QStringLiteral("Comment"),
-            QStringLiteral("IssueComponent"), QStringLiteral("CustomField"),     QStringLiteral("CustomFieldOption"),
-            QStringLiteral("CustomFieldValue"), QStringLiteral("Label"),         QStringLiteral("Event"),
-            QStringLiteral("Epic"),           QStringLiteral("Version"),         QStringLiteral("Issue"),
-            QStringLiteral("IssueList"),      QStringLiteral("IssueLink"),       QStringLiteral("IssueLinkType"),
-            QStringLiteral("IssueTransition"), QStringLiteral("IssueType"),      QStringLiteral("Permission"),
-            QStringLiteral("Priority"),       QStringLiteral("Project"),         QStringLiteral("QuickFilter"),
-            QStringLiteral("Resolution"),     QStringLiteral("Sprint"),          QStringLiteral("Status"),
-            QStringLiteral("StatusCategory"), QStringLiteral("User"),            QStringLiteral("Server"),
-            QStringLiteral("SidebarTreeNode"), QStringLiteral("Worklog")};
-}
-
 void CoreDataStackController::deleteAll(bool includingAccounts)
 {
     if (!m_container)
@@ -178,14 +163,12 @@ void CoreDataStackController::deleteAll(bool includingAccounts)
             qCWarning(lcStore) << "Deleting the accounts and their keychain items failed:"
                                << deleted.error().description();
     }
-    for (const QString &name : entityNames()) {
-        if (!includingAccounts && kept.contains(name))
+    for (const EntityDescription &entity : model.entities()) {
+        if (!includingAccounts && kept.contains(entity.name))
             continue;
-        if (!model.entity(name))
-            continue;
-        const auto deleted = m_container->batchDelete(name);
+        const auto deleted = m_container->batchDelete(entity.name);
         if (!deleted)
-            qCWarning(lcStore) << "Deleting every" << name << "failed:" << deleted.error().message;
+            qCWarning(lcStore) << "Deleting every" << entity.name << "failed:" << deleted.error().message;
     }
     if (includingAccounts && m_cookieWiper)
         m_cookieWiper();

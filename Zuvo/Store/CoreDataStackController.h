@@ -4,7 +4,6 @@
 #include "Persistence/PersistenceError.h"
 
 #include <QString>
-#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -49,16 +48,13 @@ public:
     ManagedObjectContext *mainManagedObjectContext() const;
     ManagedObjectContext *workerManagedObjectContext() const;
 
-    // Empties the store: every entity, or every entity but accounts, servers, quick
-    // filters and issue lists. With accounts, every cookie goes too (by default those of
+    // Empties the store: every entity of the model, or every one but accounts, servers,
+    // quick filters and issue lists. With accounts, every cookie goes too (by default those of
     // the process's cookie storage), and, when a keychain is set, the keychain items of
     // every stored account (passwords, session cookie values), not only the signed-in one's.
     void deleteAll(bool includingAccounts);
     void setCookieWiper(std::function<void()> wiper) { m_cookieWiper = std::move(wiper); }
     void setKeychain(std::shared_ptr<KeychainStore> keychain) { m_keychain = std::move(keychain); }
-
-    // The entity names that deleteAll walks, in order.
-    static QStringList entityNames();
 
     // The controller that CoreDataStackService's defaults use (set by the application
     // when it builds the controller at launch).

@@ -1,9 +1,11 @@
 #include "NetworkKit/URLSession.h"
 
 #include "NetworkKit/HTTPCookieStorage.h"
+#include "NetworkKit/LowDelaySockets.h"
 #include "Support/DataKitStrings.h"
 
 #include <QHash>
+#include <QSet>
 #include <QMutex>
 #include <QNetworkAccessManager>
 #include <QNetworkCookieJar>
@@ -40,6 +42,27 @@ bool sameOrigin(const QUrl &a, const QUrl &b)
 {
     return a.scheme().compare(b.scheme(), Qt::CaseInsensitive) == 0
         && a.host().compare(b.host(), Qt::CaseInsensitive) == 0 && effectivePort(a) == effectivePort(b);
+}
+
+// The "Cookie" header for a request that carries one of its own (a cookie account's
+// session): its cookies, then the stored cookies for the address whose names it does not
+// hold, so that cookies the site set later (an XSRF token, say) never push it out.
+QByteArray mergedCookieHeader(const QByteArray &own, const QUrl &url)
+{
+    QList<QByteArray> parts;
+    QSet<QByteArray> names;
+    for (const QByteArray &piece : own.split(';')) {
+        const QByteArray part = piece.trimmed();
+        if (part.isEmpty())
+            continue;
+        parts.append(part);
+        names.insert(part.left(part.indexOf('=')).trimmed());
+    }
+    for (const QNetworkCookie &cookie : HTTPCookieStorage::shared().cookiesForURL(url)) {
+        if (!names.contains(cookie.name()))
+            parts.append(cookie.toRawForm(QNetworkCookie::NameAndValueOnly));
+    }
+    return parts.join("; ");
 }
 
 URLError::Code errorCode(QNetworkReply::NetworkError error)
@@ -141,10 +164,21 @@ public:
         QNetworkRequest networkRequest(request.url);
         for (const auto &[name, value] : request.allHTTPHeaderFields())
             networkRequest.setRawHeader(name, value);
+        // The manager would replace a request's own Cookie header by the stored cookies as
+        // soon as there are any; such a request gets both, merged here.
+        if (const auto own = request.value(QByteArrayLiteral("Cookie")); own && !own->trimmed().isEmpty()) {
+            networkRequest.setRawHeader(QByteArrayLiteral("Cookie"), mergedCookieHeader(*own, request.url));
+            networkRequest.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
+        }
         networkRequest.setTransferTimeout(int(request.timeoutInterval * 1000));
         networkRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
         networkRequest.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::PreferNetwork);
 
+        // Requests go out without Nagle's delay: on the connections already open to the
+        // port now, on a new one as soon as it is being made.
+        const int port = effectivePort(request.url);
+        if (port > 0)
+            LowDelaySockets::enableForPort(quint16(port));
         QNetworkReply *reply = nullptr;
         if (state->body)
             reply = m_manager.sendCustomRequest(networkRequest, request.httpMethod, *state->body);
@@ -154,6 +188,9 @@ public:
         m_running.insert(reply, state);
         // sslErrors is left unconnected on purpose: the reply then fails its handshake.
         connect(reply, &QNetworkReply::finished, this, [this, reply] { finished(reply); });
+        if (port > 0)
+            connect(reply, &QNetworkReply::socketStartedConnecting, this,
+                    [port] { LowDelaySockets::enableForPort(quint16(port)); });
     }
 
     void cancel(const std::shared_ptr<TransferState> &state)

@@ -20,6 +20,10 @@ class QNetworkAccessManager;
 //   Cookie and Proxy-Authorization, and one from https to http is refused.
 // - Cookies come from, and go to, HTTPCookieStorage::shared(), by their domain and path
 //   (so a cross-origin redirect gets only the target host's own cookies).
+//   A request's own "Cookie" header (a cookie account's session) is sent together with
+//   them; for a name both hold, the request's own cookie is the one sent.
+// - Connections send at once (TCP_NODELAY, see LowDelaySockets): a large request body is not
+//   held back waiting for the server's delayed acknowledgements.
 // Destroying the session completes its running tasks with a `Cancelled` error.
 class URLSession final : public URLSessionProtocol
 {

@@ -178,10 +178,18 @@ void ManagedObject::setPrimitiveValue(int attributeIndex, const QVariant &value)
     const auto type = m_entity->attributes[attributeIndex].type;
     QVariant v = StoreValues::normalized(type, value);
     const QVariant &current = primitiveValueRef(attributeIndex);
-    if (current.isNull() == v.isNull() && current == v)
+    if (StoreValues::same(current, v))
         return;
-    m_context->d->willChange(this, attributeIndex);
+    auto *d = m_context->d.get();
+    // Back to the value as read: nothing to save any more.
+    const bool reverts = !(m_flags & (Inserted | Deleted)) && !d->trackingSuspended
+        && m_changed.test(size_t(attributeIndex)) && m_committed
+        && StoreValues::same(m_committed[size_t(attributeIndex)], v);
+    if (!reverts)
+        d->willChange(this, attributeIndex);
     m_values[size_t(attributeIndex)] = std::move(v);
+    if (reverts)
+        d->didRevert(this, attributeIndex);
 }
 
 // ---- relationships -------------------------------------------------------------------

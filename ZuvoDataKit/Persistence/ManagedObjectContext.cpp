@@ -62,18 +62,16 @@ EntityStatements &ManagedObjectContextPrivate::sql(const EntityDescription &e)
     const QString table = SqlSchema::table(e);
     const QString pk = SqlSchema::primaryKey();
     s.columns = StoreSchema::selectColumns(e, QStringLiteral("t0"));
-    QString names = pk, marks = QStringLiteral("?"), sets;
+    QString names = pk, marks = QStringLiteral("?");
     for (const auto &a : e.attributes) {
         names += QLatin1Char(',') + SqlSchema::column(a);
         marks += QStringLiteral(",?");
-        sets += (sets.isEmpty() ? QString() : QStringLiteral(",")) + SqlSchema::column(a) + QStringLiteral("=?");
     }
     for (const auto &r : e.relationships) {
         if (r.toMany)
             continue;
         names += QLatin1Char(',') + SqlSchema::column(r);
         marks += QStringLiteral(",?");
-        sets += (sets.isEmpty() ? QString() : QStringLiteral(",")) + SqlSchema::column(r) + QStringLiteral("=?");
     }
     s.insertSql = QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + names + QStringLiteral(") VALUES (")
         + marks + QLatin1Char(')');
@@ -85,9 +83,6 @@ EntityStatements &ManagedObjectContextPrivate::sql(const EntityDescription &e)
         + QStringLiteral(") VALUES ");
     for (int i = 0; i < s.insertBatchRows; ++i)
         s.insertBatchSql += (i ? QStringLiteral(",(") : QStringLiteral("(")) + marks + QLatin1Char(')');
-    if (!sets.isEmpty())
-        s.updateSql = QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + sets + QStringLiteral(" WHERE ")
-            + pk + QStringLiteral("=?");
     s.selectSql = QStringLiteral("SELECT ") + s.columns + QStringLiteral(" FROM ") + table
         + QStringLiteral(" t0 WHERE t0.") + pk + QStringLiteral("=?");
     s.deleteSql = QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE ") + pk + QStringLiteral("=?");
@@ -310,6 +305,19 @@ void ManagedObjectContextPrivate::markChangedObject(ManagedObject *o)
     noteEntityPending(*o->m_entity, 1);
 }
 
+void ManagedObjectContextPrivate::didRevert(ManagedObject *o, int attribute)
+{
+    o->m_changed.reset(size_t(attribute));
+    notePosted(o, attribute);
+    if (o->m_changed.any() || !o->m_changeNoted)
+        return;
+    o->m_changeNoted = false;
+    o->m_committed.reset();
+    changed.remove(o);
+    changedByEntity[size_t(o->m_entity->index)].remove(o);
+    noteEntityPending(*o->m_entity, -1);
+}
+
 void ManagedObjectContextPrivate::willChange(ManagedObject *o, int key)
 {
     if (trackingSuspended)
@@ -488,27 +496,154 @@ bool ManagedObjectContextPrivate::rowExists(const EntityDescription &e, qint64 r
     return rc == SQLITE_ROW;
 }
 
+UpdateStatement &ManagedObjectContextPrivate::updateStatement(const EntityDescription &e, const ColumnMask &mask)
+{
+    EntityStatements &es = sql(e);
+    auto it = es.updates.find(mask);
+    if (it != es.updates.end())
+        return *it->second;
+    if (es.updates.size() >= 64)
+        es.updates.clear();
+    const int attributes = int(e.attributes.size());
+    const int keys = attributes + int(e.relationships.size());
+    QString sets, checks;
+    for (int k = 0; k < keys; ++k) {
+        if (!mask.test(k))
+            continue;
+        const QString column
+            = k < attributes ? SqlSchema::column(e.attributes[k]) : SqlSchema::column(e.relationships[k - attributes]);
+        sets += (sets.isEmpty() ? QString() : QStringLiteral(",")) + column + QStringLiteral("=?");
+        checks += QStringLiteral(" AND ") + column + QStringLiteral(" IS ?");
+    }
+    auto u = std::make_unique<UpdateStatement>();
+    u->sql = QStringLiteral("UPDATE ") + SqlSchema::table(e) + QStringLiteral(" SET ") + sets + QStringLiteral(" WHERE ")
+        + SqlSchema::primaryKey() + QStringLiteral("=?") + checks;
+    return *es.updates.emplace(mask, std::move(u)).first->second;
+}
+
+PersistenceResult<void> ManagedObjectContextPrivate::writeUpdate(ManagedObject *o, StoreValues::BoundTexts &texts)
+{
+    const EntityDescription &e = *o->m_entity;
+    const int attributes = int(e.attributes.size());
+    const int keys = attributes + int(e.relationships.size());
+    // Only what differs from what this context read is written (a value set and set back
+    // again, or one the other context saved alike meanwhile, is not).
+    ColumnMask mask;
+    bool checkFailed = false;
+    for (int i = 0; i < attributes; ++i) {
+        if (!o->m_changed.test(size_t(i)))
+            continue;
+        Q_ASSERT(o->m_committed);
+        if (!StoreValues::same(o->m_values[size_t(i)], o->m_committed[size_t(i)]))
+            mask.set(i);
+    }
+    saveTargets.resize(size_t(e.relationships.size()));
+    for (const auto &r : e.relationships) {
+        const int k = attributes + r.index;
+        if (r.toMany || !o->m_changed.test(size_t(k)))
+            continue;
+        const qint64 target = toOneRowForSave(o, r.index, &checkFailed);
+        saveTargets[size_t(r.index)] = target;
+        if (target != o->m_links[size_t(r.index)].storedRowId)
+            mask.set(k);
+    }
+    if (checkFailed)
+        return store.error(QStringLiteral("Cannot update a %1").arg(e.name));
+    if (mask.none())
+        return {};
+
+    // The values this context read of the written columns: the update holds only where
+    // the row still has them.
+    auto bindRead = [&](sqlite3_stmt *s, int column) {
+        for (int k = 0; k < keys; ++k) {
+            if (!mask.test(k))
+                continue;
+            if (k < attributes) {
+                StoreValues::bind(s, column++, e.attributes[k].type, o->m_committed[size_t(k)], texts);
+            } else if (const qint64 read = o->m_links[size_t(k - attributes)].storedRowId) {
+                sqlite3_bind_int64(s, column++, read);
+            } else {
+                sqlite3_bind_null(s, column++);
+            }
+        }
+        return column;
+    };
+    const qint64 rowId = o->m_rowId;
+    UpdateStatement &u = updateStatement(e, mask);
+    sqlite3_stmt *s = u.statement.get(store, u.sql);
+    if (!s)
+        return store.error(QStringLiteral("Cannot update a %1").arg(e.name));
+    {
+        StatementScope scope(s);
+        texts.clear();
+        int column = 1;
+        for (int k = 0; k < keys; ++k) {
+            if (!mask.test(k))
+                continue;
+            if (k < attributes)
+                StoreValues::bind(s, column++, e.attributes[k].type, o->m_values[size_t(k)], texts);
+            else if (const qint64 target = saveTargets[size_t(k - attributes)])
+                sqlite3_bind_int64(s, column++, target);
+            else
+                sqlite3_bind_null(s, column++);
+        }
+        sqlite3_bind_int64(s, column++, rowId);
+        bindRead(s, column);
+        if (sqlite3_step(s) != SQLITE_DONE)
+            return store.error(QStringLiteral("Cannot update a %1").arg(e.name));
+        if (sqlite3_changes(store.handle()) > 0)
+            return {};
+    }
+
+    // Nothing updated: the row is gone (the other context deleted it; its merge follows),
+    // or another save changed one of the columns since this context read them.
+    QString tests;
+    for (int k = 0; k < keys; ++k) {
+        if (!mask.test(k))
+            continue;
+        const QString column
+            = k < attributes ? SqlSchema::column(e.attributes[k]) : SqlSchema::column(e.relationships[k - attributes]);
+        tests += (tests.isEmpty() ? QString() : QStringLiteral(",")) + column + QStringLiteral(" IS ?");
+    }
+    sqlite3_stmt *q = store.statement(QStringLiteral("SELECT ") + tests + QStringLiteral(" FROM ") + SqlSchema::table(e)
+                                      + QStringLiteral(" WHERE ") + SqlSchema::primaryKey() + QStringLiteral("=?"));
+    if (!q)
+        return store.error(QStringLiteral("Cannot update a %1").arg(e.name));
+    StatementScope scope(q);
+    sqlite3_bind_int64(q, bindRead(q, 1), rowId);
+    const int rc = sqlite3_step(q);
+    if (rc == SQLITE_DONE)
+        return {};
+    if (rc != SQLITE_ROW)
+        return store.error(QStringLiteral("Cannot update a %1").arg(e.name));
+    QStringList changedMeanwhile;
+    int column = 0;
+    for (int k = 0; k < keys; ++k)
+        if (mask.test(k) && !sqlite3_column_int(q, column++))
+            changedMeanwhile.append(keyName(e, k));
+    return PersistenceError::make(
+        PersistenceError::Code::Conflict,
+        QStringLiteral("Another save changed %1 of the %2 %3 since this context read it; nothing was saved")
+            .arg(changedMeanwhile.join(QStringLiteral(", ")), e.name)
+            .arg(rowId));
+}
+
 PersistenceResult<void> ManagedObjectContextPrivate::writeChanges(MergeChanges &changes)
 {
     if (!store.isOpen())
         return PersistenceError::make(PersistenceError::Code::SqlError, QStringLiteral("The store is not loaded"));
-    auto failed = [this](const QString &what) -> PersistenceError {
-        PersistenceError e = store.error(what);
+    auto abandon = [this](PersistenceError e) -> PersistenceError {
         store.exec("ROLLBACK");
         for (auto *o : std::as_const(inserted))
             o->m_savingRowId = 0;
         return e;
     };
+    auto failed = [this, &abandon](const QString &what) -> PersistenceError { return abandon(store.error(what)); };
     if (!store.exec("BEGIN IMMEDIATE"))
         return failed(QStringLiteral("Cannot start the save"));
     verifiedRows.clear();
     StoreValues::BoundTexts texts; // of the row (or rows) being written
     texts.reserve(64);
-
-    // Values of faults are needed for full-row writes.
-    for (auto *o : std::as_const(changed))
-        if (o->m_flags & ManagedObject::Fault)
-            fireFault(o);
 
     // Row ids for the new objects, from a counter per entity that never goes back.
     QHash<const EntityDescription *, QList<ManagedObject *>> insertsByEntity;
@@ -547,43 +682,6 @@ PersistenceResult<void> ManagedObjectContextPrivate::writeChanges(MergeChanges &
         sqlite3_bind_int64(u, 2, next);
         if (sqlite3_step(u) != SQLITE_DONE)
             return failed(QStringLiteral("Cannot number the new objects"));
-    }
-
-    // Deletes, with every join row and every column that pointed at them.
-    for (auto *o : std::as_const(deleted)) {
-        if (!o->m_rowId)
-            continue;
-        const EntityDescription &e = *o->m_entity;
-        EntityStatements &es = sql(e);
-        for (const auto &r : e.relationships) {
-            auto &per = *es.relationships[size_t(r.index)];
-            if (!per.joinDeleteAllSql.isEmpty()) {
-                sqlite3_stmt *s = per.joinDeleteAll.get(store, per.joinDeleteAllSql);
-                if (!s)
-                    return failed(QStringLiteral("Cannot delete a %1").arg(e.name));
-                StatementScope scope(s);
-                sqlite3_bind_int64(s, 1, o->m_rowId);
-                if (sqlite3_step(s) != SQLITE_DONE)
-                    return failed(QStringLiteral("Cannot delete a %1").arg(e.name));
-            }
-            if (!per.nullifySql.isEmpty()) {
-                sqlite3_stmt *s = per.nullify.get(store, per.nullifySql);
-                if (!s)
-                    return failed(QStringLiteral("Cannot delete a %1").arg(e.name));
-                StatementScope scope(s);
-                sqlite3_bind_int64(s, 1, o->m_rowId);
-                if (sqlite3_step(s) != SQLITE_DONE)
-                    return failed(QStringLiteral("Cannot delete a %1").arg(e.name));
-            }
-        }
-        sqlite3_stmt *s = es.remove.get(store, es.deleteSql);
-        if (!s)
-            return failed(QStringLiteral("Cannot delete a %1").arg(e.name));
-        StatementScope scope(s);
-        sqlite3_bind_int64(s, 1, o->m_rowId);
-        if (sqlite3_step(s) != SQLITE_DONE)
-            return failed(QStringLiteral("Cannot delete a %1").arg(e.name));
-        changes.deleted.append(o->objectID());
     }
 
     for (auto it = insertsByEntity.cbegin(); it != insertsByEntity.cend(); ++it) {
@@ -630,30 +728,55 @@ PersistenceResult<void> ManagedObjectContextPrivate::writeChanges(MergeChanges &
         sqlite3_reset(s);
     }
 
+    // Changes of stored objects, before the deletes: an object unlinked from one this save
+    // deletes still reads as pointing at it.
     for (auto *o : std::as_const(changed)) {
         if (o->m_flags & (ManagedObject::Deleted | ManagedObject::Gone | ManagedObject::Discarded)
             || o->m_changed.none())
             continue;
-        const EntityDescription &e = *o->m_entity;
-        EntityStatements &es = sql(e);
-        const int attributes = int(e.attributes.size());
-        bool needsRowWrite = false;
-        for (int k = 0; k < attributes + int(e.relationships.size()) && !needsRowWrite; ++k)
-            needsRowWrite = o->m_changed.test(size_t(k)) && (k < attributes || !e.relationships[k - attributes].toMany);
-        if (needsRowWrite && !es.updateSql.isEmpty()) {
-            sqlite3_stmt *s = es.update.get(store, es.updateSql);
-            if (!s)
-                return failed(QStringLiteral("Cannot update a %1").arg(e.name));
-            StatementScope scope(s);
-            texts.clear();
-            bool checkFailed = false;
-            bindRow(this, s, o, false, &checkFailed, texts);
-            if (checkFailed || sqlite3_step(s) != SQLITE_DONE)
-                return failed(QStringLiteral("Cannot update a %1").arg(e.name));
-        }
+        auto written = writeUpdate(o, texts);
+        if (!written.ok())
+            return abandon(written.error());
         const ObjectId id = o->objectID();
         changes.updated.append(id);
         changes.changedKeys.insert(id, o->changedKeys());
+    }
+
+    // Deletes, with every join row and every column that pointed at them.
+    for (auto *o : std::as_const(deleted)) {
+        if (!o->m_rowId)
+            continue;
+        const EntityDescription &e = *o->m_entity;
+        EntityStatements &es = sql(e);
+        for (const auto &r : e.relationships) {
+            auto &per = *es.relationships[size_t(r.index)];
+            if (!per.joinDeleteAllSql.isEmpty()) {
+                sqlite3_stmt *s = per.joinDeleteAll.get(store, per.joinDeleteAllSql);
+                if (!s)
+                    return failed(QStringLiteral("Cannot delete a %1").arg(e.name));
+                StatementScope scope(s);
+                sqlite3_bind_int64(s, 1, o->m_rowId);
+                if (sqlite3_step(s) != SQLITE_DONE)
+                    return failed(QStringLiteral("Cannot delete a %1").arg(e.name));
+            }
+            if (!per.nullifySql.isEmpty()) {
+                sqlite3_stmt *s = per.nullify.get(store, per.nullifySql);
+                if (!s)
+                    return failed(QStringLiteral("Cannot delete a %1").arg(e.name));
+                StatementScope scope(s);
+                sqlite3_bind_int64(s, 1, o->m_rowId);
+                if (sqlite3_step(s) != SQLITE_DONE)
+                    return failed(QStringLiteral("Cannot delete a %1").arg(e.name));
+            }
+        }
+        sqlite3_stmt *s = es.remove.get(store, es.deleteSql);
+        if (!s)
+            return failed(QStringLiteral("Cannot delete a %1").arg(e.name));
+        StatementScope scope(s);
+        sqlite3_bind_int64(s, 1, o->m_rowId);
+        if (sqlite3_step(s) != SQLITE_DONE)
+            return failed(QStringLiteral("Cannot delete a %1").arg(e.name));
+        changes.deleted.append(o->objectID());
     }
 
     // Join rows in key order: the B-tree then grows at its end instead of all over.

@@ -7,6 +7,7 @@
 #include <QSet>
 
 #include <atomic>
+#include <unordered_map>
 #include <vector>
 
 // One change of a many-to-many pair, kept until the save writes it as a join row.
@@ -32,12 +33,39 @@ struct MergeChanges
     QHash<ObjectId, QStringList> changedKeys;
 };
 
+// The columns one update writes: bit k for key k (the attributes, then the relationships).
+struct ColumnMask
+{
+    quint64 words[2] = {0, 0};
+    void set(int key) { words[key / 64] |= quint64(1) << (key % 64); }
+    bool test(int key) const { return words[key / 64] & (quint64(1) << (key % 64)); }
+    bool none() const { return !words[0] && !words[1]; }
+    friend bool operator==(const ColumnMask &a, const ColumnMask &b)
+    {
+        return a.words[0] == b.words[0] && a.words[1] == b.words[1];
+    }
+};
+struct ColumnMaskHash
+{
+    size_t operator()(const ColumnMask &m) const { return qHashMulti(0, m.words[0], m.words[1]); }
+};
+
+// An update of some columns of one row, which holds only where those columns still have
+// the values this context read: "UPDATE t SET a=?,b=? WHERE Z_PK=? AND a IS ? AND b IS ?".
+struct UpdateStatement
+{
+    QString sql;
+    CachedStatement statement;
+};
+
 // The statements of one entity, made once per connection.
 struct EntityStatements
 {
     QString columns; // StoreSchema::selectColumns(entity, "t0")
-    QString insertSql, updateSql, selectSql, deleteSql;
-    CachedStatement insert, update, select, remove;
+    QString insertSql, selectSql, deleteSql;
+    CachedStatement insert, select, remove;
+    // By the columns they write; an import sets the same few, so they are few.
+    std::unordered_map<ColumnMask, std::unique_ptr<UpdateStatement>, ColumnMaskHash> updates;
     // Many new rows at once: SQLite's work per statement is then shared by the rows.
     int insertBatchRows = 1;
     QString insertBatchSql;
@@ -112,6 +140,7 @@ public:
     // The same inserted and changed objects by entity, for fetches.
     std::vector<QSet<ManagedObject *>> insertedByEntity, changedByEntity;
     QHash<QPair<const EntityDescription *, qint64>, bool> verifiedRows; // during a save: rows that exist
+    std::vector<qint64> saveTargets; // during a save: the to-one targets of one updated row
 
     QHash<FetchTextKey, QString> fetchTexts; // fetches without sort descriptors
 
@@ -136,6 +165,8 @@ public:
     void noteJoin(const RelationshipDescription &r, ManagedObject *a, ManagedObject *b, bool added);
     void noteEntityPending(const EntityDescription &e, int delta);
     void markChangedObject(ManagedObject *o);
+    // An attribute set back to the value this context read: no longer a change.
+    void didRevert(ManagedObject *o, int attributeIndex);
     void clearPendingWork();
     bool rowExists(const EntityDescription &e, qint64 rowId, bool *failed);
 
@@ -150,6 +181,10 @@ public:
     // Save, merge and forgetting.
     PersistenceResult<void> save();
     PersistenceResult<void> writeChanges(MergeChanges &changes);
+    // Writes the changed columns of an object that is stored; a conflict when another
+    // save changed one of them since this context read it.
+    PersistenceResult<void> writeUpdate(ManagedObject *o, StoreValues::BoundTexts &texts);
+    UpdateStatement &updateStatement(const EntityDescription &e, const ColumnMask &mask);
     void merge(const MergeChanges &changes);
     void forget(const DoomedRows &doomed);
     void purgeReferences(const DoomedRows &doomed);

@@ -11,10 +11,12 @@ struct PersistenceError
         None,
         OpenFailed,        // the store file could not be opened or created
         Corrupt,           // the file is not a store, or is damaged
+        ReadOnly,          // the store can be read but not written
         NewerVersion,      // the file was written by a newer schema than this program knows
         SqlError,          // a statement failed (disk full, read-only, locked, ...)
         InvalidFetch,      // the fetch request names an unknown entity or key
         InvalidPredicate,  // predicate text that cannot be parsed or does not fit the entity
+        Conflict,          // a save would overwrite what another context saved since it read it
     };
 
     Code code = Code::None;

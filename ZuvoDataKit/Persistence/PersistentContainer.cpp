@@ -61,6 +61,16 @@ PersistenceResult<void> PersistentContainer::load()
     if (d->loaded)
         return {};
     QMutexLocker lock(&d->adminLock);
+    // Nothing is written to a file before it is known to be a store of the model (or
+    // there is none, or an empty one).
+    auto kind = StoreSchema::inspect(d->path, *d->model);
+    if (!kind.ok())
+        return kind.error();
+    if (kind.value() != StoreSchema::FileKind::Store) {
+        auto created = StoreSchema::create(d->path, *d->model, d->busyTimeout);
+        if (!created.ok())
+            return created;
+    }
     auto opened = d->admin.open(d->path, d->busyTimeout);
     if (!opened.ok())
         return opened;

@@ -22,8 +22,11 @@ public:
     PersistentContainer(const ModelDescription &model, QString storePath, QObject *parent = nullptr);
     ~PersistentContainer() override;
 
-    // Opens or creates the store and checks its schema version. Fails with NewerVersion
-    // for a file of a newer model, Corrupt for a file that is not a store.
+    // Opens the store, or creates it where there is no file or an empty one, and brings
+    // its schema up to date. Fails, leaving the file as it was, with NewerVersion for a
+    // store of a newer schema, Corrupt for a file that is not a store of the model,
+    // ReadOnly for a store that cannot be written and OpenFailed for one that cannot be
+    // opened.
     PersistenceResult<void> load();
     bool isLoaded() const;
 

@@ -4,28 +4,39 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
 #include <QSet>
 #include <QTimeZone>
+#include <QUrl>
 
 #include <sqlite3.h>
 
 #include <cmath>
+#include <optional>
 
 StoreConnection::~StoreConnection()
 {
     close();
 }
 
-PersistenceResult<void> StoreConnection::open(const QString &path, int busyTimeoutMs)
+PersistenceResult<void> StoreConnection::open(const QString &path, int busyTimeoutMs, bool create)
 {
     close();
     const QByteArray file = path.toUtf8();
-    const int rc = sqlite3_open_v2(file.constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    const int rc = sqlite3_open_v2(file.constData(), &m_db,
+                                   SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         const QString message = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QString::fromUtf8(sqlite3_errstr(rc));
         close();
         return PersistenceError::make(PersistenceError::Code::OpenFailed,
                                       QStringLiteral("Cannot open the store %1: %2").arg(path, message));
+    }
+    // SQLite falls back to reading a file it may not write; every save would fail.
+    if (sqlite3_db_readonly(m_db, "main") == 1) {
+        close();
+        return PersistenceError::make(PersistenceError::Code::ReadOnly,
+                                      QStringLiteral("The store %1 cannot be written").arg(path));
     }
     sqlite3_extended_result_codes(m_db, 1);
     sqlite3_busy_timeout(m_db, busyTimeoutMs);
@@ -183,8 +194,11 @@ int StoreConnection::lastErrorCode() const
 PersistenceError StoreConnection::error(const QString &what) const
 {
     const int code = lastErrorCode() & 0xff;
-    const auto kind = (code == SQLITE_NOTADB || code == SQLITE_CORRUPT) ? PersistenceError::Code::Corrupt
-                                                                         : PersistenceError::Code::SqlError;
+    auto kind = PersistenceError::Code::SqlError;
+    if (code == SQLITE_NOTADB || code == SQLITE_CORRUPT)
+        kind = PersistenceError::Code::Corrupt;
+    else if (code == SQLITE_READONLY)
+        kind = PersistenceError::Code::ReadOnly;
     return PersistenceError::make(kind, what + QStringLiteral(": ") + lastError());
 }
 
@@ -428,75 +442,266 @@ QString selectColumns(const EntityDescription &entity, const QString &alias)
     return sql;
 }
 
-PersistenceResult<void> prepare(StoreConnection &c, const ModelDescription &model)
+namespace {
+
+quint32 bigEndian32(const QByteArray &bytes, int at)
 {
-    // The first read tells a store from a file that is not one.
-    sqlite3_stmt *s = c.statement(QStringLiteral("PRAGMA user_version"));
+    return (quint32(quint8(bytes[at])) << 24) | (quint32(quint8(bytes[at + 1])) << 16)
+        | (quint32(quint8(bytes[at + 2])) << 8) | quint32(quint8(bytes[at + 3]));
+}
+
+PersistenceError notAStore(const QString &path, const QString &why)
+{
+    return PersistenceError::make(PersistenceError::Code::Corrupt,
+                                  QStringLiteral("The file %1 is not a store of this program: %2").arg(path, why));
+}
+
+PersistenceError otherModel(const QString &stored, const ModelDescription &model)
+{
+    return PersistenceError::make(
+        PersistenceError::Code::Corrupt,
+        QStringLiteral("The file holds a store of the model \"%1\", not \"%2\"").arg(stored, model.name));
+}
+
+PersistenceError newerVersion(int version, const ModelDescription &model)
+{
+    return PersistenceError::make(
+        PersistenceError::Code::NewerVersion,
+        QStringLiteral("The store was written by a newer version of the program (schema %1; this program knows %2)")
+            .arg(version)
+            .arg(model.version));
+}
+
+// One value of a query on a connection of its own; none when there is no row.
+std::optional<QString> queryText(sqlite3 *db, const char *sql, int *rc)
+{
+    sqlite3_stmt *s = nullptr;
+    *rc = sqlite3_prepare_v2(db, sql, -1, &s, nullptr);
+    std::optional<QString> value;
+    if (*rc == SQLITE_OK) {
+        *rc = sqlite3_step(s);
+        if (*rc == SQLITE_ROW) {
+            value = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(s, 0)));
+            *rc = SQLITE_OK;
+        } else if (*rc == SQLITE_DONE) {
+            *rc = SQLITE_OK;
+        }
+    }
+    sqlite3_finalize(s);
+    return value;
+}
+
+// Who made the store of the connection: the model name in its metadata, empty when it has
+// none. Fails when the file cannot be read as a database.
+PersistenceResult<QString> storedModelName(StoreConnection &c)
+{
+    const QString what = QStringLiteral("Cannot read the store's model");
+    sqlite3_stmt *s
+        = c.statement(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='table' AND name='Z_METADATA'"));
     if (!s)
-        return c.error(QStringLiteral("The store cannot be read"));
-    int version = 0;
+        return c.error(what);
     {
         StatementScope scope(s);
         if (sqlite3_step(s) != SQLITE_ROW)
-            return c.error(QStringLiteral("The store cannot be read"));
-        version = sqlite3_column_int(s, 0);
+            return c.error(what);
+        if (sqlite3_column_int(s, 0) == 0)
+            return QString();
     }
-    if (version > model.version)
-        return PersistenceError::make(
-            PersistenceError::Code::NewerVersion,
-            QStringLiteral("The store was written by a newer version of the program (schema %1; this program knows %2)")
-                .arg(version)
-                .arg(model.version));
-    if (version < 0)
+    sqlite3_stmt *m = c.statement(QStringLiteral("SELECT \"Z_VALUE\" FROM \"Z_METADATA\" WHERE \"Z_KEY\"='model'"));
+    if (!m)
+        return c.error(what);
+    StatementScope scope(m);
+    const int rc = sqlite3_step(m);
+    if (rc == SQLITE_ROW)
+        return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(m, 0)));
+    if (rc == SQLITE_DONE)
+        return QString();
+    return c.error(what);
+}
+
+} // namespace
+
+PersistenceResult<FileKind> inspect(const QString &path, const ModelDescription &model)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        return FileKind::None;
+    if (!info.isFile())
+        return PersistenceError::make(PersistenceError::Code::OpenFailed,
+                                      QStringLiteral("The store %1 is not a file").arg(path));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return PersistenceError::make(PersistenceError::Code::OpenFailed,
+                                      QStringLiteral("Cannot read the store %1: %2").arg(path, file.errorString()));
+    const qint64 size = file.size();
+    if (size == 0)
+        return FileKind::Empty;
+    const QByteArray header = file.read(100);
+    file.close();
+    if (header.size() < 100 || !header.startsWith(QByteArrayView("SQLite format 3\0", 16)))
+        return notAStore(path, QStringLiteral("it is no SQLite database"));
+    // The size the header gives is kept up to date by every writer since long; a file
+    // shorter than that was cut off.
+    const quint32 rawPageSize = (quint32(quint8(header[16])) << 8) | quint32(quint8(header[17]));
+    const qint64 pageSize = rawPageSize == 1 ? 65536 : rawPageSize;
+    const quint32 pages = bigEndian32(header, 28);
+    if (pages && bigEndian32(header, 24) == bigEndian32(header, 92) && size < qint64(pages) * pageSize)
         return PersistenceError::make(PersistenceError::Code::Corrupt,
-                                      QStringLiteral("The store has an unknown schema version %1").arg(version));
+                                      QStringLiteral("The store %1 is incomplete: the file was cut short").arg(path));
 
-    if (!c.exec("PRAGMA journal_mode=WAL") || !c.exec("PRAGMA synchronous=NORMAL"))
-        return c.error(QStringLiteral("Cannot set up the store"));
+    // Read only. A file in WAL mode is read through its log, whose companion files SQLite
+    // makes when they are missing; with no log there is nothing but the file to read, and
+    // reading it as an unchanging file makes none.
+    const bool walMode = header[18] == 2 || header[19] == 2;
+    QString uri = QUrl::fromLocalFile(info.absoluteFilePath()).toString(QUrl::FullyEncoded);
+    uri += walMode && !QFileInfo::exists(path + QStringLiteral("-wal")) ? QStringLiteral("?immutable=1")
+                                                                       : QStringLiteral("?mode=ro");
+    sqlite3 *db = nullptr;
+    int rc = sqlite3_open_v2(uri.toUtf8().constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX,
+                             nullptr);
+    auto unreadable = [&]() -> PersistenceError {
+        const QString message = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
+        const int code = (db ? sqlite3_errcode(db) : rc) & 0xff;
+        sqlite3_close_v2(db);
+        if (code == SQLITE_NOTADB || code == SQLITE_CORRUPT)
+            return notAStore(path, message);
+        return PersistenceError::make(PersistenceError::Code::OpenFailed,
+                                      QStringLiteral("Cannot read the store %1: %2").arg(path, message));
+    };
+    if (rc != SQLITE_OK)
+        return unreadable();
+    const auto hasMetadata
+        = queryText(db, "SELECT count(*) FROM sqlite_master WHERE type='table' AND name='Z_METADATA'", &rc);
+    if (rc != SQLITE_OK)
+        return unreadable();
+    if (hasMetadata.value_or(QString()) != QLatin1String("1")) {
+        sqlite3_close_v2(db);
+        return notAStore(path, QStringLiteral("it holds other data"));
+    }
+    const auto stored = queryText(db, "SELECT \"Z_VALUE\" FROM \"Z_METADATA\" WHERE \"Z_KEY\"='model'", &rc);
+    if (rc != SQLITE_OK)
+        return unreadable();
+    const auto version = queryText(db, "PRAGMA user_version", &rc);
+    if (rc != SQLITE_OK)
+        return unreadable();
+    sqlite3_close_v2(db);
+    if (!stored || stored->isEmpty())
+        return notAStore(path, QStringLiteral("it names no model"));
+    if (*stored != model.name)
+        return otherModel(*stored, model);
+    const int schema = version.value_or(QString()).toInt();
+    if (schema > model.version)
+        return newerVersion(schema, model);
+    if (schema < 0)
+        return PersistenceError::make(PersistenceError::Code::Corrupt,
+                                      QStringLiteral("The store has an unknown schema version %1").arg(schema));
+    return FileKind::Store;
+}
 
-    if (!c.exec("BEGIN IMMEDIATE"))
-        return c.error(QStringLiteral("Cannot set up the store"));
+PersistenceResult<void> create(const QString &path, const ModelDescription &model, int busyTimeoutMs)
+{
+    // Made whole beside the place and then moved there, so that the place holds no file,
+    // an empty one or a whole store, even when the program stops half-way.
+    const QString scratch = path + QStringLiteral("-new");
+    for (const QString &suffix : {QString(), QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")})
+        QFile::remove(scratch + suffix);
+    {
+        StoreConnection c;
+        auto opened = c.open(scratch, busyTimeoutMs, true);
+        if (!opened.ok())
+            return PersistenceError::make(opened.error().code,
+                                          QStringLiteral("Cannot create the store %1: %2").arg(path, opened.error().message));
+        auto prepared = prepare(c, model);
+        if (!prepared.ok()) {
+            c.close();
+            QFile::remove(scratch);
+            return prepared;
+        }
+    }
+    const QFileInfo there(path);
+    if (there.exists() && there.size() == 0 && !QFile::remove(path)) {
+        QFile::remove(scratch);
+        return PersistenceError::make(PersistenceError::Code::OpenFailed,
+                                      QStringLiteral("Cannot create the store %1: the empty file cannot be replaced").arg(path));
+    }
+    if (!QFile::rename(scratch, path)) {
+        QFile::remove(scratch);
+        // Made meanwhile by another instance of the program: that one is opened.
+        if (QFileInfo(path).size() > 0)
+            return {};
+        return PersistenceError::make(PersistenceError::Code::OpenFailed,
+                                      QStringLiteral("Cannot create the store %1: the file cannot be moved into place").arg(path));
+    }
+    return {};
+}
+
+PersistenceResult<void> prepare(StoreConnection &c, const ModelDescription &model)
+{
+    // Checked again under the write lock, before anything is written: the file may have
+    // changed since it was inspected.
+    if (!c.exec("BEGIN IMMEDIATE")) {
+        PersistenceError e = c.error(QStringLiteral("The store cannot be written"));
+        // A log or lock file that cannot be made beside the store (a read-only folder).
+        if ((c.lastErrorCode() & 0xff) == SQLITE_CANTOPEN)
+            e.code = PersistenceError::Code::ReadOnly;
+        return e;
+    }
     auto fail = [&c](const QString &what) -> PersistenceResult<void> {
         PersistenceError e = c.error(what);
         c.exec("ROLLBACK");
         return e;
     };
-    // Older files and new ones get what is missing: tables, then columns, then indexes.
-    // A column never changes type or goes away; a model change that needs that is a
-    // numbered step here.
-    // A store names its model: a file of another model is not altered.
-    if (!c.exec("CREATE TABLE IF NOT EXISTS \"Z_METADATA\" (\"Z_KEY\" TEXT PRIMARY KEY, \"Z_VALUE\" TEXT)"))
-        return fail(QStringLiteral("Cannot set up the store"));
+    auto refuse = [&c](PersistenceError e) -> PersistenceResult<void> {
+        c.exec("ROLLBACK");
+        return e;
+    };
+    sqlite3_stmt *s = c.statement(QStringLiteral("PRAGMA user_version"));
+    if (!s)
+        return fail(QStringLiteral("The store cannot be read"));
+    int version = 0;
     {
-        sqlite3_stmt *m = c.statement(QStringLiteral("SELECT \"Z_VALUE\" FROM \"Z_METADATA\" WHERE \"Z_KEY\"='model'"));
-        if (!m)
-            return fail(QStringLiteral("Cannot read the store's model"));
-        QString stored;
-        {
-            StatementScope scope(m);
-            const int rc = sqlite3_step(m);
-            if (rc == SQLITE_ROW)
-                stored = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(m, 0)));
-            else if (rc != SQLITE_DONE)
-                return fail(QStringLiteral("Cannot read the store's model"));
-        }
-        if (!stored.isEmpty() && stored != model.name) {
-            c.exec("ROLLBACK");
-            return PersistenceError::make(
-                PersistenceError::Code::Corrupt,
-                QStringLiteral("The file holds a store of the model \"%1\", not \"%2\"").arg(stored, model.name));
-        }
-        if (stored.isEmpty()) {
-            sqlite3_stmt *w = c.statement(
-                QStringLiteral("INSERT INTO \"Z_METADATA\" (\"Z_KEY\", \"Z_VALUE\") VALUES ('model', ?)"));
-            if (!w)
-                return fail(QStringLiteral("Cannot set up the store"));
-            StatementScope scope(w);
-            const QByteArray name = model.name.toUtf8();
-            sqlite3_bind_text(w, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
-            if (sqlite3_step(w) != SQLITE_DONE)
-                return fail(QStringLiteral("Cannot set up the store"));
-        }
+        StatementScope scope(s);
+        if (sqlite3_step(s) != SQLITE_ROW)
+            return fail(QStringLiteral("The store cannot be read"));
+        version = sqlite3_column_int(s, 0);
+    }
+    const auto stored = storedModelName(c);
+    if (!stored.ok())
+        return refuse(stored.error());
+    if (stored.value().isEmpty()) {
+        // Only a file without any table becomes a store.
+        sqlite3_stmt *t = c.statement(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+        if (!t)
+            return fail(QStringLiteral("The store cannot be read"));
+        StatementScope scope(t);
+        if (sqlite3_step(t) != SQLITE_ROW)
+            return fail(QStringLiteral("The store cannot be read"));
+        if (sqlite3_column_int(t, 0) != 0 || version != 0)
+            return refuse(notAStore(QString::fromUtf8(sqlite3_db_filename(c.handle(), "main")),
+                                    QStringLiteral("it holds other data")));
+    } else if (stored.value() != model.name) {
+        return refuse(otherModel(stored.value(), model));
+    }
+    if (version > model.version)
+        return refuse(newerVersion(version, model));
+    if (version < 0)
+        return refuse(PersistenceError::make(PersistenceError::Code::Corrupt,
+                                             QStringLiteral("The store has an unknown schema version %1").arg(version)));
+
+    // Older files get what is missing: tables, then columns, then indexes. A column never
+    // changes type or goes away; a model change that needs that is a numbered step here.
+    if (stored.value().isEmpty()) {
+        if (!c.exec("CREATE TABLE \"Z_METADATA\" (\"Z_KEY\" TEXT PRIMARY KEY, \"Z_VALUE\" TEXT)"))
+            return fail(QStringLiteral("Cannot set up the store"));
+        sqlite3_stmt *w
+            = c.statement(QStringLiteral("INSERT INTO \"Z_METADATA\" (\"Z_KEY\", \"Z_VALUE\") VALUES ('model', ?)"));
+        if (!w)
+            return fail(QStringLiteral("Cannot set up the store"));
+        StatementScope scope(w);
+        const QByteArray name = model.name.toUtf8();
+        sqlite3_bind_text(w, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+        if (sqlite3_step(w) != SQLITE_DONE)
+            return fail(QStringLiteral("Cannot set up the store"));
     }
     QStringList statements;
     statements << QStringLiteral(
@@ -557,6 +762,9 @@ PersistenceResult<void> prepare(StoreConnection &c, const ModelDescription &mode
         return fail(QStringLiteral("Cannot set up the store"));
     if (!c.exec("COMMIT"))
         return fail(QStringLiteral("Cannot set up the store"));
+    // WAL, once the file is known to be a store: a no-op for one that is in WAL mode.
+    if (!c.exec("PRAGMA journal_mode=WAL") || !c.exec("PRAGMA synchronous=NORMAL"))
+        return c.error(QStringLiteral("Cannot set up the store"));
     return {};
 }
 

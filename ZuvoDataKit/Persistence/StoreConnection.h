@@ -22,7 +22,9 @@ public:
     StoreConnection(const StoreConnection &) = delete;
     StoreConnection &operator=(const StoreConnection &) = delete;
 
-    PersistenceResult<void> open(const QString &path, int busyTimeoutMs);
+    // Opens the file for reading and writing (made when missing, with create). A file that
+    // can only be read is refused (ReadOnly).
+    PersistenceResult<void> open(const QString &path, int busyTimeoutMs, bool create = false);
     void close();
     bool isOpen() const { return m_db != nullptr; }
     sqlite3 *handle() const { return m_db; }
@@ -110,13 +112,29 @@ QVariant read(sqlite3_stmt *statement, int column, AttributeType type);
 void bindVariant(sqlite3_stmt *statement, int index, const QVariant &value);
 // Turns a value into the attribute's value form (unset scalars become 0/false).
 QVariant normalized(AttributeType type, const QVariant &value);
+// Whether two values in the value form are the same (a null text is not an empty one).
+inline bool same(const QVariant &a, const QVariant &b) { return a.isNull() == b.isNull() && a == b; }
 double dateToStore(const QDateTime &date);
 QDateTime dateFromStore(double seconds);
 } // namespace StoreValues
 
 namespace StoreSchema {
-// Creates what is missing of the model's tables, columns and indexes, and checks and
-// writes the schema version. Fails for a newer or corrupt file.
+enum class FileKind {
+    None,  // no file: a new store is made
+    Empty, // an empty file: a new store is made in its place
+    Store, // a store of the model, of this or an older schema version
+};
+// Tells what the file at the path is, reading it only: nothing is written to it, and no
+// companion file is made beside it. Anything but no file, an empty one or a store of the
+// model is an error: Corrupt for a file that is not a store of the model (another
+// program's database, another model's store, a damaged or cut-off file), NewerVersion
+// for a store of a newer schema, OpenFailed for a file that cannot be read.
+PersistenceResult<FileKind> inspect(const QString &path, const ModelDescription &model);
+// Makes a new store of the model at the path, where there is no file or an empty one.
+PersistenceResult<void> create(const QString &path, const ModelDescription &model, int busyTimeoutMs);
+// Creates what is missing of the model's tables, columns and indexes, checks and writes
+// the schema version, then puts the file in WAL mode. Refuses, before writing anything,
+// a file that holds anything but a store of the model (an empty database becomes one).
 PersistenceResult<void> prepare(StoreConnection &connection, const ModelDescription &model);
 // The column list of a row read (Z_PK first, then attributes, then to-one columns), with
 // the given table alias ("t0").

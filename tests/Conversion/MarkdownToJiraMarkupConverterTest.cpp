@@ -53,19 +53,22 @@ TEST(MarkdownToJiraMarkupConverter, JiraToMarkdown)
         {"code", u"{code}"_s, u"```"_s},
         {"link", u"[Guide|/wiki/guide]"_s, u"[Guide](/wiki/guide)"_s},
         {"image", u"!screen.png!"_s, u"![Image](screen.png)"_s},
-        {"numbered list", u"# one\n# two\n"_s, u"1. one\n2. two\n\n"_s},
-        {"numbered list, CRLF", u"# one\r\n# two\r\nafter"_s, u"1. one\r\n2. two\r\n\r\nafter"_s},
-        {"indented numbered list, CRLF", u" # one\r\n # two\r\n"_s, u"1. one\r\n2. two\r\n\r\n"_s},
+        {"numbered list", u"# one\n# two\n"_s, u"1. one\n2. two\n"_s},
+        {"numbered list, CRLF", u"# one\r\n# two\r\nafter"_s, u"1. one\r\n2. two\r\nafter"_s},
+        {"indented numbered list, CRLF", u" # one\r\n # two\r\n"_s, u" 1. one\r\n 2. two\r\n"_s},
         {"heading, CRLF", u"h1. Title\r\ntext\r\n"_s, u"# Title\r\ntext\r\n"_s},
         {"hash inside a sentence", u"issue # 4 is done"_s, u"issue # 4 is done"_s},
         // Mended faults.
-        {"one-item list", u"# only\n"_s, u"1. only\n\n"_s},
+        {"one-item list", u"# only\n"_s, u"1. only\n"_s},
         {"last-line list", u"text\n# last"_s, u"text\n1. last"_s},
         {"two links", u"[a|u1] and [b|u2]"_s, u"[a](u1) and [b](u2)"_s},
         {"exclamations", u"wow!! really!"_s, u"wow!! really!"_s},
         {"code block untouched", u"{code}\n*x* [a|b] !c! bq. y\nh1. z\n{code}"_s, u"```\n*x* [a|b] !c! bq. y\nh1. z\n```"_s},
         {"noformat untouched", u"{noformat}*x* [a|b]{noformat}"_s, u"{noformat}*x* [a|b]{noformat}"_s},
         {"unicode", u"*fett* ümlaut\u00a0*grün*"_s, u"**fett** ümlaut\u00a0**grün**"_s},
+        {"quote marker inside a line", u"text bq. Some quote"_s, u"text bq. Some quote"_s},
+        {"plain numbered text", u"1. step\n2. step"_s, u"1\\. step\n2\\. step"_s},
+        {"linked image", u"[!shot.png!|https://x.org]"_s, u"[![Image](shot.png)](https://x.org)"_s},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
@@ -103,10 +106,46 @@ TEST(MarkdownToJiraMarkupConverter, MarkdownToJira)
         {"fenced code untouched", u"```\n# not a title\n- x **y** [a](b) `z`\n```"_s,
          u"{code}\n# not a title\n- x **y** [a](b) `z`\n{code}"_s},
         {"inline code untouched", u"use `**a**` and `[t](u)`"_s, u"use {code}**a**{code} and {code}[t](u){code}"_s},
+        {"numbered list", u"1. one\n2. two\n10. ten"_s, u"# one\n# two\n# ten"_s},
+        {"numbered list keeps its indent", u" 1. one\n 2.\ttwo"_s, u" # one\n #\ttwo"_s},
+        {"a number without a blank is text", u"3.5 percent"_s, u"3.5 percent"_s},
+        {"escaped number", u"1\\. not a list"_s, u"1. not a list"_s},
+        {"linked image", u"[![alt](pic.png)](https://x.org)"_s, u"[!pic.png!|https://x.org]"_s},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
         EXPECT_EQ(toJira(row.from), row.to);
+    }
+}
+
+// A Jira text the user edits as Markdown and saves unchanged goes back as it was.
+TEST(MarkdownToJiraMarkupConverter, JiraTextsSurviveAnEditAsMarkdown)
+{
+    const QString texts[] = {
+        u"# one\n# two\n"_s,
+        u"# one\n# two\nafter"_s,
+        u"intro\r\n# one\r\n# two\r\n\r\nafter"_s,
+        u" # one\n # two\n"_s,
+        u"text\n# last"_s,
+        u"# only"_s,
+        u"#  wide"_s,
+        u"1. typed as text\n2. in Jira"_s,
+        u"bq. Quote"_s,
+        u"text bq. Some quote"_s,
+        u"bq. one\nand bq. two"_s,
+        u"[Guide|/wiki/guide]"_s,
+        u"[Some text|]"_s,
+        u"[|https://x.org]"_s,
+        u"see [a|u1] and [b|u2]."_s,
+        u"!screen.png!"_s,
+        u"!screen.png|thumbnail!"_s,
+        u"[!shot.png!|https://x.org/page]"_s,
+        u"h2. Title\n*bold* text and # not a list\n# item with [a link|https://x.org]"_s,
+    };
+    for (const QString &jira : texts) {
+        SCOPED_TRACE(jira.toStdString());
+        const QString markdown = toMarkdown(jira);
+        EXPECT_EQ(toJira(markdown).toStdString(), jira.toStdString()) << "via " << markdown.toStdString();
     }
 }
 

@@ -15,8 +15,16 @@ QString cast(const QString &seconds)
     return u"CAST("_s + seconds + u", \"NSDate\")"_s;
 }
 
-// Reads a JQL string literal starting at text[i] == '"'; returns its content and moves i
-// past it, or nothing when the literal is not closed or holds a raw line break.
+// Characters that JQL's grammar takes only as escapes inside a string.
+bool isJqlControlCharacter(QChar c)
+{
+    const char16_t u = c.unicode();
+    return u <= 0x1F || (u >= 0x7F && u <= 0x9F) || (u >= 0xFDD0 && u <= 0xFDEF) || u == 0xFFFE || u == 0xFFFF;
+}
+
+// Reads a JQL string literal starting at text[i] == '"' by the grammar's rules: its content,
+// with i moved past it, or nothing when the literal is not closed, holds a raw control
+// character or an escape the grammar does not know.
 std::optional<QString> readJqlLiteral(const QString &text, qsizetype &i)
 {
     QString content;
@@ -26,7 +34,7 @@ std::optional<QString> readJqlLiteral(const QString &text, qsizetype &i)
             ++i;
             return content;
         }
-        if (c == u'\n' || c == u'\r' || c == u'\t')
+        if (isJqlControlCharacter(c))
             return std::nullopt;
         if (c == u'\\') {
             if (++i >= text.size())
@@ -35,8 +43,15 @@ std::optional<QString> readJqlLiteral(const QString &text, qsizetype &i)
             if (e == u'n') content += u'\n';
             else if (e == u't') content += u'\t';
             else if (e == u'r') content += u'\r';
-            else if (e == u'"' || e == u'\\') content += e;
-            else return std::nullopt;
+            else if (e == u'"' || e == u'\'' || e == u'\\' || e == u' ') content += e;
+            else if (e == u'u') {
+                bool ok = false;
+                const ushort code = text.mid(i + 1, 4).toUShort(&ok, 16);
+                if (!ok || i + 4 >= text.size())
+                    return std::nullopt;
+                content += QChar(code);
+                i += 4;
+            } else return std::nullopt;
             continue;
         }
         content += c;
@@ -119,4 +134,32 @@ TEST(QueryJql, HostileValuesStayInsideTheirLiteral)
         EXPECT_EQ(i, jql.size()) << "text after the literal: " << jql.mid(i).toStdString();
         EXPECT_EQ(Query::jqlQuoted(value), jql.mid(prefix.size()));
     }
+}
+
+TEST(QueryJql, ControlCharactersAreWrittenAsEscapes)
+{
+    QList<char16_t> controls;
+    for (char16_t c = 0; c <= 0x1F; ++c)
+        controls.append(c);
+    for (char16_t c = 0x7F; c <= 0x9F; ++c)
+        controls.append(c);
+    for (char16_t c = 0xFDD0; c <= 0xFDEF; ++c)
+        controls.append(c);
+    controls.append({0xFFFE, 0xFFFF});
+    const QString prefix = u"summary ~ "_s;
+    for (const char16_t control : controls) {
+        const QString value = u"a"_s + QChar(control) + u"b"_s;
+        SCOPED_TRACE(QString::number(control, 16).toStdString());
+        const QString jql = Query(u"\"·summary·\" CONTAINS "_s + Query::predicateQuoted(value)).jqlString();
+        ASSERT_TRUE(jql.startsWith(prefix));
+        qsizetype i = prefix.size();
+        const auto content = readJqlLiteral(jql, i);
+        ASSERT_TRUE(content.has_value()) << jql.toStdString();
+        EXPECT_EQ(*content, value);
+        EXPECT_EQ(i, jql.size());
+    }
+    // Only those: other characters, a surrogate pair among them, stay as they are.
+    const QString plain = u"ä\u00a0\u200b\ufdcf\ufdf0\ufffd"_s + QString::fromUcs4(U"\U0001F600");
+    EXPECT_EQ(Query::jqlQuoted(plain), u"\""_s + plain + u"\""_s);
+    EXPECT_EQ(Query::jqlQuoted(u"\u000b"_s), u"\"\\u000b\""_s);
 }

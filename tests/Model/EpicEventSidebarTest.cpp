@@ -154,6 +154,26 @@ TEST_F(SidebarTest, RootGroupTestsWalkTheAncestors)
     EXPECT_EQ(SidebarTreeNode::findRootGroupProjects(context()).value(), nullptr);
 }
 
+TEST_F(SidebarTest, EachRootGroupIsFoundByItsOwnFlag)
+{
+    EXPECT_EQ(SidebarTreeNode::findRootGroupIssueLists(context()).value(), nullptr);
+    SidebarTreeNode *favorites = SidebarTreeNode::insertNew(context());
+    favorites->setIsRootGroupFavorites(true);
+    SidebarTreeNode *lists = SidebarTreeNode::insertNew(context());
+    lists->setIsRootGroupIssueList(true);
+    SidebarTreeNode *projects = SidebarTreeNode::insertNew(context());
+    projects->setIsRootGroupProjects(true);
+    SidebarTreeNode *list = SidebarTreeNode::insertNew(context());
+    list->setParent(lists);
+    save();
+
+    EXPECT_EQ(SidebarTreeNode::findRootGroupIssueLists(context()).value(), lists);
+    EXPECT_EQ(SidebarTreeNode::findRootGroupFavorites(context()).value(), favorites);
+    EXPECT_EQ(SidebarTreeNode::findRootGroupProjects(context()).value(), projects);
+    EXPECT_TRUE(list->isInsideRootGroupFilters());
+    EXPECT_FALSE(list->isInsideRootGroupFavorites() || list->isInsideRootGroupProjects());
+}
+
 TEST_F(SidebarTest, NodesOfABoard)
 {
     Board *board = Board::create(QStringLiteral("Board"), 1, context());

@@ -3,6 +3,7 @@
 #include "LocalHTTPServer.h"
 #include "NetworkKit/HTTPCookieStorage.h"
 #include "NetworkKit/JiraAPIClient.h"
+#include "NetworkKit/LowDelaySockets.h"
 #include "QtPrinters.h"
 #include "RecordingSession.h"
 
@@ -285,6 +286,70 @@ TEST_F(URLSessionTest, cookiesLiveInTheSharedStorage)
     JiraAPIClient(nullptr, std::make_shared<RecordingSession>()).signOut();
     run(URLRequest(QUrl::fromEncoded(server.base() + "/ok")));
     EXPECT_FALSE(server.received.last().hasHeader("Cookie"));
+}
+
+// A body of many 16 KB pieces goes out on a connection without Nagle's delay; the server's
+// own listening socket is left as it is.
+TEST_F(URLSessionTest, requestsGoOutOnLowDelayConnections)
+{
+#ifndef Q_OS_LINUX
+    GTEST_SKIP() << "the option is set through the process's descriptor list";
+#endif
+    URLRequest request = get("/slow");
+    request.httpMethod = "POST";
+    const QByteArray body(100000, 'x');
+    bool done = false;
+    auto task = session.uploadTask(request, body, [&](const auto &, const auto &, const auto &) { done = true; });
+    task->resume();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !server.received.isEmpty(); }, 5000));
+    EXPECT_EQ(server.received.first().body.size(), body.size());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return LowDelaySockets::isEnabledForPort(server.port()); }, 5000));
+    EXPECT_EQ(LowDelaySockets::enableForPort(server.port()), 0) << "set once, not again";
+    task->cancel();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return done; }, 5000));
+}
+
+TEST_F(URLSessionTest, aCookieAccountSendsItsSessionWithTheSitesOwnCookies)
+{
+    JiraAPIClient(nullptr, std::make_shared<RecordingSession>()).signOut();
+    auto account = std::make_shared<FakeAccountManager>();
+    account->values.webProtocol = QStringLiteral("http://");
+    account->values.hostname = QStringLiteral("127.0.0.1:%1").arg(server.port());
+    account->values.accountType = AccountType::server;
+    account->values.authenticationType = AuthenticationType::cookie;
+    account->values.sessionCookie = QNetworkCookie("JSESSIONID", "account-session");
+    JiraAPIClient client(account, std::make_shared<URLSession>());
+    // The first answer sets a token; a later one tries to set a session of its own too.
+    int answers = 0;
+    server.respond = [&](const LocalHTTPServer::Received &) {
+        ++answers;
+        const QByteArray cookies = answers == 1 ? "Set-Cookie: atlassian.xsrf.token=T1; Path=/\r\n"
+            : answers == 3                      ? "Set-Cookie: JSESSIONID=site-session; Path=/\r\n"
+                                                : QByteArray();
+        return LocalHTTPServer::answer(200, "OK", "{}", "application/json", cookies);
+    };
+    for (int i = 0; i < 5; ++i) {
+        bool done = false;
+        client.serverInfo([&](const std::optional<QByteArray> &, const std::optional<URLResponse> &,
+                              const std::optional<ZuvoDataKitError> &) { done = true; });
+        ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, 10000));
+    }
+    ASSERT_EQ(server.received.size(), 5);
+    EXPECT_EQ(server.received[0].header("Cookie"), QByteArrayLiteral("JSESSIONID=account-session"));
+    for (qsizetype i = 1; i < server.received.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(server.received[i].header("Cookie"),
+                  QByteArrayLiteral("JSESSIONID=account-session; atlassian.xsrf.token=T1"));
+    }
+    // The site's cookies are still stored as it set them.
+    EXPECT_EQ(HTTPCookieStorage::shared().cookies().size(), 2);
+
+    // A request without a cookie of its own gets the stored ones, as before.
+    run(URLRequest(QUrl::fromEncoded(server.base() + "/ok")));
+    const QByteArray stored = server.received.last().header("Cookie");
+    EXPECT_TRUE(stored.contains("atlassian.xsrf.token=T1")) << stored.constData();
+    EXPECT_TRUE(stored.contains("JSESSIONID=site-session")) << stored.constData();
+    JiraAPIClient(nullptr, std::make_shared<RecordingSession>()).signOut();
 }
 
 TEST_F(URLSessionTest, aCancelledTaskCompletesOnceWithCancelled)

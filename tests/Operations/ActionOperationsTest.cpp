@@ -13,6 +13,10 @@
 #include "Operations/MoveToSprintOperation.h"
 #include "Operations/TransitionIssueOperation.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
 namespace {
 
 struct ActionReport
@@ -148,8 +152,8 @@ TEST_F(Actions, ActionsCancelledBeforeTheyStartSendNothing)
             client, workerContext(), recordInto(report)),
         AddAttachmentOperation::create(issue->objectID(), ConcurrentOperation::Kind::addAttachments, client,
             QList<QUrl>(), workerContext(), recordInto(report)),
-        CreateIssueOperation::create(ConcurrentOperation::Kind::createNewIssue, client, issue->objectID(), nullptr,
-            workerContext(), recordInto(report)),
+        CreateIssueOperation::create(ConcurrentOperation::Kind::createNewIssue, client, issue->objectID(),
+            CreateIssueOperation::Fields {}, workerContext(), recordInto(report)),
     };
     for (const auto &op : operations) {
         op->cancel();
@@ -195,8 +199,8 @@ TEST_F(Actions, CreateWritesTheServersIdAndKeyIntoTheWaitingIssue)
 
     client.setAccountType(std::nullopt);
     ActionReport report;
-    run(CreateIssueOperation::create(ConcurrentOperation::Kind::createNewIssue, client, waitingId, nullptr,
-        workerContext(), recordInto(report)));
+    run(CreateIssueOperation::create(ConcurrentOperation::Kind::createNewIssue, client, waitingId,
+        CreateIssueOperation::Fields {}, workerContext(), recordInto(report)));
     ASSERT_TRUE(report.error.has_value());
     EXPECT_EQ(client.callCount(), 0) << "nobody signed in: nothing is sent";
 
@@ -206,8 +210,8 @@ TEST_F(Actions, CreateWritesTheServersIdAndKeyIntoTheWaitingIssue)
         SCOPED_TRACE(bad);
         client.answerJson(QStringLiteral("createIssue"), bad, 201);
         ActionReport refused;
-        run(CreateIssueOperation::create(ConcurrentOperation::Kind::createNewIssue, client, waitingId, nullptr,
-            workerContext(), recordInto(refused)));
+        run(CreateIssueOperation::create(ConcurrentOperation::Kind::createNewIssue, client, waitingId,
+            CreateIssueOperation::Fields {}, workerContext(), recordInto(refused)));
         ASSERT_TRUE(refused.error.has_value());
         EXPECT_EQ(refused.error->kind(), ZuvoDataKitError::Kind::Serialization);
     }
@@ -217,8 +221,9 @@ TEST_F(Actions, CreateWritesTheServersIdAndKeyIntoTheWaitingIssue)
     ActionReport created;
     std::optional<ObjectId> permanentSeen;
     std::shared_ptr<CreateIssueOperation> op;
-    op = CreateIssueOperation::create(ConcurrentOperation::Kind::createNewIssue, client, waitingId, nullptr,
-        workerContext(), [&](ConcurrentOperation::Kind kind, std::optional<ZuvoDataKitError> error) {
+    op = CreateIssueOperation::create(ConcurrentOperation::Kind::createNewIssue, client, waitingId,
+        CreateIssueOperation::Fields {}, workerContext(),
+        [&](ConcurrentOperation::Kind kind, std::optional<ZuvoDataKitError> error) {
             recordInto(created)(kind, error);
             permanentSeen = op->newIssuePermanentObjectID();
         });
@@ -231,6 +236,51 @@ TEST_F(Actions, CreateWritesTheServersIdAndKeyIntoTheWaitingIssue)
                      : std::make_tuple(qint64(0), QString(), true);
     });
     EXPECT_EQ(stored, std::make_tuple(qint64(10100), QStringLiteral("ZV-100"), false));
+}
+
+TEST_F(Actions, CreateBuildsItsBodyForTheAccountType)
+{
+    Issue *waiting = makeIssue(QStringLiteral("new"), mainContext());
+    waiting->setIsBeingCreated(true);
+    saveMain();
+    using ValueType = IssueField::IssueFieldValueType;
+    const CreateIssueOperation::Fields fields = {
+        { IssueField(CustomFieldSystem::assignee), QStringLiteral("u-1") },
+        { IssueField(CustomFieldSystem::reporter), QStringLiteral("u-2") },
+        { IssueField(CustomFieldSystem::summary), QStringLiteral("Crash") },
+        { IssueField(CustomFieldSystem::parent), QStringLiteral("ZV-1") },
+        { IssueField(QStringLiteral("customfield_1"), ValueType::user()), QStringLiteral("u-3") },
+        { IssueField(QStringLiteral("customfield_2"), ValueType::array(ValueType::user())),
+            QStringList { QStringLiteral("u-4"), QStringLiteral("u-5") } },
+    };
+    struct Row
+    {
+        AccountType type;
+        const char *member;
+    };
+    for (const Row row : { Row { AccountType::cloud, "id" }, Row { AccountType::server, "name" } }) {
+        SCOPED_TRACE(row.member);
+        client.setAccountType(row.type);
+        client.answerJson(QStringLiteral("createIssue"), R"({"id":"10100","key":"ZV-100"})", 201);
+        ActionReport report;
+        run(CreateIssueOperation::create(ConcurrentOperation::Kind::createNewIssue, client, waiting->objectID(),
+            fields, workerContext(), recordInto(report)));
+        EXPECT_FALSE(report.error.has_value());
+        const QString m = QString::fromLatin1(row.member);
+        const QJsonObject user1 { { m, QStringLiteral("u-1") } };
+        const QJsonObject expected {
+            { QStringLiteral("assignee"), user1 },
+            { QStringLiteral("reporter"), QJsonObject { { m, QStringLiteral("u-2") } } },
+            { QStringLiteral("summary"), QStringLiteral("Crash") },
+            { QStringLiteral("parent"), QJsonObject { { QStringLiteral("key"), QStringLiteral("ZV-1") } } },
+            { QStringLiteral("customfield_1"), QJsonObject { { m, QStringLiteral("u-3") } } },
+            { QStringLiteral("customfield_2"),
+                QJsonArray { QJsonObject { { m, QStringLiteral("u-4") } },
+                    QJsonObject { { m, QStringLiteral("u-5") } } } },
+        };
+        EXPECT_EQ(client.calls(QStringLiteral("createIssue")).last().arguments.value(0),
+            QString::fromUtf8(QJsonDocument(expected).toJson(QJsonDocument::Compact)));
+    }
 }
 
 TEST_F(Actions, AttachmentGoesUpForAnIssueThatStillExists)

@@ -82,6 +82,61 @@ TEST_F(BoardSync, IssuesForIdsPageWithProgressThenFillColumnsAndBacklog)
     EXPECT_EQ(inWorker([&] { return workerBoard()->backlogCount(); }), 20);
 }
 
+// 2,300 ids go out in chunks of at most 1,000, the pages of each chunk in turn; a chunk
+// before the last ends at the total its pages report (one id of the second is not found),
+// only the last one reads on to its empty page, and the progress counts over all chunks.
+TEST_F(BoardSync, IssuesForManyIdsGoOutInChunksPagedInTurn)
+{
+    Column *done = Column::insertNew(mainContext());
+    done->setId(12);
+    done->addToStatus(Status::create(3, mainContext()));
+    board->addToColumns(done);
+    saveMain();
+
+    QList<qint64> all;
+    for (qint64 id = 1; id <= 2300; ++id)
+        all.append(id);
+    QList<qint64> found = all;
+    found.removeOne(1500);
+    client.answerJson(QStringLiteral("search"), searchPage(found.mid(0, 500), 0, 500, 1000));
+    client.answerJson(QStringLiteral("search"), searchPage(found.mid(500, 500), 500, 500, 1000));
+    client.answerJson(QStringLiteral("search"), searchPage(found.mid(1000, 500), 0, 500, 999));
+    client.answerJson(QStringLiteral("search"), searchPage(found.mid(1500, 499), 500, 500, 999));
+    client.answerJson(QStringLiteral("search"), searchPage(found.mid(1999), 0, 500, 300));
+    client.answerJson(QStringLiteral("search"), searchPage({}, 500, 500, 300));
+    QList<std::pair<qint64, qint64>> progress;
+    StepReport report;
+    auto op = FetchIssuesForIdsOperation::create(
+        MainViewSyncOperation::issues, client, boardId, workerContext(),
+        [&](qint64 done, qint64 total) { progress.append({ done, total }); },
+        recordInto(report, MainViewSyncOperation::issues));
+    op->setIssueIdsInBoardToFetch(all.mid(0, 2000));
+    op->setIssueIdsInBacklogToFetch(all.mid(2000));
+    op->setIssueIdsPerStatusForColumns({ { 3, all.mid(0, 2000) } });
+    run(op);
+    EXPECT_FALSE(report.error.has_value());
+
+    const auto calls = client.calls(QStringLiteral("search"));
+    ASSERT_EQ(calls.size(), 6);
+    QStringList sent; // "first id-last id @ startAt" of each request
+    for (const auto &call : calls) {
+        const QString jql = call.arguments[0];
+        ASSERT_TRUE(jql.startsWith(QStringLiteral("id IN ("))) << qPrintable(jql);
+        ASSERT_TRUE(jql.endsWith(QStringLiteral(") ORDER BY Rank ASC"))) << qPrintable(jql);
+        const QStringList ids = jql.mid(7, jql.indexOf(QLatin1Char(')')) - 7).split(QStringLiteral(", "));
+        EXPECT_LE(ids.size(), 1000);
+        sent.append(ids.first() + QLatin1Char('-') + ids.last() + QStringLiteral(" @ ") + call.arguments[1]);
+    }
+    EXPECT_EQ(sent,
+        (QStringList { QStringLiteral("1-1000 @ 0"), QStringLiteral("1-1000 @ 500"),
+            QStringLiteral("1001-2000 @ 0"), QStringLiteral("1001-2000 @ 500"), QStringLiteral("2001-2300 @ 0"),
+            QStringLiteral("2001-2300 @ 500") }));
+    EXPECT_EQ(progress,
+        (QList<std::pair<qint64, qint64>> { { 500, 2300 }, { 1000, 2300 }, { 1500, 2299 }, { 1999, 2299 } }));
+    EXPECT_EQ(inWorker([&] { return (*workerBoard()->columns().begin())->issuesCount(); }), 1999);
+    EXPECT_EQ(inWorker([&] { return workerBoard()->backlogCount(); }), 300);
+}
+
 TEST_F(BoardSync, IssuesForIdsErrorOnSecondPageKeepsColumnsAndBacklog)
 {
     Column *done = Column::insertNew(mainContext());

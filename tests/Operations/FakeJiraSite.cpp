@@ -12,12 +12,14 @@
 #include "Operations/FetchColumnsIssueIdsOperation.h"
 #include "Operations/FetchIssuesForIdsOperation.h"
 #include "Operations/OperationQueue.h"
+#include "SampleIssues.h"
 
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QRegularExpression>
+
+#include <memory>
 
 namespace {
 QByteArray compact(const QJsonObject &object)
@@ -25,9 +27,28 @@ QByteArray compact(const QJsonObject &object)
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
 }
 
-qint64 statusOf(qint64 issueId)
+// The numbers between the first '(' and the next ')' of the JQL, in one pass.
+QList<qint64> idsOfQuery(const QString &jql)
 {
-    return issueId % 2 == 0 ? 3 : 1;
+    QList<qint64> ids;
+    const qsizetype open = jql.indexOf(QLatin1Char('('));
+    const qsizetype close = open < 0 ? -1 : jql.indexOf(QLatin1Char(')'), open);
+    qint64 value = 0;
+    bool inNumber = false;
+    for (qsizetype i = open + 1; open >= 0 && i < close; ++i) {
+        const QChar c = jql[i];
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
+            value = value * 10 + (c.unicode() - '0');
+            inNumber = true;
+        } else if (inNumber) {
+            ids.append(value);
+            value = 0;
+            inNumber = false;
+        }
+    }
+    if (inNumber)
+        ids.append(value);
+    return ids;
 }
 
 QJsonObject agilePage(const QJsonArray &values)
@@ -66,18 +87,18 @@ FakeJiraSite::FakeJiraSite(FakeJiraServer &server, int issueCount, const QByteAr
     QJsonArray boardIssues;
     for (qint64 id : boardIssueIds())
         boardIssues.append(QJsonObject {
-            { QStringLiteral("id"), id }, { QStringLiteral("statusId"), QString::number(statusOf(id)) } });
+            { QStringLiteral("id"), id }, { QStringLiteral("statusId"), SampleIssues::statusId(id) } });
+    const auto column = [](int id, const char *name, const QStringList &statuses) {
+        return QJsonObject { { QStringLiteral("id"), id }, { QStringLiteral("name"), QString::fromLatin1(name) },
+            { QStringLiteral("statusIds"), QJsonArray::fromStringList(statuses) } };
+    };
     const QJsonObject workMode { { QStringLiteral("issuesData"),
                                      QJsonObject { { QStringLiteral("issues"), boardIssues } } },
         { QStringLiteral("sprintsData"), QJsonObject() },
         { QStringLiteral("columnsData"),
             QJsonObject { { QStringLiteral("columns"),
-                QJsonArray { QJsonObject { { QStringLiteral("id"), 11 },
-                                 { QStringLiteral("name"), QStringLiteral("To Do") },
-                                 { QStringLiteral("statusIds"), QJsonArray { QStringLiteral("1") } } },
-                    QJsonObject { { QStringLiteral("id"), 12 },
-                        { QStringLiteral("name"), QStringLiteral("Done") },
-                        { QStringLiteral("statusIds"), QJsonArray { QStringLiteral("3") } } } } } } } };
+                QJsonArray { column(11, "To Do", { QStringLiteral("1"), QStringLiteral("4") }),
+                    column(12, "Done", { QStringLiteral("3"), QStringLiteral("5") }) } } } } };
     server.route("GET", QStringLiteral("/rest/greenhopper/1.0/xboard/work/allData.json"),
         FakeJiraServer::Answer { 200, compact(workMode) });
     QJsonArray backlogIssues;
@@ -88,34 +109,51 @@ FakeJiraSite::FakeJiraSite(FakeJiraServer &server, int issueCount, const QByteAr
             compact(QJsonObject { { QStringLiteral("issues"), backlogIssues },
                 { QStringLiteral("backlogColumn"), QJsonObject { { QStringLiteral("id"), 13 } } } }) });
 
-    const QJsonObject issueTemplate = QJsonDocument::fromJson(recordedIssue).object();
-    server.route("POST", QStringLiteral("/rest/api/2/search"),
-        [issueTemplate](const FakeJiraServer::Request &request) {
-            const QJsonObject body = QJsonDocument::fromJson(request.body).object();
-            const QString jql = body.value(QStringLiteral("jql")).toString();
-            const qint64 startAt = body.value(QStringLiteral("startAt")).toString().toLongLong();
-            QList<qint64> ids;
-            static const QRegularExpression number(QStringLiteral("\\d+"));
-            const QString list = jql.section(QLatin1Char('('), 1).section(QLatin1Char(')'), 0, 0);
-            for (const auto &match : number.globalMatch(list))
-                ids.append(match.captured().toLongLong());
-            QJsonArray issues;
-            for (qint64 i = startAt; i < qMin<qint64>(ids.size(), startAt + 150); ++i) {
-                QJsonObject issue = issueTemplate;
-                issue.insert(QStringLiteral("id"), QString::number(ids[i]));
-                issue.insert(QStringLiteral("key"), QStringLiteral("ZV-%1").arg(ids[i]));
-                QJsonObject fields = issue.value(QStringLiteral("fields")).toObject();
-                QJsonObject status = fields.value(QStringLiteral("status")).toObject();
-                status.insert(QStringLiteral("id"), QString::number(statusOf(ids[i])));
-                fields.insert(QStringLiteral("status"), status);
-                issue.insert(QStringLiteral("fields"), fields);
-                issues.append(issue);
-            }
-            return FakeJiraServer::Answer { 200,
-                compact(QJsonObject { { QStringLiteral("startAt"), startAt },
-                    { QStringLiteral("maxResults"), 150 }, { QStringLiteral("total"), ids.size() },
-                    { QStringLiteral("issues"), issues } }) };
-        });
+    // A recorded search answer gives its first issue and its "names" and "schema"; a
+    // recorded issue is used as it is. The rank goes into the board's rank field.
+    const QJsonObject recorded = QJsonDocument::fromJson(recordedIssue).object();
+    const bool isAnswer = recorded.value(QStringLiteral("issues")).isArray();
+    const QJsonObject issueTemplate
+        = isAnswer ? recorded.value(QStringLiteral("issues")).toArray().first().toObject() : recorded;
+    const qint64 rankField = QJsonDocument::fromJson(boardConfiguration)
+                                 .object()
+                                 .value(QStringLiteral("ranking"))
+                                 .toObject()
+                                 .value(QStringLiteral("rankCustomFieldId"))
+                                 .toInteger();
+    struct Search
+    {
+        SampleIssues issues;
+        QJsonObject pageExtras; // "names" and "schema" of a recorded answer
+        QString lastJql; // the id list of the last query, read once for all its pages
+        QList<qint64> lastIds;
+    };
+    auto search = std::make_shared<Search>(Search {
+        SampleIssues(issueTemplate, QStringLiteral("ZV-"), QStringLiteral("customfield_%1").arg(rankField)),
+        {}, {}, {} });
+    for (const QString &key : { QStringLiteral("names"), QStringLiteral("schema") }) {
+        if (isAnswer && recorded.contains(key))
+            search->pageExtras.insert(key, recorded.value(key));
+    }
+    server.route("POST", QStringLiteral("/rest/api/2/search"), [search](const FakeJiraServer::Request &request) {
+        const QJsonObject body = QJsonDocument::fromJson(request.body).object();
+        const QString jql = body.value(QStringLiteral("jql")).toString();
+        const qint64 startAt = body.value(QStringLiteral("startAt")).toString().toLongLong();
+        if (jql != search->lastJql) {
+            search->lastJql = jql;
+            search->lastIds = idsOfQuery(jql);
+        }
+        const QList<qint64> &ids = search->lastIds;
+        QJsonArray issues;
+        for (qint64 i = startAt; i < qMin<qint64>(ids.size(), startAt + pageSize); ++i)
+            issues.append(search->issues.issue(ids[i]));
+        QJsonObject page = search->pageExtras;
+        page.insert(QStringLiteral("startAt"), startAt);
+        page.insert(QStringLiteral("maxResults"), pageSize);
+        page.insert(QStringLiteral("total"), ids.size());
+        page.insert(QStringLiteral("issues"), issues);
+        return FakeJiraServer::Answer { 200, compact(page) };
+    });
 }
 
 QList<qint64> FakeJiraSite::boardIssueIds() const

@@ -14,13 +14,16 @@ class JiraAPIClientProtocol;
 class OperationQueue;
 
 // A small Jira site served by FakeJiraServer: one board (35) of one project ("ZV") with
-// two columns (statuses 1 and 3), a backlog, sprints, epics, permissions, create
+// two columns (statuses 1 and 4, 3 and 5), a backlog, sprints, epics, permissions, create
 // metadata, and issues 10001.. answered by the search from the ids in its JQL, 150 a page.
+// The issues are copies of the recorded one (or of the first of a recorded search
+// answer) varied by id (SampleIssues). Each page costs the same however long the id list.
 class FakeJiraSite
 {
 public:
     static constexpr qint64 boardId = 35;
     static constexpr qint64 projectId = 10000;
+    static constexpr qint64 pageSize = 150;
 
     FakeJiraSite(FakeJiraServer &server, int issueCount, const QByteArray &recordedIssue,
         const QByteArray &boardConfiguration, const QByteArray &sprints);

@@ -13,6 +13,8 @@
 #include "Operations/JqlText.h"
 #include "Persistence/FetchRequest.h"
 
+#include <limits>
+
 namespace {
 
 class IssueSearch : public OperationTest
@@ -55,7 +57,7 @@ TEST_F(IssueSearch, UpdatedBoardIssuesAskWithinTheFilterSinceTheLastFullSync)
     const auto calls = client.calls(QStringLiteral("search"));
     ASSERT_EQ(calls.size(), 3);
     EXPECT_EQ(calls[0].arguments[0],
-        QStringLiteral("filter in (10203) AND updated > '") + JqlText::sinceDate(736000000)
+        QStringLiteral("filter in (10203) AND updated > '") + JqlText::sinceDate(736000000).value()
             + QStringLiteral("' ORDER BY Rank ASC"));
     EXPECT_EQ(calls[2].arguments[1], QStringLiteral("4"));
     EXPECT_EQ(issueCount(), 3);
@@ -165,8 +167,32 @@ TEST_F(IssueSearch, ProjectIssuesQuoteTheKeyReportProgressAndTidyDrafts)
     run(FetchProjectIssuesUpdatedSinceDateOperation::create(
         MainViewSyncOperation::issues, client, 10, workerContext(), recordInto(report)));
     EXPECT_EQ(client.calls().last().arguments[0],
-        QStringLiteral("project IN (\"Z\\\"V\") AND updated > '") + JqlText::sinceDate(736000000)
+        QStringLiteral("project IN (\"Z\\\"V\") AND updated > '") + JqlText::sinceDate(736000000).value()
             + QStringLiteral("' ORDER BY Rank ASC"));
+}
+
+TEST_F(IssueSearch, ALastSyncThatIsNoDateIsAnErrorWithoutRequest)
+{
+    Board *board = Board::insertNew(mainContext());
+    board->setId(35);
+    board->setFilterId(QStringLiteral("10203"));
+    board->setLastFullSync(1e300);
+    Project *project = Project::create(10, mainContext());
+    project->setKey(QStringLiteral("ZV"));
+    project->setLastFullSync(std::numeric_limits<double>::infinity());
+    saveMain();
+    std::optional<ZuvoDataKitError> boardError;
+    run(FetchBoardUpdatedIssueSinceDateWithinFilterOperation::create(
+        client, 35, workerContext(), [&](std::optional<ZuvoDataKitError> e) { boardError = e; }));
+    StepReport report;
+    run(FetchProjectIssuesUpdatedSinceDateOperation::create(
+        MainViewSyncOperation::issues, client, 10, workerContext(), recordInto(report)));
+    ASSERT_TRUE(boardError.has_value());
+    EXPECT_TRUE(boardError->isCustom());
+    EXPECT_EQ(report.calls, 1);
+    ASSERT_TRUE(report.error.has_value());
+    EXPECT_TRUE(report.error->isCustom());
+    EXPECT_EQ(client.callCount(), 0);
 }
 
 TEST_F(IssueSearch, MissingProjectOrListIsAnErrorWithoutRequest)
@@ -180,6 +206,24 @@ TEST_F(IssueSearch, MissingProjectOrListIsAnErrorWithoutRequest)
     ASSERT_TRUE(report.error.has_value());
     EXPECT_TRUE(report.error->isCustom());
     EXPECT_EQ(client.callCount(), 0);
+}
+
+TEST_F(IssueSearch, AListsStoredQueryReachesTheServerAsJql)
+{
+    IssueList *list = IssueList::insertNew(mainContext());
+    list->setUuid(QStringLiteral("L"));
+    list->setQuery(QStringLiteral(
+        "\"·status·\" == \"Open\" AND \"·assignee·\" == \"Me\" AND \"·summary·\" CONTAINS \"a\vb\""));
+    saveMain();
+    client.answerJson(QStringLiteral("search"), searchPage({}, 0, 50, 0));
+    StepReport report;
+    run(FetchIssuesForJQLQueryOperation::create(
+        client, QStringLiteral("L"), workerContext(), nullptr, recordInto(report)));
+    EXPECT_FALSE(report.error.has_value());
+    const auto calls = client.calls(QStringLiteral("search"));
+    ASSERT_EQ(calls.size(), 1);
+    EXPECT_EQ(calls[0].arguments[0],
+        QStringLiteral("status = \"Open\" AND assignee = currentUser() AND summary ~ \"a\\u000bb\""));
 }
 
 TEST_F(IssueSearch, CloudSearchesFollowTheNextPageToken)

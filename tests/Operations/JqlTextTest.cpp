@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <limits>
 
 namespace {
 
@@ -25,6 +26,7 @@ TEST(JqlText, QuotesAndEscapesValues)
             QStringLiteral("\"A\\\") OR project != (\\\"B\"") },
         { "backslash", QStringLiteral("A\\"), QStringLiteral("\"A\\\\\"") },
         { "empty", QString(), QStringLiteral("\"\"") },
+        { "vertical tab", QStringLiteral("A\vB"), QStringLiteral("\"A\\u000bB\"") },
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
@@ -85,6 +87,21 @@ TEST_F(SinceDate, WritesLocalMinutesWithAsciiDigitsWhateverTheLocale)
     EXPECT_EQ(JqlText::sinceDate(736000000), QStringLiteral("2024-04-28 14:26"));
     QLocale::setDefault(QLocale(QLocale::Persian, QLocale::Iran));
     EXPECT_EQ(JqlText::sinceDate(736000000), QStringLiteral("2024-04-28 14:26"));
+}
+
+TEST_F(SinceDate, ValuesThatAreNoDateGiveNothing)
+{
+    useZone("UTC");
+    // 0001-01-01 00:00 and 9999-12-31 23:59 UTC are the first and last dates written.
+    EXPECT_EQ(JqlText::sinceDate(-63113904000.0), QStringLiteral("0001-01-01 00:00"));
+    EXPECT_EQ(JqlText::sinceDate(252423993540.0), QStringLiteral("9999-12-31 23:59"));
+    const double bad[] = { std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+        std::numeric_limits<double>::quiet_NaN(), 1e300, -1e300, 9.3e15, -63113904001.0, 252423993600.0 };
+    for (const double value : bad) {
+        EXPECT_FALSE(JqlText::sinceDate(value).has_value()) << value;
+    }
+    EXPECT_FALSE(JqlText::fromReferenceSeconds(std::numeric_limits<double>::quiet_NaN()).isValid());
+    EXPECT_FALSE(JqlText::fromReferenceSeconds(1e300).isValid());
 }
 
 TEST_F(SinceDate, ReferenceSecondsRoundTrip)

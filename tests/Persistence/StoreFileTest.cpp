@@ -1,7 +1,13 @@
 // The store file: failed saves, schema versions, batch deletes and the wipe.
+#include "ReadOnlyAccess.h"
 #include "StoreFixture.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+
+#include <functional>
+#include <optional>
 
 namespace {
 
@@ -200,6 +206,170 @@ TEST_F(StoreFile, AStoreOfAnotherModelIsRefused)
     ASSERT_FALSE(result.ok());
     EXPECT_EQ(result.error().code, PersistenceError::Code::Corrupt);
     EXPECT_TRUE(result.error().message.contains(QStringLiteral("Other")));
+}
+
+} // namespace
+
+namespace {
+
+class StoreFiles : public ::testing::Test
+{
+protected:
+    QTemporaryDir dir;
+
+    QString file(const char *name) const { return dir.filePath(QString::fromLatin1(name) + QStringLiteral(".sqlite")); }
+
+    static void write(const QString &path, const QByteArray &bytes)
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    static QByteArray read(const QString &path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    // A store of the test model holding one ticket, closed.
+    static void makeStore(const QString &path)
+    {
+        PersistentContainer c(shopModel(), path);
+        ASSERT_TRUE(c.load().ok());
+        Ticket::insertNew(*c.viewContext())->setKey(QStringLiteral("K-1"));
+        ASSERT_TRUE(c.viewContext()->save().ok());
+    }
+    static QStringList companions(const QString &path)
+    {
+        QStringList found;
+        for (const char *suffix : {"-wal", "-shm", "-journal", "-new"})
+            if (QFile::exists(path + QString::fromLatin1(suffix)))
+                found.append(QString::fromLatin1(suffix));
+        return found;
+    }
+};
+
+// Only no file, an empty one or a store of the model opens. Every other file is refused
+// before anything is written: it stays byte for byte as it was, and nothing is made
+// beside it.
+TEST_F(StoreFiles, OnlyNoFileAnEmptyOneOrAStoreOfTheModelOpens)
+{
+    using Code = PersistenceError::Code;
+    struct Case
+    {
+        const char *name;
+        std::function<void(const QString &)> make;
+        std::optional<Code> refusal; // none: it opens
+        int tickets = 0;             // what an opened store holds
+    };
+    const QList<Case> cases = {
+        {"none", [](const QString &) {}, std::nullopt},
+        {"empty", [](const QString &p) { write(p, {}); }, std::nullopt},
+        {"ours", [](const QString &p) { makeStore(p); }, std::nullopt, 1},
+        {"ours of a newer schema",
+         [](const QString &p) {
+             makeStore(p);
+             execRaw(p, "PRAGMA user_version=99");
+         },
+         Code::NewerVersion},
+        {"another model's",
+         [](const QString &p) {
+             makeStore(p);
+             execRaw(p, "UPDATE Z_METADATA SET Z_VALUE='Other' WHERE Z_KEY='model'");
+         },
+         Code::Corrupt},
+        {"another program's tables",
+         [](const QString &p) { execRaw(p, "CREATE TABLE notes (id INTEGER, body TEXT); INSERT INTO notes VALUES (1, 'x')"); },
+         Code::Corrupt},
+        {"another program's tables in WAL mode",
+         [](const QString &p) { execRaw(p, "PRAGMA journal_mode=WAL; CREATE TABLE notes (id INTEGER)"); }, Code::Corrupt},
+        {"a table named like ours", [](const QString &p) { execRaw(p, "CREATE TABLE Ticket (key TEXT)"); }, Code::Corrupt},
+        {"metadata naming no model",
+         [](const QString &p) { execRaw(p, "CREATE TABLE Z_METADATA (Z_KEY TEXT PRIMARY KEY, Z_VALUE TEXT)"); },
+         Code::Corrupt},
+        {"an empty database",
+         [](const QString &p) { execRaw(p, "PRAGMA journal_mode=WAL"); }, Code::Corrupt},
+        {"ours cut short",
+         [](const QString &p) {
+             makeStore(p);
+             QFile::resize(p, QFileInfo(p).size() / 2);
+         },
+         Code::Corrupt},
+        {"ours cut inside the header",
+         [](const QString &p) {
+             makeStore(p);
+             QFile::resize(p, 60);
+         },
+         Code::Corrupt},
+        {"random bytes",
+         [](const QString &p) {
+             QByteArray bytes(8192, '\0');
+             for (qsizetype i = 0; i < bytes.size(); ++i)
+                 bytes[i] = char((i * 7919 + 13) % 251);
+             write(p, bytes);
+         },
+         Code::Corrupt},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = file(c.name);
+        c.make(path);
+        const bool existed = QFile::exists(path);
+        const QByteArray before = read(path);
+        ASSERT_TRUE(companions(path).isEmpty());
+
+        PersistentContainer container(shopModel(), path);
+        auto loaded = container.load();
+        if (!c.refusal) {
+            ASSERT_TRUE(loaded.ok()) << qPrintable(loaded.error().message);
+            auto count = container.viewContext()->count(FetchRequest(Ticket::entityName()));
+            ASSERT_TRUE(count.ok());
+            EXPECT_EQ(count.value(), c.tickets);
+            Ticket::insertNew(*container.viewContext());
+            EXPECT_TRUE(container.viewContext()->save().ok());
+            continue;
+        }
+        ASSERT_FALSE(loaded.ok());
+        EXPECT_EQ(loaded.error().code, *c.refusal) << qPrintable(loaded.error().message);
+        EXPECT_FALSE(loaded.error().message.isEmpty());
+        EXPECT_FALSE(container.isLoaded());
+        EXPECT_EQ(QFile::exists(path), existed);
+        EXPECT_EQ(read(path), before) << "a refused file is left as it was";
+        EXPECT_TRUE(companions(path).isEmpty()) << qPrintable(companions(path).join(QLatin1Char(' ')));
+    }
+}
+
+// A store that can be read but not written (the file's or the folder's mode) is refused
+// at load, instead of failing every save later.
+TEST_F(StoreFiles, AStoreThatCannotBeWrittenIsRefusedAtLoad)
+{
+    ReadOnlyAccess access;
+    if (!ReadOnlyAccess::holdsFor(dir.filePath(QStringLiteral("probe"))))
+        GTEST_SKIP() << "file modes do not forbid writing here";
+    const auto readOnly = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
+    const auto readOnlyFolder = readOnly | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther;
+    const auto writable = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+
+    const QString file = this->file("read-only file");
+    makeStore(file);
+    QDir().mkpath(dir.filePath(QStringLiteral("read-only folder")));
+    const QString inFolder = dir.filePath(QStringLiteral("read-only folder/store.sqlite"));
+    makeStore(inFolder);
+    ASSERT_TRUE(QFile::setPermissions(file, readOnly));
+    ASSERT_TRUE(QFile::setPermissions(dir.filePath(QStringLiteral("read-only folder")), readOnlyFolder));
+
+    for (const QString &path : {file, inFolder}) {
+        SCOPED_TRACE(qPrintable(path));
+        const QByteArray before = read(path);
+        PersistentContainer container(shopModel(), path);
+        auto loaded = container.load();
+        ASSERT_FALSE(loaded.ok());
+        EXPECT_EQ(loaded.error().code, PersistenceError::Code::ReadOnly) << qPrintable(loaded.error().message);
+        EXPECT_TRUE(loaded.error().message.contains(QStringLiteral("cannot be written")))
+            << qPrintable(loaded.error().message);
+        EXPECT_EQ(read(path), before);
+    }
+    QFile::setPermissions(dir.filePath(QStringLiteral("read-only folder")), writable);
+    QFile::setPermissions(file, writable);
 }
 
 } // namespace

@@ -7,7 +7,9 @@
 #include "Persistence/PersistentContainer.h"
 #include "Store/CoreDataStackController.h"
 #include "Store/CoreDataStackService.h"
+#include "ReadOnlyAccess.h"
 #include "StoreAccount.h"
+#include "StoreDraft.h"
 #include "StoreIssueList.h"
 #include "StoreQuickFilter.h"
 #include "StoreServer.h"
@@ -120,6 +122,25 @@ TEST_F(StoreFolders, StartWithoutOldStoreOpensAnEmptyStore)
     EXPECT_NE(controller.workerManagedObjectContext(), controller.mainManagedObjectContext());
 }
 
+TEST_F(StoreFolders, AStoreThatCannotBeWrittenIsALoadError)
+{
+    {
+        CoreDataStackController first(folders, storeTestModel());
+        ASSERT_TRUE(first.isLoaded());
+    }
+    ReadOnlyAccess access;
+    if (!ReadOnlyAccess::holdsFor(root.filePath(QStringLiteral("probe"))))
+        GTEST_SKIP() << "file modes do not forbid writing here";
+    ASSERT_TRUE(QFile::setPermissions(newFile(), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    CoreDataStackController controller(folders, storeTestModel());
+    EXPECT_FALSE(controller.isLoaded());
+    EXPECT_EQ(controller.mainManagedObjectContext(), nullptr);
+    EXPECT_EQ(controller.loadError().code, PersistenceError::Code::ReadOnly);
+    EXPECT_TRUE(controller.loadError().message.contains(QStringLiteral("cannot be written")))
+        << qPrintable(controller.loadError().message);
+    QFile::setPermissions(newFile(), QFile::ReadOwner | QFile::WriteOwner);
+}
+
 TEST_F(StoreFolders, PlaceholderUsersAreRemovedAtStart)
 {
     {
@@ -167,6 +188,7 @@ TEST_F(StoreFolders, DeleteAllKeepsAccountsUnlessAskedAndWipesCookiesWithThem)
         account->setUser(user);
         StoreQuickFilter::insertNew(context);
         StoreIssueList::insertNew(context);
+        StoreDraft::insertNew(context);
         ASSERT_TRUE(context.save().ok());
 
         controller.deleteAll(includingAccounts);
@@ -177,6 +199,7 @@ TEST_F(StoreFolders, DeleteAllKeepsAccountsUnlessAskedAndWipesCookiesWithThem)
         EXPECT_EQ(count(QStringLiteral("QuickFilter")), kept);
         EXPECT_EQ(count(QStringLiteral("IssueList")), kept);
         EXPECT_EQ(count(QStringLiteral("User")), 0);
+        EXPECT_EQ(count(QStringLiteral("Draft")), 0) << "every entity of the model is wiped";
         EXPECT_EQ(wiped, includingAccounts ? 1 : 0);
         if (!includingAccounts) {
             const auto accounts = context.fetch<StoreAccount>(FetchRequest(StoreAccount::entityName()));

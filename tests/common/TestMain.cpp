@@ -2,6 +2,13 @@
 // queued calls and timers work as they do in the program.
 #include <gtest/gtest.h>
 
+#include <QByteArray>
+#include <QDir>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
 #ifdef ZUVO_TEST_WIDGETS
 #include <QApplication>
 using TestApplication = QApplication;
@@ -10,8 +17,44 @@ using TestApplication = QApplication;
 using TestApplication = QCoreApplication;
 #endif
 
+namespace {
+
+// Points the home, settings, data, cache and state folders into `home`, so that no test
+// reads or writes the user's own (settings, stores, keychain files).
+bool useHome(const QTemporaryDir &home)
+{
+    if (!home.isValid())
+        return false;
+    const QByteArray path = QDir(home.path()).absolutePath().toUtf8();
+    qputenv("HOME", path);
+    const char *folders[][2] = {
+        { "XDG_CONFIG_HOME", "/.config" },
+        { "XDG_DATA_HOME", "/.local/share" },
+        { "XDG_CACHE_HOME", "/.cache" },
+        { "XDG_STATE_HOME", "/.local/state" },
+    };
+    for (const auto &[variable, folder] : folders) {
+        const QByteArray location = path + folder;
+        if (!QDir().mkpath(QString::fromUtf8(location)))
+            return false;
+        qputenv(variable, location);
+    }
+    // Qt's own test locations, inside that home too.
+    QStandardPaths::setTestModeEnabled(true);
+    return true;
+}
+
+} // namespace
+
 int main(int argc, char **argv)
 {
+    // Made before the application object and removed after it: each test program run
+    // starts with an empty home of its own.
+    const QTemporaryDir home(QDir::tempPath() + QStringLiteral("/zuvo-test-home-XXXXXX"));
+    if (!useHome(home)) {
+        std::fprintf(stderr, "no temporary home folder for the tests\n");
+        return 1;
+    }
     ::testing::InitGoogleTest(&argc, argv);
     TestApplication app(argc, argv);
     return RUN_ALL_TESTS();

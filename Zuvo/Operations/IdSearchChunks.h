@@ -1,0 +1,49 @@
+#pragma once
+
+#include "Operations/IssueSearchPage.h"
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+#include <utility>
+
+// The search of an issue fetch by ids, in chunks of at most maximumIds ids: one query
+// per chunk ("id IN (...)" and the ordering), whose pages are read before the next
+// chunk's query is sent. A site refuses or stalls on requests much larger than a chunk,
+// and a board may hold tens of thousands of issues.
+class IdSearchChunks
+{
+public:
+    static constexpr qsizetype maximumIds = 1000;
+
+    IdSearchChunks() = default;
+    // The ids as they stand (no sorting, duplicates kept); ordering follows the list,
+    // e.g. " ORDER BY Rank ASC".
+    IdSearchChunks(const QList<qint64> &ids, const QString &ordering);
+
+    bool isEmpty() const { return m_ids.isEmpty(); }
+    qsizetype chunkCount() const;
+    bool isLastChunk() const { return m_chunk + 1 >= chunkCount(); }
+    // The query of the current chunk.
+    QString query() const;
+
+    // Where to read on after a page of the current chunk: its next page, or nothing when
+    // the chunk is done. A chunk before the last is done once the page reaches the
+    // number of matches it reports; the last one reads on to its empty page.
+    std::optional<SearchCursor> next(const IssueSearchPage &page, const SearchCursor &requested) const;
+    // Moves on to the next chunk, counting the one left as done with the matches its
+    // last page reported. False after the last chunk.
+    bool advance(const IssueSearchPage &lastPage);
+
+    // (done, total) over every chunk after a page that more issues follow. With one
+    // chunk this is the page's own progress.
+    std::optional<std::pair<qint64, qint64>> progress(
+        const IssueSearchPage &page, const SearchCursor &requested) const;
+
+private:
+    QList<qint64> m_ids;
+    QString m_ordering;
+    qsizetype m_chunk = 0;
+    qint64 m_doneBefore = 0; // matches of the chunks already read
+};

@@ -1,0 +1,7 @@
+#pragma once
+#include "StoreDraftBase.h"
+class StoreDraft : public StoreDraftBase
+{
+public:
+    using StoreDraftBase::StoreDraftBase;
+};

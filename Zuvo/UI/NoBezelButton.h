@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QAbstractButton>
+
+// An image and nothing else: no bezel in any state, the image darkened while pressed.
+class NoBezelButton : public QAbstractButton
+{
+    Q_OBJECT
+
+public:
+    explicit NoBezelButton(QWidget *parent = nullptr);
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+};

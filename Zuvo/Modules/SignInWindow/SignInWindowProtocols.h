@@ -3,6 +3,7 @@
 #include "Accounts/AccountType.h"
 #include "Modules/SignInWindow/SignInWindowState.h"
 #include "NetworkKit/URLRequest.h"
+#include "Services/Alertable.h"
 #include "Support/ZuvoDataKitError.h"
 
 #include <QByteArray>
@@ -16,8 +17,9 @@
 class Account;
 class User;
 
-// The sign-in window as its presenter sees it.
-class SignInWindowControllerProtocol
+// The sign-in window as its presenter sees it; its alerts are sheets on the window, none
+// while the window already shows one.
+class SignInWindowControllerProtocol : public Alertable
 {
 public:
     virtual ~SignInWindowControllerProtocol() = default;
@@ -28,8 +30,6 @@ public:
     virtual void stopLoadingWebView() = 0;
     // Forgets every cookie the web view's own profile holds.
     virtual void deleteWebViewCookies() = 0;
-    // An informational sheet on the window; nothing when the window already shows one.
-    virtual void showAlert(const QString &title, const QString &message) = 0;
     // A question sheet with a confirming and a cancelling button; `answer` runs once with
     // the choice. When no sheet can be shown the answer is "no".
     virtual void askToConfirm(const QString &title, const QString &message, const QString &confirmTitle,

@@ -90,7 +90,7 @@ public:
     void load(const URLRequest &request) override { loads.append(request.url); }
     void stopLoadingWebView() override { ++stopCount; }
     void deleteWebViewCookies() override { ++deleteCookiesCount; }
-    void showAlert(const QString &title, const QString &message) override
+    void showAlert(const QString &title, const QString &message, std::function<void()> = {}) override
     {
         alerts.append({ title, message });
     }

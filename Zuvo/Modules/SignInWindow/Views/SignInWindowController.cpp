@@ -220,9 +220,10 @@ void SignInWindowController::deleteWebViewCookies()
 
 // MARK: - Sheets
 
-void SignInWindowController::showAlert(const QString &title, const QString &message)
+void SignInWindowController::showAlert(
+    const QString &title, const QString &message, std::function<void()> completion)
 {
-    AlertSheet::showAlert(window(), title, message);
+    AlertSheet::showAlert(window(), title, message, std::move(completion));
 }
 
 void SignInWindowController::askToConfirm(const QString &title, const QString &message,

@@ -44,7 +44,8 @@ public:
     void load(const URLRequest &request) override;
     void stopLoadingWebView() override;
     void deleteWebViewCookies() override;
-    void showAlert(const QString &title, const QString &message) override;
+    void showAlert(
+        const QString &title, const QString &message, std::function<void()> completion = {}) override;
     void askToConfirm(const QString &title, const QString &message, const QString &confirmTitle,
         std::function<void(bool confirmed)> answer) override;
 

@@ -1,13 +1,14 @@
 #include "Accounts/QtKeychainStore.h"
 #include "Model/ZuvoModel.h"
+#include "Modules/MainView/MainViewPresenter.h"
+#include "Modules/MainView/Views/MainViewWireframe.h"
 #include "NetworkKit/JiraAPIClient.h"
 #include "Operations/FetchBoardsOperation.h"
 #include "Operations/FetchProjectsOperation.h"
 #include "Operations/OperationQueue.h"
+#include "Services/DemoSession.h"
 #include "Store/CoreDataStackController.h"
 #include "Testing/InMemoryKeychainStore.h"
-#include "Testing/ProcessInfo.h"
-#include "Testing/URLSessionMock.h"
 #include "UI/MainWindow.h"
 #include "ZuvoDataKit.h"
 
@@ -20,11 +21,12 @@ namespace {
 
 // With the URL session test double in the environment ("URLSessionMock", as the demo
 // script sets it), the program talks to the bundled demo site instead of the network:
-// it brings the site's boards and projects into the store once at start.
+// it brings the site's boards and projects into the store once at start. The demo's
+// answers start over once used up, so it keeps answering for as long as the program runs.
 void syncDemoSite(CoreDataStackController &stack, MainWindow &window, OperationQueue &queue,
-                  std::shared_ptr<JiraAPIClient> &client)
+                  std::shared_ptr<JiraAPIClient> &client, std::shared_ptr<MainViewPresenter> &mainView)
 {
-    auto session = ProcessInfo::decode<URLSessionMock>();
+    auto session = DemoSession::fromEnvironment();
     if (!session)
         return;
     auto accounts = std::make_shared<AccountManager>(std::make_shared<InMemoryKeychainStore>());
@@ -37,9 +39,16 @@ void syncDemoSite(CoreDataStackController &stack, MainWindow &window, OperationQ
     accounts->setCurrentAccountValues(demo);
     client = std::make_shared<JiraAPIClient>(accounts, session);
 
-    auto report = [&window](SidebarSyncOperation, const SidebarFetchOperation::Result &result) {
+    // The central view shows and synchronises what is picked in the window's lists.
+    mainView = MainViewWireframe::createModule(client);
+    window.setMainView(mainView, dynamic_cast<QWidget *>(mainView->viewController()));
+    mainView->setViewMode(MainViewViewMode::none(MainViewViewState::searchingBoards()));
+
+    auto report = [&window, &mainView](SidebarSyncOperation step, const SidebarFetchOperation::Result &result) {
         if (const auto *error = std::get_if<ZuvoDataKitError>(&result))
             window.showMessage(error->title() + QStringLiteral(": ") + error->description());
+        if (step == SidebarSyncOperation::projects && !mainView->lastUserRequestViewMode())
+            mainView->setViewMode(MainViewViewMode::none(MainViewViewState::noSelection()));
     };
     queue.addOperation(FetchBoardsOperation::create(SidebarSyncOperation::boards, *client,
                                                     stack.workerManagedObjectContext(), report));
@@ -72,9 +81,12 @@ int main(int argc, char **argv)
 
     OperationQueue queue(1);
     std::shared_ptr<JiraAPIClient> client;
-    syncDemoSite(stack, window, queue, client);
+    std::shared_ptr<MainViewPresenter> mainView;
+    syncDemoSite(stack, window, queue, client, mainView);
 
     const int status = app.exec();
     queue.cancelAllOperations();
+    if (mainView)
+        mainView->stopAutoSync();
     return status;
 }

@@ -1,5 +1,6 @@
 #include "UI/DeletableDatePickerView.h"
 
+#include "Support/DataKitStrings.h"
 #include "UI/DeletableDatePicker.h"
 #include "UI/Icons.h"
 #include "UI/NoBezelButton.h"
@@ -21,18 +22,17 @@ DeletableDatePickerView::DeletableDatePickerView(QWidget *parent) : QWidget(pare
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
 
-    m_clearButton = new NoBezelButton(this);
+    m_clearButton = new NoBezelButton(Icons::clearTime(palette()), clearButtonSide, this);
     m_clearButton->setObjectName(u"DeletableDatePickerView.clearButton"_s);
-    m_clearButton->setAccessibleName(u"Clear date"_s);
-    m_clearButton->setIcon(Icons::clearTime(palette()));
-    m_clearButton->setIconSize(QSize(clearButtonSide, clearButtonSide));
-    m_clearButton->setFixedSize(clearButtonSide, clearButtonSide);
-    m_clearButton->setFocusPolicy(Qt::NoFocus);
+    //% "Clear date"
+    m_clearButton->setAccessibleName(
+        DataKitStrings::localized(QT_TRID_NOOP("DeletableDatePickerView_clear_button"), "Clear date"));
     m_clearButton->hide();
     connect(m_clearButton, &QAbstractButton::clicked, this, &DeletableDatePickerView::clearAction);
 
     m_datePicker = new DeletableDatePicker(this);
-    m_datePicker->setAccessibleName(u"Date"_s);
+    //% "Date"
+    m_datePicker->setAccessibleName(DataKitStrings::localized(QT_TRID_NOOP("DeletableDatePickerView_date"), "Date"));
     m_datePicker->clearButton = m_clearButton;
     m_datePicker->hide();
     layout->addWidget(m_datePicker);

@@ -1,5 +1,6 @@
 #include "UI/LoaderView.h"
 
+#include "Support/DataKitStrings.h"
 #include "UI/GradiantLoaderView.h"
 
 #include <QVBoxLayout>
@@ -9,7 +10,8 @@ using namespace Qt::StringLiterals;
 LoaderView::LoaderView(QWidget *parent) : QWidget(parent)
 {
     setObjectName(u"LoaderView"_s);
-    setAccessibleName(u"Loading"_s);
+    //% "Loading"
+    setAccessibleName(DataKitStrings::localized(QT_TRID_NOOP("LoaderView_accessibility_name"), "Loading"));
     setAttribute(Qt::WA_TransparentForMouseEvents);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

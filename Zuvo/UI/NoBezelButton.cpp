@@ -9,6 +9,14 @@ NoBezelButton::NoBezelButton(QWidget *parent) : QAbstractButton(parent)
     setCursor(Qt::ArrowCursor);
 }
 
+NoBezelButton::NoBezelButton(const QIcon &icon, int side, QWidget *parent) : NoBezelButton(parent)
+{
+    setIcon(icon);
+    setIconSize(QSize(side, side));
+    setFixedSize(side, side);
+    setFocusPolicy(Qt::NoFocus);
+}
+
 QSize NoBezelButton::sizeHint() const
 {
     return iconSize();

@@ -9,6 +9,8 @@ class NoBezelButton : public QAbstractButton
 
 public:
     explicit NoBezelButton(QWidget *parent = nullptr);
+    // A square button of `side` showing the icon at that size, which never takes the focus.
+    NoBezelButton(const QIcon &icon, int side, QWidget *parent = nullptr);
 
     QSize sizeHint() const override;
 

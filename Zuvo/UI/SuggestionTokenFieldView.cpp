@@ -1,5 +1,6 @@
 #include "UI/SuggestionTokenFieldView.h"
 
+#include "Support/DataKitStrings.h"
 #include "Support/NotificationCenter.h"
 #include "UI/Icons.h"
 #include "UI/NoBezelButton.h"
@@ -21,17 +22,17 @@ SuggestionTokenFieldView::SuggestionTokenFieldView(QWidget *parent) : QWidget(pa
     layout->setSpacing(0);
 
     m_tokenField = new SuggestionTokenField(this);
-    m_tokenField->setAccessibleName(u"Values"_s);
+    //% "Values"
+    m_tokenField->setAccessibleName(
+        DataKitStrings::localized(QT_TRID_NOOP("SuggestionTokenFieldView_token_field"), "Values"));
     layout->addWidget(m_tokenField, 1);
 
     const int side = SuggestionWindowGeometry::windowWidthExtra;
-    m_suggestionsButton = new NoBezelButton(this);
+    m_suggestionsButton = new NoBezelButton(Icons::suggestionsArrow(palette()), side, this);
     m_suggestionsButton->setObjectName(u"SuggestionTokenFieldView.suggestionsButton"_s);
-    m_suggestionsButton->setAccessibleName(u"Show suggestions"_s);
-    m_suggestionsButton->setIcon(Icons::suggestionsArrow(palette()));
-    m_suggestionsButton->setIconSize(QSize(side, side));
-    m_suggestionsButton->setFixedSize(side, side);
-    m_suggestionsButton->setFocusPolicy(Qt::NoFocus);
+    //% "Show suggestions"
+    m_suggestionsButton->setAccessibleName(
+        DataKitStrings::localized(QT_TRID_NOOP("SuggestionTokenFieldView_suggestions_button"), "Show suggestions"));
     m_buttonOpacity = new QGraphicsOpacityEffect(m_suggestionsButton);
     m_buttonOpacity->setOpacity(0);
     m_suggestionsButton->setGraphicsEffect(m_buttonOpacity);

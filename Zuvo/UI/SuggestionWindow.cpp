@@ -1,5 +1,6 @@
 #include "UI/SuggestionWindow.h"
 
+#include "Support/DataKitStrings.h"
 #include "UI/AutoDismissableWindow.h"
 
 #include <QAbstractItemView>
@@ -13,7 +14,9 @@ AutoDismissableWindow *SuggestionWindow::shared()
     if (!window) {
         window = new AutoDismissableWindow();
         window->setObjectName(u"Windows.suggestions"_s);
-        window->setAccessibleName(u"Suggestions"_s);
+        //% "Suggestions"
+        window->setAccessibleName(
+            DataKitStrings::localized(QT_TRID_NOOP("SuggestionWindow_accessibility_name"), "Suggestions"));
     }
     return window;
 }

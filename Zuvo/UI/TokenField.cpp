@@ -276,52 +276,36 @@ bool TokenField::handleTokenKey(const QKeyEvent *event)
 {
     const bool atStart = m_editor->cursorPosition() == 0 && !m_editor->hasSelectedText();
     const int last = int(m_tokens.size()) - 1;
-    switch (event->key()) {
-    case Qt::Key_Backspace:
-        if (m_selected >= 0) {
+    const int key = event->key();
+    if (m_selected >= 0) {
+        switch (key) {
+        case Qt::Key_Backspace:
+        case Qt::Key_Delete:
             if (m_editable)
                 removeToken(m_selected);
             return true;
-        }
-        if (atStart && last >= 0) {
-            setSelectedToken(last);
-            return true;
-        }
-        return false;
-    case Qt::Key_Delete:
-        if (m_selected >= 0) {
-            if (m_editable)
-                removeToken(m_selected);
-            return true;
-        }
-        return false;
-    case Qt::Key_Left:
-        if (m_selected >= 0) {
+        case Qt::Key_Left:
             setSelectedToken(std::max(0, m_selected - 1));
             return true;
-        }
-        if (atStart && last >= 0) {
-            setSelectedToken(last);
-            return true;
-        }
-        return false;
-    case Qt::Key_Right:
-        if (m_selected >= 0) {
+        case Qt::Key_Right:
             setSelectedToken(m_selected < last ? m_selected + 1 : -1);
             return true;
-        }
-        return false;
-    case Qt::Key_Escape:
-        if (m_selected >= 0) {
+        case Qt::Key_Escape:
             setSelectedToken(-1);
             return true;
+        default:
+            // Typing lets the chip go and goes to the editor.
+            if (!event->text().isEmpty())
+                setSelectedToken(-1);
+            return false;
         }
-        return false;
-    default:
-        if (m_selected >= 0 && !event->text().isEmpty())
-            setSelectedToken(-1);
-        return false;
     }
+    // From the start of the editor, Backspace and Left reach the last chip.
+    if ((key == Qt::Key_Backspace || key == Qt::Key_Left) && atStart && last >= 0) {
+        setSelectedToken(last);
+        return true;
+    }
+    return false;
 }
 
 void TokenField::removeToken(int index)

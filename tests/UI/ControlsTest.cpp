@@ -3,6 +3,7 @@
 #include "UI/CheckboxTableCellView.h"
 #include "UI/DraggingStackView.h"
 #include "UI/NotRezisableSplitViewController.h"
+#include "UI/PopoverBackgroundView.h"
 #include "UI/RoundedCornersPath.h"
 #include "UI/SearchTableHeaderView.h"
 #include "UI/NoVibrancySearchField.h"
@@ -12,6 +13,7 @@
 #include "UI/UnidirectionalScrollView.h"
 #include "UI/ScrollViewNoScroll.h"
 #include "UI/WindowHelpers.h"
+#include "UITestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -297,16 +299,6 @@ TEST(ControlsTest, splitViews)
     EXPECT_TRUE(split.handle(1)->isVisible()) << "a collapsed pane keeps its divider";
 }
 
-class SearchEvents final : public SearchTableHeaderViewDelegate
-{
-public:
-    void searchTextDidChange(const QString &text) override { events << u"text:"_s + text; }
-    void searchFieldDidPressReturn() override { events << u"return"_s; }
-    void searchFieldDidMoveDown() override { events << u"down"_s; }
-    void searchFieldDidMoveUp() override { events << u"up"_s; }
-    QStringList events;
-};
-
 TEST(ControlsTest, searchHeaderReportsTextReturnAndArrows)
 {
     QWidget window;
@@ -316,7 +308,7 @@ TEST(ControlsTest, searchHeaderReportsTextReturnAndArrows)
     layout->addWidget(header);
     layout->addWidget(next);
     window.show();
-    SearchEvents events;
+    SearchRecorder events;
     header->delegate = &events;
     QLineEdit *field = header->searchField();
     EXPECT_EQ(header->searchPlaceHolder(), u"Search"_s);
@@ -356,6 +348,27 @@ TEST(ControlsTest, segmentedButtonsSelectOnPressAndActOnlyOnReleaseInside)
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(&button, &leave);
     EXPECT_EQ(button.buttonState(), SegmentedButton::State::selected) << "selected ignores the pointer";
+}
+
+TEST(ControlsTest, popoverBackgroundsPaintTheirWindowOnce)
+{
+    PopoverBackgroundView alone;
+    alone.show();
+    EXPECT_TRUE(alone.findChildren<QWidget *>().isEmpty()) << "outside a popover there is nothing to paint";
+
+    QWidget popover;
+    popover.resize(200, 120);
+    auto *content = new PopoverBackgroundView(&popover);
+    content->color = Qt::darkCyan;
+    popover.show();
+    content->hide();
+    content->show();
+    const auto frames = popover.findChildren<QWidget *>(u"PopoverBackgroundView.frame"_s);
+    ASSERT_EQ(frames.size(), 1) << "one background however often the view is shown";
+    EXPECT_EQ(frames.first()->geometry(), popover.rect());
+    EXPECT_EQ(popover.children().indexOf(frames.first()), 0) << "below everything else";
+    popover.resize(260, 150);
+    EXPECT_EQ(frames.first()->geometry(), popover.rect()) << "it follows the popover's size";
 }
 
 } // namespace

@@ -72,15 +72,22 @@ QWidget *section(const QString &title, QWidget *content, QWidget *parent)
     return box;
 }
 
-QWidget *row(const QList<QWidget *> &widgets)
+// The widgets one after the other, without margins; `stretch` keeps them at the start.
+QWidget *line(QBoxLayout::Direction direction, const QList<QWidget *> &widgets, bool stretch)
 {
     auto *box = new QWidget;
-    auto *layout = new QHBoxLayout(box);
+    auto *layout = new QBoxLayout(direction, box);
     layout->setContentsMargins(0, 0, 0, 0);
     for (QWidget *widget : widgets)
         layout->addWidget(widget);
-    layout->addStretch();
+    if (stretch)
+        layout->addStretch();
     return box;
+}
+
+QWidget *row(const QList<QWidget *> &widgets)
+{
+    return line(QBoxLayout::LeftToRight, widgets, true);
 }
 
 QLabel *chip(const QString &text, Color colour)
@@ -192,25 +199,17 @@ QWidget *textFields()
 
 QWidget *textViews()
 {
-    auto *box = new QWidget;
-    auto *layout = new QHBoxLayout(box);
-    layout->setContentsMargins(0, 0, 0, 0);
     auto *comment = new TextView;
     comment->setPlainText(u"Looks good to me. [~ann] could you check the migration? @jo"_s);
     comment->setMinimumHeight(70);
     auto *empty = new TextView;
     empty->setPlaceholderText(u"Add a comment…"_s);
     empty->setMinimumHeight(70);
-    layout->addWidget(comment);
-    layout->addWidget(empty);
-    return box;
+    return line(QBoxLayout::LeftToRight, {comment, empty}, false);
 }
 
 QWidget *tokenFields()
 {
-    auto *box = new QWidget;
-    auto *layout = new QVBoxLayout(box);
-    layout->setContentsMargins(0, 0, 0, 0);
     auto *labels = new TokenField;
     labels->setTokens(
         {u"backend"_s, u"needs-review"_s, u"a very long label that has to wrap onto its own line"_s, u"ui"_s});
@@ -227,17 +226,11 @@ QWidget *tokenFields()
     underlined->setStyle(UnderlinedTokenField::Style::bottomBorder);
     underlined->setBorderColor(Appearance::color(Color::jiraBlue));
     underlined->setTokens({u"Sprint 14"_s});
-    layout->addWidget(labels);
-    layout->addWidget(view);
-    layout->addWidget(row({rounded, underlined}));
-    return box;
+    return line(QBoxLayout::TopToBottom, {labels, view, row({rounded, underlined})}, false);
 }
 
 QWidget *chipsAndStrip()
 {
-    auto *box = new QWidget;
-    auto *layout = new QVBoxLayout(box);
-    layout->setContentsMargins(0, 0, 0, 0);
     auto *chips = new SelfSizingCollectionView;
     chips->flowLayout()->setCellsPadding({5, 5});
     chips->addItemWidget(chip(u"Epic: Payments"_s, Color::jiraBlue));
@@ -253,9 +246,7 @@ QWidget *chipsAndStrip()
     strip->setWidget(attachments);
     strip->setFixedHeight(44);
     strip->setMaximumWidth(260);
-    layout->addWidget(chips);
-    layout->addWidget(strip);
-    return box;
+    return line(QBoxLayout::TopToBottom, {chips, strip}, false);
 }
 
 QWidget *dateAndShapes()
@@ -303,33 +294,39 @@ QWidget *controlsPage()
     return page;
 }
 
+// A list of the names; `configure` marks items (checks, objects) before they go in.
+QListView *listOf(const QStringList &names, int current, QAbstractItemDelegate *delegate = nullptr,
+                  const std::function<void(QStandardItem *)> &configure = {})
+{
+    auto *list = new QListView;
+    auto *model = new QStandardItemModel(list);
+    for (const QString &name : names) {
+        auto *item = new QStandardItem(name);
+        if (configure)
+            configure(item);
+        model->appendRow(item);
+    }
+    if (delegate) {
+        delegate->setParent(list);
+        list->setItemDelegate(delegate);
+    }
+    list->setModel(model);
+    if (current >= 0)
+        list->setCurrentIndex(model->index(current, 0));
+    return list;
+}
+
 QWidget *lists()
 {
-    auto *box = new QWidget;
-    auto *layout = new QHBoxLayout(box);
-    layout->setContentsMargins(0, 0, 0, 0);
-
-    auto *checks = new QListView;
-    auto *checkModel = new QStandardItemModel(checks);
-    for (const QString &name : {u"Backend"_s, u"Frontend"_s, u"Mobile"_s}) {
-        auto *item = new QStandardItem(name);
-        item->setData(name, Qt::UserRole);
-        item->setData(name == u"Frontend"_s ? Qt::Checked : Qt::Unchecked, Qt::CheckStateRole);
-        checkModel->appendRow(item);
-    }
-    checks->setItemDelegate(new CheckboxTableCellView(checks));
-    checks->setModel(checkModel);
-    checks->setCurrentIndex(checkModel->index(2, 0));
+    QListView *checks = listOf({u"Backend"_s, u"Frontend"_s, u"Mobile"_s}, 2, new CheckboxTableCellView,
+                               [](QStandardItem *item) {
+                                   item->setData(item->text(), Qt::UserRole);
+                                   item->setCheckState(item->text() == u"Frontend"_s ? Qt::Checked : Qt::Unchecked);
+                               });
     checks->setFixedSize(220, 130);
-
-    auto *rows = new QListView;
-    auto *rowModel = new QStandardItemModel(rows);
-    for (const QString &name : {u"ZU-12 Sign-in loops"_s, u"ZU-14 Sprint header"_s, u"ZU-17 Shared controls"_s})
-        rowModel->appendRow(new QStandardItem(name));
-    rows->setItemDelegate(
-        new RowSelectionDelegate(RowSelectionDelegate::Style::customColor, Appearance::color(Color::cellHover), rows));
-    rows->setModel(rowModel);
-    rows->setCurrentIndex(rowModel->index(1, 0));
+    QListView *rows = listOf({u"ZU-12 Sign-in loops"_s, u"ZU-14 Sprint header"_s, u"ZU-17 Shared controls"_s}, 1,
+                             new RowSelectionDelegate(RowSelectionDelegate::Style::customColor,
+                                                      Appearance::color(Color::cellHover)));
     rows->setFixedSize(220, 130);
 
     auto *pickList = new QWidget;
@@ -337,25 +334,13 @@ QWidget *lists()
     pickLayout->setContentsMargins(0, 0, 0, 0);
     pickLayout->setSpacing(0);
     pickLayout->addWidget(new SearchTableHeaderView);
-    auto *people = new QListView;
-    auto *peopleModel = new QStandardItemModel(people);
-    for (const QString &name : {u"Ann Lee"_s, u"Jo Park"_s})
-        peopleModel->appendRow(new QStandardItem(name));
-    people->setModel(peopleModel);
-    pickLayout->addWidget(people);
+    pickLayout->addWidget(listOf({u"Ann Lee"_s, u"Jo Park"_s}, -1));
     pickList->setFixedSize(300, 130);
-    layout->addWidget(checks);
-    layout->addWidget(rows);
-    layout->addWidget(pickList);
-    layout->addStretch();
-    return box;
+    return row({checks, rows, pickList});
 }
 
 QWidget *splitsAndStacks()
 {
-    auto *box = new QWidget;
-    auto *layout = new QVBoxLayout(box);
-    layout->setContentsMargins(0, 0, 0, 0);
     auto *columns = new NotRezisableSplitViewController;
     for (const QString &name : {u"To Do"_s, u"In Progress"_s, u"Done"_s}) {
         auto *column = new QLabel(name);
@@ -374,10 +359,7 @@ QWidget *splitsAndStacks()
     auto *filters = new DraggingStackView(Qt::Horizontal);
     for (const QString &name : {u"Only my issues"_s, u"Recently updated"_s, u"Blocked"_s})
         filters->addView(new QPushButton(name));
-    layout->addWidget(columns);
-    layout->addWidget(split);
-    layout->addWidget(row({filters}));
-    return box;
+    return line(QBoxLayout::TopToBottom, {columns, split, row({filters})}, false);
 }
 
 QWidget *webView()
@@ -445,16 +427,9 @@ public:
     {
         auto *layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 8, 0, 8);
-        auto *list = new QListView(this);
+        QListView *list = listOf({u"Ann Lee"_s, u"Jo Park"_s, u"Kim Ortega"_s}, 1, nullptr,
+                                 [](QStandardItem *item) { item->setSizeHint(QSize(200, 40)); });
         list->setFrameShape(QFrame::NoFrame);
-        auto *model = new QStandardItemModel(list);
-        for (const QString &name : {u"Ann Lee"_s, u"Jo Park"_s, u"Kim Ortega"_s}) {
-            auto *item = new QStandardItem(name);
-            item->setSizeHint(QSize(200, 40));
-            model->appendRow(item);
-        }
-        list->setModel(model);
-        list->setCurrentIndex(model->index(1, 0));
         layout->addWidget(list);
         setAutoFillBackground(true);
     }

@@ -9,6 +9,7 @@
 #include "UI/SuggestionWindowGeometry.h"
 #include "UI/TokenField.h"
 #include "UI/UnderlinedTokenField.h"
+#include "UITestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -118,7 +119,7 @@ TEST(TokenFieldTest, chipsWrapAndTheFieldGrows)
 }
 
 // A pick list with a search header's delegate, as the field editors hand one over.
-class PickList final : public QWidget, public SearchTableHeaderViewDelegate, public SuggestionTokenFieldDelegate,
+class PickList final : public QWidget, public SearchRecorder, public SuggestionTokenFieldDelegate,
                        public SuggestionTextFieldDelegate
 {
 public:
@@ -136,11 +137,6 @@ public:
         layout->addWidget(list);
     }
 
-    void searchTextDidChange(const QString &text) override { events << u"search "_s + text; }
-    void searchFieldDidPressReturn() override { events << u"return"_s; }
-    void searchFieldDidMoveDown() override { events << u"down"_s; }
-    void searchFieldDidMoveUp() override { events << u"up"_s; }
-
     QWidget *suggestionsViewController() override { return offered ? this : nullptr; }
     void tokenFieldWillShowSuggestions(SuggestionTokenField *field) override
     {
@@ -151,7 +147,6 @@ public:
 
     QListView *list = nullptr;
     QStandardItemModel model;
-    QStringList events;
     bool offered = true;
 };
 

@@ -2,6 +2,7 @@
 
 #include "NetworkKit/URLSessionProtocol.h"
 #include "Testing/URLSessionDataTaskMock.h"
+#include "UI/SearchTableHeaderViewDelegate.h"
 
 #include <QBuffer>
 #include <QDesktopServices>
@@ -36,6 +37,18 @@ public slots:
 
 private:
     QStringList m_schemes;
+};
+
+// Records what a search header or a suggestion field tells a pick list.
+class SearchRecorder : public SearchTableHeaderViewDelegate
+{
+public:
+    void searchTextDidChange(const QString &text) override { events << QStringLiteral("text:") + text; }
+    void searchFieldDidPressReturn() override { events << QStringLiteral("return"); }
+    void searchFieldDidMoveDown() override { events << QStringLiteral("down"); }
+    void searchFieldDidMoveUp() override { events << QStringLiteral("up"); }
+
+    QStringList events;
 };
 
 // A session that records each request and answers it at once with a small PNG (or with a

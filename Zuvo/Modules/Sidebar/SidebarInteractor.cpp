@@ -7,6 +7,7 @@
 #include "Modules/Sidebar/SidebarContextSaving.h"
 #include "Modules/Sidebar/SidebarTreeController.h"
 #include "Persistence/ManagedObjectContext.h"
+#include "Store/ContextSaving.h"
 #include "Support/DataKitStrings.h"
 
 #include <QCoreApplication>
@@ -149,7 +150,7 @@ void SidebarInteractor::projectsDidArrive(const QList<Project *> &projects, bool
     // A missing Projects group leaves the tree as it is; the rest still runs.
     (void)m_localDataManager->updateProjectNodes(projects, *type == AccountType::cloud);
     if (!projects.isEmpty())
-        SidebarContextSaving::saveLater(projects.first()->managedObjectContext());
+        ContextSaving::saveIfChanged(projects.first());
     if (auto presenter = m_presenter.lock())
         presenter->didFinishSynchronizing();
 }
@@ -206,7 +207,7 @@ void SidebarInteractor::addToFavorites(SidebarTreeNode *node)
         return;
     copy->setParent(favorites.value());
     copy->setIsLeaf(true);
-    SidebarContextSaving::saveLater(copy->managedObjectContext());
+    ContextSaving::saveIfChanged(copy);
 }
 
 SidebarTreeNode *SidebarInteractor::removeFromFavorites(SidebarTreeNode *node)

@@ -10,6 +10,7 @@ packages=(
   libsqlite3-dev
   libprotobuf-c-dev protobuf-c-compiler
   qtkeychain-qt6-dev
+  qt6-webengine-dev libqt6webenginecore6-bin
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth
   dbus dbus-bin dbus-x11 gnome-keyring libsecret-1-0 libsecret-tools

@@ -1,15 +1,19 @@
 #include "App/AppDelegate.h"
 
+#include "Accounts/AccountManager.h"
+#include "Accounts/QtKeychainStore.h"
 #include "App/KeyWindow.h"
 #include "App/MainMenuController.h"
 #include "Model/Issue.h"
 #include "Modules/IssueDetail/IssueDetailPresenterProtocol.h"
-#include "Modules/MainWindow/Views/ContainerWindowControllerProtocol.h"
 #include "Modules/MainView/MainViewPresenter.h"
 #include "Modules/MainView/Views/MainViewWireframe.h"
+#include "Modules/MainWindow/Views/ContainerWindowControllerProtocol.h"
 #include "Modules/MainWindow/Views/MainWindowControllerProtocol.h"
 #include "Modules/PreferencesWindow/Views/PreferencesWindowController.h"
 #include "Modules/PreferencesWindow/Views/PreferencesWindowWireframe.h"
+#include "Modules/SignInWindow/Views/SignInWindowController.h"
+#include "Modules/SignInWindow/Views/SignInWindowWireframe.h"
 #include "NetworkKit/JiraAPIClientProtocol.h"
 #include "Operations/FetchBoardsOperation.h"
 #include "Operations/FetchProjectsOperation.h"
@@ -18,8 +22,8 @@
 #include "Services/Analytics.h"
 #include "Services/Settings.h"
 #include "Services/UserDefaultKeys.h"
-#include "Support/ZuvoLog.h"
 #include "Support/ZuvoDataKitError.h"
+#include "Support/ZuvoLog.h"
 #include "UI/AlertSheet.h"
 #include "UI/MainWindow.h"
 
@@ -27,12 +31,10 @@
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QEvent>
-#include <QLabel>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
-#include <QVBoxLayout>
 
 namespace {
 AppDelegate *sharedDelegate = nullptr;
@@ -52,6 +54,7 @@ AppDelegate::AppDelegate(AppLifecycle::Dependencies dependencies, QObject *paren
     : QObject(parent), m_settings(dependencies.settings), m_lifecycle(*this, std::move(dependencies))
 {
     sharedDelegate = this;
+    m_asSignInDelegate = std::shared_ptr<SignInWindowWireframeDelegate>(this, [](SignInWindowWireframeDelegate *) {});
 }
 
 AppDelegate::~AppDelegate()
@@ -64,7 +67,8 @@ AppDelegate::~AppDelegate()
         qApp->removeEventFilter(this);
     for (const QPointer<QMainWindow> &window : std::as_const(m_mainWindows))
         delete window.data();
-    delete m_signInWindow.data();
+    m_asSignInDelegate.reset();
+    m_signInWindowController.reset();
     if (sharedDelegate == this)
         sharedDelegate = nullptr;
 }
@@ -210,51 +214,43 @@ void AppDelegate::connectMainMenu()
 
 void AppDelegate::showSignInWindow()
 {
-    if (!m_signInWindow) {
-        // The sign-in window of the program: until signing in to a site is possible here,
-        // it says so and offers the way out.
-        auto *window = new QMainWindow;
-        window->setObjectName(QStringLiteral("Windows.signIn"));
-        window->setWindowTitle(QStringLiteral("Zuvo"));
-        auto *content = new QWidget(window);
-        auto *layout = new QVBoxLayout(content);
-        layout->setContentsMargins(40, 32, 40, 32);
-        layout->setSpacing(12);
-        //% "Sign in to Jira"
-        auto *title = new QLabel(qtTrId("AppDelegate_sign_in_title"), content);
-        QFont titleFont = title->font();
-        titleFont.setPointSizeF(titleFont.pointSizeF() * 1.5);
-        titleFont.setBold(true);
-        title->setFont(titleFont);
-        //% "Signing in to a Jira site is not available in this version of Zuvo yet. The store on this computer holds no account."
-        auto *message = new QLabel(qtTrId("AppDelegate_sign_in_unavailable"), content);
-        message->setWordWrap(true);
-        //% "Quit Zuvo"
-        auto *quit = new QPushButton(qtTrId("MainMenuController_quit"), content);
-        quit->setObjectName(QStringLiteral("SignInWindow.quitButton"));
-        connect(quit, &QPushButton::clicked, this, &AppDelegate::terminate);
-        layout->addWidget(title);
-        layout->addWidget(message);
-        layout->addStretch(1);
-        layout->addWidget(quit, 0, Qt::AlignRight);
-        window->setCentralWidget(content);
-        window->resize(460, 240);
-        if (m_mainMenuController)
-            m_mainMenuController->installMenuBar(window);
-        m_signInWindow = window;
+    if (!m_signInWindowController) {
+        const std::shared_ptr<JiraAPIClientProtocol> &client = m_lifecycle.jiraAPIClient();
+        // The keychain the client's accounts read their secrets from.
+        std::shared_ptr<KeychainStore> keychain;
+        if (client) {
+            if (auto accounts = std::dynamic_pointer_cast<AccountManager>(client->accountManager()))
+                keychain = std::shared_ptr<KeychainStore>(accounts, &accounts->keychain());
+        }
+        if (!keychain)
+            keychain = std::make_shared<QtKeychainStore>();
+        m_signInWindowController = SignInWindowWireframe::createModule(m_asSignInDelegate, client, keychain);
     }
-    m_signInWindow->show();
-    m_signInWindow->raise();
-    m_signInWindow->activateWindow();
+    QWidget *window = m_signInWindowController->window();
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+QWidget *AppDelegate::signInWindow() const
+{
+    return m_signInWindowController ? m_signInWindowController->window() : nullptr;
+}
+
+void AppDelegate::signInWindowDidSignIn(Account *)
+{
+    m_lifecycle.signInWindowDidSignIn();
 }
 
 void AppDelegate::closeSignInWindow()
 {
-    if (!m_signInWindow)
+    if (!m_signInWindowController)
         return;
-    m_signInWindow->close();
-    m_signInWindow->deleteLater();
-    m_signInWindow = nullptr;
+    if (m_signInWindowController->isWindowLoaded())
+        m_signInWindowController->window()->close();
+    // The module may be the one telling us it is done: it goes once that call has returned.
+    QTimer::singleShot(0, this, [module = std::move(m_signInWindowController)] {});
+    m_signInWindowController = nullptr;
 }
 
 QMainWindow *AppDelegate::makeMainWindow()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Modules/SignInWindow/SignInWindowProtocols.h"
 #include "Services/AppLifecycle.h"
 #include "Services/ApplicationWindows.h"
 #include "Services/LaunchArguments.h"
@@ -18,13 +19,17 @@ class MainMenuController;
 class MainViewPresenter;
 class OperationQueue;
 class PreferencesWindowController;
+class SignInWindowController;
 class Settings;
 
 // The root of the running program: it runs the life cycle with its windows, owns the
 // long-lived services (through the life cycle) and the preferences window, answers the main
 // menu's commands and judges which of them can run, and hands a later launch's arguments
 // on. One instance per process (shared()).
-class AppDelegate final : public QObject, public ApplicationWindows, public MainMenuControllerDelegate
+class AppDelegate final : public QObject,
+                          public ApplicationWindows,
+                          public MainMenuControllerDelegate,
+                          public SignInWindowWireframeDelegate
 {
     Q_OBJECT
 
@@ -59,17 +64,18 @@ public:
     // What a main window asks of the delegate.
     void fetchLatestEvents() { m_lifecycle.fetchLatestEvents(); }
     void checkForUpdatesInBackground();
-    void signInWindowDidSignIn() { m_lifecycle.signInWindowDidSignIn(); }
+    // SignInWindowWireframeDelegate: an account was made current in the sign-in window.
+    void signInWindowDidSignIn(Account *account) override;
 
     MenuContext menuContext();
     // The windows shown for the store's boards and projects, and the sign-in window.
     QList<QMainWindow *> mainWindows() const;
-    QMainWindow *signInWindow() const { return m_signInWindow; }
+    QWidget *signInWindow() const;
 
     // ApplicationWindows
     void connectMainMenu() override;
     void showSignInWindow() override;
-    bool hasSignInWindow() const override { return !m_signInWindow.isNull(); }
+    bool hasSignInWindow() const override { return m_signInWindowController != nullptr; }
     void closeSignInWindow() override;
     void showMainWindow() override;
     bool bringFirstMainOrContainerWindowToFront() override;
@@ -119,7 +125,9 @@ private:
     AppLifecycle m_lifecycle;
     QPointer<MainMenuController> m_mainMenuController;
     std::unique_ptr<PreferencesWindowController> m_preferencesWindowController;
-    QPointer<QMainWindow> m_signInWindow;
+    std::shared_ptr<SignInWindowController> m_signInWindowController;
+    // How the sign-in module reaches this delegate (which it holds weakly).
+    std::shared_ptr<SignInWindowWireframeDelegate> m_asSignInDelegate;
     QList<QPointer<QMainWindow>> m_mainWindows;
     std::unique_ptr<OperationQueue> m_sidebarQueue;
     // The central views of the windows (each window keeps its own).

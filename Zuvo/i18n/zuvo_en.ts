@@ -387,14 +387,6 @@
         <source>No account is signed in.</source>
         <translation type="unfinished"></translation>
     </message>
-    <message id="AppDelegate_sign_in_title">
-        <source>Sign in to Jira</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message id="AppDelegate_sign_in_unavailable">
-        <source>Signing in to a Jira site is not available in this version of Zuvo yet. The store on this computer holds no account.</source>
-        <translation type="unfinished"></translation>
-    </message>
     <message id="AppDelegate_save_failed_title">
         <source>Your changes could not be saved</source>
         <translation type="unfinished"></translation>
@@ -662,6 +654,214 @@
     </message>
     <message id="MainViewViewController_not_reachable">
         <source>The site cannot be reached. Check the network connection, then refresh.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="IssueList_Default_assignedToMe">
+        <source>Assigned to me</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="IssueList_Default_isWatching">
+        <source>Watching</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="IssueList_Default_reportedByMe">
+        <source>Reported by me</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="IssueList_Default_recentlyCreated">
+        <source>Recently created</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="Error_no_account_type">
+        <source>Zuvo does not know whether the signed-in account is on a cloud site or a server.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="SidebarLocalDataManager_Favorites_title">
+        <source>Favorites</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="SidebarLocalDataManager_Lists_title">
+        <source>Lists</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="SidebarLocalDataManager_Projects_title">
+        <source>Projects</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="SidebarPresenter_removedFavorites_title">
+        <source>Favorites removed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="SidebarPresenter_removedFavorites_message">
+        <source>The server no longer lists %1, so it was removed from your favorites.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="SidebarPresenter_newgroup_title">
+        <source>New folder</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="SidebarSearchField_clearButton">
+        <source>Clear the search</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="SidebarView_accessibleName">
+        <source>Sidebar</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="SidebarView_outlineView">
+        <source>Boards, projects and lists</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="SidebarView_createButton">
+        <source>New folder or list</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="SidebarView_searchField_placeholder">
+        <source>Filter</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="SidebarViewController_delete_question">
+        <source>Delete “%1”?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="SidebarViewController_delete_folder_info">
+        <source>What the folder holds stays in the sidebar, in the folder&apos;s place.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="SidebarViewController_delete_list_info">
+        <source>The list and its query are deleted.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="SidebarViewController_delete_confirm">
+        <source>Delete</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="SidebarViewController_menu_delete">
+        <source>Delete</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="SidebarViewController_menu_create_group">
+        <source>New Folder</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="SidebarViewController_menu_create_list">
+        <source>New List…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="SignInWindowPresenter_invalidURL">
+        <source>This is not the address of a site. Enter your Jira site&apos;s address, such as jira.example.com.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="SignInWindowPresenter_error_domain">
+        <source>The sign-in could not be finished. Please try again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="SignInWindowPresenter_error_cookie">
+        <source>The site did not start a session after the sign-in. Please try again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="SignInWindowPresenter_error_account">
+        <source>Your account could not be saved. Please try again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="SignInWindowPresenter_checkRemember_title">
+        <source>Stay signed in</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="SignInWindowPresenter_checkRemember_text">
+        <source>On your site&apos;s sign-in page, tick &quot;Remember my login on this computer&quot;, so that you stay signed in.</source>
+        <oldsource>On your site&apos;s sign-in page, tick &quot;Remember my login on this computer&quot;, so that you stay signed
+</oldsource>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="SignInWindowPresenter_plainHTTP_title">
+        <source>Send your password unencrypted?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="SignInWindowPresenter_plainHTTP_text">
+        <source>The address starts with http://, so your user name and password would travel over the network unencrypted, readable by anyone on the way. Use https:// when your site offers it.</source>
+        <oldsource>The address starts with http://, so your user name and password would travel over the network
+</oldsource>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="SignInWindowPresenter_plainHTTP_confirm">
+        <source>Send Unencrypted</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="SignInWindowView_errorTextField">
+        <source>Check the site address and your sign-in details, then try again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="BasicAuthenticationFormView_jira_labelTextField">
+        <source>Your Jira site</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="BasicAuthenticationFormView_jira_domainTextField_placeholder">
+        <source>jira.yourcompany.com</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="BasicAuthenticationFormView_jira_usernameTextField">
+        <source>User name or email</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="BasicAuthenticationFormView_jira_passwordTextField">
+        <source>Password or API token</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="BasicAuthenticationFormView_jira_login">
+        <source>Sign In</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="BasicAuthenticationFormView_jira_requirement">
+        <source>Jira Cloud takes your email and an API token; Jira Server 7.0 or later your user name and password.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="BasicAuthenticationFormView_alternative_signin">
+        <source>Sign in on your site&apos;s own page instead</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="SignInWindowController_title">
+        <source>Sign In</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="SignInWindowView_progressIndicator">
+        <source>Signing in</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="SignInWindowView_backButton">
+        <source>Back</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="SignInWindowView_webView">
+        <source>Your site&apos;s sign-in page</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="URLTextFieldContainerView_protocol">
+        <source>Protocol</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="WebAuthenticationFormView_jira_domainTextField_placeholder">
+        <source>yourcompany.atlassian.net</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="URLTextFieldContainerView_address">
+        <source>Site address</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="WebAuthenticationFormView_jira_labelTextField">
+        <source>Your Jira site</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="WebAuthenticationFormView_jira_login">
+        <source>Sign In</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="WebAuthenticationFormView_jira_requirement">
+        <source>Works with Jira Cloud and Jira Server 7.0 or later.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="WebAuthenticationFormView_alternative_signin">
+        <source>Sign in with a user name and password instead</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -4,8 +4,8 @@
 #include "Model/ZuvoModel.h"
 #include "NetworkKit/JiraAPIClient.h"
 #include "Persistence/PersistenceError.h"
-#include "Services/AnalyticsClient.h"
 #include "Services/Analytics.h"
+#include "Services/AnalyticsClient.h"
 #include "Services/Settings.h"
 #include "Store/CoreDataStackController.h"
 #include "Testing/InMemoryKeychainStore.h"
@@ -61,17 +61,21 @@ protected:
     }
 };
 
-TEST_F(Delegate, AnEmptyStoreLaunchesIntoTheSignInWindowWithTheMenu)
+TEST_F(Delegate, AnEmptyStoreLaunchesIntoTheSignInWindow)
 {
     app->applicationDidFinishLaunching();
-    QMainWindow *signIn = app->signInWindow();
+    QWidget *signIn = app->signInWindow();
     ASSERT_NE(signIn, nullptr);
     EXPECT_TRUE(signIn->isVisible());
-    EXPECT_EQ(signIn->objectName(), u"Windows.signIn"_s);
-    ASSERT_NE(signIn->menuBar(), nullptr);
-    EXPECT_EQ(signIn->menuBar()->actions().size(), menu->menus().size());
+    EXPECT_EQ(signIn->objectName(), u"Windows.signInWindow"_s);
     EXPECT_TRUE(app->mainWindows().isEmpty());
     EXPECT_EQ(menu->delegate(), app.get());
+
+    // Signing in closes it and opens a main window.
+    app->signInWindowDidSignIn(nullptr);
+    EXPECT_FALSE(app->hasSignInWindow());
+    EXPECT_EQ(app->mainWindows().size(), 1);
+    QTest::qWait(10);
 }
 
 TEST_F(Delegate, SaveFailuresAreShownAndAQuitCanBeCalledOff)

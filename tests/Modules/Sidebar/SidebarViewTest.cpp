@@ -222,6 +222,16 @@ TEST_F(SidebarViewControllerTest, ListsAndFoldersAreRenamedInPlaceAndOutsideDrop
         centreOf(indexOf(u"Tools"_s)), Qt::MoveAction, rows.get(), Qt::LeftButton, {});
     QApplication::sendEvent(outline()->viewport(), &sidebarRows);
     EXPECT_TRUE(sidebarRows.isAccepted());
+
+    // Dropped onto the folder's row: the project becomes the folder's first child.
+    const QPointF onTools = centreOf(indexOf(u"Tools"_s));
+    QDragMoveEvent move(onTools.toPoint(), Qt::MoveAction, rows.get(), Qt::LeftButton, {});
+    QApplication::sendEvent(outline()->viewport(), &move);
+    EXPECT_TRUE(move.isAccepted());
+    QDropEvent drop(onTools, Qt::MoveAction, rows.get(), Qt::LeftButton, {});
+    QApplication::sendEvent(outline()->viewport(), &drop);
+    EXPECT_EQ(childNames(node(u"Tools"_s)), QStringList({ u"Zeta"_s, u"Web"_s }));
+    EXPECT_EQ(childNames(projects()), QStringList({ u"Mobile"_s, u"Tools"_s }));
 }
 
 } // namespace

@@ -50,8 +50,8 @@ QString checkRememberTitle()
 
 QString checkRememberText()
 {
-    //% "On your site's sign-in page, tick \"Remember my login on this computer\", so that you stay signed
-    //in."
+    //% "On your site's sign-in page, tick \"Remember my login on this computer\", so that you stay "
+    //% "signed in."
     return localized(QT_TRID_NOOP("SignInWindowPresenter_checkRemember_text"),
         "On your site's sign-in page, tick \"Remember my login on this computer\", so that you stay "
         "signed in.");
@@ -66,8 +66,8 @@ QString plainHTTPTitle()
 
 QString plainHTTPText()
 {
-    //% "The address starts with http://, so your user name and password would travel over the network
-    //unencrypted, readable by anyone on the way. Use https:// when your site offers it."
+    //% "The address starts with http://, so your user name and password would travel over the network "
+    //% "unencrypted, readable by anyone on the way. Use https:// when your site offers it."
     return localized(QT_TRID_NOOP("SignInWindowPresenter_plainHTTP_text"),
         "The address starts with http://, so your user name and password would travel over the "
         "network unencrypted, readable by anyone on the way. Use https:// when your site offers it.");

@@ -6,6 +6,7 @@
 #include "Modules/Sidebar/Views/SidebarOutlineView.h"
 #include "Modules/Sidebar/Views/SidebarSearchField.h"
 #include "Modules/Sidebar/Views/SidebarView.h"
+#include "Services/Settings.h"
 #include "UI/NoBezelButton.h"
 
 #include <QAction>
@@ -122,7 +123,8 @@ TEST_F(SidebarViewControllerTest, ExpandedAndCollapsedRowsComeBackAfterARelaunch
     outline()->expand(indexOf(u"Web"_s));
     outline()->expand(indexOf(u"Mobile"_s));
     outline()->collapse(indexOf(u"Mobile"_s));
-    EXPECT_FALSE(QSettings().value(SidebarViewController::expandedItemsKey()).toStringList().isEmpty());
+    EXPECT_FALSE(
+        Settings::standard().value(SidebarViewController::expandedItemsKey()).toStringList().isEmpty());
     closeSidebar();
 
     openSidebar();

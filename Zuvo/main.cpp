@@ -1,80 +1,46 @@
-#include "Accounts/QtKeychainStore.h"
-#include "Model/ZuvoModel.h"
-#include "NetworkKit/JiraAPIClient.h"
-#include "Operations/FetchBoardsOperation.h"
-#include "Operations/FetchProjectsOperation.h"
-#include "Operations/OperationQueue.h"
-#include "Store/CoreDataStackController.h"
-#include "Testing/InMemoryKeychainStore.h"
-#include "Testing/ProcessInfo.h"
-#include "Testing/URLSessionMock.h"
-#include "UI/MainWindow.h"
-#include "ZuvoDataKit.h"
-
-#include "Accounts/AccountManager.h"
+#include "App/AppDelegate.h"
+#include "App/MainMenuController.h"
+#include "Services/AppLifecycle.h"
+#include "Services/LaunchArguments.h"
+#include "Services/Settings.h"
+#include "Services/SingleInstance.h"
+#include "Services/Translations.h"
 
 #include <QApplication>
-#include <QMessageBox>
-
-namespace {
-
-// With the URL session test double in the environment ("URLSessionMock", as the demo
-// script sets it), the program talks to the bundled demo site instead of the network:
-// it brings the site's boards and projects into the store once at start.
-void syncDemoSite(CoreDataStackController &stack, MainWindow &window, OperationQueue &queue,
-                  std::shared_ptr<JiraAPIClient> &client)
-{
-    auto session = ProcessInfo::decode<URLSessionMock>();
-    if (!session)
-        return;
-    auto accounts = std::make_shared<AccountManager>(std::make_shared<InMemoryKeychainStore>());
-    CurrentAccountValues demo;
-    demo.hostname = QStringLiteral("demo.zuvo.invalid");
-    demo.username = QStringLiteral("demo");
-    demo.password = QStringLiteral("demo");
-    demo.accountType = AccountType::cloud;
-    demo.authenticationType = AuthenticationType::basic;
-    accounts->setCurrentAccountValues(demo);
-    client = std::make_shared<JiraAPIClient>(accounts, session);
-
-    auto report = [&window](SidebarSyncOperation, const SidebarFetchOperation::Result &result) {
-        if (const auto *error = std::get_if<ZuvoDataKitError>(&result))
-            window.showMessage(error->title() + QStringLiteral(": ") + error->description());
-    };
-    queue.addOperation(FetchBoardsOperation::create(SidebarSyncOperation::boards, *client,
-                                                    stack.workerManagedObjectContext(), report));
-    queue.addOperation(FetchProjectsOperation::create(SidebarSyncOperation::projects, *client,
-                                                      stack.workerManagedObjectContext(), report));
-}
-
-} // namespace
+#include <QDir>
 
 int main(int argc, char **argv)
 {
+    // The sign-in window's web view shares its graphics context with the widgets.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QApplication::setOrganizationDomain(QStringLiteral("kestrelvale.com"));
     QApplication::setApplicationName(QStringLiteral("Zuvo"));
+    QApplication::setApplicationVersion(QStringLiteral(ZUVO_VERSION));
+    QGuiApplication::setDesktopFileName(QStringLiteral("com.kestrelvale.Zuvo"));
+    Translations::install();
 
-    CoreDataStackController stack(CoreDataStackController::defaultFolders(), zuvoModel());
-    if (!stack.isLoaded()) {
-        QMessageBox::critical(nullptr, QStringLiteral("Zuvo"),
-                              QApplication::tr("The local store could not be opened: %1\n%2")
-                                  .arg(stack.storePath(), stack.loadError().message));
-        return 1;
-    }
-    // A store wipe with the accounts also removes their secrets from the platform keychain.
-    stack.setKeychain(std::make_shared<QtKeychainStore>());
-    CoreDataStackController::setCurrent(&stack);
-    ZuvoDataKit::configure(stack.mainManagedObjectContext());
+    // One running program: a later launch hands its files and wishes to the first one.
+    const LaunchArguments arguments = LaunchArguments::parse(QApplication::arguments().mid(1), QDir::currentPath());
+    SingleInstance instance;
+    if (instance.forwardToRunningInstance(arguments))
+        return 0;
+    instance.listen();
 
-    MainWindow window(stack.mainManagedObjectContext());
-    window.show();
+    AppLifecycle::Dependencies dependencies;
+    dependencies.settings = &Settings::standard();
+    dependencies.markdownDefault = true;
+    AppDelegate appDelegate(std::move(dependencies));
+    MainMenuController mainMenuController(Settings::standard());
+    appDelegate.setMainMenuController(&mainMenuController);
+    QObject::connect(&instance, &SingleInstance::argumentsReceived, &appDelegate,
+                     [&appDelegate](const LaunchArguments &later) { appDelegate.handleLaunchArguments(later, true); });
 
-    OperationQueue queue(1);
-    std::shared_ptr<JiraAPIClient> client;
-    syncDemoSite(stack, window, queue, client);
+    appDelegate.applicationDidFinishLaunching();
+    // The defaults are registered by now: the shortcuts bind to what is stored or to them.
+    mainMenuController.bindGlobalShortcuts();
+    appDelegate.handleLaunchArguments(arguments, false);
 
-    const int status = app.exec();
-    queue.cancelAllOperations();
-    return status;
+    const int status = QApplication::exec();
+    return status != 0 ? status : appDelegate.exitCode();
 }

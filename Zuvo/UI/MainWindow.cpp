@@ -5,6 +5,7 @@
 #include "Persistence/FetchedResultsModel.h"
 #include "Persistence/ManagedObjectContext.h"
 
+#include <QAction>
 #include <QLabel>
 #include <QListView>
 #include <QSplitter>
@@ -46,10 +47,10 @@ MainWindow::MainWindow(ManagedObjectContext *mainContext, QWidget *parent)
     m_boards = namesOf(mainContext, Board::fetchRequest(), this);
     m_projects = namesOf(mainContext, Project::fetchRequest(), this);
 
-    auto *splitter = new QSplitter(this);
-    splitter->addWidget(titledList(tr("Boards"), QStringLiteral("MainWindow.boards"), m_boards, splitter));
-    splitter->addWidget(titledList(tr("Projects"), QStringLiteral("MainWindow.projects"), m_projects, splitter));
-    setCentralWidget(splitter);
+    m_splitter = new QSplitter(this);
+    m_splitter->addWidget(titledList(tr("Boards"), QStringLiteral("MainWindow.boards"), m_boards, m_splitter));
+    m_splitter->addWidget(titledList(tr("Projects"), QStringLiteral("MainWindow.projects"), m_projects, m_splitter));
+    setCentralWidget(m_splitter);
 
     for (auto *model : {m_boards, m_projects}) {
         connect(model, &QAbstractItemModel::rowsInserted, this, &MainWindow::updateCounts);
@@ -58,6 +59,46 @@ MainWindow::MainWindow(ManagedObjectContext *mainContext, QWidget *parent)
     }
     updateCounts();
     resize(900, 600);
+}
+
+void MainWindow::setMainView(std::shared_ptr<MainViewPresenterProtocol> presenter, QWidget *view)
+{
+    m_mainView = std::move(presenter);
+    m_asDelegate = std::shared_ptr<MainViewPresenterDelegate>(this, [](MainViewPresenterDelegate *) { });
+    m_mainView->setDelegate(m_asDelegate);
+    m_splitter->addWidget(view);
+    m_splitter->setStretchFactor(2, 1);
+    resize(1200, 700);
+
+    auto *boards = findChild<QListView *>(QStringLiteral("MainWindow.boards"));
+    connect(boards, &QListView::clicked, this, [this](const QModelIndex &index) {
+        const auto objects = m_boards->arrangedObjects();
+        if (index.row() < objects.size())
+            m_mainView->showBoard(static_cast<Board *>(objects.at(index.row())));
+    });
+    auto *projects = findChild<QListView *>(QStringLiteral("MainWindow.projects"));
+    connect(projects, &QListView::clicked, this, [this](const QModelIndex &index) {
+        const auto objects = m_projects->arrangedObjects();
+        if (index.row() < objects.size())
+            m_mainView->showProject(static_cast<Project *>(objects.at(index.row())));
+    });
+    auto *refresh = new QAction(tr("Refresh"), this);
+    refresh->setShortcut(QKeySequence::Refresh);
+    connect(refresh, &QAction::triggered, this, [this] { m_mainView->synchronize(); });
+    addAction(refresh);
+}
+
+void MainWindow::showLoader(bool resetCounter)
+{
+    m_loaderCount = resetCounter ? 1 : m_loaderCount + 1;
+    showMessage(tr("Synchronising…"));
+}
+
+void MainWindow::hideLoader()
+{
+    m_loaderCount = qMax(0, m_loaderCount - 1);
+    if (m_loaderCount == 0)
+        updateCounts();
 }
 
 void MainWindow::showMessage(const QString &message)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Support/ZuvoLog.h"
+
 #include <QHash>
 #include <QList>
 #include <QSet>
@@ -43,6 +45,20 @@ void merge(Map &left, const Map &right)
 {
     for (auto it = right.cbegin(); it != right.cend(); ++it)
         left.insert(it.key(), it.value());
+}
+
+// Moves the element at `from` to `to`, where `to` counts in the list after the removal.
+// The same index twice, or an index outside the list, logs "invalid indices" and leaves
+// the list as it was; the answer says whether it moved.
+template <class T>
+bool move(QList<T> &list, qsizetype from, qsizetype to)
+{
+    if (from == to || from < 0 || to < 0 || from >= list.size() || to >= list.size()) {
+        qCCritical(zuvoLog) << "invalid indices";
+        return false;
+    }
+    list.move(from, to);
+    return true;
 }
 
 } // namespace Collections

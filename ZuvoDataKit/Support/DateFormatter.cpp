@@ -1,6 +1,6 @@
 #include "Support/DateFormatter.h"
 
-
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -129,6 +129,12 @@ const DateFormatter &DateFormatter::jiraDateTime()
     return formatter;
 }
 
+const DateFormatter &DateFormatter::iso8601()
+{
+    static const DateFormatter formatter(Format::ISO8601);
+    return formatter;
+}
+
 const DateFormatter &DateFormatter::jiraDate()
 {
     static const DateFormatter formatter(Format::JiraDate);
@@ -137,7 +143,7 @@ const DateFormatter &DateFormatter::jiraDate()
 
 QDateTime DateFormatter::dateFrom(const QString &text) const
 {
-    return m_format == Format::JiraDateTime ? parseDateTime(text) : parseDate(text);
+    return m_format == Format::JiraDate ? parseDate(text) : parseDateTime(text);
 }
 
 QString DateFormatter::stringFrom(const QDateTime &date) const
@@ -149,5 +155,6 @@ QString DateFormatter::stringFrom(const QDateTime &date) const
         return writeDate(utc.date());
     const QTime time = utc.time();
     return writeDate(utc.date()) + u'T' + padded(time.hour(), 2) + u':' + padded(time.minute(), 2)
-        + u':' + padded(time.second(), 2) + u'.' + padded(time.msec(), 3) + u'Z';
+        + u':' + padded(time.second(), 2) + u'.' + padded(time.msec(), 3)
+        + (m_format == Format::ISO8601 ? u"+0000"_s : u"Z"_s);
 }

@@ -8,14 +8,19 @@
 //
 // jiraDateTime: "yyyy-MM-dd'T'HH:mm:ss.SSSXXXXX". Reading accepts the zone as "Z", "+hh:mm"
 // or "+hhmm" (Jira itself sends "+0000"); writing always gives UTC with "Z".
-// jiraDate: "yyyy-MM-dd", read as midnight UTC of that day.
+// iso8601: "yyyy-MM-dd'T'HH:mm:ss.SSSxx", read as jiraDateTime; writing gives UTC with
+// "+0000", the form the application sends in field values.
+// jiraDate: "yyyy-MM-dd", read as midnight UTC of that day; writing gives the UTC day.
 class DateFormatter
 {
 public:
-    enum class Format { JiraDateTime, JiraDate };
+    enum class Format { JiraDateTime, ISO8601, JiraDate };
 
     static const DateFormatter &jiraDateTime();
+    static const DateFormatter &iso8601();
     static const DateFormatter &jiraDate();
+    // The day-only form of the application's custom fields: the same as jiraDate.
+    static const DateFormatter &yearMonthDay() { return jiraDate(); }
 
     // The date of a text in this format, in UTC; an invalid QDateTime when the text does
     // not match the format exactly.

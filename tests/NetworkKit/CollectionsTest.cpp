@@ -47,4 +47,28 @@ TEST(CollectionsTest, groupByAndMerge)
     EXPECT_EQ(left.size(), 3);
 }
 
+TEST(CollectionsTest, moveChecksItsIndices)
+{
+    struct Case
+    {
+        qsizetype from, to;
+        QList<char> expected;
+        bool moved;
+    };
+    const Case cases[] = {
+        {0, 2, {'b', 'c', 'a'}, true},
+        {2, 0, {'c', 'a', 'b'}, true},
+        {1, 2, {'a', 'c', 'b'}, true},
+        {1, 1, {'a', 'b', 'c'}, false},
+        {0, 3, {'a', 'b', 'c'}, false},
+        {-1, 0, {'a', 'b', 'c'}, false},
+        {3, 0, {'a', 'b', 'c'}, false},
+    };
+    for (const Case &c : cases) {
+        QList<char> list{'a', 'b', 'c'};
+        EXPECT_EQ(Collections::move(list, c.from, c.to), c.moved) << c.from << " to " << c.to;
+        EXPECT_EQ(list, c.expected) << c.from << " to " << c.to;
+    }
+}
+
 } // namespace

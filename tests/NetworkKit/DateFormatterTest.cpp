@@ -70,4 +70,21 @@ TEST(DateFormatterTest, writesUtcWithMillisecondsWhateverTheLocale)
     EXPECT_TRUE(DateFormatter::jiraDateTime().stringFrom(QDateTime()).isEmpty());
 }
 
+TEST(DateFormatterTest, iso8601WritesPlusZeroAndReadsAnyOffset)
+{
+    const DateFormatter &iso = DateFormatter::iso8601();
+    EXPECT_EQ(iso.stringFrom(utc(2019, 5, 21, 10)), QStringLiteral("2019-05-21T10:00:00.000+0000"));
+    // Any zone is written as the same instant at GMT.
+    const QDateTime berlin(QDate(2019, 5, 21), QTime(12, 0, 0, 250), Qt::OffsetFromUTC, 7200);
+    EXPECT_EQ(iso.stringFrom(berlin), QStringLiteral("2019-05-21T10:00:00.250+0000"));
+    EXPECT_EQ(iso.dateFrom(QStringLiteral("2019-05-21T12:00:00.000+0200")), utc(2019, 5, 21, 10));
+    EXPECT_EQ(iso.dateFrom(QStringLiteral("2019-05-21T10:00:00.000+0000")), utc(2019, 5, 21, 10));
+    EXPECT_FALSE(iso.dateFrom(QStringLiteral("2019-05-21 10:00")).isValid());
+    EXPECT_EQ(iso.dateFrom(iso.stringFrom(berlin)), berlin);
+
+    // The day form is the GMT calendar day.
+    const QDateTime lateInAuckland(QDate(2019, 5, 22), QTime(8, 0), Qt::OffsetFromUTC, 12 * 3600);
+    EXPECT_EQ(DateFormatter::yearMonthDay().stringFrom(lateInAuckland), QStringLiteral("2019-05-21"));
+}
+
 } // namespace

@@ -1,17 +1,20 @@
 #include "NetworkKit/Request.h"
+#include "Services/DemoSession.h"
 #include "Testing/URLSessionMock.h"
 
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 
 namespace {
 
 const QString kDemo = QStringLiteral(ZUVO_FIXTURES_DIR "/../../scripts/demo");
 
 // The demo that the run script starts answers the requests of signing in, the sidebar and
-// the synchronisation of board 1 and of a project search, with bodies that are there.
+// the full synchronisation of board 1 and of a project search, with bodies that are there.
 TEST(DemoSessionTest, AnswersTheDemoRequestsFromItsOwnFolder)
 {
     QFile file(kDemo + QStringLiteral("/URLSessionMock.json"));
@@ -23,7 +26,10 @@ TEST(DemoSessionTest, AnswersTheDemoRequestsFromItsOwnFolder)
         Request(Request::CurrentUser{}),         Request(Request::RapidViews{}),
         Request(Request::Projects{}),            Request(Request::BoardConfiguration{1}),
         Request(Request::BoardProjects{1, 0}),   Request(Request::BoardEpics{1, 0}),
-        Request(Request::BoardSprints{1, 0}),    Request(Request::Search{0, QStringLiteral("project = 10001")}),
+        Request(Request::BoardSprints{1, 0}),    Request(Request::Permissions{10001, std::nullopt}),
+        Request(Request::BoardIssues{1}),        Request(Request::BoardBacklog{1}),
+        Request(Request::CreateMeta{{10001}}),   Request(Request::CloudSearch{QStringLiteral("project = 10001"), {}}),
+        Request(Request::Search{0, QStringLiteral("project = 10001")}),
     };
     const auto table = session->responses();
     QStringList expectedKeys;
@@ -49,6 +55,38 @@ TEST(DemoSessionTest, AnswersTheDemoRequestsFromItsOwnFolder)
     const auto search = table.value(URLSessionMock::requestKey(requests.last()));
     ASSERT_GE(search.size(), 2);
     EXPECT_EQ(search[1].file->name, QStringLiteral("search_end"));
+}
+
+// The demo session gives each request's answers in order and then starts over, so that the
+// demo keeps answering for as long as the program runs.
+TEST(DemoSessionTest, GivesEachRequestsAnswersAgainAndAgain)
+{
+    QFile file(kDemo + QStringLiteral("/URLSessionMock.json"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const auto mock = URLSessionMock::decode(file.readAll(), kDemo);
+    ASSERT_TRUE(mock);
+    DemoSession session(mock->responses(), kDemo);
+
+    URLRequest search(QUrl(QStringLiteral("https://demo.zuvo.invalid/rest/api/2/search")));
+    URLRequest unknown(QUrl(QStringLiteral("https://demo.zuvo.invalid/rest/api/2/nothing")));
+    QStringList pages;
+    for (int i = 0; i < 7; ++i) {
+        session.dataTask(search, [&](const std::optional<QByteArray> &data, const auto &, const auto &error) {
+            if (error || !data)
+                pages.append(QStringLiteral("error"));
+            else
+                pages.append(QJsonDocument::fromJson(*data).object().value(QStringLiteral("issues")).toArray().isEmpty()
+                        ? QStringLiteral("end")
+                        : QStringLiteral("issues"));
+        });
+    }
+    EXPECT_EQ(pages.join(u' '), QStringLiteral("issues end issues end issues end issues"));
+
+    bool failed = false;
+    session.dataTask(unknown, [&](const auto &, const auto &, const std::optional<URLError> &error) {
+        failed = error.has_value();
+    });
+    EXPECT_TRUE(failed) << "a request the demo has no answer for fails as with the double";
 }
 
 } // namespace

@@ -1,0 +1,44 @@
+#include "Modules/MainView/Views/MainViewWireframe.h"
+
+#include "Modules/MainView/MainViewInteractor.h"
+#include "Modules/MainView/MainViewLocalDataManager.h"
+#include "Modules/MainView/MainViewPresenter.h"
+#include "Modules/MainView/MainViewRemoteDataManager.h"
+#include "Modules/MainView/Views/MainViewPlaceholderChild.h"
+#include "Modules/MainView/Views/MainViewViewController.h"
+#include "Services/NetworkReachabilityMonitor.h"
+
+std::shared_ptr<MainViewPresenter> MainViewWireframe::createModule(std::shared_ptr<JiraAPIClientProtocol> jiraAPIClient)
+{
+    // The module's own monitor; without the platform's reachability information nothing
+    // is held back.
+    return createModule(std::move(jiraAPIClient), NetworkReachabilityMonitor::create());
+}
+
+std::shared_ptr<MainViewPresenter> MainViewWireframe::createModule(
+    std::shared_ptr<JiraAPIClientProtocol> jiraAPIClient, std::shared_ptr<ReachabilityProvider> reachability)
+{
+    auto *viewController = new MainViewViewController;
+    auto presenter = std::make_shared<MainViewPresenter>();
+    auto interactor = std::make_shared<MainViewInteractor>();
+    auto localDataManager = std::make_shared<MainViewLocalDataManager>();
+    auto remoteDataManager = std::make_shared<MainViewRemoteDataManager>(std::move(jiraAPIClient), reachability);
+    if (reachability)
+        reachability->startMonitoring();
+
+    // The board, backlog, issue list and search modules come later; one stand-in view
+    // shows what each of them would be handed.
+    auto children = std::make_shared<MainViewPlaceholderChild>(QStringLiteral("MainViewPlaceholderChild"));
+    presenter->setKanbanPresenter(children);
+    presenter->setBacklogPresenter(children);
+    presenter->setSearchPresenter(children);
+    presenter->setIssueListPresenter(children);
+
+    viewController->setPresenter(presenter);
+    presenter->setViewController(viewController, viewController, true);
+    presenter->setInteractor(interactor);
+    interactor->setPresenter(presenter);
+    interactor->setLocalDataManager(localDataManager);
+    interactor->setRemoteDataManager(remoteDataManager);
+    return presenter;
+}

@@ -1,0 +1,101 @@
+#include "UI/AlertSheet.h"
+
+#include "Services/Settings.h"
+#include "Support/DataKitStrings.h"
+#include "Support/ZuvoDataKitError.h"
+
+#include <QAbstractButton>
+#include <QDesktopServices>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The window that takes the sheet, or none when the widget is not in a shown window.
+QWidget *sheetWindow(const QWidget *widget)
+{
+    if (!widget)
+        return nullptr;
+    QWidget *window = widget->window();
+    if (!window || !window->isVisible() || AlertSheet::hasSheet(window))
+        return nullptr;
+    return window;
+}
+
+QMessageBox *makeSheet(QWidget *window, QMessageBox::Icon icon, const QString &title, const QString &message)
+{
+    auto *box = new QMessageBox(window);
+    box->setObjectName(u"AlertSheet"_s);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::WindowModal);
+    box->setIcon(icon);
+    box->setText(title);
+    box->setInformativeText(message);
+    box->setAccessibleName(title);
+    return box;
+}
+
+} // namespace
+
+namespace AlertSheet {
+
+bool hasSheet(const QWidget *widget)
+{
+    if (!widget)
+        return false;
+    const QWidget *window = widget->window();
+    const auto dialogs = window->findChildren<QDialog *>(Qt::FindDirectChildrenOnly);
+    for (const QDialog *dialog : dialogs) {
+        if (dialog->isVisible() && dialog->windowModality() == Qt::WindowModal)
+            return true;
+    }
+    return false;
+}
+
+QMessageBox *showAlert(QWidget *widget, const QString &title, const QString &message, std::function<void()> completion)
+{
+    QWidget *window = sheetWindow(widget);
+    if (!window)
+        return nullptr;
+    QMessageBox *box = makeSheet(window, QMessageBox::Information, title, message);
+    //% "OK"
+    box->addButton(DataKitStrings::localized(QT_TRID_NOOP("NSViewController_ok"), "OK"), QMessageBox::AcceptRole);
+    if (completion)
+        QObject::connect(box, &QMessageBox::finished, box, [completion = std::move(completion)](int) { completion(); });
+    box->open();
+    return box;
+}
+
+QMessageBox *showError(QWidget *widget, const ZuvoDataKitError &error)
+{
+    QWidget *window = sheetWindow(widget);
+    if (!window)
+        return nullptr;
+    QMessageBox *box = makeSheet(window, QMessageBox::Warning, error.title(), error.description());
+    //% "OK"
+    QPushButton *ok = box->addButton(DataKitStrings::localized(QT_TRID_NOOP("ErrorHandler_OK"), "OK"),
+                                         QMessageBox::AcceptRole);
+    ok->setObjectName(u"ErrorHandler_OK"_s);
+    //% "Contact Us"
+    QPushButton *contact = box->addButton(
+        DataKitStrings::localized(QT_TRID_NOOP("ErrorHandler_contact_us"), "Contact Us"), QMessageBox::ActionRole);
+    contact->setObjectName(u"ErrorHandler_contact_us"_s);
+    box->setDefaultButton(ok);
+    QObject::connect(box, &QMessageBox::buttonClicked, box, [contact = QPointer<QPushButton>(contact)](QAbstractButton *clicked) {
+        if (clicked == contact)
+            QDesktopServices::openUrl(contactMailURL());
+    });
+    box->open();
+    return box;
+}
+
+QUrl contactMailURL()
+{
+    const QString address = Settings::standard().value(supportAddressKey).toString();
+    return QUrl(u"mailto:"_s + address + u"?subject=I%20think%20something%20went%20wrong...&body=Hi,"_s);
+}
+
+} // namespace AlertSheet

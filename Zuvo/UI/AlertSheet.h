@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+
+class QMessageBox;
+class QWidget;
+class ZuvoDataKitError;
+
+// The sheets through which every screen tells the user something: window-modal message
+// boxes on the window of a widget. A window shows one sheet at a time; a request while one
+// is up is dropped, as is one for a widget whose window is not shown.
+namespace AlertSheet {
+
+// An informational sheet with one button; the completion runs when it is dismissed.
+// Answers the sheet, or nothing when it was dropped.
+QMessageBox *showAlert(QWidget *widget, const QString &title, const QString &message,
+                       std::function<void()> completion = {});
+
+// A warning sheet with the error's title and description and two buttons: one closes it,
+// the other also opens the prefilled support mail (contactMailURL).
+QMessageBox *showError(QWidget *widget, const ZuvoDataKitError &error);
+
+// True when the window of the widget shows a sheet now.
+bool hasSheet(const QWidget *widget);
+
+// "mailto:" the support address, with the fixed subject and body. The address is the
+// setting supportAddressKey ("support@zuvo.invalid" when unset).
+QUrl contactMailURL();
+inline const QString supportAddressKey = QStringLiteral("UserDefaultKeys.support.address");
+
+} // namespace AlertSheet

@@ -1,0 +1,149 @@
+#include "UI/Appearance.h"
+
+#include "Support/HexColor.h"
+
+#include <QApplication>
+#include <QFontDatabase>
+#include <QSet>
+
+#include <cstdio>
+
+namespace {
+
+struct Pair
+{
+    QColor light;
+    QColor dark;
+};
+
+QColor rgb255(int red, int green, int blue)
+{
+    return QColor(red, green, blue);
+}
+
+// The light values are the application's fixed colours; the dark ones keep the same roles
+// on a dark window.
+Pair pairOf(Appearance::Color which)
+{
+    using C = Appearance::Color;
+    switch (which) {
+    case C::jiraBlue:
+        return { rgb255(36, 136, 245), rgb255(61, 151, 247) };
+    case C::issueBackground:
+    case C::eventBackground:
+        return { Qt::white, rgb255(43, 43, 46) };
+    case C::appWhite:
+        return { Qt::white, rgb255(35, 35, 38) };
+    case C::offWhite:
+        return { rgb255(251, 251, 251), rgb255(40, 40, 43) };
+    case C::border:
+        return { rgb255(223, 226, 229), rgb255(58, 59, 62) };
+    case C::lightBorder:
+        return { rgb255(223, 226, 229), rgb255(51, 52, 55) };
+    case C::darkBorder:
+        return { QColor::fromRgbF(0.65f, 0.64f, 0.63f), rgb255(110, 109, 107) };
+    case C::selection:
+        return { QColor::fromRgbF(0.0f, 0.37f, 0.83f), QColor::fromRgbF(0.04f, 0.45f, 0.9f) };
+    case C::kanbanColumnBackground:
+        return { rgb255(238, 239, 244), rgb255(37, 37, 40) };
+    case C::cellHover:
+        return { QColor::fromRgbF(0.91f, 0.95f, 0.98f), rgb255(47, 58, 71) };
+    case C::popoverBackground:
+        return { Qt::white, rgb255(42, 42, 45) };
+    case C::textfieldBackgroundInPopover:
+        return { Qt::white, rgb255(31, 31, 34) };
+    case C::sidebarTintIcon:
+        return { Qt::black, rgb255(230, 230, 230) };
+    case C::placeholderGray:
+        return { QColor::fromRgbF(0.76f, 0.76f, 0.76f), QColor::fromRgbF(0.76f, 0.76f, 0.76f) };
+    case C::textPrimary:
+    case C::textSecondary:
+    case C::textTertiary:
+        break;
+    }
+    return {};
+}
+
+QColor withAlpha(QColor color, qreal alpha)
+{
+    color.setAlphaF(float(alpha));
+    return color;
+}
+
+} // namespace
+
+namespace Appearance {
+
+bool isDark(const QPalette &palette)
+{
+    return palette.color(QPalette::Window).lightness() < 128;
+}
+
+QColor color(Color which, const QPalette &palette)
+{
+    // The label colours follow the palette's own text colour, as system label colours do.
+    const QColor text = palette.color(QPalette::WindowText);
+    switch (which) {
+    case Color::textPrimary:
+        return text;
+    case Color::textSecondary:
+        return withAlpha(text, 0.5);
+    case Color::textTertiary:
+        return withAlpha(text, 0.26);
+    default:
+        break;
+    }
+    const Pair pair = pairOf(which);
+    return isDark(palette) ? pair.dark : pair.light;
+}
+
+QColor color(Color which)
+{
+    return color(which, QApplication::palette());
+}
+
+std::optional<QColor> colorFromHex(const QString &text)
+{
+    QString digits = text.trimmed();
+    if (digits.startsWith(u'#'))
+        digits.remove(0, 1);
+    if (digits.size() != 6)
+        return std::nullopt;
+    for (const QChar c : digits) {
+        const bool hex = (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+        if (!hex)
+            return std::nullopt;
+    }
+    const std::optional<HexColor> parsed = HexColor::fromHexString(digits);
+    if (!parsed)
+        return std::nullopt;
+    return QColor::fromRgbF(
+        float(parsed->red), float(parsed->green), float(parsed->blue), float(parsed->alpha));
+}
+
+QFont systemFont(qreal size)
+{
+    QFont result = QApplication::font();
+    result.setPixelSize(qRound(size));
+    return result;
+}
+
+QFont font(FontFace face, qreal size)
+{
+    static const QString family = QStringLiteral("SF Pro Text");
+    static const bool available = QFontDatabase::hasFamily(family);
+    QFont result = available ? QFont(family) : systemFont(size);
+    if (!available) {
+        static QSet<int> reported;
+        if (!reported.contains(int(face))) {
+            reported.insert(int(face));
+            std::fputs("Font not found\n", stdout);
+        }
+    }
+    result.setPixelSize(qRound(size));
+    result.setWeight(face == FontFace::semibold ? QFont::DemiBold : QFont::Normal);
+    result.setItalic(face == FontFace::italic);
+    return result;
+}
+
+} // namespace Appearance

@@ -1,0 +1,3 @@
+#include "UI/EmptyHeaderView.h"
+
+EmptyHeaderView::EmptyHeaderView(Qt::Orientation orientation, QWidget *parent) : QHeaderView(orientation, parent) {}

@@ -1,0 +1,152 @@
+#include "UI/ZuvoWebView.h"
+
+#include "Support/ZuvoLog.h"
+#include "UI/Appearance.h"
+#include "UI/ImageLoader.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QDesktopServices>
+#include <QEvent>
+#include <QScrollBar>
+#include <QTextDocument>
+#include <QWheelEvent>
+
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+ZuvoWebView::ZuvoWebView(QWidget *parent) : QTextBrowser(parent)
+{
+    setObjectName(u"ZuvoWebView"_s);
+    setOpenLinks(false);
+    setOpenExternalLinks(false);
+    setFrameShape(QFrame::NoFrame);
+    viewport()->setAutoFillBackground(false);
+    connect(this, &QTextBrowser::anchorClicked, this, [](const QUrl &url) { openLink(url); });
+    connect(document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
+            &ZuvoWebView::documentSizeChanged);
+    applyAppearance();
+}
+
+bool ZuvoWebView::openLink(const QUrl &url)
+{
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || (scheme != u"http"_s && scheme != u"https"_s)) {
+        qCWarning(zuvoLog) << "link not opened:" << url.scheme();
+        return false;
+    }
+    return QDesktopServices::openUrl(url);
+}
+
+void ZuvoWebView::setScrollEnabled(bool enabled)
+{
+    m_scrollEnabled = enabled;
+    const Qt::ScrollBarPolicy policy = enabled ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff;
+    setVerticalScrollBarPolicy(policy);
+    setHorizontalScrollBarPolicy(policy);
+}
+
+void ZuvoWebView::setIntrinsicContentHeight(std::optional<qreal> height)
+{
+    m_intrinsicContentHeight = height;
+    updateGeometry();
+}
+
+void ZuvoWebView::setImageLoader(ImageLoader *loader)
+{
+    m_imageLoader = loader;
+}
+
+void ZuvoWebView::setPage(const QString &html, const QUrl &baseUrl)
+{
+    m_html = html;
+    m_images.clear();
+    m_pending.clear();
+    document()->setBaseUrl(baseUrl);
+    setHtml(html);
+    // Laid out now, so that the height is known before the row is measured.
+    documentSizeChanged(document()->size());
+}
+
+QSize ZuvoWebView::sizeHint() const
+{
+    const QSize inherited = QTextBrowser::sizeHint();
+    if (!m_intrinsicContentHeight)
+        return inherited;
+    return QSize(inherited.width(), int(std::ceil(*m_intrinsicContentHeight)) + 2 * frameWidth());
+}
+
+void ZuvoWebView::documentSizeChanged(const QSizeF &size)
+{
+    const qreal height = std::ceil(size.height());
+    if (m_intrinsicContentHeight == height)
+        return;
+    setIntrinsicContentHeight(height);
+    emit didUpdateContentHeight(this);
+}
+
+QVariant ZuvoWebView::loadResource(int type, const QUrl &name)
+{
+    // Style sheets and anything else a page names are never read, from files least of all.
+    if (type != QTextDocument::ImageResource)
+        return {};
+    const QUrl url = document()->baseUrl().resolved(name);
+    if (const auto image = m_images.constFind(url); image != m_images.cend())
+        return *image;
+    if (!ImageLoader::isLoadable(url)) {
+        qCWarning(zuvoLog) << "image refused:" << url.scheme();
+        return {};
+    }
+    if (!m_imageLoader || m_pending.contains(url))
+        return {};
+    m_pending.insert(url);
+    m_imageLoader->load(url, this, [this, name, url](const QImage &image) {
+        m_pending.remove(url);
+        imageArrived(name, image);
+    });
+    return {};
+}
+
+void ZuvoWebView::imageArrived(const QUrl &name, const QImage &image)
+{
+    if (image.isNull())
+        return;
+    const QUrl url = document()->baseUrl().resolved(name);
+    m_images.insert(url, image);
+    document()->addResource(QTextDocument::ImageResource, name, image);
+    // The image's size changes the layout: lay the whole document out again.
+    document()->markContentsDirty(0, document()->characterCount());
+    viewport()->update();
+}
+
+void ZuvoWebView::wheelEvent(QWheelEvent *event)
+{
+    if (m_scrollEnabled)
+        QTextBrowser::wheelEvent(event);
+    else
+        event->ignore();
+}
+
+void ZuvoWebView::changeEvent(QEvent *event)
+{
+    QTextBrowser::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        applyAppearance();
+}
+
+void ZuvoWebView::applyAppearance()
+{
+    const QPalette colours = palette();
+    const QString sheet = u"a { color: %1; } pre, code { background-color: %2; }"_s.arg(
+        Appearance::color(Appearance::Color::jiraBlue, colours).name(),
+        Appearance::color(Appearance::Color::offWhite, colours).name());
+    if (document()->defaultStyleSheet() == sheet)
+        return;
+    document()->setDefaultStyleSheet(sheet);
+    // The style sheet applies while the page is read: read it again.
+    if (!m_html.isEmpty()) {
+        const int scrolled = verticalScrollBar()->value();
+        setHtml(m_html);
+        verticalScrollBar()->setValue(scrolled);
+    }
+}

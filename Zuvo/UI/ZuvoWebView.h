@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QHash>
+#include <QPointer>
+#include <QSet>
+#include <QTextBrowser>
+
+#include <optional>
+
+class ImageLoader;
+
+// The view of descriptions and comments: HTML shown as a document, no script runs. It does
+// not scroll by itself when scrollEnabled is off (wheel events go to the table around it);
+// instead it reports the height of its content (didUpdateContentHeight), and its row
+// grows to it. A link goes to the system's opener, http and https only. Images load
+// through the image loader, http and https only; the page's own files and any other
+// address are refused. Text follows the palette, light or dark.
+class ZuvoWebView : public QTextBrowser
+{
+    Q_OBJECT
+
+public:
+    explicit ZuvoWebView(QWidget *parent = nullptr);
+
+    bool scrollEnabled() const { return m_scrollEnabled; }
+    void setScrollEnabled(bool enabled);
+
+    std::optional<qreal> intrinsicContentHeight() const { return m_intrinsicContentHeight; }
+    void setIntrinsicContentHeight(std::optional<qreal> height);
+
+    void setImageLoader(ImageLoader *loader);
+
+    // The page; relative addresses resolve against baseUrl (the site).
+    void setPage(const QString &html, const QUrl &baseUrl = {});
+
+    QSize sizeHint() const override;
+
+    // Hands a link to the system's opener when it is http or https; answers whether it did.
+    static bool openLink(const QUrl &url);
+
+signals:
+    void didUpdateContentHeight(ZuvoWebView *webView);
+
+protected:
+    QVariant loadResource(int type, const QUrl &name) override;
+    void wheelEvent(QWheelEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    void documentSizeChanged(const QSizeF &size);
+    void applyAppearance();
+    void imageArrived(const QUrl &name, const QImage &image);
+
+    bool m_scrollEnabled = true;
+    std::optional<qreal> m_intrinsicContentHeight;
+    QPointer<ImageLoader> m_imageLoader;
+    QString m_html;
+    QHash<QUrl, QImage> m_images;
+    QSet<QUrl> m_pending;
+};

@@ -280,6 +280,6 @@ void BM_SecondFullSync(benchmark::State &state)
     state.counters["added_rss_mb"] = addedRss;
     state.SetItemsProcessed(state.iterations() * issues);
 }
-BENCHMARK(BM_SecondFullSync)->Arg(2000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_SecondFullSync)->Arg(2000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 } // namespace

@@ -59,19 +59,11 @@ void FetchIssuesForIdsOperation::fetchIssues(const PageRequest &request)
 // asked for on a guess that the answer before it proved wrong is dropped.
 void FetchIssuesForIdsOperation::arrive(ArrivedPage arrived)
 {
-    // A decoded page is many small blocks: they are freed on a pool thread too.
-    auto release = [this](ArrivedPage &done) {
-        m_asked.removeOne(done.request);
-        if (done.page)
-            QThreadPool::globalInstance()->start([page = std::move(*done.page)] { Q_UNUSED(page); });
-        done.page.reset();
-    };
+    auto release = [this](ArrivedPage &done) { releasePage(done); };
     if (m_ended)
         return release(arrived);
     if (!(arrived.request == m_expected)) {
-        const bool ahead = arrived.request.chunk == m_expected.chunk
-            && arrived.request.cursor.startAt > m_expected.cursor.startAt;
-        if (ahead)
+        if (isAhead(arrived.request, m_expected))
             m_early.push_back(std::move(arrived));
         else
             release(arrived);
@@ -96,8 +88,37 @@ void FetchIssuesForIdsOperation::arrive(ArrivedPage arrived)
     }
 }
 
-// The next page, and the one after it on a guess, are asked for before this one is
-// imported: the server makes them while this one goes into the store.
+// A decoded page is many small blocks: they are freed on a pool thread too.
+void FetchIssuesForIdsOperation::releasePage(ArrivedPage &done)
+{
+    m_asked.removeOne(done.request);
+    if (done.page)
+        QThreadPool::globalInstance()->start([page = std::move(*done.page)] { Q_UNUSED(page); });
+    done.page.reset();
+}
+
+// A page of a later chunk, or later in the same chunk.
+bool FetchIssuesForIdsOperation::isAhead(const PageRequest &request, const PageRequest &of)
+{
+    return request.chunk > of.chunk || (request.chunk == of.chunk && request.cursor.startAt > of.cursor.startAt);
+}
+
+// Pages that came in early on a guess the answers proved wrong: none of them is read.
+void FetchIssuesForIdsOperation::dropEarlyBefore(const PageRequest &expected)
+{
+    for (auto it = m_early.begin(); it != m_early.end();) {
+        if (it->request == expected || isAhead(it->request, expected)) {
+            ++it;
+            continue;
+        }
+        releasePage(*it);
+        it = m_early.erase(it);
+    }
+}
+
+// The next page, and the one after it on a guess (the next chunk's first page when the
+// next one ends its chunk), are asked for before this one is imported: the server makes
+// them while this one goes into the store.
 void FetchIssuesForIdsOperation::handlePage(
     const ClientAnswer &answer, const std::optional<IssueSearchPage> &page, const SearchCursor &cursor)
 {
@@ -116,16 +137,20 @@ void FetchIssuesForIdsOperation::handlePage(
         dispatchToMain([report, progress] { report(progress->first, progress->second); });
     }
     bool more = true;
+    bool advanced = false;
     if (const auto next = m_chunks.next(*page, cursor)) {
         m_expected = PageRequest { m_chunks.chunk(), *next };
-        fetchIssues(m_expected);
-        if (const auto after = m_chunks.guessAfter(*page, *next))
-            fetchIssues(PageRequest { m_chunks.chunk(), *after });
     } else if (m_chunks.advance(*page)) {
         m_expected = PageRequest { m_chunks.chunk(), SearchCursor {} };
-        fetchIssues(m_expected);
+        advanced = true;
     } else {
         more = false;
+    }
+    if (more) {
+        dropEarlyBefore(m_expected);
+        fetchIssues(m_expected);
+        if (const auto after = m_chunks.guessAfter(*page, m_expected.cursor, advanced))
+            fetchIssues(PageRequest { after->chunk, after->cursor });
     }
     const auto imported
         = ImportReaders::searchPageIssues(*page, board.value()->rankCustomFieldKey(), context());

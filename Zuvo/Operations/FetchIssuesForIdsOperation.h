@@ -13,7 +13,7 @@
 // Loads, page by page, every issue of a board's columns and backlog, then puts them
 // into the board's columns by status and into its backlog. The ids go to the search in
 // chunks (IdSearchChunks), the pages of each chunk in turn. Pages are imported one by one
-// in order, while the next two are already asked for and decoded.
+// in order, while the next two (across the end of a chunk) are already asked for and decoded.
 class FetchIssuesForIdsOperation final : public MainViewFetchOperation,
                                          public OperationFactory<FetchIssuesForIdsOperation>
 {
@@ -56,6 +56,9 @@ private:
         ClientAnswer answer;
         std::optional<IssueSearchPage> page;
     };
+    void releasePage(ArrivedPage &done);
+    static bool isAhead(const PageRequest &request, const PageRequest &of);
+    void dropEarlyBefore(const PageRequest &expected);
     void fetchIssues(const PageRequest &request);
     void arrive(ArrivedPage arrived);
     void handlePage(const ClientAnswer &answer, const std::optional<IssueSearchPage> &page,

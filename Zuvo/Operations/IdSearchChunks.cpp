@@ -17,16 +17,27 @@ QString IdSearchChunks::query(qsizetype chunk) const
     return JqlText::idList(m_ids.mid(chunk * maximumIds, maximumIds)) + m_ordering;
 }
 
-std::optional<SearchCursor> IdSearchChunks::guessAfter(const IssueSearchPage &page, const SearchCursor &next) const
+qsizetype IdSearchChunks::idsIn(qsizetype chunk) const
 {
-    if (page.tokenPaging || !page.maxResults || *page.maxResults <= 0 || !page.total)
+    return qBound<qsizetype>(0, m_ids.size() - chunk * maximumIds, maximumIds);
+}
+
+std::optional<IdSearchChunks::Guess> IdSearchChunks::guessAfter(
+    const IssueSearchPage &page, const SearchCursor &next, bool advanced) const
+{
+    if (page.tokenPaging || !page.maxResults || *page.maxResults <= 0 || (!advanced && !page.total))
         return std::nullopt;
     const qint64 startAt = next.startAt + *page.maxResults;
-    // The last chunk reads on to its empty page, one page past its total.
-    const qint64 end = isLastChunk() ? *page.total + *page.maxResults : *page.total;
-    if (startAt >= end)
+    // The chunk ends at the matches its pages report, or at its ids before a page of it
+    // came in; the last one reads on to its empty page, one page past its total.
+    qint64 end = advanced ? idsIn(m_chunk) : *page.total;
+    if (isLastChunk())
+        end += *page.maxResults;
+    if (startAt < end)
+        return Guess { m_chunk, SearchCursor { startAt, {} } };
+    if (isLastChunk())
         return std::nullopt;
-    return SearchCursor { startAt, {} };
+    return Guess { m_chunk + 1, SearchCursor {} };
 }
 
 std::optional<SearchCursor> IdSearchChunks::next(
@@ -42,8 +53,7 @@ bool IdSearchChunks::advance(const IssueSearchPage &lastPage)
 {
     if (isLastChunk())
         return false;
-    const qint64 chunkSize = qMin<qint64>(maximumIds, m_ids.size() - m_chunk * maximumIds);
-    m_doneBefore += lastPage.total.value_or(chunkSize);
+    m_doneBefore += lastPage.total.value_or(idsIn(m_chunk));
     ++m_chunk;
     return true;
 }

@@ -30,10 +30,17 @@ public:
     QString query() const { return query(m_chunk); }
     QString query(qsizetype chunk) const;
 
-    // The page after next of the current chunk, guessed from this page (same page size),
-    // so that it can be asked for early; nothing when it cannot be guessed or would not be
-    // read (past the chunk's end). The answer decides in the end: see next().
-    std::optional<SearchCursor> guessAfter(const IssueSearchPage &page, const SearchCursor &next) const;
+    // The page after next, guessed from this page (same page size), so that it can be
+    // asked for early: in the current chunk, or the next chunk's first page when next ends
+    // the current one. `next` is in the current chunk; `advanced` tells that the current
+    // chunk began with it (its length is then guessed from its ids). Nothing when it
+    // cannot be guessed or no page follows. The answers decide in the end: see next().
+    struct Guess
+    {
+        qsizetype chunk = 0;
+        SearchCursor cursor;
+    };
+    std::optional<Guess> guessAfter(const IssueSearchPage &page, const SearchCursor &next, bool advanced) const;
 
     // Where to read on after a page of the current chunk: its next page, or nothing when
     // the chunk is done. A chunk before the last is done once the page reaches the
@@ -49,6 +56,8 @@ public:
         const IssueSearchPage &page, const SearchCursor &requested) const;
 
 private:
+    qsizetype idsIn(qsizetype chunk) const;
+
     QList<qint64> m_ids;
     QString m_ordering;
     qsizetype m_chunk = 0;

@@ -1,6 +1,8 @@
 #pragma once
 
 class Board;
+class Column;
+class Issue;
 class QObject;
 
 // The Kanban board module as the central view holds it.
@@ -17,4 +19,12 @@ public:
     virtual void reloadColumns() = 0;
     // Every column fetches its issues again.
     virtual void refreshColumns() = 0;
+
+    // Selects the issue in the column that holds it, and only there.
+    virtual void select(Issue *) { }
+    virtual void deselectAllIssues() { }
+    // Moves the issue into the columns of its status, after a change made elsewhere.
+    virtual void reassignColumns(Issue *) { }
+    // Collapses or expands the column's view; false when the board shows no such column.
+    virtual bool setColumnCollapsed(Column *, bool) { return false; }
 };

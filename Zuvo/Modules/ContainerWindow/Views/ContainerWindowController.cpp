@@ -1,0 +1,181 @@
+#include "Modules/ContainerWindow/Views/ContainerWindowController.h"
+
+#include "Modules/ContainerWindow/ContainerWindowPresenter.h"
+#include "Modules/ContainerWindow/Views/ContainerWindowView.h"
+#include "Modules/MainWindow/Views/IssueDetailContainerViewController.h"
+#include "Support/DataKitStrings.h"
+
+#include <QCloseEvent>
+#include <QMainWindow>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QSettings>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+const char *const controllerProperty = "zuvoContainerWindowController";
+
+class ContainerWindowWindow final : public QMainWindow
+{
+public:
+    explicit ContainerWindowWindow(ContainerWindowController *controller)
+        : m_controller(controller)
+    { }
+
+protected:
+    void closeEvent(QCloseEvent *event) override
+    {
+        if (m_controller && !m_controller->windowShouldClose()) {
+            event->ignore();
+            return;
+        }
+        QMainWindow::closeEvent(event);
+        if (m_controller)
+            m_controller->windowWillClose();
+    }
+
+private:
+    QPointer<ContainerWindowController> m_controller;
+};
+
+} // namespace
+
+ContainerWindowController::ContainerWindowController(QObject *parent)
+    : QObject(parent)
+{ }
+
+ContainerWindowController::~ContainerWindowController()
+{
+    m_presenter.reset();
+    delete m_window.data();
+    std::printf("Deinit ContainerWindowController\n");
+}
+
+ContainerWindowController *ContainerWindowController::controllerOf(const QWidget *widget)
+{
+    if (!widget)
+        return nullptr;
+    return qobject_cast<ContainerWindowController *>(widget->window()->property(controllerProperty).value<QObject *>());
+}
+
+QMainWindow *ContainerWindowController::window()
+{
+    if (!m_window) {
+        m_window = new ContainerWindowWindow(this);
+        m_window->setProperty(controllerProperty, QVariant::fromValue<QObject *>(this));
+        m_window->setCentralWidget(new ContainerWindowView(m_window));
+        m_window->resize(680, 720);
+    }
+    return m_window;
+}
+
+ContainerWindowView *ContainerWindowController::containerView() const
+{
+    return m_window ? qobject_cast<ContainerWindowView *>(m_window->centralWidget()) : nullptr;
+}
+
+void ContainerWindowController::showWindow()
+{
+    QMainWindow *shown = window();
+    shown->show();
+    shown->raise();
+    shown->activateWindow();
+}
+
+void ContainerWindowController::close()
+{
+    if (m_window)
+        m_window->close();
+}
+
+void ContainerWindowController::setFrameAutosaveName(const QString &name)
+{
+    m_autosaveName = name;
+    const QByteArray geometry = QSettings().value(name).toByteArray();
+    if (!geometry.isEmpty())
+        window()->restoreGeometry(geometry);
+}
+
+void ContainerWindowController::embedContentView(QObject *viewController)
+{
+    ContainerWindowView *view = qobject_cast<ContainerWindowView *>(window()->centralWidget());
+    if (!view)
+        qFatal("A container window's content view is not a ContainerWindowView");
+    view->embed(IssueDetailContainerViewController::viewOf(viewController));
+}
+
+void ContainerWindowController::resizeWindow(std::optional<double> width, std::optional<double> height)
+{
+    QMainWindow *shown = window();
+    const QRect frame = shown->geometry();
+    const int newWidth = width ? static_cast<int>(*width) : frame.width();
+    const int newHeight = height ? static_cast<int>(*height) : frame.height();
+    // Screen coordinates grow downwards here: the top edge stays; a window that would
+    // reach past the bottom of the screen moves up, but not above the top.
+    int top = frame.top();
+    if (const QScreen *screen = shown->screen()) {
+        const int bottom = screen->availableGeometry().bottom();
+        if (top + newHeight > bottom)
+            top = std::max(screen->availableGeometry().top(), bottom - newHeight);
+    }
+    shown->setGeometry(frame.left(), top, newWidth, newHeight);
+}
+
+void ContainerWindowController::showCloseConfirmation()
+{
+    QMainWindow *shown = window();
+    if (m_confirmation)
+        return;
+    using DataKitStrings::localized;
+    auto *box = new QMessageBox(QMessageBox::Warning,
+        //% "Close this window?"
+        localized(QT_TRID_NOOP("ContainerWindowController_title"), "Close this window?"),
+        //% "What you entered has not been saved and will be lost."
+        localized(QT_TRID_NOOP("ContainerWindowController_message"),
+            "What you entered has not been saved and will be lost."),
+        QMessageBox::NoButton, shown);
+    box->setObjectName(QStringLiteral("ContainerWindowController.closeConfirmation"));
+    //% "Close"
+    QPushButton *closeButton = box->addButton(
+        localized(QT_TRID_NOOP("ContainerWindowController_close"), "Close"), QMessageBox::DestructiveRole);
+    //% "Cancel"
+    box->addButton(localized(QT_TRID_NOOP("ContainerWindowController_cancel"), "Cancel"), QMessageBox::RejectRole);
+    box->setWindowModality(Qt::WindowModal);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    connect(box, &QMessageBox::finished, this, [this, box, closeButton] {
+        if (box->clickedButton() == closeButton) {
+            m_forceClose = true;
+            if (m_window)
+                m_window->close();
+        }
+    });
+    m_confirmation = box;
+    box->open();
+}
+
+bool ContainerWindowController::windowShouldClose()
+{
+    if (m_forceClose || !m_presenter)
+        return true;
+    return m_presenter->windowShouldClose();
+}
+
+void ContainerWindowController::windowWillClose()
+{
+    if (m_window && !m_autosaveName.isEmpty())
+        QSettings().setValue(m_autosaveName, m_window->saveGeometry());
+    // The presenter may drop this controller (the owner's list): keep it until it returns.
+    const auto presenter = m_presenter;
+    if (presenter)
+        presenter->windowWillClose();
+    m_presenter.reset();
+}
+
+QMessageBox *ContainerWindowController::closeConfirmation() const
+{
+    return m_confirmation;
+}

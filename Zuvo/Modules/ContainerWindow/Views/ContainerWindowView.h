@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QWidget>
+
+// The content view of a container window; the hosted module's view fills it.
+class ContainerWindowView final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit ContainerWindowView(QWidget *parent = nullptr);
+
+    void embed(QWidget *view);
+};

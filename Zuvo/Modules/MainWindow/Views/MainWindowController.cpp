@@ -373,6 +373,11 @@ MainWindowView *MainWindowController::mainWindowView() const
     return m_window ? qobject_cast<MainWindowView *>(m_window->centralWidget()) : nullptr;
 }
 
+IssueDetailContainerViewController *MainWindowController::issueDetailContainer() const
+{
+    return m_detailContainer;
+}
+
 SortByGroupByMenu &MainWindowController::sortByGroupByMenu()
 {
     if (!m_sortByGroupByMenu) {

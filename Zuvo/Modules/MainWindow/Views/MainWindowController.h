@@ -52,7 +52,7 @@ public:
     SplitViewController *splitViewController() const { return m_splitView; }
     LoaderController *loaderController();
     MainWindowView *mainWindowView() const;
-    IssueDetailContainerViewController *issueDetailContainer() const { return m_detailContainer; }
+    IssueDetailContainerViewController *issueDetailContainer() const;
     SortByGroupByMenuView *sortMenuView();
 
     // The toolbar: the items in order, and the one of an identifier.

@@ -103,6 +103,13 @@ public:
         ManagedObjectContext *m_context;
     };
 
+    // Writes the pending changes in one transaction, or none of them. Of a stored object
+    // only the attributes and to-one relationships it changed are written (a value set
+    // back to the one read is no change); many-to-many changes are written pair by pair.
+    // When the other context saved one of those values since this one read it (its merge
+    // has not arrived yet), nothing is written, the changes stay, and the save fails with
+    // Conflict; once the merge has arrived, a new save writes them (unsaved local values
+    // win a merge).
     PersistenceResult<void> save();
     bool hasChanges() const;
     void rollback(); // throws away unsaved changes

@@ -13,6 +13,7 @@
 #include <sqlite3.h>
 
 #include <cmath>
+#include <cstring>
 #include <optional>
 
 StoreConnection::~StoreConnection()
@@ -221,6 +222,94 @@ QDateTime dateFromStore(double seconds)
     return QDateTime::fromMSecsSinceEpoch(qint64(std::llround(ms)), Qt::UTC);
 }
 
+namespace {
+
+// Whether the text holds a UTF-16 surrogate without its partner.
+bool hasUnpairedSurrogate(const QString &text)
+{
+    const char16_t *units = reinterpret_cast<const char16_t *>(text.utf16());
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = units[i];
+        if ((c & 0xF800) != 0xD800)
+            continue;
+        if (c < 0xDC00 && i + 1 < n && (units[i + 1] & 0xFC00) == 0xDC00) {
+            ++i;
+            continue;
+        }
+        return true;
+    }
+    return false;
+}
+
+// The three bytes that stand for an unpaired surrogate: ED A0..BF 80..BF.
+bool isSurrogateSequence(const unsigned char *p, const unsigned char *end)
+{
+    return end - p >= 3 && p[0] == 0xED && (p[1] & 0xE0) == 0xA0 && (p[2] & 0xC0) == 0x80;
+}
+
+} // namespace
+
+QByteArray textToStore(const QString &text)
+{
+    if (!hasUnpairedSurrogate(text))
+        return text.toUtf8();
+    QByteArray bytes;
+    bytes.reserve(text.size() * 3);
+    const char16_t *units = reinterpret_cast<const char16_t *>(text.utf16());
+    const qsizetype n = text.size();
+    qsizetype runStart = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = units[i];
+        if ((c & 0xF800) != 0xD800)
+            continue;
+        if (c < 0xDC00 && i + 1 < n && (units[i + 1] & 0xFC00) == 0xDC00) {
+            ++i;
+            continue;
+        }
+        bytes += QStringView(units + runStart, i - runStart).toUtf8();
+        bytes += char(0xE0 | (c >> 12));
+        bytes += char(0x80 | ((c >> 6) & 0x3F));
+        bytes += char(0x80 | (c & 0x3F));
+        runStart = i + 1;
+    }
+    bytes += QStringView(units + runStart, n - runStart).toUtf8();
+    return bytes;
+}
+
+QString textFromStore(const char *data, qsizetype size)
+{
+    const auto *begin = reinterpret_cast<const unsigned char *>(data);
+    const auto *end = begin + size;
+    const unsigned char *p = begin;
+    bool surrogates = false;
+    while (!surrogates && (p = static_cast<const unsigned char *>(std::memchr(p, 0xED, size_t(end - p))))) {
+        surrogates = isSurrogateSequence(p, end);
+        ++p;
+    }
+    if (!surrogates) {
+        QString text = QString::fromUtf8(data, size);
+        if (text.isNull())
+            text = QString(QLatin1String(""));
+        return text;
+    }
+    QString text;
+    text.reserve(size);
+    const unsigned char *runStart = begin;
+    for (p = begin; p < end;) {
+        if (!isSurrogateSequence(p, end)) {
+            ++p;
+            continue;
+        }
+        text += QString::fromUtf8(reinterpret_cast<const char *>(runStart), p - runStart);
+        text += QChar(char16_t(0xD000 | ((p[1] & 0x3F) << 6) | (p[2] & 0x3F)));
+        p += 3;
+        runStart = p;
+    }
+    text += QString::fromUtf8(reinterpret_cast<const char *>(runStart), end - runStart);
+    return text;
+}
+
 void bind(sqlite3_stmt *s, int index, AttributeType type, const QVariant &value, BoundTexts &texts)
 {
     switch (type) {
@@ -243,7 +332,7 @@ void bind(sqlite3_stmt *s, int index, AttributeType type, const QVariant &value,
         // The texts outlive the step, and every step binds afresh: no copy. (A moved
         // QByteArray keeps its characters where they are.)
         const QString &text = *static_cast<const QString *>(value.constData());
-        texts.push_back(text.toUtf8());
+        texts.push_back(textToStore(text));
         sqlite3_bind_text(s, index, texts.back().constData(), int(texts.back().size()), SQLITE_STATIC);
         return;
     }
@@ -285,10 +374,7 @@ QVariant read(sqlite3_stmt *s, int column, AttributeType type)
         // The store's text is UTF-8: one conversion here instead of one in SQLite and a copy.
         const auto *data = reinterpret_cast<const char *>(sqlite3_column_text(s, column));
         const int bytes = sqlite3_column_bytes(s, column);
-        QString text = QString::fromUtf8(data, bytes);
-        if (text.isNull())
-            text = QString(QLatin1String(""));
-        return QVariant::fromValue(std::move(text));
+        return QVariant::fromValue(textFromStore(data, bytes));
     }
     case AttributeType::Date:
         if (null)
@@ -341,8 +427,8 @@ void bindVariant(sqlite3_stmt *s, int index, const QVariant &value)
         return;
     }
     default: {
-        const QString text = value.toString();
-        sqlite3_bind_text16(s, index, text.utf16(), int(text.size() * 2), SQLITE_TRANSIENT);
+        const QByteArray text = textToStore(value.toString());
+        sqlite3_bind_text(s, index, text.constData(), int(text.size()), SQLITE_TRANSIENT);
         return;
     }
     }

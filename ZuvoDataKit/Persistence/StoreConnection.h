@@ -99,6 +99,11 @@ private:
 };
 
 namespace StoreValues {
+// A text as the store keeps it, and back: UTF-8, where a UTF-16 surrogate without its
+// partner (a text cut inside a character) is kept as its own three bytes, so that every
+// text reads back exactly as it was written and is found by itself.
+QByteArray textToStore(const QString &text);
+QString textFromStore(const char *data, qsizetype size); // an empty text for no data
 // The UTF-8 form of bound texts, kept until the statement has run.
 using BoundTexts = std::vector<QByteArray>;
 // Binds an attribute value (null binds NULL for strings, dates and blobs; 0 for scalars).

@@ -141,6 +141,45 @@ TEST_F(IssueDetailedImportTest, LabelsKeyMissingKeepsLabelsWhileFieldsMissingEmp
     EXPECT_EQ(count(QStringLiteral("Label")), 3);
 }
 
+// A server that cut a stored text inside a character sends half of a surrogate pair. The
+// label and the users named by such texts are found again by the next import.
+TEST_F(IssueDetailedImportTest, TextsCutInsideACharacterFindTheirObjectsOnTheNextImport)
+{
+    const char *answer = R"({"id": "7", "key": "L-7", "fields": {
+        "labels": ["cut\ud83d", "\udc00half", "whole"],
+        "assignee": {"key": "ada\ud800", "name": "ada\ud800", "displayName": "Ada",
+                     "avatarUrls": {"48x48": "https://a.example/1"}},
+        "reporter": {"accountId": "5b10\udfff", "displayName": "Grace",
+                     "avatarUrls": {"48x48": "https://a.example/2"}}}})";
+    Issue *issue = import(object(answer));
+    ASSERT_TRUE(issue);
+    save();
+    const int labels = count(QStringLiteral("Label"));
+    const int users = count(QStringLiteral("User"));
+    EXPECT_EQ(labels, 3);
+    EXPECT_EQ(users, 2);
+
+    for (int sync = 0; sync < 2; ++sync) {
+        SCOPED_TRACE(sync);
+        context().reset();
+        issue = import(object(answer));
+        ASSERT_TRUE(issue);
+        // Only the time of the sync may change (and not even that when both imports fall in
+        // one tick of the clock).
+        QStringList changed = issue->changedKeys();
+        changed.removeAll(QStringLiteral("lastSync"));
+        EXPECT_TRUE(changed.isEmpty()) << qPrintable(changed.join(QLatin1Char(' ')));
+        save();
+        EXPECT_EQ(count(QStringLiteral("Label")), labels);
+        EXPECT_EQ(count(QStringLiteral("User")), users);
+        EXPECT_EQ(labelNames(issue),
+                  (QStringList{QStringLiteral("cut") + QChar(0xD83D), QStringLiteral("whole"),
+                               QString(QChar(0xDC00)) + QStringLiteral("half")}));
+        ASSERT_TRUE(issue->assignee());
+        EXPECT_EQ(issue->assignee()->userKey(), QStringLiteral("ada") + QChar(0xD800));
+    }
+}
+
 TEST_F(IssueDetailedImportTest, RankAndSprintFollowTheirKeys)
 {
     const char *json = R"({"id": "30", "key": "R-30", "fields": {

@@ -112,6 +112,23 @@ TEST_F(CustomFieldTest, MetadataReadsEveryAttributeAndTheSecondReadingUpdatesInP
     EXPECT_EQ(count(QStringLiteral("CustomFieldOption")), 1);
 }
 
+TEST_F(CustomFieldTest, AFieldKeyCutInsideACharacterFindsItsFieldOnTheNextReading)
+{
+    const QJsonObject meta = json(R"({"customfield_1\ud800": {"name": "Cut", "schema": {"type": "string"}}})");
+    ASSERT_EQ(read(meta, true).size(), 1);
+    save();
+    const ObjectId projectId = project->objectID(), issueTypeId = issueType->objectID();
+    context().reset();
+    project = static_cast<Project *>(context().existingObject(projectId));
+    issueType = static_cast<IssueType *>(context().existingObject(issueTypeId));
+    ASSERT_TRUE(project && issueType);
+    const auto again = read(meta, true);
+    ASSERT_EQ(again.size(), 1);
+    EXPECT_EQ(again.first()->key(), QStringLiteral("customfield_1") + QChar(0xD800));
+    save();
+    EXPECT_EQ(count(QStringLiteral("CustomField")), 1);
+}
+
 TEST_F(CustomFieldTest, CreateAndEditScreensHaveTheirOwnObjects)
 {
     const QJsonObject fields

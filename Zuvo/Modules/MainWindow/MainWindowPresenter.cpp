@@ -71,6 +71,12 @@ QVariant MainWindowPresenter::setting(const QString &key) const
     return m_readSetting(key);
 }
 
+SortByGroupByMenu *MainWindowPresenter::sortByGroupByMenu() const
+{
+    MainWindowControllerProtocol *controller = windowController();
+    return controller ? controller->sortByGroupByMenu() : nullptr;
+}
+
 bool MainWindowPresenter::isOffline() const
 {
     if (!m_interactor)
@@ -113,14 +119,16 @@ void MainWindowPresenter::viewDidLoad()
     }
 
     if (m_interactor && m_interactor->localDataManager() && m_interactor->remoteDataManager()) {
-        if (ManagedObjectContext *context = m_interactor->mainManagedObjectContext()) {
-            if (Account *account = Accounts::findFirst(*context)) {
-                if (const auto client = m_interactor->remoteDataManager()->jiraAPIClient()) {
-                    if (const auto accounts = client->accountManager())
-                        accounts->setCurrentAccount(account);
-                }
-                configure(account);
-            }
+        const auto client = m_interactor->remoteDataManager()->jiraAPIClient();
+        const auto accounts = client ? client->accountManager() : nullptr;
+        ManagedObjectContext *context = m_interactor->mainManagedObjectContext();
+        if (Account *account = context ? Accounts::findFirst(*context) : nullptr) {
+            if (accounts)
+                accounts->setCurrentAccount(account);
+            configure(account);
+        } else if (accounts && accounts->currentAccountHostname()) {
+            // A connection without a stored account (the demo site's) is signed in too.
+            configure(nullptr);
         }
     }
 
@@ -154,17 +162,24 @@ void MainWindowPresenter::viewDidLoad()
 
 void MainWindowPresenter::configure(Account *account)
 {
-    if (!account)
-        return;
     if (m_setProfile)
         m_setProfile(QStringLiteral("$last_login"), QDateTime::currentDateTime());
-    if (m_events)
-        m_events->setAccountType(accountTypeFromRawValue(account->type()));
+    if (m_events) {
+        std::optional<AccountType> type;
+        if (account) {
+            type = accountTypeFromRawValue(account->type());
+        } else if (m_interactor && m_interactor->remoteDataManager()) {
+            const auto client = m_interactor->remoteDataManager()->jiraAPIClient();
+            if (const auto accounts = client ? client->accountManager() : nullptr)
+                type = accounts->currentAccountType();
+        }
+        m_events->setAccountType(type);
+    }
     if (m_interactor) {
         m_interactor->fetchStatuses();
         m_interactor->fetchEpics();
         m_interactor->fetchServerInfo();
-        if (!account->user())
+        if (account && !account->user())
             m_interactor->fetchCurrentUser();
     }
     if (m_mainView)
@@ -218,20 +233,20 @@ void MainWindowPresenter::sidebarDidSelectBoard(Board *board, bool isFavorite)
     }
     if (m_mainView)
         m_mainView->showBoard(board);
-    if (controller && m_mainView) {
+    if (SortByGroupByMenu *menu = sortByGroupByMenu(); menu && m_mainView) {
         const auto request = m_mainView->lastUserRequestViewMode();
         const bool backlog = request
             && (request->kind() == MainViewViewMode::Kind::backlogProject
                 || request->kind() == MainViewViewMode::Kind::backlogBoard);
-        controller->sortByGroupByMenu().setState(
-            backlog ? SortByGroupByMenu::State::backlog : SortByGroupByMenu::State::kanban);
+        menu->setState(backlog ? SortByGroupByMenu::State::backlog : SortByGroupByMenu::State::kanban);
     }
     clearIssueDetails();
     if (controller)
         controller->clearSearchField();
     // A board without sprints cannot be grouped by sprint.
-    if (controller && board->hasBeenFullySyncedOnce() && !board->isSprintEnabled()) {
-        GroupByMenu &groupBy = controller->sortByGroupByMenu().groupByMenu();
+    SortByGroupByMenu *menu = sortByGroupByMenu();
+    if (menu && board->hasBeenFullySyncedOnce() && !board->isSprintEnabled()) {
+        GroupByMenu &groupBy = menu->groupByMenu();
         const auto selected = groupBy.selectedItem();
         if (selected && selected->value() == GroupByMenuItem::Case::sprint)
             groupBy.setSelectedItem(GroupByMenuItem(GroupByMenuItem::Case::status, false));
@@ -250,7 +265,8 @@ void MainWindowPresenter::sidebarDidSelectProject(Project *project, bool isFavor
         controller->setFavouriteSelected(isFavorite);
         controller->setViewTypeEnabled(false);
         controller->selectViewTypeSegments(false, true);
-        controller->sortByGroupByMenu().setState(SortByGroupByMenu::State::backlog);
+        if (SortByGroupByMenu *menu = sortByGroupByMenu())
+            menu->setState(SortByGroupByMenu::State::backlog);
         controller->setSortEnabled(true);
     }
     if (m_mainView)
@@ -272,7 +288,8 @@ void MainWindowPresenter::sidebarDidSelectIssueList(IssueList *issueList)
         controller->setFavouriteSelected(false);
         controller->setViewTypeEnabled(false);
         controller->selectViewTypeSegments(false, false);
-        controller->sortByGroupByMenu().setState(SortByGroupByMenu::State::backlog);
+        if (SortByGroupByMenu *menu = sortByGroupByMenu())
+            menu->setState(SortByGroupByMenu::State::backlog);
         controller->setSortEnabled(true);
     }
     if (m_mainView)
@@ -360,14 +377,14 @@ std::optional<QString> MainWindowPresenter::filterText() const
 
 std::optional<SortByMenuItem> MainWindowPresenter::sortBy() const
 {
-    MainWindowControllerProtocol *controller = windowController();
-    return controller ? controller->sortByGroupByMenu().sortByMenu().selectedItem() : std::nullopt;
+    SortByGroupByMenu *menu = sortByGroupByMenu();
+    return menu ? menu->sortByMenu().selectedItem() : std::nullopt;
 }
 
 std::optional<GroupByMenuItem> MainWindowPresenter::groupBy() const
 {
-    MainWindowControllerProtocol *controller = windowController();
-    return controller ? controller->sortByGroupByMenu().groupByMenu().selectedItem() : std::nullopt;
+    SortByGroupByMenu *menu = sortByGroupByMenu();
+    return menu ? menu->groupByMenu().selectedItem() : std::nullopt;
 }
 
 // Issue selection and the detail cache
@@ -513,32 +530,38 @@ void MainWindowPresenter::refresh()
         m_delegate->fetchLatestEvents();
 }
 
+void MainWindowPresenter::synchronizeBoardsAndProjects()
+{
+    if (m_sidebar)
+        m_sidebar->synchronize();
+}
+
 void MainWindowPresenter::search(const std::optional<QString> &text)
 {
     track(QStringLiteral("Search"));
     MainWindowControllerProtocol *controller = windowController();
+    if (SortByGroupByMenu *menu = sortByGroupByMenu())
+        menu->setState(SortByGroupByMenu::State::search);
     if (controller) {
-        controller->sortByGroupByMenu().setState(SortByGroupByMenu::State::search);
         controller->setSortEnabled(true);
         controller->deselectViewTypeSegments();
         controller->setViewTypeEnabled(false);
     }
     if (m_mainView)
         m_mainView->search(text.value_or(QString()));
-    if (controller) {
-        SortByGroupByMenu &menu = controller->sortByGroupByMenu();
-        menu.sortByMenu().setSelectedItem(SortByMenuItem(SortByMenuItem::Case::searchOrder, true));
-        menu.groupByMenu().setSelectedItem(GroupByMenuItem(GroupByMenuItem::Case::isLocalSearchResult, true));
+    if (SortByGroupByMenu *menu = sortByGroupByMenu()) {
+        menu->sortByMenu().setSelectedItem(SortByMenuItem(SortByMenuItem::Case::searchOrder, true));
+        menu->groupByMenu().setSelectedItem(GroupByMenuItem(GroupByMenuItem::Case::isLocalSearchResult, true));
     }
 }
 
 void MainWindowPresenter::showBoardView()
 {
     MainWindowControllerProtocol *controller = windowController();
-    if (controller) {
-        controller->sortByGroupByMenu().setState(SortByGroupByMenu::State::kanban);
+    if (SortByGroupByMenu *menu = sortByGroupByMenu())
+        menu->setState(SortByGroupByMenu::State::kanban);
+    if (controller)
         controller->clearSearchField();
-    }
     if (m_mainView)
         m_mainView->showKanban();
     if (controller && m_mainView)
@@ -558,10 +581,10 @@ void MainWindowPresenter::showBoardView()
 void MainWindowPresenter::showBacklogView()
 {
     MainWindowControllerProtocol *controller = windowController();
-    if (controller) {
-        controller->sortByGroupByMenu().setState(SortByGroupByMenu::State::backlog);
+    if (SortByGroupByMenu *menu = sortByGroupByMenu())
+        menu->setState(SortByGroupByMenu::State::backlog);
+    if (controller)
         controller->clearSearchField();
-    }
     if (m_mainView)
         m_mainView->showBacklog();
     if (controller && m_mainView)

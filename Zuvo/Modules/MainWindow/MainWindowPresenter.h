@@ -27,6 +27,7 @@ class EventsPresenterProtocol;
 class IssueDetailPresenterProtocol;
 class MainWindowSidebarProtocol;
 class QuickFiltersTitlebarPresenterProtocol;
+class SortByGroupByMenu;
 
 // The hub of one main window. It sets the window up with its child modules (sidebar,
 // quick-filter bar, central view, activity list), turns a sidebar selection into what the
@@ -98,6 +99,7 @@ public:
     // Set-up once the window has loaded, and tear-down when it closes.
     void viewDidLoad();
     void windowWillClose();
+    // For the signed-in account; null for a connection without a stored account.
     void configure(Account *account);
 
     // SidebarPresenterDelegate
@@ -131,6 +133,8 @@ public:
 
     // Toolbar and menu actions.
     void refresh();
+    // The sidebar fetches the boards and projects again.
+    void synchronizeBoardsAndProjects();
     void search(const std::optional<QString> &text);
     void showBoardView();
     void showBacklogView();
@@ -201,6 +205,7 @@ private:
     void refreshCachedDetails(const QList<Issue *> &issues);
     void setColumnHidden(const QString &name, bool hidden);
     bool isOffline() const;
+    SortByGroupByMenu *sortByGroupByMenu() const;
 
     MainWindowPresenterDelegate *m_delegate = nullptr;
     QPointer<QObject> m_windowControllerObject;

@@ -3,8 +3,7 @@
 // The seams between the parts of the main window module: its presenter, interactor, data
 // managers, window controller and wireframe, and the application above it.
 
-#include "Services/Alertable.h"
-#include "Services/ErrorHandler.h"
+#include "Modules/MainWindow/MainWindowControllerProtocol.h"
 #include "Services/ReachabilityProvider.h"
 #include "Store/CoreDataStackService.h"
 
@@ -29,7 +28,6 @@ class IssueList;
 class JiraAPIClientProtocol;
 class ManagedObjectContext;
 class QObject;
-class SortByGroupByMenu;
 class Sprint;
 class User;
 
@@ -41,57 +39,6 @@ public:
 
     virtual void fetchLatestEvents() = 0;
     virtual void checkForUpdatesInBackground() = 0;
-};
-
-// The window controller as the presenter sees it: the window's title, toolbar and panes,
-// its loader and its sheets.
-class MainWindowControllerProtocol : public Alertable, public ErrorHandler
-{
-public:
-    enum class Pane { sidebar, mainView, events };
-
-    // The window title; none gives the empty title.
-    virtual void setTitle(const std::optional<QString> &title) = 0;
-    // The combined sort and group menu of the window, made on first use.
-    virtual SortByGroupByMenu &sortByGroupByMenu() = 0;
-
-    // Set-up: a child module's view controller as a pane (in the order the presenter adds
-    // them), the issue detail container after the central view, and the quick-filter bar
-    // under the toolbar. A view controller that is no widget is skipped.
-    virtual void addPane(Pane pane, QObject *viewController) = 0;
-    virtual void addIssueDetailContainer() = 0;
-    virtual void addTitlebarAccessory(QObject *viewController) = 0;
-    // Icons only, without the window title (the minimised toolbar).
-    virtual void setToolbarMinimised(bool minimised) = 0;
-    // The quick-filter bar at height 0.
-    virtual void collapseTitlebarAccessory() = 0;
-
-    // The toolbar.
-    virtual void setFavouriteEnabled(bool enabled) = 0;
-    virtual void setFavouriteSelected(bool selected) = 0;
-    virtual void setSortEnabled(bool enabled) = 0;
-    // Also selects the board segment when no segment is selected.
-    virtual void setViewTypeEnabled(bool enabled) = 0;
-    virtual void setBacklogSegmentEnabled(bool enabled) = 0;
-    virtual void selectViewTypeSegments(bool board, bool backlog) = 0;
-    virtual void deselectViewTypeSegments() = 0;
-    virtual void clearSearchField() = 0;
-    virtual void setNoConnectivityVisible(bool visible) = 0;
-    // The unread events on the events item and the application's icon.
-    virtual void setEventsBadge(qint64 count) = 0;
-
-    // The panes.
-    virtual void hideIssueDetail(std::function<void()> completion = {}) = 0;
-    virtual void expandIssueDetail(std::function<void()> completion = {}) = 0;
-    // Puts the detail's view controller into the detail pane and opens it.
-    virtual void showIssueDetail(QObject *viewController) = 0;
-    virtual void removeIssueDetailContent() = 0;
-    virtual void setIssueDetailWidth(double width) = 0;
-    virtual void showEventsPanel() = 0;
-
-    // The loader: resetCounter makes this the only request; hide balances one.
-    virtual void showLoader(bool resetCounter) = 0;
-    virtual void hideLoader() = 0;
 };
 
 // The long-lived wireframe, as a main window's presenter uses it: the REST client, the

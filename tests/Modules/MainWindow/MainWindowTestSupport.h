@@ -40,7 +40,7 @@ public:
     std::function<void(const SortByMenuItem &, const GroupByMenuItem &)> onSort;
 
     void setTitle(const std::optional<QString> &title) override { m_log->append(QStringLiteral("title ") + title.value_or(QString())); }
-    SortByGroupByMenu &sortByGroupByMenu() override { return menu; }
+    SortByGroupByMenu *sortByGroupByMenu() override { return &menu; }
     void addPane(Pane pane, QObject *viewController) override
     {
         m_log->append(QStringLiteral("addPane %1 %2").arg(int(pane)).arg(viewController ? viewController->objectName() : QString()));
@@ -88,6 +88,36 @@ public:
     void hideLoader() override { m_log->append(QStringLiteral("hideLoader")); }
     void showAlert(const QString &title, const QString &, std::function<void()>) override { m_log->append(QStringLiteral("alert ") + title); }
     void handle(const ZuvoDataKitError &error) override { m_log->append(QStringLiteral("error ") + error.description()); }
+
+    // What the menu asks: not used by the presenter.
+    bool isSidebarVisible() const override { return false; }
+    bool isEventsPanelVisible() const override { return false; }
+    bool isIssueDetailVisible() const override { return false; }
+    bool isQuickFiltersBarVisible() const override { return false; }
+    void toggleEventsPane() override { }
+    void toggleIssueDetailPane() override { }
+    void toggleSidebar() override { }
+    void setQuickFiltersBarShown(bool) override { }
+    bool isToolbarIconOnly() const override { return false; }
+    void focusSearchField() override { }
+    bool isBoardSegmentEnabled() const override { return false; }
+    bool isBacklogSegmentEnabled() const override { return false; }
+    std::optional<QList<QAction *>> columnMenuItems() override { return std::nullopt; }
+    void addTabbedWindow(QWidget *) override { }
+    bool hasPresenter() const override { return true; }
+    std::optional<MenuContext::ViewMode> viewMode() const override { return std::nullopt; }
+    bool boardHasSprintsEnabled() const override { return false; }
+    IssueDetailPresenterProtocol *currentIssueDetailPresenter() const override { return nullptr; }
+    void refresh() override { }
+    void synchronizeBoardsAndProjects() override { }
+    void resetAndResync() override { }
+    bool hasBacklog() const override { return false; }
+    void collapseAllBacklog() override { }
+    void expandAllBacklog() override { }
+    void showBoardView() override { }
+    void showBacklogView() override { }
+    void showCreateSprint() override { }
+    void presentQueryBuilder(bool) override { }
 
     SortByGroupByMenu menu;
 

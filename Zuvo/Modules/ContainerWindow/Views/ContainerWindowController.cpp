@@ -2,6 +2,7 @@
 
 #include "Modules/ContainerWindow/ContainerWindowPresenter.h"
 #include "Modules/ContainerWindow/Views/ContainerWindowView.h"
+#include "Modules/IssueDetail/IssueDetailPresenterProtocol.h"
 #include "Modules/MainWindow/Views/IssueDetailContainerViewController.h"
 #include "Support/DataKitStrings.h"
 
@@ -16,8 +17,6 @@
 #include <cstdio>
 
 namespace {
-
-const char *const controllerProperty = "zuvoContainerWindowController";
 
 class ContainerWindowWindow final : public QMainWindow
 {
@@ -45,51 +44,37 @@ private:
 } // namespace
 
 ContainerWindowController::ContainerWindowController(QObject *parent)
-    : QObject(parent)
+    : BaseWindowController<ContainerWindowView>(parent)
 { }
 
 ContainerWindowController::~ContainerWindowController()
 {
     m_presenter.reset();
-    delete m_window.data();
     std::printf("Deinit ContainerWindowController\n");
 }
 
 ContainerWindowController *ContainerWindowController::controllerOf(const QWidget *widget)
 {
-    if (!widget)
-        return nullptr;
-    return qobject_cast<ContainerWindowController *>(widget->window()->property(controllerProperty).value<QObject *>());
+    return qobject_cast<ContainerWindowController *>(AbstractWindowController::controllerOf(widget));
 }
 
-QMainWindow *ContainerWindowController::window()
+QMainWindow *ContainerWindowController::makeWindow()
 {
-    if (!m_window) {
-        m_window = new ContainerWindowWindow(this);
-        m_window->setProperty(controllerProperty, QVariant::fromValue<QObject *>(this));
-        m_window->setCentralWidget(new ContainerWindowView(m_window));
-        m_window->resize(680, 720);
-    }
-    return m_window;
+    auto *made = new ContainerWindowWindow(this);
+    made->setCentralWidget(new ContainerWindowView(made));
+    made->resize(680, 720);
+    return made;
 }
 
 ContainerWindowView *ContainerWindowController::containerView() const
 {
-    return m_window ? qobject_cast<ContainerWindowView *>(m_window->centralWidget()) : nullptr;
+    QMainWindow *shown = windowIfLoaded();
+    return shown ? qobject_cast<ContainerWindowView *>(shown->centralWidget()) : nullptr;
 }
 
-void ContainerWindowController::showWindow()
+IssueDetailPresenterProtocol *ContainerWindowController::issueDetailPresenter() const
 {
-    QMainWindow *shown = window();
-    shown->show();
-    shown->raise();
-    shown->activateWindow();
-}
-
-void ContainerWindowController::close()
-{
-    if (m_window)
-        m_window->close();
+    return m_presenter ? dynamic_cast<IssueDetailPresenterProtocol *>(m_presenter->childPresenter().get()) : nullptr;
 }
 
 void ContainerWindowController::setFrameAutosaveName(const QString &name)
@@ -149,8 +134,7 @@ void ContainerWindowController::showCloseConfirmation()
     connect(box, &QMessageBox::finished, this, [this, box, closeButton] {
         if (box->clickedButton() == closeButton) {
             m_forceClose = true;
-            if (m_window)
-                m_window->close();
+            close();
         }
     });
     m_confirmation = box;
@@ -166,8 +150,8 @@ bool ContainerWindowController::windowShouldClose()
 
 void ContainerWindowController::windowWillClose()
 {
-    if (m_window && !m_autosaveName.isEmpty())
-        QSettings().setValue(m_autosaveName, m_window->saveGeometry());
+    if (QMainWindow *shown = windowIfLoaded(); shown && !m_autosaveName.isEmpty())
+        QSettings().setValue(m_autosaveName, shown->saveGeometry());
     // The presenter may drop this controller (the owner's list): keep it until it returns.
     const auto presenter = m_presenter;
     if (presenter)

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "Modules/ContainerWindow/ContainerWindowProtocols.h"
+#include "Modules/ContainerWindow/Views/ContainerWindowView.h"
+#include "Modules/MainWindow/Views/ContainerWindowControllerProtocol.h"
+#include "UI/BaseWindowController.h"
 
 #include <QObject>
 #include <QPointer>
@@ -8,13 +11,14 @@
 #include <memory>
 
 class ContainerWindowPresenter;
-class ContainerWindowView;
 class QMainWindow;
 class QMessageBox;
 
 // The window of a container: made on first use with a ContainerWindowView as its content,
 // it asks its presenter before it closes and tells it when it does.
-class ContainerWindowController final : public QObject, public ContainerWindowWindowProtocol
+class ContainerWindowController final : public BaseWindowController<ContainerWindowView>,
+                                        public ContainerWindowWindowProtocol,
+                                        public ContainerWindowControllerProtocol
 {
     Q_OBJECT
 
@@ -25,10 +29,7 @@ public:
     void setPresenter(std::shared_ptr<ContainerWindowPresenter> presenter) { m_presenter = std::move(presenter); }
     const std::shared_ptr<ContainerWindowPresenter> &presenter() const { return m_presenter; }
 
-    QMainWindow *window();
     ContainerWindowView *containerView() const;
-    void showWindow();
-    void close();
     // The controller of a container window, if the widget's window is one.
     static ContainerWindowController *controllerOf(const QWidget *widget);
 
@@ -39,13 +40,19 @@ public:
     void showCloseConfirmation() override;
     QMessageBox *closeConfirmation() const;
 
+    // For the application shell.
+    IssueDetailPresenterProtocol *issueDetailPresenter() const override;
+    void closeWindow() override { close(); }
+
     // From the window: may it close, and it closes.
     bool windowShouldClose();
     void windowWillClose();
 
+protected:
+    QMainWindow *makeWindow() override;
+
 private:
     std::shared_ptr<ContainerWindowPresenter> m_presenter;
-    QPointer<QMainWindow> m_window;
     QPointer<QMessageBox> m_confirmation;
     QString m_autosaveName;
     bool m_forceClose = false;

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "UI/RootView.h"
+
 #include <QWidget>
 
 // The content view of a container window; the hosted module's view fills it.
-class ContainerWindowView final : public QWidget
+class ContainerWindowView final : public QWidget, public RootView
 {
     Q_OBJECT
 

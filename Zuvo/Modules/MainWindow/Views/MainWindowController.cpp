@@ -43,7 +43,6 @@
 
 namespace {
 
-const char *const controllerProperty = "zuvoMainWindowController";
 const QString autosaveName = QStringLiteral("MainWindowController.window.autosaveName");
 
 using DataKitStrings::localized;
@@ -122,7 +121,7 @@ QWidget *noConnectivityBadge()
 } // namespace
 
 MainWindowController::MainWindowController(QObject *parent)
-    : QObject(parent)
+    : BaseWindowController<MainWindowView>(parent)
 { }
 
 MainWindowController::~MainWindowController()
@@ -132,46 +131,25 @@ MainWindowController::~MainWindowController()
         m_presenter->windowWillClose();
     m_presenter.reset();
     delete m_sortMenuView;
-    if (m_window) {
-        // Child windows (sheets) go with it.
-        delete m_window.data();
-    }
     std::printf("Deinit MainWindowController\n");
 }
 
 MainWindowController *MainWindowController::controllerOf(const QWidget *widget)
 {
-    if (!widget)
-        return nullptr;
-    const QWidget *window = widget->window();
-    return qobject_cast<MainWindowController *>(window->property(controllerProperty).value<QObject *>());
+    return qobject_cast<MainWindowController *>(AbstractWindowController::controllerOf(widget));
 }
 
-QMainWindow *MainWindowController::window()
+QMainWindow *MainWindowController::makeWindow()
 {
-    if (!m_window && !m_loading) {
-        m_loading = true;
-        m_window = new MainWindowWindow(this);
-        m_window->setProperty(controllerProperty, QVariant::fromValue<QObject *>(this));
-        m_window->setAttribute(Qt::WA_DeleteOnClose, false);
-        windowDidLoad();
-        m_loading = false;
-    }
-    return m_window;
-}
-
-void MainWindowController::showWindow()
-{
-    if (QMainWindow *shown = window()) {
-        shown->show();
-        shown->raise();
-        shown->activateWindow();
-    }
+    auto *made = new MainWindowWindow(this);
+    made->setCentralWidget(new MainWindowView(made));
+    return made;
 }
 
 void MainWindowController::windowDidLoad()
 {
-    QMainWindow *shown = m_window;
+    BaseWindowController<MainWindowView>::windowDidLoad();
+    QMainWindow *shown = windowIfLoaded();
     shown->setWindowTitle(QStringLiteral("Zuvo"));
     shown->setObjectName(QStringLiteral("Windows.mainWindow"));
     shown->setAccessibleName(QStringLiteral("Zuvo"));
@@ -183,8 +161,7 @@ void MainWindowController::windowDidLoad()
     m_toolbar = makeToolbar();
     shown->addToolBar(Qt::TopToolBarArea, m_toolbar);
 
-    auto *view = new MainWindowView(shown);
-    shown->setCentralWidget(view);
+    MainWindowView *view = rootView();
     m_splitView = new SplitViewController(Qt::Horizontal, view);
     m_splitView->setObjectName(QStringLiteral("MainWindowController.splitView"));
     m_splitView->setChildrenCollapsible(false);
@@ -370,7 +347,8 @@ LoaderController *MainWindowController::loaderController()
 
 MainWindowView *MainWindowController::mainWindowView() const
 {
-    return m_window ? qobject_cast<MainWindowView *>(m_window->centralWidget()) : nullptr;
+    QMainWindow *shown = windowIfLoaded();
+    return shown ? qobject_cast<MainWindowView *>(shown->centralWidget()) : nullptr;
 }
 
 IssueDetailContainerViewController *MainWindowController::issueDetailContainer() const
@@ -378,19 +356,19 @@ IssueDetailContainerViewController *MainWindowController::issueDetailContainer()
     return m_detailContainer;
 }
 
-SortByGroupByMenu &MainWindowController::sortByGroupByMenu()
+SortByGroupByMenu *MainWindowController::sortByGroupByMenu()
 {
     if (!m_sortByGroupByMenu) {
         m_sortByGroupByMenu = std::make_unique<SortByGroupByMenu>();
         m_sortByGroupByMenu->setDelegate(this);
     }
-    return *m_sortByGroupByMenu;
+    return m_sortByGroupByMenu.get();
 }
 
 SortByGroupByMenuView *MainWindowController::sortMenuView()
 {
     if (!m_sortMenuView)
-        m_sortMenuView = new SortByGroupByMenuView(sortByGroupByMenu());
+        m_sortMenuView = new SortByGroupByMenuView(*sortByGroupByMenu());
     return m_sortMenuView;
 }
 
@@ -436,16 +414,16 @@ void MainWindowController::addIssueDetailContainer()
 void MainWindowController::addTitlebarAccessory(QObject *viewController)
 {
     QWidget *view = IssueDetailContainerViewController::viewOf(viewController);
-    if (!view || !m_window)
+    if (!view || !windowIfLoaded())
         return;
-    m_window->addToolBarBreak(Qt::TopToolBarArea);
-    m_titlebarAccessory = new QToolBar(m_window);
+    windowIfLoaded()->addToolBarBreak(Qt::TopToolBarArea);
+    m_titlebarAccessory = new QToolBar(windowIfLoaded());
     m_titlebarAccessory->setObjectName(QStringLiteral("MainWindowController.titlebarAccessory"));
     m_titlebarAccessory->setMovable(false);
     m_titlebarAccessory->toggleViewAction()->setVisible(false);
     m_titlebarAccessory->addWidget(view);
     view->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    m_window->addToolBar(Qt::TopToolBarArea, m_titlebarAccessory);
+    windowIfLoaded()->addToolBar(Qt::TopToolBarArea, m_titlebarAccessory);
 }
 
 void MainWindowController::collapseTitlebarAccessory()
@@ -472,7 +450,7 @@ void MainWindowController::setToolbarMinimised(bool minimised)
 
 void MainWindowController::setTitle(const std::optional<QString> &title)
 {
-    if (QMainWindow *shown = m_window)
+    if (QMainWindow *shown = windowIfLoaded())
         shown->setWindowTitle(title.value_or(QString()));
 }
 
@@ -672,8 +650,8 @@ void MainWindowController::addTabbedWindow(QWidget *window)
     // The platform has no window tabs: the new window opens beside this one.
     if (!window)
         return;
-    if (m_window)
-        window->move(m_window->pos() + QPoint(24, 24));
+    if (windowIfLoaded())
+        window->move(windowIfLoaded()->pos() + QPoint(24, 24));
     window->show();
     window->raise();
     window->activateWindow();
@@ -852,7 +830,7 @@ void MainWindowController::sortAction()
             break;
         }
     }
-    sortByGroupByMenu().setGroupByEnabled(groupBy);
+    sortByGroupByMenu()->setGroupByEnabled(groupBy);
     SortByGroupByMenuView *menu = sortMenuView();
     menu->refresh();
     if (sender)
@@ -888,16 +866,16 @@ void MainWindowController::hideLoader()
 
 void MainWindowController::showAlert(const QString &title, const QString &message, std::function<void()> completion)
 {
-    AlertSheet::showAlert(m_window, title, message, std::move(completion));
+    AlertSheet::showAlert(windowIfLoaded(), title, message, std::move(completion));
 }
 
 void MainWindowController::handle(const ZuvoDataKitError &error)
 {
-    if (!m_window)
+    if (!windowIfLoaded())
         return;
     // A failure while one of the window's own sheets is up is said on that sheet.
-    QWidget *target = m_window;
-    const auto dialogs = m_window->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+    QWidget *target = windowIfLoaded();
+    const auto dialogs = windowIfLoaded()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
     for (QWidget *child : dialogs) {
         if (child->isWindow() && child->isVisible() && child->windowModality() == Qt::WindowModal)
             target = child;
@@ -913,4 +891,82 @@ void MainWindowController::windowWillClose()
     if (m_presenter)
         m_presenter->windowWillClose();
     emit windowClosed();
+}
+
+// What the menu asks of the window
+
+void MainWindowController::setQuickFiltersBarShown(bool shown)
+{
+    if (m_titlebarAccessory)
+        m_titlebarAccessory->setVisible(shown);
+}
+
+std::optional<MenuContext::ViewMode> MainWindowController::viewMode() const
+{
+    if (!m_presenter || !m_presenter->mainViewPresenter())
+        return std::nullopt;
+    switch (m_presenter->mainViewPresenter()->viewMode().kind()) {
+    case MainViewViewMode::Kind::kanban:
+        return MenuContext::ViewMode::kanban;
+    case MainViewViewMode::Kind::backlogProject:
+        return MenuContext::ViewMode::backlogProject;
+    case MainViewViewMode::Kind::backlogBoard:
+        return MenuContext::ViewMode::backlogBoard;
+    case MainViewViewMode::Kind::issueList:
+        return MenuContext::ViewMode::issueList;
+    case MainViewViewMode::Kind::none:
+        return MenuContext::ViewMode::none;
+    case MainViewViewMode::Kind::search:
+        return MenuContext::ViewMode::search;
+    }
+    return std::nullopt;
+}
+
+bool MainWindowController::boardHasSprintsEnabled() const
+{
+    if (!m_presenter || !m_presenter->mainViewPresenter())
+        return false;
+    const Board *board = m_presenter->mainViewPresenter()->viewMode().board();
+    return board && board->isSprintEnabled();
+}
+
+IssueDetailPresenterProtocol *MainWindowController::currentIssueDetailPresenter() const
+{
+    return m_presenter ? m_presenter->currentIssueDetailPresenter().get() : nullptr;
+}
+
+void MainWindowController::synchronizeBoardsAndProjects()
+{
+    if (m_presenter)
+        m_presenter->synchronizeBoardsAndProjects();
+}
+
+void MainWindowController::resetAndResync()
+{
+    if (m_presenter && m_presenter->mainViewPresenter())
+        m_presenter->mainViewPresenter()->resetAndResync();
+}
+
+void MainWindowController::showBoardView()
+{
+    if (m_presenter)
+        m_presenter->showBoardView();
+}
+
+void MainWindowController::showBacklogView()
+{
+    if (m_presenter)
+        m_presenter->showBacklogView();
+}
+
+void MainWindowController::showCreateSprint()
+{
+    if (m_presenter)
+        m_presenter->showCreateSprint();
+}
+
+void MainWindowController::presentQueryBuilder(bool quickFilter)
+{
+    if (m_presenter)
+        m_presenter->presentQueryBuilder(quickFilter);
 }

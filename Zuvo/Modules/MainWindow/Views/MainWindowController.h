@@ -3,6 +3,8 @@
 #include "Modules/MainWindow/MainWindowProtocols.h"
 #include "Modules/MainWindow/MainWindowToolbarItem.h"
 #include "Modules/MainWindow/SortByGroupByMenuDelegate.h"
+#include "Modules/MainWindow/Views/MainWindowView.h"
+#include "UI/BaseWindowController.h"
 
 #include <QList>
 #include <QObject>
@@ -30,7 +32,9 @@ class ViewTypeControl;
 // sidebar, central view, issue detail and activity panes (the last two collapsed at
 // first), the loader bar, the Escape key, the column menu and the sort menu. It holds its
 // presenter and starts it once the window is made.
-class MainWindowController final : public QObject, public MainWindowControllerProtocol, public SortByGroupByMenuDelegate
+class MainWindowController final : public BaseWindowController<MainWindowView>,
+                                   public MainWindowControllerProtocol,
+                                   public SortByGroupByMenuDelegate
 {
     Q_OBJECT
 
@@ -41,10 +45,6 @@ public:
     void setPresenter(std::shared_ptr<MainWindowPresenter> presenter) { m_presenter = std::move(presenter); }
     const std::shared_ptr<MainWindowPresenter> &presenter() const { return m_presenter; }
 
-    // The window, made (and the presenter set up) on first use.
-    QMainWindow *window();
-    bool isWindowLoaded() const { return !m_window.isNull(); }
-    void showWindow();
     // The controller of a main window, if the widget's window is one.
     static MainWindowController *controllerOf(const QWidget *widget);
 
@@ -65,27 +65,48 @@ public:
     QWidget *makeToolbarItem(const QString &identifier);
 
     // The panes.
-    bool isSidebarVisible() const { return isPaneVisible(m_sidebarPane); }
-    bool isEventsPanelVisible() const { return isPaneVisible(m_eventsPane); }
-    bool isIssueDetailVisible() const;
+    bool isSidebarVisible() const override { return isPaneVisible(m_sidebarPane); }
+    bool isEventsPanelVisible() const override { return isPaneVisible(m_eventsPane); }
+    bool isIssueDetailVisible() const override;
     bool isViewTypeSegmentEnabled(int segment) const;
-    bool isBoardSegmentEnabled() const { return isViewTypeSegmentEnabled(0); }
-    bool isBacklogSegmentEnabled() const { return isViewTypeSegmentEnabled(1); }
-    bool isQuickFiltersBarVisible() const;
+    bool isBoardSegmentEnabled() const override { return isViewTypeSegmentEnabled(0); }
+    bool isBacklogSegmentEnabled() const override { return isViewTypeSegmentEnabled(1); }
+    bool isQuickFiltersBarVisible() const override;
+    void setQuickFiltersBarShown(bool shown) override;
+    bool isToolbarIconOnly() const override { return !m_labelsVisible; }
     void toggleSidebarAction();
+    void toggleSidebar() override { toggleSidebarAction(); }
     void toggleEventsPanel();
+    void toggleEventsPane() override { toggleEventsPanel(); }
     bool hideEventsPanelIfVisible();
     void toggleIssueDetail();
+    void toggleIssueDetailPane() override { toggleIssueDetail(); }
     void setIssueDetailCollapsed(bool collapsed, bool buttonOn, const std::function<void()> &completion = {});
     void updatePaneToggleStates();
-    void focusSearchField();
+    void focusSearchField() override;
     // The Escape key: the events pane, then the issue detail pane; false when neither was
     // open.
     bool cancelOperation();
     // The show/hide items of the shown board's columns by their order; none unless a board
     // is shown as a board.
-    std::optional<QList<QAction *>> columnMenuItems();
-    void addTabbedWindow(QWidget *window);
+    std::optional<QList<QAction *>> columnMenuItems() override;
+    void addTabbedWindow(QWidget *window) override;
+
+    // What the presenter shows and does, for the menu.
+    bool hasPresenter() const override { return m_presenter != nullptr; }
+    std::optional<MenuContext::ViewMode> viewMode() const override;
+    bool boardHasSprintsEnabled() const override;
+    IssueDetailPresenterProtocol *currentIssueDetailPresenter() const override;
+    void refresh() override { refreshAction(); }
+    void synchronizeBoardsAndProjects() override;
+    void resetAndResync() override;
+    bool hasBacklog() const override { return false; }
+    void collapseAllBacklog() override { }
+    void expandAllBacklog() override { }
+    void showBoardView() override;
+    void showBacklogView() override;
+    void showCreateSprint() override;
+    void presentQueryBuilder(bool quickFilter) override;
 
     // Toolbar item actions.
     void toggleFavouriteAction(bool on);
@@ -97,7 +118,7 @@ public:
 
     // MainWindowControllerProtocol
     void setTitle(const std::optional<QString> &title) override;
-    SortByGroupByMenu &sortByGroupByMenu() override;
+    SortByGroupByMenu *sortByGroupByMenu() override;
     void addPane(Pane pane, QObject *viewController) override;
     void addIssueDetailContainer() override;
     void addTitlebarAccessory(QObject *viewController) override;
@@ -133,8 +154,11 @@ public:
 signals:
     void windowClosed();
 
+protected:
+    QMainWindow *makeWindow() override;
+    void windowDidLoad() override;
+
 private:
-    void windowDidLoad();
     QToolBar *makeToolbar();
     void splitViewDidResize();
     static bool isPaneVisible(const QWidget *pane);
@@ -144,7 +168,6 @@ private:
     void placeDetailPane(int detail);
 
     std::shared_ptr<MainWindowPresenter> m_presenter;
-    QPointer<QMainWindow> m_window;
     QToolBar *m_toolbar = nullptr;
     QToolBar *m_titlebarAccessory = nullptr;
     SplitViewController *m_splitView = nullptr;
@@ -158,7 +181,6 @@ private:
     QPointer<MainWindowToolbarItemView> m_issueDetailToolbarItem;
     QPointer<MainWindowToolbarItemView> m_eventsToolbarItem;
     QMetaObject::Connection m_didBecomeKey;
-    bool m_loading = false;
     bool m_closed = false;
     bool m_labelsVisible = true;
 };

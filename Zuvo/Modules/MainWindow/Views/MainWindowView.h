@@ -1,14 +1,16 @@
 #pragma once
 
+#include "UI/LoaderView.h"
+#include "UI/RootView.h"
+
 #include <QPointer>
 #include <QWidget>
 
 class LoaderController;
-class LoaderView;
 
 // The content of every main window: the split view fills it, and the window's thin loader
 // bar stays above everything else, along its top edge.
-class MainWindowView final : public QWidget
+class MainWindowView final : public QWidget, public RootView
 {
     Q_OBJECT
 

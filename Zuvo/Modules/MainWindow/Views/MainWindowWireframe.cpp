@@ -15,11 +15,17 @@
 #include "Modules/MainWindow/MainWindowSidebarProtocol.h"
 #include "Modules/MainWindow/Views/IssueDetailContainerViewController.h"
 #include "Modules/MainWindow/Views/MainWindowController.h"
+#include "Modules/MainWindow/Views/MainWindowSidebar.h"
 #include "Modules/MainWindow/Views/StandIns/EventsStandIn.h"
 #include "Modules/MainWindow/Views/StandIns/IssueDetailStandIn.h"
 #include "Modules/MainWindow/Views/StandIns/QuickFiltersStandIn.h"
-#include "Modules/MainWindow/Views/StandIns/SidebarStandIn.h"
 #include "Modules/QuickFiltersTitlebar/QuickFiltersTitlebarPresenterProtocol.h"
+#include "Modules/SignInWindow/SignInWindowProtocols.h"
+#include "Modules/SignInWindow/Views/SignInWindowController.h"
+#include "Modules/SignInWindow/Views/SignInWindowWireframe.h"
+#include "Accounts/AccountManager.h"
+#include "Accounts/QtKeychainStore.h"
+#include "NetworkKit/JiraAPIClientProtocol.h"
 #include "Services/NetworkReachabilityMonitor.h"
 #include "Support/DataKitStrings.h"
 #include "Support/ZuvoLog.h"
@@ -38,6 +44,23 @@ MainWindowController *mainWindowOf(MainWindowControllerProtocol *controller)
 {
     return dynamic_cast<MainWindowController *>(controller);
 }
+
+// Hands the sign-in module's new account on; kept alive by the sheet's controller.
+class SignInSheetDelegate final : public SignInWindowWireframeDelegate
+{
+public:
+    explicit SignInSheetDelegate(std::function<void(Account *)> didSignIn)
+        : m_didSignIn(std::move(didSignIn))
+    { }
+    void signInWindowDidSignIn(Account *account) override
+    {
+        if (m_didSignIn)
+            m_didSignIn(account);
+    }
+
+private:
+    std::function<void(Account *)> m_didSignIn;
+};
 
 void styleIssueWindow(QMainWindow *window)
 {
@@ -66,7 +89,7 @@ MainWindowWireframe::Factories MainWindowWireframe::defaultFactories()
 {
     Factories factories;
     factories.sidebar = [](std::shared_ptr<JiraAPIClientProtocol> client) {
-        return std::make_shared<SidebarStandIn>(std::move(client));
+        return std::make_shared<MainWindowSidebar>(SidebarWireframe::createModule(std::move(client)));
     };
     factories.quickFilters = [] { return std::make_shared<QuickFiltersStandIn>(); };
     factories.mainView = [](std::shared_ptr<JiraAPIClientProtocol> client) {
@@ -77,6 +100,21 @@ MainWindowWireframe::Factories MainWindowWireframe::defaultFactories()
     factories.events = [](std::shared_ptr<JiraAPIClientProtocol>) { return std::make_shared<EventsStandIn>(); };
     factories.issueDetail = [](std::shared_ptr<JiraAPIClientProtocol>, bool) {
         return std::make_shared<IssueDetailStandIn>();
+    };
+    factories.signInSheet = [](std::shared_ptr<JiraAPIClientProtocol> client, std::function<void(Account *)> didSignIn)
+        -> std::shared_ptr<AbstractWindowController> {
+        // The keychain the client's accounts read their secrets from.
+        std::shared_ptr<KeychainStore> keychain;
+        if (auto accounts = std::dynamic_pointer_cast<AccountManager>(client ? client->accountManager() : nullptr))
+            keychain = std::shared_ptr<KeychainStore>(accounts, &accounts->keychain());
+        if (!keychain)
+            keychain = std::make_shared<QtKeychainStore>();
+        auto delegate = std::make_shared<SignInSheetDelegate>(std::move(didSignIn));
+        std::shared_ptr<SignInWindowController> controller = SignInWindowWireframe::createModule(delegate, client, keychain);
+        // The delegate lives as long as the sign-in module.
+        auto *holder = new QObject(controller.get());
+        QObject::connect(holder, &QObject::destroyed, [delegate] { });
+        return controller;
     };
     factories.reachability = []() -> std::shared_ptr<ReachabilityProvider> { return NetworkReachabilityMonitor::create(); };
     return factories;
@@ -296,7 +334,8 @@ void MainWindowWireframe::containerWindowWillClose(QObject *windowController)
 
 QWidget *MainWindowWireframe::signInSheet(MainWindowControllerProtocol *windowController) const
 {
-    QWidget *sheet = m_signInSheets.value(mainWindowOf(windowController));
+    const auto controller = m_signInSheets.value(mainWindowOf(windowController));
+    QWidget *sheet = controller && controller->isWindowLoaded() ? controller->window() : nullptr;
     return sheet && sheet->isVisible() ? sheet : nullptr;
 }
 
@@ -315,12 +354,13 @@ void MainWindowWireframe::presentSignInSheet(
     // One sign-in sheet per window while it is up.
     if (signInSheet(windowController))
         return;
-    QWidget *sheet = m_factories.signInSheet(std::move(didSignIn));
+    std::shared_ptr<AbstractWindowController> controller = m_factories.signInSheet(m_jiraAPIClient, std::move(didSignIn));
+    QWidget *sheet = controller ? controller->window() : nullptr;
     if (!sheet)
         return;
     sheet->setParent(main->window(), Qt::Sheet | Qt::Dialog);
     sheet->setWindowModality(Qt::WindowModal);
-    m_signInSheets.insert(main, sheet);
+    m_signInSheets.insert(main, controller);
     sheet->show();
 }
 
@@ -328,11 +368,13 @@ void MainWindowWireframe::endSignInSheet(MainWindowControllerProtocol *windowCon
 {
     MainWindowController *main = mainWindowOf(windowController);
     // The sign-in sheet is ended by what it is, never as "the first sheet" of the window.
-    QPointer<QWidget> sheet = m_signInSheets.take(main);
-    if (!sheet)
+    const std::shared_ptr<AbstractWindowController> controller = m_signInSheets.take(main);
+    if (!controller)
         return;
-    sheet->hide();
-    sheet->deleteLater();
+    if (QWidget *sheet = controller->isWindowLoaded() ? controller->window() : nullptr)
+        sheet->hide();
+    // Released on the next turn: the module may be reporting from inside its own call.
+    QMetaObject::invokeMethod(this, [controller] { }, Qt::QueuedConnection);
 }
 
 void MainWindowWireframe::beginSheet(MainWindowControllerProtocol *windowController, ContainerWindowController *container)

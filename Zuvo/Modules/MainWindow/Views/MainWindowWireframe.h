@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 
+class AbstractWindowController;
 class ContainerWindowController;
 class EventsPresenterProtocol;
 class MainViewPresenterProtocol;
@@ -55,8 +56,11 @@ public:
             queryBuilder;
         std::function<std::optional<ContainerWindowPresenter::Child>(Board *, CreateSprintPresenterDelegate *)>
             createSprint;
-        // The sign-in module's window for a sheet; didSignIn gets the new account.
-        std::function<QWidget *(std::function<void(Account *)> didSignIn)> signInSheet;
+        // The sign-in module for a sheet (its controller, which owns its window); didSignIn
+        // gets the new account.
+        std::function<std::shared_ptr<AbstractWindowController>(
+            std::shared_ptr<JiraAPIClientProtocol>, std::function<void(Account *)> didSignIn)>
+            signInSheet;
         // Usage events and profile properties of every presenter built.
         std::function<void(const QString &)> track;
         std::function<void(const QString &, const QVariant &)> setProfile;
@@ -109,6 +113,6 @@ private:
     Factories m_factories;
     QList<QPointer<QObject>> m_windowControllers;
     // Per main window controller, the sheets begun on it.
-    QHash<QObject *, QPointer<QWidget>> m_signInSheets;
+    QHash<QObject *, std::shared_ptr<AbstractWindowController>> m_signInSheets;
     QHash<QObject *, QPointer<ContainerWindowController>> m_containerSheets;
 };

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "Modules/SignInWindow/SignInWindowProtocols.h"
+#include "Modules/SignInWindow/Views/SignInWindowView.h"
+#include "UI/BaseWindowController.h"
+
+#include <QSize>
+
+#include <memory>
+
+class QWebEngineLoadingInfo;
+
+// Owns the sign-in window: builds it on first use, connects the view's controls to the
+// presenter, forwards the web view's load notices and cookies, and shows whatever state the
+// presenter asks for, at that state's fixed window size. It decides nothing about the
+// sign-in itself.
+class SignInWindowController final : public BaseWindowController<SignInWindowView>,
+                                     public SignInWindowControllerProtocol
+{
+    Q_OBJECT
+
+public:
+    explicit SignInWindowController(QObject *parent = nullptr);
+    ~SignInWindowController() override;
+
+    void setPresenter(std::shared_ptr<SignInWindowPresenterProtocol> presenter)
+    {
+        m_presenter = std::move(presenter);
+    }
+    const std::shared_ptr<SignInWindowPresenterProtocol> &presenter() const { return m_presenter; }
+
+    // The window's size in a state.
+    static QSize windowSize(const SignInWindowState &state);
+
+    // SignInWindowControllerProtocol
+    void show(const SignInWindowState &state) override;
+    void load(const URLRequest &request) override;
+    void stopLoadingWebView() override;
+    void deleteWebViewCookies() override;
+    void showAlert(
+        const QString &title, const QString &message, std::function<void()> completion = {}) override;
+    void askToConfirm(const QString &title, const QString &message, const QString &confirmTitle,
+        std::function<void(bool confirmed)> answer) override;
+
+protected:
+    // The window ("Windows.signInWindow"), built on first use; its owner shows it on its own
+    // or as a sheet (a window-modal child of a main window).
+    QMainWindow *makeWindow() override;
+    void windowDidLoad() override;
+
+private:
+    void connectWebView();
+    void resizeWindow(const QSize &size);
+    void applyElements(const SignInWindowState &state);
+
+    void backAction();
+    void loginAction();
+    void loginBasicAuthAction();
+    void switchToBasicAuthAction();
+    void switchToDefaultAuthAction();
+    void controlTextDidChange(const QString &text);
+    void webViewLoadingChanged(const QWebEngineLoadingInfo &info);
+
+    std::shared_ptr<SignInWindowPresenterProtocol> m_presenter;
+    bool m_webViewConnected = false;
+};

@@ -263,7 +263,7 @@ MainWindowWireframe *AppDelegate::mainWindowWireframe()
 QMainWindow *AppDelegate::makeMainWindow()
 {
     CoreDataStackController *store = m_lifecycle.coreDataController();
-    if (!store || !store->isLoaded() || !m_lifecycle.hasCurrentAccount())
+    if (!store || !store->isLoaded())
         return nullptr;
     MainWindowWireframe *wireframe = mainWindowWireframe();
     if (!wireframe)

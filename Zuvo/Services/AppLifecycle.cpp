@@ -73,8 +73,6 @@ void AppLifecycle::applicationDidFinishLaunching()
         return;
     }
     ZuvoDataKit::configure(store->mainManagedObjectContext());
-    // The screens' data managers reach the store through it.
-    CoreDataStackController::setCurrent(store);
 
     showFirstWindow();
 
@@ -238,7 +236,11 @@ CoreDataStackController *AppLifecycle::coreDataController()
 {
     return m_store
         .get([this] {
-            return m_dependencies.makeStore ? m_dependencies.makeStore() : std::unique_ptr<CoreDataStackController>();
+            auto store = m_dependencies.makeStore ? m_dependencies.makeStore() : std::unique_ptr<CoreDataStackController>();
+            // The screens' data managers reach the store through it.
+            if (store && store->isLoaded())
+                CoreDataStackController::setCurrent(store.get());
+            return store;
         })
         .get();
 }

@@ -15,6 +15,17 @@ public:
     MainWindowInteractor() = default;
     ~MainWindowInteractor() override;
 
+    // The store it works on; the application's without one.
+    void setStack(std::shared_ptr<CoreDataStackService> stack) { m_stack = std::move(stack); }
+    ManagedObjectContext *mainManagedObjectContext() const override
+    {
+        return m_stack ? m_stack->mainManagedObjectContext() : CoreDataStackService::mainManagedObjectContext();
+    }
+    ManagedObjectContext *workerManagedObjectContext() const override
+    {
+        return m_stack ? m_stack->workerManagedObjectContext() : CoreDataStackService::workerManagedObjectContext();
+    }
+
     void setPresenter(const std::weak_ptr<MainWindowInteractorOutputProtocol> &presenter) { m_presenter = presenter; }
     void setLocalDataManager(std::shared_ptr<MainWindowLocalDataManagerInputProtocol> manager)
     {
@@ -48,6 +59,7 @@ public:
     void didReceiveUnauthorised() override;
 
 private:
+    std::shared_ptr<CoreDataStackService> m_stack;
     std::weak_ptr<MainWindowInteractorOutputProtocol> m_presenter;
     std::shared_ptr<MainWindowLocalDataManagerInputProtocol> m_localDataManager;
     std::shared_ptr<MainWindowRemoteDataManagerInputProtocol> m_remoteDataManager;

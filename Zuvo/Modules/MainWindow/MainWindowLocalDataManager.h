@@ -12,6 +12,17 @@ public:
     MainWindowLocalDataManager() = default;
     ~MainWindowLocalDataManager() override;
 
+    // The store it works on; the application's without one.
+    void setStack(std::shared_ptr<CoreDataStackService> stack) { m_stack = std::move(stack); }
+    ManagedObjectContext *mainManagedObjectContext() const override
+    {
+        return m_stack ? m_stack->mainManagedObjectContext() : CoreDataStackService::mainManagedObjectContext();
+    }
+    ManagedObjectContext *workerManagedObjectContext() const override
+    {
+        return m_stack ? m_stack->workerManagedObjectContext() : CoreDataStackService::workerManagedObjectContext();
+    }
+
     void setLocalRequestHandler(const std::weak_ptr<MainWindowLocalDataManagerOutputProtocol> &handler) override
     {
         m_localRequestHandler = handler;
@@ -23,5 +34,6 @@ public:
     void saveCurrentUser(const QByteArray &userObject, Account *account) override;
 
 private:
+    std::shared_ptr<CoreDataStackService> m_stack;
     std::weak_ptr<MainWindowLocalDataManagerOutputProtocol> m_localRequestHandler;
 };

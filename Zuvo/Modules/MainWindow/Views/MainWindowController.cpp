@@ -44,6 +44,7 @@
 namespace {
 
 const QString autosaveName = QStringLiteral("MainWindowController.window.autosaveName");
+constexpr int sidebarWidth = 240;
 
 using DataKitStrings::localized;
 
@@ -171,6 +172,15 @@ void MainWindowController::windowDidLoad()
 
     if (m_presenter)
         m_presenter->viewDidLoad();
+    // The sidebar starts narrow, the central view takes the rest.
+    if (m_sidebarPane && m_mainViewPane) {
+        QList<int> sizes = m_splitView->sizes();
+        const int sidebar = m_splitView->indexOf(m_sidebarPane);
+        const int central = m_splitView->indexOf(m_mainViewPane);
+        sizes[sidebar] = sidebarWidth;
+        sizes[central] = std::max(0, shown->width() - sidebarWidth);
+        m_splitView->setSizes(sizes);
+    }
 
     m_didBecomeKey = connect(qApp, &QGuiApplication::focusWindowChanged, this, [](QWindow *window) {
         if (window)
@@ -512,6 +522,15 @@ void MainWindowController::placeDetailPane(int detail)
     for (int i = 0; i < sizes.size(); ++i) {
         if (i != index && i != central && !m_splitView->widget(i)->isHidden())
             others += sizes.at(i);
+    }
+    // A pane just shown has no size yet: it gets what it needs, from the central view.
+    if (m_eventsPane && !m_eventsPane->isHidden()) {
+        const int events = m_splitView->indexOf(m_eventsPane);
+        const int wanted = std::max(m_eventsPane->minimumWidth(), m_eventsPane->sizeHint().width());
+        if (events >= 0 && sizes.at(events) < wanted) {
+            others += wanted - sizes.at(events);
+            sizes[events] = wanted;
+        }
     }
     detail = std::max(detail, IssueDetailContainerView::minimumWidth);
     sizes[index] = detail;

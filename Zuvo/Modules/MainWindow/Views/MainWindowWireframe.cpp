@@ -155,6 +155,10 @@ MainWindowController *MainWindowWireframe::createMainWindow(MainWindowPresenterD
     auto presenter = std::make_shared<MainWindowPresenter>();
     auto interactor = std::make_shared<MainWindowInteractor>();
     auto local = std::make_shared<MainWindowLocalDataManager>();
+    if (m_factories.stack) {
+        interactor->setStack(m_factories.stack);
+        local->setStack(m_factories.stack);
+    }
     auto remote = std::make_shared<MainWindowRemoteDataManager>(
         m_jiraAPIClient, m_factories.reachability ? m_factories.reachability() : nullptr);
 

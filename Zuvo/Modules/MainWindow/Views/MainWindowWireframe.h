@@ -61,6 +61,8 @@ public:
         std::function<std::shared_ptr<AbstractWindowController>(
             std::shared_ptr<JiraAPIClientProtocol>, std::function<void(Account *)> didSignIn)>
             signInSheet;
+        // The store of the windows' data managers; the application's when none is given.
+        std::shared_ptr<CoreDataStackService> stack;
         // Usage events and profile properties of every presenter built.
         std::function<void(const QString &)> track;
         std::function<void(const QString &, const QVariant &)> setProfile;

@@ -91,7 +91,7 @@ protected:
         ManagedObjectContext &context = *m_stack->mainManagedObjectContext();
         Board *board = Board::insertNew(context);
         board->setId(id);
-        board->setName(QStringLiteral("SAMPLEPROJECT board"));
+        board->setName(QStringLiteral("Zuvo Desktop Scrum"));
         EXPECT_TRUE(context.save().ok());
         return board;
     }
@@ -148,7 +148,8 @@ TEST_P(MainViewScreenshotTest, TheFullBoardChainAgainstTheDemoSiteWithItsProgres
     QStringList rows;
     for (int row = 0; row < issues->model()->rowCount(); ++row)
         rows.append(issues->model()->index(row, 0).data().toString());
-    EXPECT_EQ(rows.join(u", "), QStringLiteral("To Do (2), In Progress (0), Done (0), Backlog (1)"));
+    EXPECT_EQ(rows.join(u", "),
+        QStringLiteral("To Do (4), In Progress (3), In Review (2), Testing (2), Done (3), Backlog (9)"));
     save(controller->window()->grab().toImage(), name("board"));
 }
 

@@ -366,8 +366,8 @@ void MainWindowPresenter::viewModeDidUpdate(bool keepSidebar)
 
 void MainWindowPresenter::openIssueWindow(Issue *issue, bool reload)
 {
-    if (m_wireframe && issue)
-        m_wireframe->openIssueWindow(issue, reload);
+    if (wireframe() && issue)
+        wireframe()->openIssueWindow(issue, reload);
 }
 
 std::optional<QString> MainWindowPresenter::filterText() const
@@ -423,9 +423,9 @@ void MainWindowPresenter::showSelectedIssue(Issue *issue)
 
 std::shared_ptr<IssueDetailPresenterProtocol> MainWindowPresenter::makeIssueDetailPresenter(Issue *issue, Event *event)
 {
-    if (!m_wireframe)
+    if (!wireframe())
         return nullptr;
-    auto presenter = m_wireframe->makeIssueDetailPresenter();
+    auto presenter = wireframe()->makeIssueDetailPresenter();
     if (!presenter)
         return nullptr;
     presenter->setDelegate(this);
@@ -668,25 +668,25 @@ void MainWindowPresenter::setColumnHidden(const QString &name, bool hidden)
 void MainWindowPresenter::showCreateSprint()
 {
     MainWindowControllerProtocol *controller = windowController();
-    if (!controller || !m_mainView || !m_wireframe)
+    if (!controller || !m_mainView || !wireframe())
         return;
     const MainViewViewMode mode = m_mainView->viewMode();
     if ((mode.kind() == MainViewViewMode::Kind::kanban || mode.kind() == MainViewViewMode::Kind::backlogBoard)
         && mode.board())
-        m_wireframe->presentCreateSprint(controller, mode.board(), this);
+        wireframe()->presentCreateSprint(controller, mode.board(), this);
 }
 
 void MainWindowPresenter::presentQueryBuilder(bool quickFilter)
 {
-    if (MainWindowControllerProtocol *controller = windowController(); controller && m_wireframe)
-        m_wireframe->presentJQLBuilder(controller, quickFilter, this);
+    if (MainWindowControllerProtocol *controller = windowController(); controller && wireframe())
+        wireframe()->presentJQLBuilder(controller, quickFilter, this);
 }
 
 void MainWindowPresenter::createIssueInNewWindow()
 {
     track(QStringLiteral("Create new issue with new window"));
-    if (m_wireframe)
-        m_wireframe->openCreateIssueWindow(nullptr, {}, this);
+    if (wireframe())
+        wireframe()->openCreateIssueWindow(nullptr, {}, this);
 }
 
 QList<QString> MainWindowPresenter::toolbarDefaultItemIdentifiers() const
@@ -726,12 +726,12 @@ void MainWindowPresenter::hideLoader()
 
 void MainWindowPresenter::openIssue(Issue *issue)
 {
-    if (!m_wireframe || !issue)
+    if (!wireframe() || !issue)
         return;
     // A detail that stands in its own window opens the clicked issue in a window too.
     Issue *asking = m_currentIssueDetailPresenter ? m_currentIssueDetailPresenter->issue() : nullptr;
-    if (asking && m_wireframe->isIssueWindowOpen(asking)) {
-        m_wireframe->openIssueWindow(issue, false);
+    if (asking && wireframe()->isIssueWindowOpen(asking)) {
+        wireframe()->openIssueWindow(issue, false);
         return;
     }
     if (m_mainView) {
@@ -759,8 +759,8 @@ void MainWindowPresenter::openIssue(Issue *issue)
 void MainWindowPresenter::openIssueInNewWindow(Issue *issue)
 {
     track(QStringLiteral("Open issue in a new window"));
-    if (m_wireframe && issue)
-        m_wireframe->openIssueWindow(issue, false);
+    if (wireframe() && issue)
+        wireframe()->openIssueWindow(issue, false);
 }
 
 void MainWindowPresenter::issueDidUpdate(Issue *issue)
@@ -773,22 +773,22 @@ void MainWindowPresenter::issueDidUpdate(Issue *issue)
 
 void MainWindowPresenter::createSubtask(Issue *draft)
 {
-    if (m_wireframe)
-        m_wireframe->openCreateIssueWindow(draft, {}, this);
+    if (wireframe())
+        wireframe()->openCreateIssueWindow(draft, {}, this);
 }
 
 void MainWindowPresenter::cloneIssue(Issue *draft)
 {
-    if (m_wireframe)
-        m_wireframe->openCreateIssueWindow(draft, {}, this);
+    if (wireframe())
+        wireframe()->openCreateIssueWindow(draft, {}, this);
 }
 
 void MainWindowPresenter::issueDidDelete(Issue *issue)
 {
     if (!issue)
         return;
-    if (m_wireframe)
-        m_wireframe->closeIssueWindow(issue);
+    if (wireframe())
+        wireframe()->closeIssueWindow(issue);
     if (m_currentIssueDetailPresenter && m_currentIssueDetailPresenter->issue() == issue) {
         if (MainWindowControllerProtocol *controller = windowController())
             controller->removeIssueDetailContent();
@@ -803,8 +803,8 @@ void MainWindowPresenter::didCreateIssue(Issue *issue)
 {
     if (!issue)
         return;
-    if (m_wireframe)
-        m_wireframe->openIssueWindow(issue, false);
+    if (wireframe())
+        wireframe()->openIssueWindow(issue, false);
     if (m_mainView)
         m_mainView->synchronize();
     if (Issue *parent = issue->parent()) {
@@ -826,22 +826,22 @@ void MainWindowPresenter::saveIssueList(const QString &name, const Query &query)
             controller->handle(result.error());
         return;
     }
-    if (controller && m_wireframe)
-        m_wireframe->endContainerSheet(controller);
+    if (controller && wireframe())
+        wireframe()->endContainerSheet(controller);
 }
 
 void MainWindowPresenter::saveQuickFilter(const QString &name, const Query &query)
 {
     if (m_quickFilter)
         m_quickFilter->createQuickFilter(name, query);
-    if (MainWindowControllerProtocol *controller = windowController(); controller && m_wireframe)
-        m_wireframe->endContainerSheet(controller);
+    if (MainWindowControllerProtocol *controller = windowController(); controller && wireframe())
+        wireframe()->endContainerSheet(controller);
 }
 
 void MainWindowPresenter::createQueryDidClose()
 {
-    if (MainWindowControllerProtocol *controller = windowController(); controller && m_wireframe)
-        m_wireframe->endContainerSheet(controller);
+    if (MainWindowControllerProtocol *controller = windowController(); controller && wireframe())
+        wireframe()->endContainerSheet(controller);
 }
 
 void MainWindowPresenter::createSprintDidCreate()
@@ -910,16 +910,16 @@ void MainWindowPresenter::hasToggledTimeTracking()
 {
     if (m_currentIssueDetailPresenter)
         m_currentIssueDetailPresenter->reloadAllCells();
-    if (m_wireframe) {
-        for (IssueDetailPresenterProtocol *presenter : m_wireframe->issueWindowPresenters())
+    if (wireframe()) {
+        for (IssueDetailPresenterProtocol *presenter : wireframe()->issueWindowPresenters())
             presenter->reloadAllCells();
     }
 }
 
 void MainWindowPresenter::signInWindowDidSignIn(Account *account)
 {
-    if (MainWindowControllerProtocol *controller = windowController(); controller && m_wireframe)
-        m_wireframe->endSignInSheet(controller);
+    if (MainWindowControllerProtocol *controller = windowController(); controller && wireframe())
+        wireframe()->endSignInSheet(controller);
     configure(account);
 }
 
@@ -951,10 +951,10 @@ void MainWindowPresenter::connectionDidChange(NetworkConnection connection)
 void MainWindowPresenter::presentSignInSheet()
 {
     MainWindowControllerProtocol *controller = windowController();
-    if (!controller || !m_wireframe)
+    if (!controller || !wireframe())
         return;
     const auto self = weak_from_this();
-    m_wireframe->presentSignInSheet(controller, [self](Account *account) {
+    wireframe()->presentSignInSheet(controller, [self](Account *account) {
         if (const auto presenter = self.lock())
             presenter->signInWindowDidSignIn(account);
     });

@@ -73,8 +73,10 @@ public:
     MainWindowControllerProtocol *windowController() const;
     void setInteractor(std::shared_ptr<MainWindowInteractorInputProtocol> interactor) { m_interactor = std::move(interactor); }
     const std::shared_ptr<MainWindowInteractorInputProtocol> &interactor() const { return m_interactor; }
-    void setWireframe(std::shared_ptr<MainWindowWireframeProtocol> wireframe) { m_wireframe = std::move(wireframe); }
-    const std::shared_ptr<MainWindowWireframeProtocol> &wireframe() const { return m_wireframe; }
+    // Held weakly: the one wireframe of the application keeps every window's controller,
+    // which holds this presenter.
+    void setWireframe(const std::shared_ptr<MainWindowWireframeProtocol> &wireframe) { m_wireframe = wireframe; }
+    std::shared_ptr<MainWindowWireframeProtocol> wireframe() const { return m_wireframe.lock(); }
     void setSidebarPresenter(std::shared_ptr<MainWindowSidebarProtocol> presenter) { m_sidebar = std::move(presenter); }
     void setQuickFilterPresenter(std::shared_ptr<QuickFiltersTitlebarPresenterProtocol> presenter)
     {
@@ -211,7 +213,7 @@ private:
     QPointer<QObject> m_windowControllerObject;
     MainWindowControllerProtocol *m_windowController = nullptr;
     std::shared_ptr<MainWindowInteractorInputProtocol> m_interactor;
-    std::shared_ptr<MainWindowWireframeProtocol> m_wireframe;
+    std::weak_ptr<MainWindowWireframeProtocol> m_wireframe;
     std::shared_ptr<MainWindowSidebarProtocol> m_sidebar;
     std::shared_ptr<QuickFiltersTitlebarPresenterProtocol> m_quickFilter;
     std::shared_ptr<MainViewPresenterProtocol> m_mainView;

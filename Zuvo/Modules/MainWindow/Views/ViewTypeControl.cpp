@@ -1,6 +1,9 @@
 #include "Modules/MainWindow/Views/ViewTypeControl.h"
 
 #include "Support/DataKitStrings.h"
+#include "UI/Appearance.h"
+
+#include <QEvent>
 
 #include <QHBoxLayout>
 #include <QToolButton>
@@ -32,6 +35,36 @@ ViewTypeControl::ViewTypeControl(QWidget *parent)
             emit segmentClicked(i);
         });
         m_segments[i] = button;
+    }
+    applyAppearance();
+}
+
+void ViewTypeControl::applyAppearance()
+{
+    // The selected segment in the accent colour, in both palettes.
+    const QPalette colours = palette();
+    const QColor accent = Appearance::color(Appearance::Color::jiraBlue, colours);
+    const QColor border = Appearance::color(Appearance::Color::border, colours);
+    const QColor text = Appearance::color(Appearance::Color::textPrimary, colours);
+    const QColor disabled = Appearance::color(Appearance::Color::textTertiary, colours);
+    setStyleSheet(QStringLiteral(
+        "QToolButton { border: 1px solid %1; padding: 2px 10px; color: %2; background: transparent; }"
+        "QToolButton#Toolbar\\.viewType\\.board { border-top-left-radius: 5px; border-bottom-left-radius: 5px; }"
+        "QToolButton#Toolbar\\.viewType\\.backlog { border-top-right-radius: 5px; border-bottom-right-radius: 5px;"
+        " border-left: none; }"
+        "QToolButton:checked { background: %3; color: white; border-color: %3; }"
+        "QToolButton:disabled { color: %4; }"
+        "QToolButton:checked:disabled { background: %1; color: %4; }")
+                      .arg(border.name(), text.name(), accent.name(), disabled.name()));
+}
+
+void ViewTypeControl::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange && !m_applying) {
+        m_applying = true;
+        applyAppearance();
+        m_applying = false;
     }
 }
 

@@ -25,6 +25,12 @@ public:
 signals:
     void segmentClicked(int segment);
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
+    void applyAppearance();
+
     QToolButton *m_segments[segmentCount] = {};
+    bool m_applying = false;
 };

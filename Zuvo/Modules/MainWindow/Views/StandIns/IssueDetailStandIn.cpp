@@ -20,6 +20,7 @@
 
 #include <QLabel>
 #include <QScrollArea>
+#include <QTextDocumentFragment>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -161,7 +162,9 @@ void IssueDetailStandIn::rebuild()
                     .arg(localized(QT_TRID_NOOP("IssueDetailView_comments"), "Comments"))
                     .arg(comments.size());
         for (const ZuvoComment *comment : std::as_const(comments)) {
-            html += QStringLiteral("<p><b>%1</b><br>%2</p>").arg(nameOf(comment->author()), escaped(comment->body()));
+            // Comments may come as the site's rendered text: shown as plain text.
+            const QString body = QTextDocumentFragment::fromHtml(comment->body()).toPlainText();
+            html += QStringLiteral("<p><b>%1</b><br>%2</p>").arg(nameOf(comment->author()), escaped(body));
         }
     }
     m_content->setText(html);

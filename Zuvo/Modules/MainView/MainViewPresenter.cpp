@@ -9,8 +9,8 @@
 #include "Modules/Kanban/KanbanPresenterProtocol.h"
 #include "Modules/MainView/MainViewProgress.h"
 #include "Modules/Search/SearchPresenterProtocol.h"
+#include "Services/Settings.h"
 
-#include <QSettings>
 #include <QTimer>
 
 using Content = MainViewViewControllerProtocol::Content;
@@ -30,7 +30,7 @@ MainViewPresenter::~MainViewPresenter()
 
 MainViewPresenter::SettingReader MainViewPresenter::settingsReader()
 {
-    return [] { return QSettings().value(autoSyncKey); };
+    return [] { return Settings::standard().value(autoSyncKey); };
 }
 
 bool MainViewPresenter::isOn(const QVariant &value)

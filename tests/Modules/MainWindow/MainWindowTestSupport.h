@@ -262,6 +262,9 @@ public:
     }
     void createQuickFilter(const QString &name, const Query &) override { m_log->append(QStringLiteral("createQuickFilter ") + name); }
 
+    QList<QuickFilter *> selectedQuickFilters() const override { return {}; }
+    std::optional<QList<Sprint *>> selectedSprints() const override { return std::nullopt; }
+    std::optional<QStringList> selectedAssignees() const override { return std::nullopt; }
     QObject view;
     std::optional<QString> text;
 

@@ -25,6 +25,9 @@ public:
     void update(const std::optional<QList<Sprint *>> &sprints) override;
     void createQuickFilter(const QString &, const Query &) override { }
 
+    QList<QuickFilter *> selectedQuickFilters() const override { return {}; }
+    std::optional<QList<Sprint *>> selectedSprints() const override { return std::nullopt; }
+    std::optional<QStringList> selectedAssignees() const override { return std::nullopt; }
     QLineEdit *searchField() const { return m_field; }
 
 private:

@@ -11,6 +11,7 @@
 #include "Modules/MainWindow/Views/MainWindowWireframe.h"
 #include "Modules/MainWindow/Views/ViewTypeControl.h"
 #include "Services/ApplicationBadge.h"
+#include "UI/AbstractWindowController.h"
 #include "UI/BadgeButton.h"
 #include "UI/SplitViewController.h"
 
@@ -96,6 +97,13 @@ public:
     bool unsaved = false;
 };
 
+// A sign-in window as the sign-in module makes it.
+class PlainWindowController final : public AbstractWindowController
+{
+protected:
+    QMainWindow *makeWindow() override { return new QMainWindow; }
+};
+
 class MainWindowWindowTest : public MainViewStoreTest
 {
 protected:
@@ -123,6 +131,10 @@ protected:
             auto child = std::make_shared<WidgetDetail>();
             details.append(child);
             return std::optional<ContainerWindowPresenter::Child>({ child, child->view, true });
+        };
+        factories.signInSheet = [this](std::shared_ptr<JiraAPIClientProtocol>, std::function<void(Account *)> didSignIn) {
+            signIns.append(std::move(didSignIn));
+            return std::static_pointer_cast<AbstractWindowController>(std::make_shared<PlainWindowController>());
         };
         factories.stack = stack;
         wireframe = std::make_shared<MainWindowWireframe>(nullptr, nullptr, factories);
@@ -160,6 +172,7 @@ protected:
     std::shared_ptr<FakeMainView> mainView;
     std::shared_ptr<WidgetEvents> events;
     QList<std::shared_ptr<WidgetDetail>> details;
+    QList<std::function<void(Account *)>> signIns;
     std::shared_ptr<MainWindowWireframe> wireframe;
     MainWindowController *controller = nullptr;
     QMainWindow *window = nullptr;
@@ -338,6 +351,28 @@ TEST_F(MainWindowWindowTest, EndingTheContainerSheetLeavesOtherSheetsAlone)
     wireframe->endContainerSheet(controller);
     wireframe->endSignInSheet(controller);
     EXPECT_TRUE(alert.isVisible());
+}
+
+// A refused session shows one sign-in sheet per window while it is up; ending it ends that
+// sheet, not the container sheet beside it.
+TEST_F(MainWindowWindowTest, ARefusedSessionShowsOneSignInSheetThatEndsAsItself)
+{
+    controller->presentQueryBuilder(false);
+    QWidget *container = wireframe->containerSheet(controller);
+    ASSERT_TRUE(container);
+    controller->presenter()->presentSignInSheet();
+    controller->presenter()->presentSignInSheet();
+    ASSERT_EQ(signIns.size(), 1) << "not again while the sheet is up";
+    QWidget *sheet = wireframe->signInSheet(controller);
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->parentWidget(), window);
+    EXPECT_EQ(sheet->windowModality(), Qt::WindowModal);
+
+    signIns.first()(nullptr);
+    EXPECT_FALSE(wireframe->signInSheet(controller));
+    EXPECT_TRUE(container->isVisible()) << "the container sheet stays";
+    controller->presenter()->presentSignInSheet();
+    EXPECT_EQ(signIns.size(), 2) << "a later refusal shows the sheet again";
 }
 
 TEST_F(MainWindowWindowTest, ClosingTheWindowReleasesExactlyItsController)

@@ -28,7 +28,7 @@ AppLifecycle::AppLifecycle(ApplicationWindows &windows, Dependencies dependencie
 
 AppLifecycle::~AppLifecycle()
 {
-    if (m_store.peek() && CoreDataStackController::current() == m_store.peek().get())
+    if (CoreDataStackController *store = m_store.peek().get(); store && CoreDataStackController::current() == store)
         CoreDataStackController::setCurrent(nullptr);
 }
 
@@ -73,6 +73,8 @@ void AppLifecycle::applicationDidFinishLaunching()
         return;
     }
     ZuvoDataKit::configure(store->mainManagedObjectContext());
+    // The modules' data managers reach the store's contexts through this one controller.
+    CoreDataStackController::setCurrent(store);
 
     showFirstWindow();
 

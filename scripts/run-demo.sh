@@ -9,6 +9,8 @@ if [ -f scripts/demo/URLSessionMock.json ]; then
   export URLSessionMock="$(cat scripts/demo/URLSessionMock.json)"
   export ZUVO_MOCK_RESOURCES="$PWD/scripts/demo"
 fi
+# As root (in a container, say) the web engine runs only without its sandbox.
+if [ "$(id -u)" -eq 0 ]; then export QTWEBENGINE_DISABLE_SANDBOX=1; fi
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   exec xvfb-run -a build/Zuvo/Zuvo "$@"
 fi

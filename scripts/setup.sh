@@ -8,7 +8,9 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   qt6-tools-dev qt6-l10n-tools
   libsqlite3-dev
+  libprotobuf-c-dev protobuf-c-compiler
   qtkeychain-qt6-dev
+  qt6-webengine-dev libqt6webenginecore6-bin
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth
   dbus dbus-bin dbus-x11 gnome-keyring libsecret-1-0 libsecret-tools

@@ -29,6 +29,8 @@ void SidebarFetchOperation::handleAnswer(const ClientAnswer &answer)
     Result result = importElements(*items);
     if (std::holds_alternative<ZuvoDataKitError>(result))
         context().rollback();
+    else
+        m_completeList = std::get<QList<ObjectId>>(result).size() == items->size();
     finish(result);
 }
 

@@ -7,6 +7,7 @@
 
 #include <QList>
 
+#include <atomic>
 #include <variant>
 
 // Brings the site's boards or projects into the store for the sidebar, and reports the
@@ -18,6 +19,9 @@ public:
     using Completion = std::function<void(SidebarSyncOperation, Result)>;
 
     SidebarSyncOperation syncOperation() const { return m_syncOperation; }
+    // After a success: whether every element of the answer was read, so that the ids name
+    // everything the server listed (none was skipped for a missing id or name).
+    bool isCompleteList() const { return m_completeList.load(); }
 
 protected:
     SidebarFetchOperation(SidebarSyncOperation syncOperation, JiraAPIClientProtocol &jiraAPIClient,
@@ -36,4 +40,5 @@ private:
 
     SidebarSyncOperation m_syncOperation;
     Completion m_completion;
+    std::atomic<bool> m_completeList{false};
 };

@@ -19,6 +19,7 @@ ZuvoDataKitError keychainWriteFailed(const KeychainError &error)
 {
     return ZuvoDataKitError::custom(
         ZuvoDataKitError::defaultTitle(),
+        //% "Your credentials could not be saved in the system keychain, so you were not signed in. Make sure the keychain is unlocked and try again."
         localized(QT_TRID_NOOP("AccountManager_keychain_write_failed"),
                   "Your credentials could not be saved in the system keychain, so you were not signed in. "
                   "Make sure the keychain is unlocked and try again.")
@@ -29,6 +30,7 @@ ZuvoDataKitError keychainRemoveFailed(const QStringList &messages)
 {
     return ZuvoDataKitError::custom(
         ZuvoDataKitError::defaultTitle(),
+        //% "The account was removed, but its credentials could not be removed from the system keychain."
         localized(QT_TRID_NOOP("AccountManager_keychain_remove_failed"),
                   "The account was removed, but its credentials could not be removed from the system keychain.")
             + QStringLiteral("\n\n") + messages.join(u'\n'));

@@ -164,7 +164,11 @@ TEST_F(IssueDetailedImportTest, TextsCutInsideACharacterFindTheirObjectsOnTheNex
         context().reset();
         issue = import(object(answer));
         ASSERT_TRUE(issue);
-        EXPECT_EQ(issue->changedKeys(), QStringList{QStringLiteral("lastSync")}) << "only the time of the sync changes";
+        // Only the time of the sync may change (and not even that when both imports fall in
+        // one tick of the clock).
+        QStringList changed = issue->changedKeys();
+        changed.removeAll(QStringLiteral("lastSync"));
+        EXPECT_TRUE(changed.isEmpty()) << qPrintable(changed.join(QLatin1Char(' ')));
         save();
         EXPECT_EQ(count(QStringLiteral("Label")), labels);
         EXPECT_EQ(count(QStringLiteral("User")), users);

@@ -9,6 +9,8 @@
 
 #include <cstdio>
 
+#include <unistd.h>
+
 #ifdef ZUVO_TEST_WIDGETS
 #include <QApplication>
 using TestApplication = QApplication;
@@ -56,6 +58,14 @@ int main(int argc, char **argv)
         return 1;
     }
     ::testing::InitGoogleTest(&argc, argv);
+#ifdef ZUVO_TEST_WIDGETS
+    // The web engine shares its graphics context with the widgets; it must be said before
+    // the application object exists.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // Run by root (in a container, say), the web engine's sandbox cannot start.
+    if (geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+#endif
     TestApplication app(argc, argv);
     return RUN_ALL_TESTS();
 }

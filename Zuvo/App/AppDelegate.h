@@ -1,0 +1,138 @@
+#pragma once
+
+#include "Modules/SignInWindow/SignInWindowProtocols.h"
+#include "Services/AppLifecycle.h"
+#include "Services/ApplicationWindows.h"
+#include "Services/LaunchArguments.h"
+#include "Services/LazyOptional.h"
+#include "Services/MainMenuControllerDelegate.h"
+#include "Services/MenuContext.h"
+
+#include <QList>
+#include <QMainWindow>
+#include <QObject>
+#include <QPointer>
+
+#include <memory>
+
+class MainMenuController;
+class MainViewPresenter;
+class OperationQueue;
+class PreferencesWindowController;
+class SignInWindowController;
+class Settings;
+
+// The root of the running program: it runs the life cycle with its windows, owns the
+// long-lived services (through the life cycle) and the preferences window, answers the main
+// menu's commands and judges which of them can run, and hands a later launch's arguments
+// on. One instance per process (shared()).
+class AppDelegate final : public QObject,
+                          public ApplicationWindows,
+                          public MainMenuControllerDelegate,
+                          public SignInWindowWireframeDelegate
+{
+    Q_OBJECT
+
+public:
+    explicit AppDelegate(AppLifecycle::Dependencies dependencies, QObject *parent = nullptr);
+    ~AppDelegate() override;
+
+    static AppDelegate *shared();
+    // The state the menu is judged in: the key window (for any delegate), and the signed-in
+    // account when the delegate is the application delegate.
+    static MenuContext menuContextOf(MainMenuControllerDelegate *delegate);
+
+    // The main menu controller, connected by the program's entry before launching.
+    void setMainMenuController(MainMenuController *controller);
+    MainMenuController *mainMenuController() const { return m_mainMenuController; }
+
+    AppLifecycle &lifecycle() { return m_lifecycle; }
+    Settings &settings() const { return *m_settings; }
+
+    // Launching has finished; also follows the application's activation, files handed to
+    // it, and the ways it is asked to quit.
+    void applicationDidFinishLaunching();
+    // A launch's wishes: files, a new issue, the Smartbar; nothing is "show yourself"
+    // (reopen) when it comes from a later launch.
+    void handleLaunchArguments(const LaunchArguments &arguments, bool fromLaterLaunch);
+    // The process's exit code once the event loop ends (1 when the store could not open).
+    int exitCode() const { return m_exitCode; }
+
+    // The preferences window, built on first use and kept; shown and brought forward.
+    void preferencesAction();
+    PreferencesWindowController *preferencesWindowController();
+    // What a main window asks of the delegate.
+    void fetchLatestEvents() { m_lifecycle.fetchLatestEvents(); }
+    void checkForUpdatesInBackground();
+    // SignInWindowWireframeDelegate: an account was made current in the sign-in window.
+    void signInWindowDidSignIn(Account *account) override;
+
+    MenuContext menuContext();
+    // The windows shown for the store's boards and projects, and the sign-in window.
+    QList<QMainWindow *> mainWindows() const;
+    QWidget *signInWindow() const;
+
+    // ApplicationWindows
+    void connectMainMenu() override;
+    void showSignInWindow() override;
+    bool hasSignInWindow() const override { return m_signInWindowController != nullptr; }
+    void closeSignInWindow() override;
+    void showMainWindow() override;
+    bool bringFirstMainOrContainerWindowToFront() override;
+    void openCreateIssueWindow(const QList<QUrl> &files) override;
+    void showSaveError(const PersistenceError &error) override;
+    bool confirmQuitAfterSaveFailure(const QList<PersistenceError> &errors) override;
+    void showStoreLoadFailure(const QString &storePath, const PersistenceError &error) override;
+    void terminate() override;
+
+    // MainMenuControllerDelegate
+    void showSmartbar() override;
+    void createIssueInNewWindow() override;
+    void newWindow() override;
+    void newTab() override;
+    bool isMenuActionEnabled(MenuActionKind kind) override;
+    IssueDetailPresenterProtocol *keyWindowIssueDetailPresenter() override;
+    void minimiseToolbar() override;
+    void expandToolbar() override;
+    void showQuickFilters() override;
+    void hideQuickFilters() override;
+    void synchronizeBoardsAndProjects() override;
+    void deepSynchronizeCurrentView() override;
+    void synchronizeCurrentView() override;
+    void collapseAllBacklog() override;
+    void expandAllBacklog() override;
+    void deleteIssue() override;
+    void viewOnWebsite() override;
+    void copyMetadata() override;
+    void copyURL() override;
+    void copyIdentifier() override;
+    void boardView() override;
+    void backlogView() override;
+    void newSprint() override;
+    void newList() override;
+    void newQuickFilter() override;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QMainWindow *makeMainWindow();
+    void setToolbarMinimised(bool minimised);
+    void setQuickFiltersShown(bool shown);
+    void fetchBoardsAndProjects();
+
+    Settings *m_settings;
+    AppLifecycle m_lifecycle;
+    QPointer<MainMenuController> m_mainMenuController;
+    std::unique_ptr<PreferencesWindowController> m_preferencesWindowController;
+    std::shared_ptr<SignInWindowController> m_signInWindowController;
+    // How the sign-in module reaches this delegate (which it holds weakly).
+    std::shared_ptr<SignInWindowWireframeDelegate> m_asSignInDelegate;
+    QList<QPointer<QMainWindow>> m_mainWindows;
+    std::unique_ptr<OperationQueue> m_sidebarQueue;
+    // The central views of the windows (each window keeps its own).
+    QList<std::weak_ptr<MainViewPresenter>> m_mainViews;
+    bool m_sidebarFetched = false;
+    int m_exitCode = 0;
+    bool m_terminating = false;
+};

@@ -1,0 +1,44 @@
+#include "App/KeyWindow.h"
+
+#include "Modules/MainWindow/Views/ContainerWindowControllerProtocol.h"
+#include "Modules/MainWindow/Views/MainWindowControllerProtocol.h"
+#include "UI/AbstractWindowController.h"
+
+#include <QApplication>
+#include <QWidget>
+
+namespace KeyWindow {
+
+QWidget *keyWindow()
+{
+    return QApplication::activeWindow();
+}
+
+MainWindowControllerProtocol *mainWindowController(const QWidget *window)
+{
+    return dynamic_cast<MainWindowControllerProtocol *>(AbstractWindowController::controllerOf(window));
+}
+
+ContainerWindowControllerProtocol *containerWindowController(const QWidget *window)
+{
+    return dynamic_cast<ContainerWindowControllerProtocol *>(AbstractWindowController::controllerOf(window));
+}
+
+MainWindowControllerProtocol *keyMainWindowController()
+{
+    return mainWindowController(keyWindow());
+}
+
+QList<MainWindowControllerProtocol *> mainWindowControllers()
+{
+    QList<MainWindowControllerProtocol *> controllers;
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (MainWindowControllerProtocol *controller = mainWindowController(window)) {
+            if (!controllers.contains(controller))
+                controllers.append(controller);
+        }
+    }
+    return controllers;
+}
+
+} // namespace KeyWindow

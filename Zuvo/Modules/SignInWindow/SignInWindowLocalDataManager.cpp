@@ -1,0 +1,117 @@
+#include "Modules/SignInWindow/SignInWindowLocalDataManager.h"
+
+#include "Accounts/Accounts.h"
+#include "Model/Account.h"
+#include "Model/Server.h"
+#include "Model/User.h"
+#include "Persistence/ManagedObjectContext.h"
+#include "Support/ZuvoLog.h"
+
+#include <QMetaObject>
+
+SignInWindowLocalDataManager::SignInWindowLocalDataManager(std::shared_ptr<KeychainStore> keychain)
+    : m_keychain(std::move(keychain))
+{ }
+
+Account *SignInWindowLocalDataManager::createAccount(User *user, const QString &webProtocol,
+    const QString &domain, const QNetworkCookie &cookie, AccountType type)
+{
+    ManagedObjectContext *context = mainManagedObjectContext();
+    if (!context || !m_keychain)
+        return nullptr;
+    Server *server = Accounts::createServer(webProtocol, domain, *context);
+    note(server);
+    const DataKitResult<Account *> account
+        = Accounts::create(user, server, cookie, type, *context, *m_keychain);
+    if (!account) {
+        qCWarning(zuvoLog).noquote() << QStringLiteral("The cookie account could not be created:")
+                                     << account.error().description();
+        return nullptr;
+    }
+    note(account.value());
+    m_createdAccounts.append(account.value());
+    queueSave();
+    return account.value();
+}
+
+Account *SignInWindowLocalDataManager::createAccount(User *user, const QString &webProtocol,
+    const QString &domain, const QString &username, const QString &password, AccountType type)
+{
+    ManagedObjectContext *context = mainManagedObjectContext();
+    if (!context || !m_keychain)
+        return nullptr;
+    Server *server = Accounts::createServer(webProtocol, domain, *context);
+    note(server);
+    const DataKitResult<Account *> account
+        = Accounts::create(user, server, username, password, type, *context, *m_keychain);
+    if (!account) {
+        qCWarning(zuvoLog).noquote() << QStringLiteral("The Basic account could not be created:")
+                                     << account.error().description();
+        return nullptr;
+    }
+    note(account.value());
+    m_createdAccounts.append(account.value());
+    queueSave();
+    return account.value();
+}
+
+void SignInWindowLocalDataManager::noteCreatedUser(User *user)
+{
+    if (user)
+        note(user);
+}
+
+void SignInWindowLocalDataManager::note(ManagedObject *object)
+{
+    if (!m_context)
+        m_context = object->managedObjectContext();
+    m_created.append(object);
+}
+
+void SignInWindowLocalDataManager::deleteCreatedObjects()
+{
+    if (!m_context) {
+        m_created.clear();
+        m_createdAccounts.clear();
+        return;
+    }
+    for (const Account *account : std::as_const(m_createdAccounts)) {
+        const KeychainResult<void> removed = Accounts::removeSecrets(*account, *m_keychain);
+        if (!removed)
+            qCWarning(zuvoLog).noquote()
+                << QStringLiteral("Keychain items of a failed sign-in remain:") << removed.error().message;
+    }
+    // Newest first: the account before its server and user.
+    for (auto it = m_created.crbegin(); it != m_created.crend(); ++it) {
+        if (!(*it)->isDeleted())
+            m_context->deleteObject(*it);
+    }
+    m_created.clear();
+    m_createdAccounts.clear();
+    queueSave();
+}
+
+void SignInWindowLocalDataManager::keepCreatedObjects()
+{
+    m_created.clear();
+    m_createdAccounts.clear();
+}
+
+void SignInWindowLocalDataManager::queueSave()
+{
+    ManagedObjectContext *context = m_context ? m_context.data() : mainManagedObjectContext();
+    if (!context)
+        return;
+    QPointer<ManagedObjectContext> weakContext(context);
+    QMetaObject::invokeMethod(
+        context,
+        [weakContext] {
+            if (!weakContext || !weakContext->hasChanges())
+                return;
+            const auto saved = weakContext->save();
+            if (!saved)
+                qCWarning(zuvoLog).noquote()
+                    << QStringLiteral("Saving the sign-in failed:") << saved.error().message;
+        },
+        Qt::QueuedConnection);
+}

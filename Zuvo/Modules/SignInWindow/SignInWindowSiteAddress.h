@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QNetworkCookie>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+#include <optional>
+
+// The site address as the user typed it, made into the address the sign-in talks to.
+class SignInWindowSiteAddress
+{
+public:
+    // Removes every "https://" and every "http://" (exact, case-sensitive), turns "." with a
+    // following zero width joiner into a plain ".", and drops one trailing "/". Nothing else
+    // changes: no trimming, no change of case, the path stays.
+    static QString normalizedDomain(const QString &typed);
+
+    // The site's base address: the scheme text and the normalised domain (a host, an
+    // optional port and an optional context path), parsed strictly. None when that is no
+    // http or https address with a host, when it carries user information, a query or a
+    // fragment, or when the domain still holds a scheme ("HTTPS://site" would otherwise
+    // become the host "https").
+    static std::optional<QUrl> siteURL(const QString &webProtocol, const QString &domain);
+
+    // True when the host is one of the suffixes or ends with "." and one of them; hosts
+    // compare without regard to case.
+    static bool isCloudHost(const QString &host, const QStringList &suffixes);
+
+    // True when a request to the host would carry the cookie: a domain cookie (".site.com")
+    // for the domain and its subdomains, a host cookie for that host alone.
+    static bool cookieBelongsToHost(const QNetworkCookie &cookie, const QString &host);
+};

@@ -1,0 +1,303 @@
+#include "Modules/SignInWindow/Views/SignInWindowController.h"
+
+#include "Modules/SignInWindow/Views/BasicAuthenticationFormView.h"
+#include "Modules/SignInWindow/Views/SignInWindowProgressIndicator.h"
+#include "Modules/SignInWindow/Views/SignInWindowView.h"
+#include "Modules/SignInWindow/Views/URLTextFieldContainerView.h"
+#include "Modules/SignInWindow/Views/WebAuthenticationFormView.h"
+#include "Support/DataKitStrings.h"
+#include "UI/AlertSheet.h"
+#include "UI/RoundedButton.h"
+#include "UI/RoundedSecureTextField.h"
+#include "UI/RoundedTextField.h"
+#include "UI/VerticallyCenteredTextField.h"
+
+#include <QGraphicsOpacityEffect>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <QWebEngineCookieStore>
+#include <QWebEngineHttpRequest>
+#include <QWebEngineLoadingInfo>
+#include <QWebEngineProfile>
+#include <QWebEngineView>
+
+namespace {
+
+// Chromium's code for a load that was cut short by another one (a redirect by script, a
+// stop): no failure of the site.
+constexpr int abortedLoadError = -3;
+
+} // namespace
+
+SignInWindowController::SignInWindowController() = default;
+
+SignInWindowController::~SignInWindowController()
+{
+    delete m_window.data();
+}
+
+QWidget *SignInWindowController::window()
+{
+    if (!m_window)
+        windowDidLoad();
+    return m_window;
+}
+
+SignInWindowView *SignInWindowController::rootView()
+{
+    window();
+    return m_view;
+}
+
+QSize SignInWindowController::windowSize(const SignInWindowState &state)
+{
+    const bool hasMessage = state.errorMessage().has_value();
+    switch (state.kind()) {
+    case SignInWindowState::Kind::webAuthentication:
+        return QSize(377, hasMessage ? 516 : 390);
+    case SignInWindowState::Kind::basicAuthentication:
+        return QSize(377, hasMessage ? 645 : 550);
+    case SignInWindowState::Kind::loading:
+        return QSize(377, 416);
+    case SignInWindowState::Kind::webPage:
+        return QSize(567, 800);
+    }
+    return {};
+}
+
+void SignInWindowController::windowDidLoad()
+{
+    auto *window = new QWidget(nullptr, Qt::Window);
+    m_window = window;
+    window->setObjectName(QStringLiteral("Windows.signInWindow"));
+    //% "Sign In"
+    window->setWindowTitle(
+        DataKitStrings::localized(QT_TRID_NOOP("SignInWindowController_title"), "Sign In"));
+    window->setAccessibleName(window->windowTitle());
+    m_view = new SignInWindowView(window);
+    auto *layout = new QVBoxLayout(window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_view);
+
+    if (m_presenter)
+        m_presenter->viewDidLoad();
+
+    connect(m_view->backButton(), &QPushButton::clicked, this, &SignInWindowController::backAction);
+    WebAuthenticationFormView *webForm = m_view->webAuthenticationFormView();
+    connect(webForm->domainTextFieldContainerView()->urlTextField(), &QLineEdit::returnPressed, this,
+        &SignInWindowController::loginAction);
+    connect(webForm->loginButton(), &QPushButton::clicked, this, &SignInWindowController::loginAction);
+    connect(webForm->alternativeSignInButton(), &QPushButton::clicked, this,
+        &SignInWindowController::switchToBasicAuthAction);
+    BasicAuthenticationFormView *basicForm = m_view->basicAuthenticationFormView();
+    connect(basicForm->alternativeSignInButton(), &QPushButton::clicked, this,
+        &SignInWindowController::switchToDefaultAuthAction);
+    connect(basicForm->passwordTextField(), &QLineEdit::returnPressed, this,
+        &SignInWindowController::loginBasicAuthAction);
+    connect(
+        basicForm->loginButton(), &QPushButton::clicked, this, &SignInWindowController::loginBasicAuthAction);
+    connect(webForm->domainTextFieldContainerView()->urlTextField(), &QLineEdit::textEdited, this,
+        &SignInWindowController::controlTextDidChange);
+}
+
+// MARK: - States
+
+void SignInWindowController::show(const SignInWindowState &state)
+{
+    window();
+    // The taller password form gets its room first; the other states change the elements
+    // before the window shrinks around them.
+    if (state.kind() == SignInWindowState::Kind::basicAuthentication)
+        resizeWindow(windowSize(state));
+    applyElements(state);
+    if (state.kind() != SignInWindowState::Kind::basicAuthentication)
+        resizeWindow(windowSize(state));
+    m_view->setupConstraints();
+}
+
+void SignInWindowController::applyElements(const SignInWindowState &state)
+{
+    using Kind = SignInWindowState::Kind;
+    const Kind kind = state.kind();
+    m_view->zuvoLogoImageView()->setVisible(kind != Kind::webPage);
+    m_view->webAuthenticationFormView()->setVisible(kind == Kind::webAuthentication);
+    m_view->basicAuthenticationFormView()->setVisible(kind == Kind::basicAuthentication);
+    m_view->backButton()->setVisible(kind == Kind::loading || kind == Kind::webPage);
+    m_view->errorMessageTextField()->setText(state.errorMessage().value_or(QString()));
+    if (kind == Kind::loading)
+        m_view->progressIndicator()->startAnimation();
+    else
+        m_view->progressIndicator()->stopAnimation();
+
+    if (kind == Kind::webPage) {
+        m_view->showWebView();
+        if (m_window->isVisible())
+            m_view->webView()->setFocus();
+    } else {
+        m_view->removeWebView();
+    }
+}
+
+void SignInWindowController::resizeWindow(const QSize &size)
+{
+    // Fixed: the user cannot resize the window; its position stays.
+    m_window->setFixedSize(size);
+}
+
+// MARK: - Web view
+
+void SignInWindowController::load(const URLRequest &request)
+{
+    window();
+    connectWebView();
+    QWebEngineHttpRequest webRequest(
+        request.url, request.httpMethod == "POST" ? QWebEngineHttpRequest::Post : QWebEngineHttpRequest::Get);
+    for (const auto &[field, value] : request.allHTTPHeaderFields())
+        webRequest.setHeader(field, value);
+    if (request.httpBody)
+        webRequest.setPostData(*request.httpBody);
+    m_view->webView()->load(webRequest);
+}
+
+void SignInWindowController::connectWebView()
+{
+    if (m_webViewConnected)
+        return;
+    m_webViewConnected = true;
+    QWebEngineView *webView = m_view->webView();
+    connect(webView->page(), &QWebEnginePage::loadingChanged, this,
+        &SignInWindowController::webViewLoadingChanged);
+    QWebEngineCookieStore *cookies = m_view->webProfile()->cookieStore();
+    connect(cookies, &QWebEngineCookieStore::cookieAdded, this, [this](const QNetworkCookie &cookie) {
+        if (m_presenter)
+            m_presenter->webViewDidReceiveCookie(cookie);
+    });
+    connect(cookies, &QWebEngineCookieStore::cookieRemoved, this, [this](const QNetworkCookie &cookie) {
+        if (m_presenter)
+            m_presenter->webViewDidRemoveCookie(cookie);
+    });
+}
+
+void SignInWindowController::webViewLoadingChanged(const QWebEngineLoadingInfo &info)
+{
+    if (!m_presenter)
+        return;
+    switch (info.status()) {
+    case QWebEngineLoadingInfo::LoadStartedStatus:
+        m_presenter->webViewDidStartLoading(info.url());
+        return;
+    case QWebEngineLoadingInfo::LoadSucceededStatus:
+        m_presenter->webViewDidFinishLoading(info.url());
+        return;
+    case QWebEngineLoadingInfo::LoadFailedStatus:
+        // A page the server answered with an error status is still a page to show.
+        if (info.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain) {
+            m_presenter->webViewDidFinishLoading(info.url());
+            return;
+        }
+        if (info.errorCode() == abortedLoadError)
+            return;
+        m_presenter->webViewDidFailLoading(info.url(), info.errorString());
+        return;
+    case QWebEngineLoadingInfo::LoadStoppedStatus:
+        return;
+    }
+}
+
+void SignInWindowController::stopLoadingWebView()
+{
+    if (m_view && m_view->hasWebView())
+        m_view->webView()->stop();
+}
+
+void SignInWindowController::deleteWebViewCookies()
+{
+    if (m_view && m_view->hasWebView())
+        m_view->webProfile()->cookieStore()->deleteAllCookies();
+}
+
+// MARK: - Sheets
+
+void SignInWindowController::showAlert(
+    const QString &title, const QString &message, std::function<void()> completion)
+{
+    AlertSheet::showAlert(window(), title, message, std::move(completion));
+}
+
+void SignInWindowController::askToConfirm(const QString &title, const QString &message,
+    const QString &confirmTitle, std::function<void(bool confirmed)> answer)
+{
+    QWidget *sheetParent = window();
+    if (!sheetParent->isVisible() || AlertSheet::hasSheet(sheetParent)) {
+        answer(false);
+        return;
+    }
+    auto *box = new QMessageBox(sheetParent);
+    box->setObjectName(QStringLiteral("SignInView.confirmationSheet"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::WindowModal);
+    box->setIcon(QMessageBox::Warning);
+    box->setText(title);
+    box->setInformativeText(message);
+    box->setAccessibleName(title);
+    QPushButton *confirm = box->addButton(confirmTitle, QMessageBox::AcceptRole);
+    QPushButton *cancel = box->addButton(QMessageBox::Cancel);
+    box->setDefaultButton(cancel);
+    box->setEscapeButton(cancel);
+    connect(box, &QMessageBox::finished, box,
+        [box, confirm, answer = std::move(answer)](int) { answer(box->clickedButton() == confirm); });
+    box->open();
+}
+
+// MARK: - Actions
+
+void SignInWindowController::backAction()
+{
+    if (m_presenter)
+        m_presenter->didTapBack();
+}
+
+void SignInWindowController::loginAction()
+{
+    URLTextFieldContainerView *field = m_view->webAuthenticationFormView()->domainTextFieldContainerView();
+    if (m_presenter)
+        m_presenter->didEnterDomain(rawValue(field->selectedProtocol()), field->urlTextField()->text());
+}
+
+void SignInWindowController::loginBasicAuthAction()
+{
+    BasicAuthenticationFormView *form = m_view->basicAuthenticationFormView();
+    URLTextFieldContainerView *field = form->domainTextFieldContainerView();
+    const QString domain = field->urlTextField()->text();
+    const QString username = form->usernameTextField()->text();
+    const QString password = form->passwordTextField()->text();
+    if (domain.isEmpty() || username.isEmpty() || password.isEmpty() || !m_presenter)
+        return;
+    m_presenter->signIn(rawValue(field->selectedProtocol()), domain, username, password);
+}
+
+void SignInWindowController::switchToBasicAuthAction()
+{
+    if (m_presenter)
+        m_presenter->didSelectBasicAuthentication();
+}
+
+void SignInWindowController::switchToDefaultAuthAction()
+{
+    if (m_presenter)
+        m_presenter->didSelectWebAuthentication();
+}
+
+void SignInWindowController::controlTextDidChange(const QString &text)
+{
+    RoundedButton *button = m_view->webAuthenticationFormView()->loginButton();
+    button->setEnabled(!text.isEmpty());
+    auto *effect = qobject_cast<QGraphicsOpacityEffect *>(button->graphicsEffect());
+    if (!effect) {
+        effect = new QGraphicsOpacityEffect(button);
+        button->setGraphicsEffect(effect);
+    }
+    effect->setOpacity(text.isEmpty() ? 0.5 : 1.0);
+}

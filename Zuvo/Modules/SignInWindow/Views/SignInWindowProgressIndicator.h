@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QTimer>
+#include <QWidget>
+
+// The spinner of the sign-in window: twelve spokes turning while it runs, nothing at all
+// while it is stopped.
+class SignInWindowProgressIndicator final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit SignInWindowProgressIndicator(QWidget *parent = nullptr);
+
+    void startAnimation();
+    void stopAnimation();
+    bool isAnimating() const { return m_timer.isActive(); }
+
+    QSize sizeHint() const override { return QSize(16, 16); }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QTimer m_timer;
+    int m_step = 0;
+};

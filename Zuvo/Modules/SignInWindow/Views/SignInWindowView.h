@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+class BasicAuthenticationFormView;
+class QLabel;
+class QPushButton;
+class QWebEngineProfile;
+class QWebEngineView;
+class SignInWindowProgressIndicator;
+class WebAuthenticationFormView;
+
+// The content of the sign-in window: the logo, an error text under it, the two forms
+// pinned to the bottom edge, a back button, a spinner, and the web view in which the site's
+// own sign-in page is shown. It only builds and places these; the window controller shows,
+// hides and fills them.
+class SignInWindowView final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit SignInWindowView(QWidget *parent = nullptr);
+
+    QLabel *zuvoLogoImageView() const { return m_zuvoLogoImageView; }
+    // Plain text only: what a server says is shown as it is, never as markup.
+    QLabel *errorMessageTextField() const { return m_errorMessageTextField; }
+    WebAuthenticationFormView *webAuthenticationFormView() const { return m_webAuthenticationFormView; }
+    BasicAuthenticationFormView *basicAuthenticationFormView() const { return m_basicAuthenticationFormView; }
+    QPushButton *backButton() const { return m_backButton; }
+    SignInWindowProgressIndicator *progressIndicator() const { return m_progressIndicator; }
+
+    // Made on first use, with a profile of its own that keeps nothing on disk; a removed
+    // web view is only hidden and goes on loading.
+    QWebEngineView *webView();
+    QWebEngineProfile *webProfile();
+    bool hasWebView() const { return m_webView != nullptr; }
+
+    // Puts the web view under the back button, filling the rest of the view.
+    void showWebView();
+    void removeWebView();
+
+    // Lays the elements out again (after a change of the error text).
+    void setupConstraints();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void setupAppearance();
+    QRect webViewFrame() const;
+
+    QLabel *m_zuvoLogoImageView = nullptr;
+    QLabel *m_errorMessageTextField = nullptr;
+    WebAuthenticationFormView *m_webAuthenticationFormView = nullptr;
+    BasicAuthenticationFormView *m_basicAuthenticationFormView = nullptr;
+    SignInWindowProgressIndicator *m_progressIndicator = nullptr;
+    QPushButton *m_backButton = nullptr;
+    QWebEngineView *m_webView = nullptr;
+    QWebEngineProfile *m_webProfile = nullptr;
+};

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "Services/AnalyticsClient.h"
+
+#include <QStringList>
+
+// The analytics client of this program: it sends nothing and writes every event and
+// profile change to the application's log. The profile is kept in memory so that set-once
+// properties keep their first value for the run.
+class LogAnalyticsClient final : public AnalyticsClient
+{
+public:
+    // The token names the project a sending client would report to; it is kept, not logged.
+    explicit LogAnalyticsClient(QString projectToken);
+
+    void track(const QString &eventName) override;
+    void identify(const QString &distinctId) override;
+    void reset() override;
+    // Nothing is queued, so it succeeds at once.
+    void flush(std::function<void(bool succeeded)> completion) override;
+    void peopleSet(const QVariantMap &properties) override;
+    void peopleSetOnce(const QVariantMap &properties) override;
+
+    const QString &distinctId() const { return m_distinctId; }
+    const QVariantMap &profile() const { return m_profile; }
+    const QStringList &trackedEvents() const { return m_trackedEvents; }
+
+private:
+    QString m_projectToken;
+    QString m_distinctId;
+    QVariantMap m_profile;
+    QStringList m_trackedEvents;
+};

@@ -1,0 +1,52 @@
+#include "UI/AbstractWindowController.h"
+
+#include <QVariant>
+
+namespace {
+const char *const controllerProperty = "zuvoWindowController";
+} // namespace
+
+AbstractWindowController::AbstractWindowController(QObject *parent) : QObject(parent) {}
+
+AbstractWindowController::~AbstractWindowController()
+{
+    delete m_window.data();
+}
+
+QMainWindow *AbstractWindowController::window()
+{
+    if (!m_window && !m_loading) {
+        m_loading = true;
+        m_window = makeWindow();
+        m_loading = false;
+        if (!m_window)
+            return nullptr;
+        m_window->setProperty(controllerProperty, QVariant::fromValue(static_cast<QObject *>(this)));
+        windowDidLoad();
+    }
+    return m_window.data();
+}
+
+void AbstractWindowController::showWindow()
+{
+    QMainWindow *shown = window();
+    if (!shown)
+        return;
+    shown->show();
+    shown->raise();
+    shown->activateWindow();
+}
+
+void AbstractWindowController::close()
+{
+    if (m_window)
+        m_window->close();
+}
+
+AbstractWindowController *AbstractWindowController::controllerOf(const QWidget *widget)
+{
+    if (!widget)
+        return nullptr;
+    const QWidget *top = widget->window();
+    return qobject_cast<AbstractWindowController *>(top->property(controllerProperty).value<QObject *>());
+}

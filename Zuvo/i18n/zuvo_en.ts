@@ -1,0 +1,891 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en">
+<context>
+    <name></name>
+    <message id="QueryProperty_no_users">
+        <source>No users</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="QueryProperty_no_epics">
+        <source>No epics</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="QueryProperty_no_projects">
+        <source>No projects</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="QueryProperty_no_sprints">
+        <source>No sprints</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="QueryProperty_no_issue_type">
+        <source>No issue types</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="QueryProperty_no_versions">
+        <source>No versions</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="ErrorHandler_default_title">
+        <source>Something went wrong</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="TransitionIssueOperation_no_issue">
+        <source>The issue is no longer in the store.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="TransitionIssueOperation_no_transition">
+        <source>The issue cannot reach this status from its current one.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="MoveToSprintOperation_no_issue">
+        <source>The issue is no longer in the store.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="MoveToBoardOperation_no_issue">
+        <source>The issue is no longer in the store.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="CreateIssueOperation_no_account_type">
+        <source>You are not signed in.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="AddAttachmentOperation_no_issue">
+        <source>The issue is no longer in the store.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="FetchIssueOperation_no_issue">
+        <source>The issue is no longer in the store.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="MainViewRemoteDataManager_error_no_board">
+        <source>The board is no longer in the store.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="MainViewRemoteDataManager_error_no_filter">
+        <source>The board or list has no usable filter.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="MainViewRemoteDataManager_error_no_project">
+        <source>The project is no longer in the store.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="MainViewRemoteDataManager_error_no_project_create_meta">
+        <source>The server sent no create metadata for the project.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="MainMenuController_menu_application">
+        <source>&amp;Zuvo</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="MainMenuController_preferences">
+        <source>Preferences…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="MainMenuController_check_for_updates">
+        <source>Check for Updates…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="MainMenuController_logout_and_quit">
+        <source>Log Out and Quit</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="MainMenuController_reset_and_quit">
+        <source>Reset and Quit</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="MainMenuController_quit">
+        <source>Quit Zuvo</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="MainMenuController_menu_file">
+        <source>&amp;File</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="MainMenuController_new_issue">
+        <source>New Issue</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="MainMenuController_new_window">
+        <source>New Window</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="MainMenuController_new_tab">
+        <source>New Tab</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="MainMenuController_new_list">
+        <source>New Issue List…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="MainMenuController_new_quick_filter">
+        <source>New Quick Filter…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="MainMenuController_new_sprint">
+        <source>New Sprint…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="MainMenuController_close_window">
+        <source>Close Window</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="MainMenuController_menu_edit">
+        <source>&amp;Edit</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="MainMenuController_find">
+        <source>Find</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="MainMenuController_menu_view">
+        <source>&amp;View</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="MainMenuController_board_view">
+        <source>Board</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="MainMenuController_backlog_view">
+        <source>Backlog</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="MainMenuController_board_columns">
+        <source>Board Columns</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="MainMenuController_collapse_all">
+        <source>Collapse All</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="MainMenuController_expand_all">
+        <source>Expand All</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="MainMenuController_menu_synchronize">
+        <source>&amp;Synchronize</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="MainMenuController_synchronize_current_view">
+        <source>Synchronize Current View</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="MainMenuController_deep_synchronize_current_view">
+        <source>Synchronize Everything in the Current View</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="MainMenuController_synchronize_boards_and_projects">
+        <source>Synchronize Boards and Projects</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="MainMenuController_menu_issue">
+        <source>&amp;Issue</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="MainMenuController_assign_to_me">
+        <source>Assign to Me</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="MainMenuController_assign_to">
+        <source>Assign To…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="MainMenuController_toggle_flag">
+        <source>Flag or Unflag</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="MainMenuController_toggle_watch">
+        <source>Watch or Stop Watching</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="MainMenuController_log_time">
+        <source>Log Time…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="MainMenuController_add_comment">
+        <source>Add Comment</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="MainMenuController_add_attachment">
+        <source>Add Attachment…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="MainMenuController_add_subtask">
+        <source>Add Sub-task</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="MainMenuController_clone_issue">
+        <source>Clone Issue</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="MainMenuController_open_in_new_window">
+        <source>Open in New Window</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="MainMenuController_view_on_website">
+        <source>View on Website</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="MainMenuController_copy_metadata">
+        <source>Copy Summary, Key and Address</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="MainMenuController_copy_url">
+        <source>Copy Address</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="MainMenuController_copy_identifier">
+        <source>Copy Key</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="MainMenuController_delete_issue">
+        <source>Delete Issue…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="MainMenuController_menu_help">
+        <source>&amp;Help</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="MainMenuController_feedback">
+        <source>Send Feedback…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="MainMenuController_contact_support">
+        <source>Contact Support…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="MainMenuController_show_quick_filters">
+        <source>Show Quick Filters</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="MainMenuController_hide_quick_filters">
+        <source>Hide Quick Filters</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="MainMenuController_show_notifications">
+        <source>Show Notifications</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="MainMenuController_hide_notifications">
+        <source>Hide Notifications</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="MainMenuController_show_issue_detail">
+        <source>Show Issue Detail</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="MainMenuController_hide_issue_detail">
+        <source>Hide Issue Detail</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="MainMenuController_show_sidebar">
+        <source>Show Sidebar</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="MainMenuController_hide_sidebar">
+        <source>Hide Sidebar</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="MainMenuController_expand_toolbar">
+        <source>Expand Toolbar</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="MainMenuController_minimise_toolbar">
+        <source>Minimise Toolbar</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="AccountManager_keychain_write_failed">
+        <source>Your credentials could not be saved in the system keychain, so you were not signed in. Make sure the keychain is unlocked and try again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="AccountManager_keychain_remove_failed">
+        <source>The account was removed, but its credentials could not be removed from the system keychain.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="Project_dictionary_no_dictionary">
+        <source>The list of projects could not be read.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="Project_error_creation">
+        <source>A project could not be read.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="ZuvoError_error_no_content">
+        <source>The server answered without content. Status:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="ZuvoError_error_server_unauthorized">
+        <source>The server refused the request. Please sign in again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="ZuvoError_error_status">
+        <source>The server could not handle the request. Status:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="ZuvoError_error_no_response">
+        <source>The server did not answer.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="ZuvoError_autocomplete_other_site">
+        <source>Suggestions can only be loaded from the signed-in Jira site.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="ZuvoError_search_offset_cloud">
+        <source>Jira Cloud pages search results with a token, not an offset.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="ZuvoError_search_token_server">
+        <source>Jira Server pages search results with an offset, not a token.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="ZuvoError_file_unreadable">
+        <source>The file %1 could not be read.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="ZuvoError_invalid_url">
+        <source>The address of the Jira site is not valid.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="ZuvoError_invalid_issue_key">
+        <source>The issue key &quot;%1&quot; cannot be sent.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="ZuvoError_request_cancelled">
+        <source>The request was cancelled.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="ZuvoError_bad_request_url">
+        <source>The address of the request is not valid.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="ZuvoError_insecure_redirect">
+        <source>The server redirected the request to an unencrypted address.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="ZuvoError_too_many_redirects">
+        <source>The server redirected the request too many times.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="ZuvoError_serialization_description">
+        <source>The server&apos;s answer could not be read.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="ZuvoError_parsing_description">
+        <source>The server&apos;s answer is missing data Zuvo needs.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="ZuvoError_coredata_description">
+        <source>The local database could not be read or written.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="ZuvoError_empty_description">
+        <source>The server sent an empty answer.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="ZuvoError_no_account">
+        <source>No account is signed in.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="AppDelegate_save_failed_title">
+        <source>Your changes could not be saved</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="AppDelegate_save_failed_message">
+        <source>Zuvo could not write your changes to its store on this computer. They are kept in memory; Zuvo tries again when it is next saved.
+
+%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="AppDelegate_quit_save_failed_message">
+        <source>Zuvo could not write your latest changes to its store on this computer. If you quit now, they are lost.
+
+%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="AppDelegate_quit_anyway">
+        <source>Quit Anyway</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="AppDelegate_store_load_failed">
+        <source>The local store could not be opened: %1
+%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="MainMenuController_update_available_title">
+        <source>A new version of Zuvo is available</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="MainMenuController_update_available_message">
+        <source>Zuvo %1 is available; you have %2.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="MainMenuController_up_to_date_title">
+        <source>Zuvo is up to date</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="MainMenuController_up_to_date_message">
+        <source>You have the newest version, %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="MainMenuController_update_failed_title">
+        <source>Zuvo could not check for updates</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="MainMenuController_update_failed_message">
+        <source>The list of versions could not be read (%1). Try again later.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="MainMenuController_contact_subject">
+        <source>Zuvo support request</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="MainMenuController_contact_content">
+        <source>Please describe what you did and what happened:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="PreferencesWindowController_title">
+        <source>Preferences</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="AdvancedTabViewController_clearCache_title">
+        <source>Cache:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="AdvancedTabViewController_clearCache_button">
+        <source>Clear Cache…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="AdvancedTabViewController_clearCache_confirm_title">
+        <source>Clear the cache?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="AdvancedTabViewController_clearCache_confirm_message">
+        <source>Zuvo removes the images and files it keeps in its cache folder. They are downloaded again when they are needed. Your issues, boards and settings stay.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="AdvancedTabViewController_clearCache_confirm_button">
+        <source>Clear Cache</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="AdvancedTabViewController_clearCache_failed_title">
+        <source>Some cached files could not be removed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="AdvancedTabViewController_clearCache_failed_message">
+        <source>Items that could not be removed from %1: %2.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="GeneralTabView_time_tracking_title">
+        <source>Time tracking:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="GeneralTabView_time_tracking_button">
+        <source>Show time tracking in issues</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="GeneralTabView_markdown_title">
+        <source>Editing:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="GeneralTabView_markdown_button">
+        <source>Write descriptions and comments in Markdown</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="GeneralTabView_auto_sync">
+        <source>Synchronisation:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="GeneralTabView_auto_sync_button">
+        <source>Synchronise the current view every minute</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="GeneralTabViewController_title">
+        <source>General</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="NotificationsTabView_title">
+        <source>Notifications:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="NotificationsTabView_enable_notifications">
+        <source>Notify me of new activity on the site</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="NotificationsTabViewController_title">
+        <source>Notifications</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="GeneralTabView_show_new_issue_title">
+        <source>New issue window:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="GeneralTabView_show_smart_bar">
+        <source>Smartbar:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="ShortcutsTabViewController_title">
+        <source>Shortcuts</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="MainViewRemoteDataManager_error_sync_date">
+        <source>The date of the last full synchronisation is not a valid date.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="RelativeDateFormatter_today">
+        <source>Today</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="RelativeDateFormatter_yesterday">
+        <source>Yesterday</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="RelativeDateFormatter_tomorrow">
+        <source>Tomorrow</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="NSViewController_ok">
+        <source>OK</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="ErrorHandler_OK">
+        <source>OK</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="ErrorHandler_contact_us">
+        <source>Contact Us</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="DeletableDatePickerView_clear_button">
+        <source>Clear date</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="DeletableDatePickerView_date">
+        <source>Date</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="LoaderView_accessibility_name">
+        <source>Loading</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="SearchTableHeaderView_search_placeholder">
+        <source>Search</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="SuggestionTokenFieldView_token_field">
+        <source>Values</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="SuggestionTokenFieldView_suggestions_button">
+        <source>Show suggestions</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="SuggestionWindow_accessibility_name">
+        <source>Suggestions</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="MainViewViewController_operation_boardConfiguration">
+        <source>Fetching the board&apos;s configuration</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="MainViewViewController_operation_boardProjects">
+        <source>Fetching the board&apos;s projects</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="MainViewViewController_operation_permisions">
+        <source>Fetching your permissions</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="MainViewViewController_operation_boardEpics">
+        <source>Fetching the epics</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="MainViewViewController_operation_boardSprints">
+        <source>Fetching the sprints</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="MainViewViewController_operation_board">
+        <source>Fetching the board&apos;s columns</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="MainViewViewController_operation_backlog">
+        <source>Fetching the backlog</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="MainViewViewController_operation_issues">
+        <source>Fetching the issues</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="MainViewViewController_operation_createMeta">
+        <source>Fetching the fields of new issues</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="MainViewPlaceholderChild_backlog">
+        <source>Backlog (%1)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="MainView_accessible_name">
+        <source>Board</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="MainView_state_accessible_name">
+        <source>Synchronisation state</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="MainViewViewController_progress_completed_information">
+        <source>The first synchronisation of a board or project fetches all of it and can take a while. Later ones fetch only what changed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="MainView_progress_accessible_name">
+        <source>Synchronisation progress</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="MainViewViewController_progress_completed">
+        <source>%1% done. %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="MainViewViewController_no_selection">
+        <source>Select a board, a project or an issue list in the sidebar.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="MainViewViewController_searching_boards">
+        <source>Looking for your boards and projects…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="MainViewViewController_not_reachable">
+        <source>The site cannot be reached. Check the network connection, then refresh.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="IssueList_Default_assignedToMe">
+        <source>Assigned to me</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="IssueList_Default_isWatching">
+        <source>Watching</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="IssueList_Default_reportedByMe">
+        <source>Reported by me</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="IssueList_Default_recentlyCreated">
+        <source>Recently created</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="Error_no_account_type">
+        <source>Zuvo does not know whether the signed-in account is on a cloud site or a server.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="SidebarLocalDataManager_Favorites_title">
+        <source>Favorites</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="SidebarLocalDataManager_Lists_title">
+        <source>Lists</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="SidebarLocalDataManager_Projects_title">
+        <source>Projects</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="SidebarPresenter_removedFavorites_title">
+        <source>Favorites removed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="SidebarPresenter_removedFavorites_message">
+        <source>The server no longer lists %1, so it was removed from your favorites.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="SidebarPresenter_newgroup_title">
+        <source>New folder</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="SidebarSearchField_clearButton">
+        <source>Clear the search</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="SidebarView_accessibleName">
+        <source>Sidebar</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="SidebarView_outlineView">
+        <source>Boards, projects and lists</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="SidebarView_createButton">
+        <source>New folder or list</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="SidebarView_searchField_placeholder">
+        <source>Filter</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="SidebarViewController_delete_question">
+        <source>Delete “%1”?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="SidebarViewController_delete_folder_info">
+        <source>What the folder holds stays in the sidebar, in the folder&apos;s place.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="SidebarViewController_delete_list_info">
+        <source>The list and its query are deleted.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="SidebarViewController_delete_confirm">
+        <source>Delete</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="SidebarViewController_menu_delete">
+        <source>Delete</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="SidebarViewController_menu_create_group">
+        <source>New Folder</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="SidebarViewController_menu_create_list">
+        <source>New List…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="SignInWindowPresenter_invalidURL">
+        <source>This is not the address of a site. Enter your Jira site&apos;s address, such as jira.example.com.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="SignInWindowPresenter_error_domain">
+        <source>The sign-in could not be finished. Please try again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="SignInWindowPresenter_error_cookie">
+        <source>The site did not start a session after the sign-in. Please try again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="SignInWindowPresenter_error_account">
+        <source>Your account could not be saved. Please try again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="SignInWindowPresenter_checkRemember_title">
+        <source>Stay signed in</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="SignInWindowPresenter_checkRemember_text">
+        <source>On your site&apos;s sign-in page, tick &quot;Remember my login on this computer&quot;, so that you stay signed in.</source>
+        <oldsource>On your site&apos;s sign-in page, tick &quot;Remember my login on this computer&quot;, so that you stay signed
+</oldsource>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="SignInWindowPresenter_plainHTTP_title">
+        <source>Send your password unencrypted?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="SignInWindowPresenter_plainHTTP_text">
+        <source>The address starts with http://, so your user name and password would travel over the network unencrypted, readable by anyone on the way. Use https:// when your site offers it.</source>
+        <oldsource>The address starts with http://, so your user name and password would travel over the network
+</oldsource>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="SignInWindowPresenter_plainHTTP_confirm">
+        <source>Send Unencrypted</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="SignInWindowView_errorTextField">
+        <source>Check the site address and your sign-in details, then try again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="BasicAuthenticationFormView_jira_labelTextField">
+        <source>Your Jira site</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="BasicAuthenticationFormView_jira_domainTextField_placeholder">
+        <source>jira.yourcompany.com</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="BasicAuthenticationFormView_jira_usernameTextField">
+        <source>User name or email</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="BasicAuthenticationFormView_jira_passwordTextField">
+        <source>Password or API token</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="BasicAuthenticationFormView_jira_login">
+        <source>Sign In</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="BasicAuthenticationFormView_jira_requirement">
+        <source>Jira Cloud takes your email and an API token; Jira Server 7.0 or later your user name and password.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="BasicAuthenticationFormView_alternative_signin">
+        <source>Sign in on your site&apos;s own page instead</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="SignInWindowController_title">
+        <source>Sign In</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="SignInWindowView_progressIndicator">
+        <source>Signing in</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="SignInWindowView_backButton">
+        <source>Back</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="SignInWindowView_webView">
+        <source>Your site&apos;s sign-in page</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="URLTextFieldContainerView_protocol">
+        <source>Protocol</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="WebAuthenticationFormView_jira_domainTextField_placeholder">
+        <source>yourcompany.atlassian.net</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="URLTextFieldContainerView_address">
+        <source>Site address</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="WebAuthenticationFormView_jira_labelTextField">
+        <source>Your Jira site</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="WebAuthenticationFormView_jira_login">
+        <source>Sign In</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="WebAuthenticationFormView_jira_requirement">
+        <source>Works with Jira Cloud and Jira Server 7.0 or later.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="WebAuthenticationFormView_alternative_signin">
+        <source>Sign in with a user name and password instead</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>MainWindow</name>
+    <message>
+        <source>Boards</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Projects</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 boards and %2 projects in the local store</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Refresh</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Synchronising…</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+</TS>

@@ -1,0 +1,112 @@
+#include "Accounts/AccountManager.h"
+#include "App/AppDelegate.h"
+#include "App/MainMenuController.h"
+#include "Model/ZuvoModel.h"
+#include "NetworkKit/JiraAPIClient.h"
+#include "Persistence/PersistenceError.h"
+#include "Services/Analytics.h"
+#include "Services/AnalyticsClient.h"
+#include "Services/Settings.h"
+#include "Store/CoreDataStackController.h"
+#include "Testing/InMemoryKeychainStore.h"
+#include "Testing/URLSessionMock.h"
+
+#include <QApplication>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include "ShellTestSupport.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class Delegate : public ::testing::Test
+{
+protected:
+    QTemporaryDir root;
+    Settings settings{root.filePath(u"settings.ini"_s)};
+    std::unique_ptr<MainMenuController> menu = std::make_unique<MainMenuController>(settings);
+    std::unique_ptr<AppDelegate> app;
+
+    void SetUp() override
+    {
+        Analytics::setBackends({nullptr, nullptr});
+        AppLifecycle::Dependencies dependencies;
+        dependencies.settings = &settings;
+        dependencies.makeStore = [this] {
+            return std::make_unique<CoreDataStackController>(
+                CoreDataStackController::Folders{root.filePath(u"old"_s), root.filePath(u"Zuvo"_s)}, zuvoModel());
+        };
+        dependencies.makeJiraAPIClient = []() -> std::shared_ptr<JiraAPIClientProtocol> {
+            return std::make_shared<JiraAPIClient>(std::make_shared<AccountManager>(std::make_shared<InMemoryKeychainStore>()),
+                                                   std::make_shared<URLSessionMock>(URLSessionMock::ResponseTable{}));
+        };
+        app = std::make_unique<AppDelegate>(std::move(dependencies));
+        app->setMainMenuController(menu.get());
+    }
+    void TearDown() override
+    {
+        app.reset();
+        menu.reset();
+        AnalyticsClient::setShared(nullptr);
+        Analytics::setBackends(Analytics::defaultBackends());
+        QApplication::setQuitOnLastWindowClosed(true);
+    }
+};
+
+TEST_F(Delegate, AnEmptyStoreLaunchesIntoTheSignInWindow)
+{
+    app->applicationDidFinishLaunching();
+    QWidget *signIn = app->signInWindow();
+    ASSERT_NE(signIn, nullptr);
+    EXPECT_TRUE(signIn->isVisible());
+    EXPECT_EQ(signIn->objectName(), u"Windows.signInWindow"_s);
+    EXPECT_TRUE(app->mainWindows().isEmpty());
+    EXPECT_EQ(menu->delegate(), app.get());
+
+    // Signing in closes it and opens a main window.
+    app->signInWindowDidSignIn(nullptr);
+    EXPECT_FALSE(app->hasSignInWindow());
+    EXPECT_EQ(app->mainWindows().size(), 1);
+    QTest::qWait(10);
+}
+
+TEST_F(Delegate, SaveFailuresAreShownAndAQuitCanBeCalledOff)
+{
+    app->applicationDidFinishLaunching();
+    app->showSaveError(PersistenceError::make(PersistenceError::Code::SqlError, u"database or disk is full"_s));
+    QTest::qWait(10);
+    QMessageBox *shown = nullptr;
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (widget->objectName() == u"AppDelegate.saveError"_s && widget->isVisible())
+            shown = qobject_cast<QMessageBox *>(widget);
+    }
+    ASSERT_NE(shown, nullptr);
+    EXPECT_TRUE(shown->text().contains(u"database or disk is full"_s));
+    shown->close();
+
+    for (const bool quit : {false, true}) {
+        QTimer::singleShot(50, [quit] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            EXPECT_EQ(box->objectName(), u"AppDelegate.quitSaveError"_s);
+            for (QAbstractButton *button : box->buttons()) {
+                const bool isQuit = box->buttonRole(button) == QMessageBox::DestructiveRole;
+                if (isQuit == quit)
+                    button->click();
+            }
+        });
+        EXPECT_EQ(app->confirmQuitAfterSaveFailure(
+                      {PersistenceError::make(PersistenceError::Code::SqlError, u"disk I/O error"_s)}),
+                  quit);
+    }
+}
+
+} // namespace

@@ -1,0 +1,74 @@
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "ShellTestSupport.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The program in a home of its own: settings, data, cache and runtime folders in a
+// temporary folder, no display.
+class Program : public ::testing::Test
+{
+protected:
+    QTemporaryDir home;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+
+    void SetUp() override
+    {
+        const QString runtime = home.filePath(u"run"_s);
+        QDir().mkpath(runtime);
+        QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        environment.insert(u"HOME"_s, home.path());
+        environment.insert(u"XDG_CONFIG_HOME"_s, home.filePath(u"config"_s));
+        environment.insert(u"XDG_DATA_HOME"_s, home.filePath(u"data"_s));
+        environment.insert(u"XDG_CACHE_HOME"_s, home.filePath(u"cache"_s));
+        environment.insert(u"XDG_RUNTIME_DIR"_s, runtime);
+        environment.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+        environment.remove(u"URLSessionMock"_s);
+    }
+
+    std::unique_ptr<QProcess> start(const QStringList &arguments)
+    {
+        auto process = std::make_unique<QProcess>();
+        process->setProcessEnvironment(environment);
+        process->setWorkingDirectory(home.path());
+        process->setProcessChannelMode(QProcess::MergedChannels);
+        process->start(QStringLiteral(ZUVO_PROGRAM), arguments);
+        EXPECT_TRUE(process->waitForStarted(5000));
+        return process;
+    }
+};
+
+TEST_F(Program, ASecondLaunchHandsItsArgumentsToTheFirstAndEnds)
+{
+    auto first = start({});
+    const QString socket = home.filePath(u"run/Zuvo.instance"_s);
+    for (int i = 0; i < 100 && !QFileInfo::exists(socket); ++i)
+        QTest::qWait(50);
+    ASSERT_TRUE(QFileInfo::exists(socket)) << "the first launch listens";
+
+    auto second = start({u"--new-issue"_s, u"screenshot.png"_s});
+    ASSERT_TRUE(second->waitForFinished(10000));
+    EXPECT_EQ(second->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second->exitCode(), 0);
+
+    QByteArray output;
+    for (int i = 0; i < 100 && !output.contains("A later launch asks for"); ++i) {
+        first->waitForReadyRead(50);
+        output += first->readAll();
+    }
+    EXPECT_TRUE(output.contains("A later launch asks for 1 files, a new issue")) << output.constData();
+    EXPECT_EQ(first->state(), QProcess::Running);
+    first->terminate();
+    first->waitForFinished(5000);
+}
+
+} // namespace

@@ -1,0 +1,246 @@
+#include "Modules/SignInWindow/Views/BasicAuthenticationFormView.h"
+#include "Modules/SignInWindow/Views/SignInWindowController.h"
+#include "Modules/SignInWindow/Views/SignInWindowProgressIndicator.h"
+#include "Modules/SignInWindow/Views/SignInWindowView.h"
+#include "Modules/SignInWindow/Views/URLTextFieldContainerView.h"
+#include "Modules/SignInWindow/Views/WebAuthenticationFormView.h"
+#include "SignInTestSupport.h"
+#include "UI/RoundedButton.h"
+#include "UI/RoundedSecureTextField.h"
+#include "UI/RoundedTextField.h"
+#include "UI/VerticallyCenteredTextField.h"
+
+#include <QGraphicsOpacityEffect>
+#include <QLabel>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QWebEngineView>
+
+namespace {
+
+// The presenter as the window controller sees it: records what it was told.
+class RecordingPresenter final : public SignInWindowPresenterProtocol
+{
+public:
+    QStringList calls;
+
+    void viewDidLoad() override { calls.append(QStringLiteral("viewDidLoad")); }
+    void didEnterDomain(const QString &webProtocol, const QString &domain) override
+    {
+        calls.append(QStringLiteral("didEnterDomain %1|%2").arg(webProtocol, domain));
+    }
+    void signIn(const QString &webProtocol, const QString &domain, const QString &username,
+        const QString &password) override
+    {
+        calls.append(QStringLiteral("signIn %1|%2|%3|%4").arg(webProtocol, domain, username, password));
+    }
+    void webViewDidStartLoading(const QUrl &) override { }
+    void webViewDidFinishLoading(const QUrl &) override { }
+    void webViewDidFailLoading(const QUrl &, const QString &) override { }
+    void webViewDidReceiveCookie(const QNetworkCookie &) override { }
+    void webViewDidRemoveCookie(const QNetworkCookie &) override { }
+    void didTapBack() override { calls.append(QStringLiteral("didTapBack")); }
+    void didSelectBasicAuthentication() override { calls.append(QStringLiteral("basic")); }
+    void didSelectWebAuthentication() override { calls.append(QStringLiteral("web")); }
+};
+
+class SignInWindowControllerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        controller->setPresenter(presenter);
+        controller->show(SignInWindowState::webAuthentication());
+        controller->window()->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(controller->window()));
+    }
+
+    SignInWindowView *view() { return controller->rootView(); }
+    WebAuthenticationFormView *webForm() { return view()->webAuthenticationFormView(); }
+    BasicAuthenticationFormView *basicForm() { return view()->basicAuthenticationFormView(); }
+
+    std::shared_ptr<RecordingPresenter> presenter = std::make_shared<RecordingPresenter>();
+    std::shared_ptr<SignInWindowController> controller = std::make_shared<SignInWindowController>();
+};
+
+struct StateCase
+{
+    const char *name;
+    SignInWindowState state;
+    QSize size;
+    bool logo, webForm, basicForm, back, web, spinning;
+};
+
+const StateCase stateCases[] = {
+    { "AddressForm", SignInWindowState::webAuthentication(), { 377, 390 }, true, true, false, false, false,
+        false },
+    { "AddressFormWithMessage", SignInWindowState::webAuthentication(QStringLiteral("m")), { 377, 516 }, true,
+        true, false, false, false, false },
+    { "AddressFormWithEmptyMessage", SignInWindowState::webAuthentication(QString()), { 377, 516 }, true,
+        true, false, false, false, false },
+    { "PasswordForm", SignInWindowState::basicAuthentication(), { 377, 550 }, true, false, true, false, false,
+        false },
+    { "PasswordFormWithMessage", SignInWindowState::basicAuthentication(QStringLiteral("m")), { 377, 645 },
+        true, false, true, false, false, false },
+    { "Loading", SignInWindowState::loading(), { 377, 416 }, true, false, false, true, false, true },
+    { "WebPage", SignInWindowState::webPage(), { 567, 800 }, false, false, false, true, true, false },
+};
+
+class StateTable : public SignInWindowControllerTest, public ::testing::WithParamInterface<StateCase>
+{
+};
+
+} // namespace
+
+TEST_F(SignInWindowControllerTest, OpensOnTheAddressFormAtItsFixedSize)
+{
+    EXPECT_EQ(presenter->calls, QStringList { QStringLiteral("viewDidLoad") });
+    QWidget *window = controller->window();
+    EXPECT_EQ(window->objectName(), QStringLiteral("Windows.signInWindow"));
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Sign In"));
+    EXPECT_EQ(window->size(), QSize(377, 390));
+    EXPECT_EQ(window->minimumSize(), window->maximumSize());
+}
+
+TEST_P(StateTable, ShowsItsElementsAtItsSize)
+{
+    const StateCase &row = GetParam();
+    controller->show(row.state);
+    QWidget *window = controller->window();
+    EXPECT_EQ(window->size(), row.size);
+    EXPECT_EQ(window->minimumSize(), row.size);
+    EXPECT_EQ(window->maximumSize(), row.size);
+    EXPECT_EQ(view()->zuvoLogoImageView()->isVisible(), row.logo);
+    EXPECT_EQ(webForm()->isVisible(), row.webForm);
+    EXPECT_EQ(basicForm()->isVisible(), row.basicForm);
+    EXPECT_EQ(view()->backButton()->isVisible(), row.back);
+    EXPECT_EQ(view()->hasWebView() && view()->webView()->isVisible(), row.web);
+    EXPECT_EQ(view()->progressIndicator()->isAnimating(), row.spinning);
+    EXPECT_EQ(view()->errorMessageTextField()->text(), row.state.errorMessage().value_or(QString()));
+
+    // The forms keep to the bottom edge; the spinner to the middle of the address form.
+    EXPECT_EQ(webForm()->geometry(), QRect(0, row.size.height() - 200, row.size.width(), 200));
+    EXPECT_EQ(basicForm()->geometry().bottom(), row.size.height() - 1);
+    EXPECT_EQ(view()->progressIndicator()->geometry().center().y() + 1, row.size.height() - 100);
+    if (row.web) {
+        const QRect back = view()->backButton()->geometry();
+        EXPECT_EQ(view()->webView()->geometry().top(), back.bottom() + 1 + 10);
+        EXPECT_EQ(view()->webView()->geometry().bottom(), row.size.height() - 1);
+        // The back button lies above the web page and stays clickable.
+        EXPECT_EQ(view()->childAt(back.center()), view()->backButton());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(SignInWindowController, StateTable, ::testing::ValuesIn(stateCases),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(SignInWindowControllerTest, ServerTextInTheErrorLabelIsPlainText)
+{
+    controller->show(SignInWindowState::webAuthentication(QStringLiteral("<b>Down</b> <a href='x'>now</a>")));
+    QLabel *label = view()->errorMessageTextField();
+    EXPECT_EQ(label->textFormat(), Qt::PlainText);
+    EXPECT_EQ(label->text(), QStringLiteral("<b>Down</b> <a href='x'>now</a>"));
+    EXPECT_FALSE(label->openExternalLinks());
+    // At most 337 wide and four lines high, however long the text.
+    controller->show(SignInWindowState::webAuthentication(QString(2000, u'x')));
+    EXPECT_LE(label->width(), 337);
+    EXPECT_LE(label->height(), label->fontMetrics().lineSpacing() * 4 + label->fontMetrics().leading() + 4);
+}
+
+TEST_F(SignInWindowControllerTest, TheAddressFormSendsItsProtocolAndTextAsTyped)
+{
+    URLTextFieldContainerView *field = webForm()->domainTextFieldContainerView();
+    EXPECT_EQ(field->selectedProtocol(), WebProtocol::HTTPS);
+    EXPECT_EQ(field->protocolButton()->text(), QStringLiteral("https://"));
+    QTest::keyClicks(field->urlTextField(), QStringLiteral("https://jira.example.com "));
+    field->protocolMenu()->actions().at(1)->trigger();
+    EXPECT_EQ(field->protocolButton()->text(), QStringLiteral("http://"));
+    EXPECT_EQ(field->urlTextField()->text(), QStringLiteral("https://jira.example.com "));
+
+    QTest::mouseClick(webForm()->loginButton(), Qt::LeftButton);
+    QTest::keyClick(field->urlTextField(), Qt::Key_Return);
+    EXPECT_EQ(presenter->calls.mid(1),
+        (QStringList { QStringLiteral("didEnterDomain http://|https://jira.example.com "),
+            QStringLiteral("didEnterDomain http://|https://jira.example.com ") }));
+}
+
+TEST_F(SignInWindowControllerTest, EmptyingTheAddressDimsTheSignInButtonButReturnStillSends)
+{
+    URLTextFieldContainerView *field = webForm()->domainTextFieldContainerView();
+    RoundedButton *button = webForm()->loginButton();
+    EXPECT_TRUE(button->isEnabled());
+    QTest::keyClick(field->urlTextField(), Qt::Key_A);
+    QTest::keyClick(field->urlTextField(), Qt::Key_Backspace);
+    EXPECT_FALSE(button->isEnabled());
+    auto *effect = qobject_cast<QGraphicsOpacityEffect *>(button->graphicsEffect());
+    ASSERT_TRUE(effect);
+    EXPECT_DOUBLE_EQ(effect->opacity(), 0.5);
+    QTest::keyClick(field->urlTextField(), Qt::Key_Return);
+    EXPECT_EQ(presenter->calls.last(), QStringLiteral("didEnterDomain https://|"));
+    QTest::keyClick(field->urlTextField(), Qt::Key_B);
+    EXPECT_TRUE(button->isEnabled());
+    EXPECT_DOUBLE_EQ(effect->opacity(), 1.0);
+}
+
+TEST_F(SignInWindowControllerTest, ThePasswordFormSignsInOnlyWithAllThreeFields)
+{
+    QTest::mouseClick(webForm()->alternativeSignInButton(), Qt::LeftButton);
+    EXPECT_EQ(presenter->calls.last(), QStringLiteral("basic"));
+    controller->show(SignInWindowState::basicAuthentication());
+
+    BasicAuthenticationFormView *form = basicForm();
+    QLineEdit *address = form->domainTextFieldContainerView()->urlTextField();
+    const qsizetype before = presenter->calls.size();
+    QTest::keyClicks(address, QStringLiteral("jira.example.com"));
+    QTest::keyClicks(form->usernameTextField(), QStringLiteral("anna"));
+    QTest::mouseClick(form->loginButton(), Qt::LeftButton);
+    QTest::keyClick(form->passwordTextField(), Qt::Key_Return);
+    EXPECT_EQ(presenter->calls.size(), before);
+
+    QTest::keyClicks(form->passwordTextField(), QStringLiteral(" "));
+    QTest::keyClick(address, Qt::Key_Return);
+    QTest::keyClick(form->usernameTextField(), Qt::Key_Return);
+    EXPECT_EQ(presenter->calls.size(), before);
+    QTest::keyClick(form->passwordTextField(), Qt::Key_Return);
+    QTest::mouseClick(form->loginButton(), Qt::LeftButton);
+    EXPECT_EQ(presenter->calls.mid(before),
+        (QStringList { QStringLiteral("signIn https://|jira.example.com|anna| "),
+            QStringLiteral("signIn https://|jira.example.com|anna| ") }));
+    EXPECT_EQ(form->passwordTextField()->echoMode(), QLineEdit::Password);
+
+    // The two forms keep their own address and protocol.
+    EXPECT_TRUE(webForm()->domainTextFieldContainerView()->urlTextField()->text().isEmpty());
+    QTest::mouseClick(form->alternativeSignInButton(), Qt::LeftButton);
+    EXPECT_EQ(presenter->calls.last(), QStringLiteral("web"));
+}
+
+TEST_F(SignInWindowControllerTest, TheBackButtonGoesBack)
+{
+    controller->show(SignInWindowState::loading());
+    QTest::mouseClick(view()->backButton(), Qt::LeftButton);
+    EXPECT_EQ(presenter->calls.last(), QStringLiteral("didTapBack"));
+}
+
+TEST_F(SignInWindowControllerTest, AConfirmationSheetAnswersOnce)
+{
+    QList<bool> answers;
+    controller->askToConfirm(QStringLiteral("t"), QStringLiteral("m"), QStringLiteral("Send"),
+        [&](bool confirmed) { answers.append(confirmed); });
+    auto *box
+        = controller->window()->findChild<QMessageBox *>(QStringLiteral("SignInView.confirmationSheet"));
+    ASSERT_TRUE(box);
+    // A second question while the first is up is answered "no" at once.
+    controller->askToConfirm(QStringLiteral("t"), QStringLiteral("m"), QStringLiteral("Send"),
+        [&](bool confirmed) { answers.append(confirmed); });
+    EXPECT_EQ(answers, QList<bool> { false });
+    QPushButton *send = nullptr;
+    for (QAbstractButton *button : box->buttons()) {
+        if (button->text() == QStringLiteral("Send"))
+            send = qobject_cast<QPushButton *>(button);
+    }
+    ASSERT_TRUE(send);
+    send->click();
+    EXPECT_EQ(answers, (QList<bool> { false, true }));
+}

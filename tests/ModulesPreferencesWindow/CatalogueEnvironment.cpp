@@ -1,0 +1,5 @@
+#include "ShellTestSupport.h"
+
+namespace {
+const auto *catalogue = ::testing::AddGlobalTestEnvironment(new CatalogueEnvironment);
+} // namespace

@@ -55,27 +55,38 @@ QPair<int, DropOperation> KanbanColumnTableView::dropRow(const QPoint &viewportP
     return {index.row(), DropOperation::on};
 }
 
-void KanbanColumnTableView::startDrag(Qt::DropActions)
+QMimeData *KanbanColumnTableView::dragData()
 {
     if (!dragDelegate || !selectionModel())
-        return;
+        return nullptr;
     QList<int> rows;
     const QModelIndexList selected = selectionModel()->selectedRows();
     for (const QModelIndex &index : selected)
         rows.append(index.row());
     std::sort(rows.begin(), rows.end());
     if (rows.isEmpty())
-        return;
+        return nullptr;
     auto *data = new QMimeData;
     if (!dragDelegate->writeRows(rows, data) || data->formats().isEmpty()) {
         delete data;
-        return;
+        return nullptr;
     }
+    return data;
+}
+
+void KanbanColumnTableView::startDrag(Qt::DropActions)
+{
+    QMimeData *data = dragData();
+    if (!data)
+        return;
     auto *drag = new QDrag(this);
     drag->setMimeData(data);
     // The dragged card as it is painted, faded.
-    const QRect first = visualRect(model()->index(rows.first(), 0, rootIndex()));
-    QPixmap image = viewport()->grab(first);
+    const QModelIndexList selected = selectionModel()->selectedRows();
+    const QModelIndex first = *std::min_element(selected.cbegin(), selected.cend(),
+                                                [](const QModelIndex &a, const QModelIndex &b) { return a.row() < b.row(); });
+    const QRect frame = visualRect(first);
+    const QPixmap image = viewport()->grab(frame);
     if (!image.isNull()) {
         QPixmap faded(image.size());
         faded.setDevicePixelRatio(image.devicePixelRatio());
@@ -85,11 +96,34 @@ void KanbanColumnTableView::startDrag(Qt::DropActions)
         painter.drawPixmap(0, 0, image);
         painter.end();
         drag->setPixmap(faded);
-        drag->setHotSpot(viewport()->mapFromGlobal(QCursor::pos()) - first.topLeft());
+        drag->setHotSpot(viewport()->mapFromGlobal(QCursor::pos()) - frame.topLeft());
     }
     drag->exec(Qt::MoveAction, Qt::MoveAction);
     if (dragDelegate)
         dragDelegate->draggingSessionEnded();
+}
+
+bool KanbanColumnTableView::dragMoveTo(const QMimeData *data, const QObject *source, const QPoint &viewportPosition)
+{
+    if (dragDelegate)
+        dragDelegate->updateDraggingItems(viewport()->mapTo(window(), viewportPosition));
+    const auto [row, operation] = dropRow(viewportPosition);
+    const bool valid = dragDelegate && dragDelegate->validateDrop(data, source, row, operation);
+    setDropIndicatorRow(valid ? row : -1);
+    // Near the top and the bottom the column scrolls by itself.
+    constexpr int margin = 24;
+    if (viewportPosition.y() < margin)
+        verticalScrollBar()->setValue(verticalScrollBar()->value() - 10);
+    else if (viewportPosition.y() > viewport()->height() - margin)
+        verticalScrollBar()->setValue(verticalScrollBar()->value() + 10);
+    return valid;
+}
+
+bool KanbanColumnTableView::dropAt(const QMimeData *data, const QObject *source, const QPoint &viewportPosition)
+{
+    setDropIndicatorRow(-1);
+    const auto [row, operation] = dropRow(viewportPosition);
+    return dragDelegate && dragDelegate->acceptDrop(data, source, row, operation);
 }
 
 void KanbanColumnTableView::dragEnterEvent(QDragEnterEvent *event)
@@ -102,25 +136,12 @@ void KanbanColumnTableView::dragEnterEvent(QDragEnterEvent *event)
 
 void KanbanColumnTableView::dragMoveEvent(QDragMoveEvent *event)
 {
-    const QPoint position = event->position().toPoint();
-    if (dragDelegate)
-        dragDelegate->updateDraggingItems(viewport()->mapTo(window(), position));
-    const auto [row, operation] = dropRow(position);
-    const bool valid = dragDelegate && dragDelegate->validateDrop(event->mimeData(), event->source(), row, operation);
-    if (valid) {
+    if (dragMoveTo(event->mimeData(), event->source(), event->position().toPoint())) {
         event->setDropAction(Qt::MoveAction);
         event->accept();
-        setDropIndicatorRow(row);
     } else {
         event->ignore();
-        setDropIndicatorRow(-1);
     }
-    // Near the top and the bottom the column scrolls by itself.
-    constexpr int margin = 24;
-    if (position.y() < margin)
-        verticalScrollBar()->setValue(verticalScrollBar()->value() - 10);
-    else if (position.y() > viewport()->height() - margin)
-        verticalScrollBar()->setValue(verticalScrollBar()->value() + 10);
 }
 
 void KanbanColumnTableView::dragLeaveEvent(QDragLeaveEvent *event)
@@ -131,10 +152,8 @@ void KanbanColumnTableView::dragLeaveEvent(QDragLeaveEvent *event)
 
 void KanbanColumnTableView::dropEvent(QDropEvent *event)
 {
-    setDropIndicatorRow(-1);
-    const auto [row, operation] = dropRow(event->position().toPoint());
-    if (dragDelegate && dragDelegate->acceptDrop(event->mimeData(), event->source(), row, operation)) {
-        // The presenter moves the cards; the table the drag came from removes nothing.
+    // The presenter moves the cards; the table the drag came from removes nothing.
+    if (dropAt(event->mimeData(), event->source(), event->position().toPoint())) {
         event->setDropAction(Qt::MoveAction);
         event->accept();
     } else {

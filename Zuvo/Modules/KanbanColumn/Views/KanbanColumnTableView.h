@@ -22,6 +22,14 @@ public:
     // The row a drop line is drawn above, or -1.
     int dropIndicatorRow() const { return m_dropIndicatorRow; }
 
+    // The steps of a drag, as the drag events take them: the data of a drag of the
+    // selected rows (none when nothing is dragged); a move over the table at a viewport
+    // point, which answers whether a drop there would be taken; and the drop. The source is
+    // the widget the drag started in, null for another program's.
+    QMimeData *dragData();
+    bool dragMoveTo(const QMimeData *data, const QObject *source, const QPoint &viewportPosition);
+    bool dropAt(const QMimeData *data, const QObject *source, const QPoint &viewportPosition);
+
 protected:
     void startDrag(Qt::DropActions supportedActions) override;
     void dragEnterEvent(QDragEnterEvent *event) override;

@@ -13,8 +13,9 @@ namespace {
 
 const QString kDemo = QStringLiteral(ZUVO_FIXTURES_DIR "/../../scripts/demo");
 
-// The demo that the run script starts answers the requests of signing in, the sidebar and
-// the full synchronisation of board 1 and of a project search, with bodies that are there.
+// The demo that the run script starts answers the requests of signing in, the sidebar, the
+// full synchronisation of board 1 and of a project search, and the transitions and ranks
+// that the board sends for its cards, with bodies that are there.
 TEST(DemoSessionTest, AnswersTheDemoRequestsFromItsOwnFolder)
 {
     QFile file(kDemo + QStringLiteral("/URLSessionMock.json"));
@@ -22,15 +23,18 @@ TEST(DemoSessionTest, AnswersTheDemoRequestsFromItsOwnFolder)
     const auto session = URLSessionMock::decode(file.readAll(), kDemo);
     ASSERT_TRUE(session) << "the demo table decodes";
 
-    const QList<Request> requests = {
+    QList<Request> requests = {
         Request(Request::CurrentUser{}),         Request(Request::RapidViews{}),
         Request(Request::Projects{}),            Request(Request::BoardConfiguration{1}),
         Request(Request::BoardProjects{1, 0}),   Request(Request::BoardEpics{1, 0}),
         Request(Request::BoardSprints{1, 0}),    Request(Request::Permissions{10001, std::nullopt}),
         Request(Request::BoardIssues{1}),        Request(Request::BoardBacklog{1}),
         Request(Request::CreateMeta{{10001}}),   Request(Request::CloudSearch{QStringLiteral("project = 10001"), {}}),
+        Request(Request::Rank{{10013}, QStringLiteral("SAMPLEPROJECT-13"), std::nullopt, 10002}),
         Request(Request::Search{0, QStringLiteral("project = 10001")}),
     };
+    for (qint64 issueId = 10012; issueId <= 10018; ++issueId)
+        requests.insert(requests.size() - 1, Request(Request::TransitionIssue{issueId, 11}));
     const auto table = session->responses();
     QStringList expectedKeys;
     for (const Request &request : requests)

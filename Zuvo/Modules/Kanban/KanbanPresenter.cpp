@@ -13,6 +13,7 @@
 #include "Modules/QuickFiltersTitlebar/QuickFiltersTitlebarPresenterProtocol.h"
 #include "Services/Analytics.h"
 
+#include <QObject>
 #include <QSet>
 #include <QTimer>
 
@@ -37,6 +38,10 @@ KanbanPresenter::~KanbanPresenter()
     // The column widgets go before the presenters whose models they show.
     if (KanbanViewControllerProtocol *view = viewControllerProtocol())
         view->removeAllColumns();
+    // A view that no window holds (never shown, or taken out of the central area) goes
+    // with the module.
+    if (QObject *object = m_viewControllerObject.data(); object && !object->parent())
+        delete object;
 }
 
 void KanbanPresenter::setViewController(KanbanViewControllerProtocol *viewController, QObject *object)

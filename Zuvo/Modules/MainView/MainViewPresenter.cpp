@@ -6,6 +6,7 @@
 #include "Model/Project.h"
 #include "Modules/Backlog/BacklogPresenterProtocol.h"
 #include "Modules/IssueList/IssueListPresenterProtocol.h"
+#include "Modules/Kanban/KanbanMainWindowPresenterProtocol.h"
 #include "Modules/Kanban/KanbanPresenterProtocol.h"
 #include "Modules/MainView/MainViewProgress.h"
 #include "Modules/Search/SearchPresenterProtocol.h"
@@ -60,6 +61,13 @@ void MainViewPresenter::setInteractor(std::shared_ptr<MainViewInteractorInputPro
 void MainViewPresenter::setKanbanPresenter(std::shared_ptr<KanbanPresenterProtocol> presenter)
 {
     m_kanban = std::move(presenter);
+    if (m_kanban)
+        m_kanban->setDelegate(weak_from_this());
+}
+
+std::shared_ptr<KanbanMainWindowPresenterProtocol> MainViewPresenter::mainWindowPresenter() const
+{
+    return std::dynamic_pointer_cast<KanbanMainWindowPresenterProtocol>(m_delegate.lock());
 }
 
 void MainViewPresenter::setBacklogPresenter(std::shared_ptr<BacklogPresenterProtocol> presenter)

@@ -79,8 +79,8 @@ TEST_F(MainViewDemoSiteTest, TheFullBoardChainFillsTheBoardStepByStep)
     QMap<QString, int> issuesPerColumn;
     for (const Column *column : board->columns())
         issuesPerColumn.insert(column->name(), column->issuesCount());
-    EXPECT_EQ(issuesPerColumn, (QMap<QString, int> { { QStringLiteral("To Do"), 2 }, { QStringLiteral("In Progress"), 0 },
-                                   { QStringLiteral("Done"), 0 } }));
+    EXPECT_EQ(issuesPerColumn, (QMap<QString, int> { { QStringLiteral("To Do"), 3 }, { QStringLiteral("In Progress"), 2 },
+                                   { QStringLiteral("Done"), 1 } }));
     EXPECT_EQ(board->backlogCount(), 1);
     for (const Project *project : board->projects()) {
         EXPECT_TRUE(project->hasPermissionToCreateIssues());

@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QUrl>
 
 class ImageLoader;
@@ -23,6 +24,7 @@ public:
     void request(const QUrl &url);
     // The image, or a null image while it loads or when it cannot be had.
     QImage image(const QUrl &url) const;
+    bool isLoading(const QUrl &url) const;
 
 signals:
     void imageLoaded();
@@ -30,4 +32,5 @@ signals:
 private:
     QPointer<ImageLoader> m_loader;
     QHash<QUrl, QImage> m_images; // a null image: loading, or failed
+    QSet<QUrl> m_loading;
 };

@@ -270,6 +270,9 @@ void IssueCardTableCellView::drawImage(QPainter *painter, const QRectF &frame, c
     if (!url || m_hideImages)
         return;
     const QImage image = m_images ? m_images->image(*url) : QImage();
+    // An image that cannot come leaves its place empty.
+    if (image.isNull() && !(m_images && m_images->isLoading(*url)))
+        return;
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
     painter->setRenderHint(QPainter::SmoothPixmapTransform);
@@ -305,6 +308,12 @@ void IssueCardTableCellView::paint(QPainter *painter, const QPointF &origin, con
     QPainterPath body;
     body.addRoundedRect(card, cornerRadius, cornerRadius);
     painter->fillPath(body, backgroundColor(palette));
+    // On a dark window the shadow does not show; a thin border keeps the card apart.
+    if (m_normalLook && Appearance::isDark(palette)) {
+        QPainterPath edge;
+        edge.addRoundedRect(card.adjusted(0.5, 0.5, -0.5, -0.5), cornerRadius, cornerRadius);
+        painter->strokePath(edge, QPen(Appearance::color(Appearance::Color::border, palette), 1));
+    }
 
     painter->setFont(summaryFont());
     painter->setPen(summaryColor(palette));

@@ -23,7 +23,6 @@ PickStatusWindowView::PickStatusWindowView(QWidget *parent)
     setObjectName(QStringLiteral("PickStatusWindowView"));
     m_layout->setContentsMargins(margin, margin, margin, margin);
     m_layout->setSpacing(0);
-    m_layout->setSizeConstraint(QLayout::SetMinimumSize);
 
     m_pickStatusTitleTextField->setObjectName(QStringLiteral("PickStatusWindowView.pickStatusTitleTextField"));
     m_pickStatusTitleTextField->setFont(Appearance::font(Appearance::FontFace::semibold, 15));

@@ -11,6 +11,8 @@
 
 int main(int argc, char **argv)
 {
+    // The sign-in window's web view shares its graphics context with the widgets.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QApplication::setOrganizationDomain(QStringLiteral("kestrelvale.com"));
     QApplication::setApplicationName(QStringLiteral("Zuvo"));

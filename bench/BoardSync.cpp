@@ -8,6 +8,7 @@
 //                                 process (goal: below 1.3)
 //   fetch_ms                      fetch-only, wall time
 //   peak_rss_mb                   the process's peak resident memory during the chain
+//   worker_cpu_ms                 processor time of the worker context's thread in the chain
 // BM_SecondFullSync/<issues> syncs the same board again into the store of a first sync:
 //   added_heap_mb, added_rss_mb   memory in use after the second sync less after the first
 //
@@ -64,11 +65,24 @@ QByteArray fixture(const char *path)
     return file.readAll();
 }
 
-qint64 processCpuNanoseconds()
+qint64 cpuNanoseconds(clockid_t clock)
 {
     timespec now {};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    clock_gettime(clock, &now);
     return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+qint64 processCpuNanoseconds()
+{
+    return cpuNanoseconds(CLOCK_PROCESS_CPUTIME_ID);
+}
+
+// The processor time of the worker context's thread so far.
+qint64 workerCpuNanoseconds(ManagedObjectContext &worker)
+{
+    qint64 time = 0;
+    worker.performAndWait([&] { time = cpuNanoseconds(CLOCK_THREAD_CPUTIME_ID); });
+    return time;
 }
 
 // A line "<name>: <kB> kB" of /proc/self/status, in megabytes.
@@ -177,7 +191,7 @@ void BM_FullBoardChain(benchmark::State &state)
         return;
     }
     qint64 requests = 0;
-    double chainNs = 0, fetchNs = 0, chainCpu = 0, fetchCpu = 0, peak = 0;
+    double chainNs = 0, fetchNs = 0, chainCpu = 0, fetchCpu = 0, workerCpu = 0, peak = 0;
     for (auto _ : state) {
         state.PauseTiming();
         QElapsedTimer timer;
@@ -196,6 +210,7 @@ void BM_FullBoardChain(benchmark::State &state)
         }
         site.server.clearRequests();
         resetPeakResidentMemory();
+        const qint64 workerStart = workerCpuNanoseconds(*store.container->backgroundContext());
         state.ResumeTiming();
 
         timer.start();
@@ -208,6 +223,7 @@ void BM_FullBoardChain(benchmark::State &state)
         chainCpu += double(processCpuNanoseconds() - cpu);
 
         state.PauseTiming();
+        workerCpu += double(workerCpuNanoseconds(*store.container->backgroundContext()) - workerStart);
         peak = qMax(peak, statusMegabytes("VmHWM"));
         requests = site.server.requests().size();
         store.container.reset();
@@ -218,6 +234,7 @@ void BM_FullBoardChain(benchmark::State &state)
     state.counters["times_fetch"] = fetchNs > 0 ? chainNs / fetchNs : 0;
     state.counters["cpu_times_fetch"] = fetchCpu > 0 ? chainCpu / fetchCpu : 0;
     state.counters["peak_rss_mb"] = peak;
+    state.counters["worker_cpu_ms"] = workerCpu / 1e6 / double(state.iterations());
     state.SetItemsProcessed(state.iterations() * issues);
 }
 BENCHMARK(BM_FullBoardChain)

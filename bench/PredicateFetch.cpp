@@ -1,6 +1,15 @@
 // Fetches through predicates over 100,000 stored tickets, each beside the plain SQLite
 // query that reads the same rows, in the same run: a lookup by key, by 100 ids, and the
 // local search (CONTAINS[cd] over summary, key and the owner's name).
+//
+// boardSearchFoldedVsLike: the board's local search over 100,000 issues of the program's
+// own model (CONTAINS[cd] over summary, key, epic name and assignee name), beside a plain
+// LIKE scan over the same rows and columns, both in each iteration. "times_like" is the
+// fetch over the scan (goal: below 1.5).
+#include "Model/Epic.h"
+#include "Model/Issue.h"
+#include "Model/User.h"
+#include "Model/ZuvoModel.h"
 #include "Persistence/ManagedObjectContext.h"
 #include "Persistence/PersistentContainer.h"
 #include "Persistence/Predicate.h"
@@ -10,6 +19,7 @@
 #include "Ticket.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -271,6 +281,107 @@ void parseBoardSearch(benchmark::State &state)
         benchmark::DoNotOptimize(Predicate::parse(format, args));
 }
 
+// 100,000 issues with summaries of six words, 1,000 assignees and 200 epics, in a store of
+// the program's model.
+struct BoardStore
+{
+    QTemporaryDir dir;
+    std::unique_ptr<PersistentContainer> container;
+    sqlite3 *db = nullptr;
+
+    BoardStore()
+    {
+        const QString path = dir.filePath(s("board.sqlite"));
+        container = std::make_unique<PersistentContainer>(zuvoModel(), path);
+        if (!container->load().ok())
+            qFatal("cannot open the board store");
+        ManagedObjectContext *context = container->viewContext();
+        const QStringList words = {s("crash"), s("login"), s("Ärger"), s("board"), s("sync"), s("Überblick"),
+                                   s("report"), s("ticket"), s("café"), s("slow"), s("search"), s("filter")};
+        QRandomGenerator random(7);
+        QList<User *> users;
+        for (int i = 0; i < personCount; ++i) {
+            auto *user = User::insertNew(*context);
+            user->setDisplayName(words[random.bounded(int(words.size()))] + s(" Person ") + QString::number(i));
+            user->setName(s("user") + QString::number(i));
+            users.append(user);
+        }
+        QList<Epic *> epics;
+        for (int i = 0; i < 200; ++i) {
+            auto *epic = Epic::insertNew(*context);
+            epic->setId(900000 + i);
+            epic->setName(words[random.bounded(int(words.size()))] + s(" epic ") + QString::number(i));
+            epics.append(epic);
+        }
+        for (int i = 0; i < ticketCount; ++i) {
+            auto *issue = Issue::insertNew(*context);
+            issue->setId(i + 1);
+            issue->setKey(s("ZV-") + QString::number(i + 1));
+            QString summary;
+            for (int w = 0; w < 6; ++w)
+                summary += words[random.bounded(int(words.size()))] + QLatin1Char(' ');
+            issue->setSummary(summary + QString::number(i));
+            issue->setAssignee(users[i % personCount]);
+            issue->setEpic(epics[i % epics.size()]);
+        }
+        if (!context->save().ok())
+            qFatal("cannot save the board store");
+        context->reset();
+        if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+            qFatal("cannot open the board store with sqlite3");
+    }
+    ~BoardStore() { sqlite3_close(db); }
+};
+
+void boardSearchFoldedVsLike(benchmark::State &state)
+{
+    static BoardStore board;
+    const QString text = s("arger person 7");
+    const Predicate search = Predicate::fromFormat(
+        s("epic.name CONTAINS[cd] %@ OR summary CONTAINS[cd] %@ OR key CONTAINS[cd] %@ "
+          "OR assignee.displayName CONTAINS[cd] %@"),
+        {text, text, text, text});
+    sqlite3_stmt *like = nullptr;
+    if (sqlite3_prepare_v2(board.db,
+                           "SELECT t.* FROM \"Issue\" t LEFT JOIN \"Epic\" e ON e.\"Z_PK\" = t.\"epic\" "
+                           "LEFT JOIN \"User\" u ON u.\"Z_PK\" = t.\"assignee\" WHERE t.\"summary\" LIKE ?1 "
+                           "OR t.\"key\" LIKE ?1 OR e.\"name\" LIKE ?1 OR u.\"displayName\" LIKE ?1",
+                           -1, &like, nullptr)
+        != SQLITE_OK)
+        qFatal("plain query: %s", sqlite3_errmsg(board.db));
+    qint64 fetchNs = 0, likeNs = 0;
+    int rows = 0, likeRows = 0;
+    QElapsedTimer timer;
+    for (auto _ : state) {
+        timer.start();
+        FetchRequest request = Issue::fetchRequest();
+        request.setPredicate(search);
+        auto fetched = board.container->viewContext()->execute(request);
+        if (!fetched.ok())
+            qFatal("fetch failed: %s", qPrintable(fetched.error().message));
+        rows = int(fetched.value().size());
+        board.container->viewContext()->reset();
+        fetchNs += timer.nsecsElapsed();
+
+        timer.start();
+        sqlite3_reset(like);
+        bindText(like, 1, s("%arger person 7%"));
+        likeRows = 0;
+        while (sqlite3_step(like) == SQLITE_ROW) {
+            for (int c = 0; c < sqlite3_column_count(like); ++c)
+                benchmark::DoNotOptimize(sqlite3_column_text(like, c));
+            ++likeRows;
+        }
+        likeNs += timer.nsecsElapsed();
+    }
+    sqlite3_finalize(like);
+    state.counters["rows"] = rows;
+    state.counters["like_rows"] = likeRows; // LIKE folds ASCII case only: fewer rows
+    state.counters["fetch_ms"] = double(fetchNs) / 1e6 / double(state.iterations());
+    state.counters["like_ms"] = double(likeNs) / 1e6 / double(state.iterations());
+    state.counters["times_like"] = likeNs > 0 ? double(fetchNs) / double(likeNs) : 0;
+}
+
 BENCHMARK(fetchByKey)->Unit(benchmark::kMicrosecond);
 BENCHMARK(plainSqlByKey)->Unit(benchmark::kMicrosecond);
 BENCHMARK(fetchByKeyHot)->Unit(benchmark::kMicrosecond);
@@ -282,5 +393,6 @@ BENCHMARK(fetchSearchFolded)->Unit(benchmark::kMillisecond);
 BENCHMARK(compiledSqlSearchFolded)->Unit(benchmark::kMillisecond);
 BENCHMARK(plainSqlSearchLike)->Unit(benchmark::kMillisecond);
 BENCHMARK(parseBoardSearch)->Unit(benchmark::kMicrosecond);
+BENCHMARK(boardSearchFoldedVsLike)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 } // namespace

@@ -13,6 +13,7 @@ Model file: one declaration a line, '#' starts a comment, indentation free.
     model Zuvo version 1
     entity Issue                      # class name = entity name
       int64 id indexed
+      string summary folded           # a folded copy is kept for [cd] comparisons
       to-one assignee User inverse issues
       to-many subtasks Issue inverse parent cascade
     entity Comment class ZuvoComment  # entity "Comment", class ZuvoComment
@@ -67,8 +68,8 @@ class ModelError(Exception):
 
 
 class Attribute:
-    def __init__(self, name, type_name, indexed, line):
-        self.name, self.type, self.indexed, self.line = name, type_name, indexed, line
+    def __init__(self, name, type_name, indexed, folded, line):
+        self.name, self.type, self.indexed, self.folded, self.line = name, type_name, indexed, folded, line
 
 
 class Relationship:
@@ -140,10 +141,13 @@ def parse(path):
         elif head in ATTRIBUTE_TYPES:
             if entity is None:
                 raise ModelError(f"{path}:{number}: attribute outside of an entity")
-            if len(words) not in (2, 3) or (len(words) == 3 and words[2] != "indexed"):
-                raise ModelError(f"{path}:{number}: expected '<type> <name> [indexed]'")
+            flags = words[2:]
+            if len(words) < 2 or any(f not in ("indexed", "folded") for f in flags) or len(set(flags)) != len(flags):
+                raise ModelError(f"{path}:{number}: expected '<type> <name> [indexed] [folded]'")
+            if "folded" in flags and head != "string":
+                raise ModelError(f"{path}:{number}: only a string attribute can be folded")
             check_identifier("attribute", words[1], path, number)
-            entity.attributes.append(Attribute(words[1], head, len(words) == 3, number))
+            entity.attributes.append(Attribute(words[1], head, "indexed" in flags, "folded" in flags, number))
         elif head in ("to-one", "to-many"):
             if entity is None:
                 raise ModelError(f"{path}:{number}: relationship outside of an entity")
@@ -354,7 +358,8 @@ def model_source(model):
         for a in e.attributes:
             enum = ATTRIBUTE_TYPES[a.type][1]
             out.append(f"        e.attributes.append(AttributeDescription{{{cpp_string(a.name)}, "
-                       f"AttributeType::{enum}, -1, {'true' if a.indexed else 'false'}}});\n")
+                       f"AttributeType::{enum}, -1, {'true' if a.indexed else 'false'}, "
+                       f"{'true' if a.folded else 'false'}}});\n")
         for r in e.relationships:
             rel = (f"        {{\n            RelationshipDescription r;\n"
                    f"            r.name = {cpp_string(r.name)};\n"

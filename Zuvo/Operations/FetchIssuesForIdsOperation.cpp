@@ -8,6 +8,8 @@
 #include "Operations/SearchRequest.h"
 #include "Operations/StoreQueries.h"
 
+#include <QThreadPool>
+
 FetchIssuesForIdsOperation::FetchIssuesForIdsOperation(MainViewSyncOperation syncOperation,
     JiraAPIClientProtocol &jiraAPIClient, qint64 boardId, ManagedObjectContext *workerContext,
     Progress progress, Completion completion)
@@ -25,19 +27,45 @@ void FetchIssuesForIdsOperation::runInWorker()
     fetchIssues(SearchCursor {});
 }
 
+// The page is decoded on a pool thread, so that decoding it and importing the page before
+// it run at the same time. An answer that arrives after the run ended (asked for while the
+// page before it was imported, which then failed) is dropped.
 void FetchIssuesForIdsOperation::fetchIssues(const SearchCursor &cursor)
 {
-    sendSearchRequest(client(), m_chunks.query(), cursor,
-        answerInWorker([this, cursor](const ClientAnswer &answer) { handlePage(answer, cursor); }));
+    auto self = sharedFromThisAs<FetchIssuesForIdsOperation>();
+    sendSearchRequest(client(), m_chunks.query(), cursor, ClientAnswer::block([self, cursor](ClientAnswer answer) {
+        if (self->m_ended)
+            return;
+        if (self->isCancelled())
+            return self->finishCancelled();
+        QThreadPool::globalInstance()->start([self, answer = std::move(answer), cursor]() mutable {
+            std::optional<IssueSearchPage> page;
+            if (!answer.error && answer.data) {
+                page = IssueSearchPage::read(*answer.data);
+                answer.data = QByteArray(); // read: the bytes go now
+            }
+            self->performInWorker([self, answer = std::move(answer), page = std::move(page), cursor]() mutable {
+                self->handlePage(answer, page, cursor);
+                // A decoded page is many small blocks: they are freed on a pool thread too.
+                if (page)
+                    QThreadPool::globalInstance()->start([done = std::move(*page)] { Q_UNUSED(done); });
+                page.reset();
+            });
+        });
+    }));
 }
 
-void FetchIssuesForIdsOperation::handlePage(const ClientAnswer &answer, const SearchCursor &cursor)
+// The next page is asked for before this one is imported: the server makes it while this
+// one goes into the store.
+void FetchIssuesForIdsOperation::handlePage(
+    const ClientAnswer &answer, const std::optional<IssueSearchPage> &page, const SearchCursor &cursor)
 {
+    if (m_ended)
+        return;
     if (answer.error)
         return finish(answer.error);
     if (!answer.data)
         return finish(OperationErrors::empty());
-    const auto page = IssueSearchPage::read(*answer.data);
     if (!page)
         return finish(OperationErrors::serialization());
     const auto board = StoreQueries::requiredBoard(m_boardId, context());
@@ -48,17 +76,27 @@ void FetchIssuesForIdsOperation::handlePage(const ClientAnswer &answer, const Se
         auto report = m_progress;
         dispatchToMain([report, progress] { report(progress->first, progress->second); });
     }
+    bool more = true;
+    if (const auto next = m_chunks.next(*page, cursor))
+        fetchIssues(*next);
+    else if (m_chunks.advance(*page))
+        fetchIssues(SearchCursor {});
+    else
+        more = false;
     const auto imported
         = ImportReaders::searchPageIssues(*page, board.value()->rankCustomFieldKey(), context());
     if (!imported)
         return finish(imported.error());
     if (auto error = saveWorkerContext())
         return finish(error);
-    if (const auto next = m_chunks.next(*page, cursor))
-        return fetchIssues(*next);
-    if (m_chunks.advance(*page))
-        return fetchIssues(SearchCursor {});
-    finishRun(std::nullopt);
+    if (!more)
+        finishRun(std::nullopt);
+}
+
+void FetchIssuesForIdsOperation::finish(std::optional<ZuvoDataKitError> error)
+{
+    m_ended = true;
+    MainViewFetchOperation::finish(error);
 }
 
 // Once every page is in, the issues go into the board's columns and backlog. After an

@@ -8,9 +8,12 @@
 #include <QHash>
 #include <QList>
 
+#include <atomic>
+
 // Loads, page by page, every issue of a board's columns and backlog, then puts them
 // into the board's columns by status and into its backlog. The ids go to the search in
-// chunks (IdSearchChunks), the pages of each chunk in turn.
+// chunks (IdSearchChunks), the pages of each chunk in turn; while one page is imported
+// the next one is already asked for and decoded.
 class FetchIssuesForIdsOperation final : public MainViewFetchOperation,
                                          public OperationFactory<FetchIssuesForIdsOperation>
 {
@@ -37,8 +40,10 @@ private:
     FetchIssuesForIdsOperation(MainViewSyncOperation syncOperation, JiraAPIClientProtocol &jiraAPIClient,
         qint64 boardId, ManagedObjectContext *workerContext, Progress progress, Completion completion);
     void fetchIssues(const SearchCursor &cursor);
-    void handlePage(const ClientAnswer &answer, const SearchCursor &cursor);
+    void handlePage(const ClientAnswer &answer, const std::optional<IssueSearchPage> &page,
+        const SearchCursor &cursor);
     void finishRun(std::optional<ZuvoDataKitError> error);
+    void finish(std::optional<ZuvoDataKitError> error) override;
 
     qint64 m_boardId;
     Progress m_progress;
@@ -46,4 +51,5 @@ private:
     QList<qint64> m_issueIdsInBacklogToFetch;
     QList<qint64> m_issueIdsInBoardToFetch;
     QHash<qint64, QList<qint64>> m_issueIdsPerStatusForColumns;
+    std::atomic<bool> m_ended { false }; // finished or failed: answers still on their way are dropped
 };

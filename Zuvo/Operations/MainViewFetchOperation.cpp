@@ -7,6 +7,8 @@
 #include "Operations/StoreQueries.h"
 #include "Persistence/ManagedObjectContext.h"
 
+#include <QCoreApplication>
+
 WorkerContextOperation::WorkerContextOperation(
     JiraAPIClientProtocol &jiraAPIClient, ManagedObjectContext *workerContext)
     : m_client(&jiraAPIClient)
@@ -48,7 +50,10 @@ std::optional<ZuvoDataKitError> WorkerContextOperation::saveWorkerContext()
     const auto saved = m_workerContext->save();
     if (saved)
         return std::nullopt;
-    m_workerContext->rollback();
+    // The main context also holds the user's own unsaved changes (a renamed list, a moved
+    // card): there a failed save keeps everything pending for its next save.
+    if (m_workerContext->thread() != QCoreApplication::instance()->thread())
+        m_workerContext->rollback();
     return OperationErrors::coreData(saved.error().message);
 }
 

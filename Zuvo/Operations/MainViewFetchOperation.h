@@ -43,8 +43,9 @@ protected:
     // Queues block on the worker context, keeping this operation alive until it ran.
     void performInWorker(std::function<void()> block);
 
-    // Saves the worker context. A failed save throws the unsaved changes away (so that
-    // no later save writes half of this import) and is returned as an error.
+    // Saves the operation's context. A failed save of the worker context throws its
+    // unsaved changes away (so that no later save writes half of this import); one of the
+    // main context keeps them, since they include the user's own. Either is an error.
     std::optional<ZuvoDataKitError> saveWorkerContext();
 
     // Cancelled while waiting: finished at once, nothing reported.

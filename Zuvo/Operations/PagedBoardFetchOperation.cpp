@@ -44,9 +44,11 @@ void PagedBoardFetchOperation::handlePage(const ClientAnswer &answer)
     if (auto error = importPage(values, imported))
         return finishRun(error);
     link(board.value(), imported);
-    m_fetched.append(imported);
     if (auto error = saveWorkerContext())
         return finishRun(error);
+    // Kept by id: the worker context lets go of the objects once this page is saved.
+    for (const ManagedObject *object : std::as_const(imported))
+        m_fetched.append(object->objectID());
 
     if (page->value(QStringLiteral("isLast")).toBool() || values.isEmpty())
         return finishRun(std::nullopt);
@@ -68,9 +70,9 @@ void PagedBoardFetchOperation::finishRun(std::optional<ZuvoDataKitError> error)
         if (!board) {
             error = OperationErrors::coreData(board.error().message);
         } else if (board.value()) {
+            const QSet<ObjectId> fetched(m_fetched.cbegin(), m_fetched.cend());
             QSet<ManagedObject *> stale = linkedObjects(board.value());
-            for (ManagedObject *object : std::as_const(m_fetched))
-                stale.remove(object);
+            stale.removeIf([&fetched](const ManagedObject *object) { return fetched.contains(object->objectID()); });
             if (!stale.isEmpty())
                 unlink(board.value(), stale);
             error = saveWorkerContext();

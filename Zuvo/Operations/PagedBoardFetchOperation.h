@@ -17,7 +17,7 @@ class PagedBoardFetchOperation : public MainViewFetchOperation
 {
 public:
     // Every object the pages of this run imported, in page order.
-    const QList<ManagedObject *> &fetchedObjects() const { return m_fetched; }
+    const QList<ObjectId> &fetchedObjectIds() const { return m_fetched; }
 
 protected:
     void run() override;
@@ -42,7 +42,7 @@ private:
 
     qint64 m_boardId;
     qint64 m_requestedStartAt = 0;
-    QList<ManagedObject *> m_fetched;
+    QList<ObjectId> m_fetched;
 };
 
 // A board collection fetch as far as it depends on the collection alone: the request

@@ -79,6 +79,7 @@ PersistenceResult<QList<Issue *>> issues(const QList<qint64> &ids, ManagedObject
         values.append(id);
     FetchRequest request(Issue::entityName());
     request.setPredicate(Predicate::fromFormat(QStringLiteral("id IN %@"), { QVariant(values) }));
+    request.setReturnsObjectsAsFaults(true);
     return context.fetch<Issue>(request);
 }
 

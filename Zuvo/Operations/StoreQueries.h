@@ -27,6 +27,8 @@ PersistenceResult<Project *> project(qint64 id, ManagedObjectContext &context);
 Result<Project *, ZuvoDataKitError> requiredProject(qint64 id, ManagedObjectContext &context);
 PersistenceResult<IssueList *> issueList(const QString &uuid, ManagedObjectContext &context);
 PersistenceResult<Issue *> issue(qint64 id, ManagedObjectContext &context);
+// The stored issues of the ids, as faults: for linking them (columns, backlog), which reads
+// none of their values; a value read later comes from the store then.
 PersistenceResult<QList<Issue *>> issues(const QList<qint64> &ids, ManagedObjectContext &context);
 
 // The object behind id in context, when it still exists and is a T.

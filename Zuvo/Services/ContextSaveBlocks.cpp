@@ -6,26 +6,21 @@
 
 #include <QPointer>
 
-namespace {
-
-void saveIfChanged(ManagedObjectContext &context)
+std::optional<ZuvoDataKitError> saveContextIfChanged(ManagedObjectContext *context)
 {
-    if (!context.hasChanges())
-        return;
-    const auto saved = context.save();
-    if (!saved)
-        qCWarning(zuvoLog) << "Saving the context failed:" << saved.error().message;
+    if (!context || !context->hasChanges())
+        return std::nullopt;
+    const auto saved = context->save();
+    if (saved)
+        return std::nullopt;
+    qCWarning(zuvoLog) << "Saving the context failed:" << saved.error().message;
+    return ZuvoDataKitError::coreData();
 }
-
-} // namespace
 
 std::function<void()> saveWeakContextIfChanged(ManagedObjectContext *context)
 {
     QPointer<ManagedObjectContext> weakContext(context);
-    return [weakContext] {
-        if (weakContext)
-            saveIfChanged(*weakContext);
-    };
+    return [weakContext] { saveContextIfChanged(weakContext.data()); };
 }
 
 std::function<void()> saveWeakObjectContextIfChanged(ManagedObject *object)
@@ -37,8 +32,19 @@ std::function<void()> saveWeakObjectContextIfChanged(ManagedObject *object)
     QPointer<ManagedObjectContext> weakContext(object->managedObjectContext());
     const ObjectId id = object->objectID();
     return [weakContext, id] {
-        if (!weakContext || !weakContext->existingObject(id))
-            return;
-        saveIfChanged(*weakContext);
+        if (weakContext && weakContext->existingObject(id))
+            saveContextIfChanged(weakContext.data());
     };
+}
+
+void saveContextLater(ManagedObjectContext *context)
+{
+    if (context)
+        context->perform(saveWeakContextIfChanged(context));
+}
+
+void saveObjectContextLater(ManagedObject *object)
+{
+    if (object && object->managedObjectContext())
+        object->managedObjectContext()->perform(saveWeakObjectContextIfChanged(object));
 }

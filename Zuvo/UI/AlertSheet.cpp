@@ -1,5 +1,6 @@
 #include "UI/AlertSheet.h"
 
+#include "Services/Settings.h"
 #include "Support/DataKitStrings.h"
 #include "Support/ZuvoDataKitError.h"
 
@@ -8,7 +9,6 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
-#include <QSettings>
 
 using namespace Qt::StringLiterals;
 
@@ -94,7 +94,7 @@ QMessageBox *showError(QWidget *widget, const ZuvoDataKitError &error)
 
 QUrl contactMailURL()
 {
-    const QString address = QSettings().value(supportAddressKey, u"support@zuvo.invalid"_s).toString();
+    const QString address = Settings::standard().value(supportAddressKey).toString();
     return QUrl(u"mailto:"_s + address + u"?subject=I%20think%20something%20went%20wrong...&body=Hi,"_s);
 }
 

@@ -864,6 +864,38 @@
         <source>Sign in with a user name and password instead</source>
         <translation type="unfinished"></translation>
     </message>
+    <message id="Error_no_context">
+        <source>The local store is not available.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="KanbanColumnInteractor_no_transition">
+        <source>The issue cannot be moved to this status from its current one.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="KanbanColumnInteractor_some_issues_not_moved">
+        <source>These issues are in no sprint and were not moved to the backlog:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="KanbanColumnInteractor_some_issues_no_backlog">
+        <source>This board has no backlog to move issues to.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="KanbanColumnPresenter_no_project_or_issue_type_title">
+        <source>Choose a project and an issue type</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="KanbanColumnPresenter_no_project_or_issue_type_message">
+        <source>The new issue needs a project and an issue type before it can be created.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="KanbanColumnPresenter_no_status">
+        <source>This column has no status for a new issue.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="Delete_issue_alert_subtasks">
+        <source>Their subtasks are deleted too.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>MainWindow</name>

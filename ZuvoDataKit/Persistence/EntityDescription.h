@@ -28,6 +28,9 @@ struct AttributeDescription
     AttributeType type = AttributeType::String;
     int index = -1; // position among the entity's attributes
     bool indexed = false;
+    // A string whose folded form (case and diacritics, as [cd] compares) the store keeps
+    // beside it, so that a [cd] comparison folds only its own text (see SqlSchema).
+    bool folded = false;
 };
 
 struct RelationshipDescription

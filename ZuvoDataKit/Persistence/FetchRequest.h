@@ -25,9 +25,15 @@ public:
     void setFetchLimit(int limit) { m_fetchLimit = limit < 0 ? 0 : limit; }
     int fetchLimit() const { return m_fetchLimit; }
 
+    // Faults: the matching objects without reading their values (each reads them on first
+    // use), for a caller that only needs to know which objects they are.
+    void setReturnsObjectsAsFaults(bool faults) { m_returnsObjectsAsFaults = faults; }
+    bool returnsObjectsAsFaults() const { return m_returnsObjectsAsFaults; }
+
 private:
     QString m_entityName;
     Predicate m_predicate;
     QList<SortDescriptor> m_sortDescriptors;
     int m_fetchLimit = 0;
+    bool m_returnsObjectsAsFaults = false;
 };

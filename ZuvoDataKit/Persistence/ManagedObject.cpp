@@ -79,9 +79,8 @@ bool ManagedObject::ObjectSet::remove(ManagedObject *o)
 ManagedObject::ManagedObject(const EntityDescription &entity, ManagedObjectContext *context)
     : m_entity(&entity), m_context(context)
 {
-    // Values come from the store, or for a new object from the context's defaults.
-    m_values.reset(new QVariant[size_t(entity.attributes.size())]);
-    m_links.reset(new Link[size_t(entity.relationships.size())]);
+    // Values come from the store, or for a new object from the context's defaults; both
+    // they and the relationship slots are made on first use.
 }
 
 ManagedObject::~ManagedObject() = default;
@@ -159,7 +158,7 @@ const QVariant &ManagedObject::primitiveValueRef(int attributeIndex) const
     Q_ASSERT(attributeIndex >= 0 && attributeIndex < m_entity->attributes.size());
     if (m_flags & Fault)
         m_context->d->fireFault(const_cast<ManagedObject *>(this));
-    return m_values[size_t(attributeIndex)];
+    return values()[size_t(attributeIndex)];
 }
 
 QVariant ManagedObject::primitiveValue(int attributeIndex) const
@@ -187,7 +186,7 @@ void ManagedObject::setPrimitiveValue(int attributeIndex, const QVariant &value)
         && StoreValues::same(m_committed[size_t(attributeIndex)], v);
     if (!reverts)
         d->willChange(this, attributeIndex);
-    m_values[size_t(attributeIndex)] = std::move(v);
+    values()[size_t(attributeIndex)] = std::move(v);
     if (reverts)
         d->didRevert(this, attributeIndex);
 }
@@ -198,7 +197,7 @@ ManagedObject *ManagedObject::toOne(int r) const
 {
     if (r < 0 || r >= m_entity->relationships.size() || m_entity->relationships[r].toMany)
         return nullptr;
-    Link &l = m_links[size_t(r)];
+    Link &l = links()[size_t(r)];
     if (!l.resolved) {
         if (m_flags & Fault)
             m_context->d->fireFault(const_cast<ManagedObject *>(this));
@@ -220,7 +219,7 @@ void ManagedObject::forEachInToMany(int r, const std::function<void(ManagedObjec
 {
     if (r < 0 || r >= m_entity->relationships.size() || !m_entity->relationships[r].toMany)
         return;
-    Link &l = m_links[size_t(r)];
+    Link &l = links()[size_t(r)];
     if (!l.loaded)
         m_context->d->loadToMany(const_cast<ManagedObject *>(this), r);
     for (auto *o : std::as_const(l.set.items()))
@@ -231,7 +230,7 @@ QList<ManagedObject *> ManagedObject::toMany(int r) const
 {
     if (r < 0 || r >= m_entity->relationships.size() || !m_entity->relationships[r].toMany)
         return {};
-    Link &l = m_links[size_t(r)];
+    Link &l = links()[size_t(r)];
     if (!l.loaded)
         m_context->d->loadToMany(const_cast<ManagedObject *>(this), r);
     return l.set.items();
@@ -241,7 +240,7 @@ int ManagedObject::toManyCount(int r) const
 {
     if (r < 0 || r >= m_entity->relationships.size() || !m_entity->relationships[r].toMany)
         return 0;
-    Link &l = m_links[size_t(r)];
+    Link &l = links()[size_t(r)];
     if (!l.loaded)
         m_context->d->loadToMany(const_cast<ManagedObject *>(this), r);
     return int(l.set.items().size());
@@ -251,7 +250,7 @@ bool ManagedObject::toManyContains(int r, const ManagedObject *object) const
 {
     if (!object || r < 0 || r >= m_entity->relationships.size() || !m_entity->relationships[r].toMany)
         return false;
-    Link &l = m_links[size_t(r)];
+    Link &l = links()[size_t(r)];
     if (!l.loaded)
         m_context->d->loadToMany(const_cast<ManagedObject *>(this), r);
     return l.set.contains(object);
@@ -299,45 +298,44 @@ void ManagedObject::setToOne(int r, ManagedObject *target)
     const RelationshipDescription &inv = *rel.inverse;
     const int attributes = int(m_entity->attributes.size());
     const int invKey = int(rel.destination->attributes.size()) + inv.index;
+    // An inverse to-many that is not loaded stays so: it is read with this change when
+    // first used (loadToMany), so setting an issue's assignee never reads all the issues
+    // of the assignee.
     if (old) {
         if (inv.toMany) {
-            Link &ol = old->m_links[size_t(inv.index)];
-            if (!ol.loaded)
-                d->loadToMany(old, inv.index);
             d->willChange(old, invKey);
-            ol.set.remove(this);
+            if (const Link *ol = old->linkIfMade(inv.index); ol && ol->loaded)
+                old->links()[size_t(inv.index)].set.remove(this);
         } else {
             // The old partner of a one-to-one loses us.
             d->willChange(old, invKey);
-            Link &ol = old->m_links[size_t(inv.index)];
+            Link &ol = old->links()[size_t(inv.index)];
             ol.object = nullptr;
             ol.resolved = true;
         }
     }
     if (target) {
         if (inv.toMany) {
-            Link &tl = target->m_links[size_t(inv.index)];
-            if (!tl.loaded)
-                d->loadToMany(target, inv.index);
             d->willChange(target, invKey);
-            tl.set.insert(this);
+            if (const Link *tl = target->linkIfMade(inv.index); tl && tl->loaded)
+                target->links()[size_t(inv.index)].set.insert(this);
         } else {
             // A one-to-one: the target's old partner is left without one.
             ManagedObject *partner = target->toOne(inv.index);
             if (partner && partner != this) {
                 d->willChange(partner, attributes + r);
-                Link &pl = partner->m_links[size_t(r)];
+                Link &pl = partner->links()[size_t(r)];
                 pl.object = nullptr;
                 pl.resolved = true;
             }
             d->willChange(target, invKey);
-            Link &tl = target->m_links[size_t(inv.index)];
+            Link &tl = target->links()[size_t(inv.index)];
             tl.object = this;
             tl.resolved = true;
         }
     }
     d->willChange(this, attributes + r);
-    Link &l = m_links[size_t(r)];
+    Link &l = links()[size_t(r)];
     l.object = target;
     l.resolved = true;
 }
@@ -355,18 +353,16 @@ void ManagedObject::addToMany(int r, ManagedObject *object)
         return;
     }
     auto *d = m_context->d.get();
-    Link &l = m_links[size_t(r)];
+    Link &l = links()[size_t(r)];
     if (!l.loaded)
-        d->loadToMany(this, r);
+        d->loadToMany(this, r, true);
     if (l.set.contains(object))
         return;
-    Link &ol = object->m_links[size_t(inv.index)];
-    if (!ol.loaded)
-        d->loadToMany(object, inv.index);
     d->willChange(this, int(m_entity->attributes.size()) + r);
     d->willChange(object, int(rel.destination->attributes.size()) + inv.index);
     l.set.insert(object);
-    ol.set.insert(this);
+    if (const Link *ol = object->linkIfMade(inv.index); ol && ol->loaded) // else read with the change later
+        object->links()[size_t(inv.index)].set.insert(this);
     d->noteJoin(rel, this, object, true);
 }
 
@@ -379,22 +375,20 @@ void ManagedObject::removeFromToMany(int r, ManagedObject *object)
     const RelationshipDescription &rel = m_entity->relationships[r];
     const RelationshipDescription &inv = *rel.inverse;
     auto *d = m_context->d.get();
-    Link &l = m_links[size_t(r)];
+    Link &l = links()[size_t(r)];
     if (!l.loaded)
-        d->loadToMany(this, r);
+        d->loadToMany(this, r, true);
     if (!l.set.contains(object))
         return;
     if (!inv.toMany) {
         object->setToOne(inv.index, nullptr);
         return;
     }
-    Link &ol = object->m_links[size_t(inv.index)];
-    if (!ol.loaded)
-        d->loadToMany(object, inv.index);
     d->willChange(this, int(m_entity->attributes.size()) + r);
     d->willChange(object, int(rel.destination->attributes.size()) + inv.index);
     l.set.remove(object);
-    ol.set.remove(this);
+    if (const Link *ol = object->linkIfMade(inv.index); ol && ol->loaded) // else read with the change later
+        object->links()[size_t(inv.index)].set.remove(this);
     d->noteJoin(rel, this, object, false);
 }
 
@@ -402,7 +396,10 @@ void ManagedObject::setToMany(int r, const QList<ManagedObject *> &objects)
 {
     if (r < 0 || r >= m_entity->relationships.size() || !m_entity->relationships[r].toMany)
         return;
-    const QList<ManagedObject *> current = toMany(r);
+    Link &l = links()[size_t(r)];
+    if (!l.loaded)
+        m_context->d->loadToMany(this, r, true); // who is in it, not their values
+    const QList<ManagedObject *> current = l.set.items();
     QSet<ManagedObject *> wanted(objects.begin(), objects.end());
     for (auto *o : current)
         if (!wanted.contains(o))

@@ -113,6 +113,7 @@ protected:
 private:
     friend class ManagedObjectContext;
     friend class ManagedObjectContextPrivate;
+    friend struct ObjectPins;
 
     // The members of a loaded to-many: insertion order, with a hash index once it is large.
     // One pointer wide while empty, which most unloaded sets of fetched objects are.
@@ -151,10 +152,31 @@ private:
         Fault = 8,        // values not read yet
         Discarded = 16,   // inserted and then rolled back or deleted before a save
         InsertPending = 32, // in the next objects-did-change notification as inserted
+        Released = 64,    // being let go of by its context (releaseUnused)
     };
 
     void forEachInToMany(int relationshipIndex, const std::function<void(ManagedObject *)> &f) const;
     int keyCount() const { return int(m_entity->attributes.size() + m_entity->relationships.size()); }
+
+    // The values and relationship slots are made when first needed: a fault that is only
+    // pointed at (a member of a set read by row id) costs little more than its row id.
+    QVariant *values() const
+    {
+        if (!m_values)
+            m_values.reset(new QVariant[size_t(m_entity->attributes.size())]);
+        return m_values.get();
+    }
+    Link *links() const
+    {
+        if (!m_links)
+            m_links.reset(new Link[size_t(m_entity->relationships.size())]);
+        return m_links.get();
+    }
+    // A slot only when made: null stands for a slot never used (unresolved, unloaded).
+    const Link *linkIfMade(int relationshipIndex) const
+    {
+        return m_links ? &m_links[size_t(relationshipIndex)] : nullptr;
+    }
 
     const EntityDescription *m_entity;
     ManagedObjectContext *m_context;
@@ -164,9 +186,9 @@ private:
     quint8 m_flags = 0;
     bool m_changeNoted = false;              // in the context's set of changed objects
     std::bitset<128> m_changed;              // attributes, then relationships
-    std::unique_ptr<QVariant[]> m_values;    // current attribute values
-    std::unique_ptr<QVariant[]> m_committed; // stored values, kept once an attribute changes
-    std::unique_ptr<Link[]> m_links;
+    mutable std::unique_ptr<QVariant[]> m_values; // current attribute values (see values())
+    std::unique_ptr<QVariant[]> m_committed;      // stored values, kept once an attribute changes
+    mutable std::unique_ptr<Link[]> m_links;      // see links()
 };
 
 Q_DECLARE_METATYPE(ManagedObject *)

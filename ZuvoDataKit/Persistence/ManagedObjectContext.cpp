@@ -1,6 +1,7 @@
 #include "Persistence/ManagedObjectContext.h"
 
 #include "Persistence/ManagedObjectContext_p.h"
+#include "Persistence/PredicateFolding.h"
 #include "Persistence/SqlSchema.h"
 
 #include <QDebug>
@@ -45,6 +46,10 @@ ManagedObjectContextPrivate::ManagedObjectContextPrivate(ManagedObjectContext *q
 
 ManagedObjectContextPrivate::~ManagedObjectContextPrivate()
 {
+    {
+        QMutexLocker lock(&pins->mutex);
+        pins->contextAlive = false;
+    }
     for (auto *o : objects)
         delete o;
     objects.clear();
@@ -73,6 +78,12 @@ EntityStatements &ManagedObjectContextPrivate::sql(const EntityDescription &e)
         names += QLatin1Char(',') + SqlSchema::column(r);
         marks += QStringLiteral(",?");
     }
+    for (const auto &a : e.attributes) {
+        if (!a.folded)
+            continue;
+        names += QLatin1Char(',') + SqlSchema::foldedColumn(a);
+        marks += QStringLiteral(",?");
+    }
     s.insertSql = QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + names + QStringLiteral(") VALUES (")
         + marks + QLatin1Char(')');
     // OR FAIL: a conflict (never expected, the row ids are new) fails the save all the
@@ -93,6 +104,8 @@ EntityStatements &ManagedObjectContextPrivate::sql(const EntityDescription &e)
         if (r.toMany && !r.inverse->toMany) {
             per->loadSql = QStringLiteral("SELECT ") + destColumns + QStringLiteral(" FROM ") + SqlSchema::table(dest)
                 + QStringLiteral(" t0 WHERE t0.") + SqlSchema::column(*r.inverse) + QStringLiteral("=?");
+            per->loadIdsSql = QStringLiteral("SELECT t0.") + pk + QStringLiteral(" FROM ") + SqlSchema::table(dest)
+                + QStringLiteral(" t0 WHERE t0.") + SqlSchema::column(*r.inverse) + QStringLiteral("=?");
             per->nullifySql = QStringLiteral("UPDATE ") + SqlSchema::table(dest) + QStringLiteral(" SET ")
                 + SqlSchema::column(*r.inverse) + QStringLiteral("=NULL WHERE ") + SqlSchema::column(*r.inverse)
                 + QStringLiteral("=?");
@@ -103,6 +116,8 @@ EntityStatements &ManagedObjectContextPrivate::sql(const EntityDescription &e)
             per->loadSql = QStringLiteral("SELECT ") + destColumns + QStringLiteral(" FROM ") + join
                 + QStringLiteral(" j JOIN ") + SqlSchema::table(dest) + QStringLiteral(" t0 ON t0.") + pk
                 + QStringLiteral("=j.") + other + QStringLiteral(" WHERE j.") + own + QStringLiteral("=?");
+            per->loadIdsSql = QStringLiteral("SELECT j.") + other + QStringLiteral(" FROM ") + join
+                + QStringLiteral(" j WHERE j.") + own + QStringLiteral("=?");
             // Bound as (own, other) from this side.
             per->joinInsertSql = QStringLiteral("INSERT OR IGNORE INTO ") + join + QStringLiteral(" (") + own
                 + QLatin1Char(',') + other + QStringLiteral(") VALUES (?,?)");
@@ -178,14 +193,14 @@ void ManagedObjectContextPrivate::fillFromRow(ManagedObject *o, sqlite3_stmt *s,
         }
         if (o->m_committed)
             o->m_committed[size_t(i)] = v;
-        o->m_values[size_t(i)] = std::move(v);
+        o->values()[size_t(i)] = std::move(v);
     }
     int column = first + StoreSchema::toOneColumnBase(e);
     for (const auto &r : e.relationships) {
         if (r.toMany)
             continue;
         const qint64 target = sqlite3_column_int64(s, column++);
-        auto &l = o->m_links[size_t(r.index)];
+        auto &l = o->links()[size_t(r.index)];
         if (keepChanged && o->m_changed.test(size_t(attributes + r.index))) {
             l.storedRowId = target;
             continue;
@@ -207,7 +222,7 @@ ManagedObject *ManagedObjectContextPrivate::materialize(const EntityDescription 
     if (it != map.constEnd()) {
         ManagedObject *o = *it;
         if (o->m_flags & ManagedObject::Fault)
-            fillFromRow(o, s, first, false);
+            fillFromRow(o, s, first, true);
         return o;
     }
     ManagedObject *o = create(e);
@@ -232,14 +247,15 @@ bool ManagedObjectContextPrivate::fireFault(ManagedObject *o)
     sqlite3_bind_int64(s, 1, o->m_rowId);
     const int rc = sqlite3_step(s);
     if (rc == SQLITE_ROW) {
-        fillFromRow(o, s, 0, false);
+        // Relationships changed while it was a fault keep their unsaved values.
+        fillFromRow(o, s, 0, true);
         return true;
     }
     if (rc == SQLITE_DONE) {
         // The row is gone: the object reads as deleted with empty values.
         o->m_flags = quint8((o->m_flags & ~ManagedObject::Fault) | ManagedObject::Gone);
         for (auto &r : o->m_entity->relationships) {
-            auto &l = o->m_links[size_t(r.index)];
+            auto &l = o->links()[size_t(r.index)];
             l.resolved = true;
             l.loaded = true;
         }
@@ -251,9 +267,9 @@ bool ManagedObjectContextPrivate::fireFault(ManagedObject *o)
     return false;
 }
 
-void ManagedObjectContextPrivate::loadToMany(ManagedObject *o, int r)
+void ManagedObjectContextPrivate::loadToMany(ManagedObject *o, int r, bool asFaults)
 {
-    auto &l = o->m_links[size_t(r)];
+    auto &l = o->links()[size_t(r)];
     if (l.loaded)
         return;
     if (!o->m_rowId || (o->m_flags & (ManagedObject::Gone | ManagedObject::Discarded))) {
@@ -262,7 +278,7 @@ void ManagedObjectContextPrivate::loadToMany(ManagedObject *o, int r)
     }
     const RelationshipDescription &rel = o->m_entity->relationships[r];
     auto &per = *sql(*o->m_entity).relationships[size_t(r)];
-    sqlite3_stmt *s = per.load.get(store, per.loadSql);
+    sqlite3_stmt *s = asFaults ? per.loadIds.get(store, per.loadIdsSql) : per.load.get(store, per.loadSql);
     if (!s) {
         qWarning("ManagedObjectContext: cannot read %s.%s: %s", qPrintable(o->m_entity->name), qPrintable(rel.name),
                  qPrintable(store.lastError()));
@@ -273,7 +289,8 @@ void ManagedObjectContextPrivate::loadToMany(ManagedObject *o, int r)
     int rc;
     QList<ManagedObject *> members;
     while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
-        ManagedObject *m = materialize(*rel.destination, s, 0);
+        ManagedObject *m = asFaults ? objectForRow(*rel.destination, sqlite3_column_int64(s, 0))
+                                    : materialize(*rel.destination, s, 0);
         if (!(m->m_flags & (ManagedObject::Deleted | ManagedObject::Gone)))
             members.append(m);
     }
@@ -282,10 +299,55 @@ void ManagedObjectContextPrivate::loadToMany(ManagedObject *o, int r)
                  qPrintable(store.lastError()));
         return;
     }
+    addUnsavedMembers(o, rel, members);
     l.set.clear();
     for (auto *m : std::as_const(members))
         l.set.insert(m);
     l.loaded = true;
+}
+
+// The store holds the set as last saved; this context's unsaved changes of the other side
+// (a to-one set to o or away from it, a pair added or removed) apply on top.
+void ManagedObjectContextPrivate::addUnsavedMembers(ManagedObject *o, const RelationshipDescription &rel,
+                                                    QList<ManagedObject *> &members)
+{
+    const RelationshipDescription &inv = *rel.inverse;
+    const EntityDescription &dest = *rel.destination;
+    if (!inv.toMany) {
+        const size_t invKey = size_t(dest.attributes.size() + inv.index);
+        if (pendingPerEntity[size_t(dest.index)] == 0)
+            return;
+        auto pointsHere = [&](const ManagedObject *m) {
+            const auto *link = m->linkIfMade(inv.index);
+            return link && link->resolved && link->object == o;
+        };
+        members.removeIf([&](ManagedObject *m) { return m->m_changed.test(invKey) && !pointsHere(m); });
+        QSet<ManagedObject *> present(members.cbegin(), members.cend());
+        for (const auto *pending : {&insertedByEntity[size_t(dest.index)], &changedByEntity[size_t(dest.index)]})
+            for (ManagedObject *m : *pending)
+                if (m->m_changed.test(invKey) && pointsHere(m) && !present.contains(m)) {
+                    members.append(m);
+                    present.insert(m);
+                }
+        return;
+    }
+    if (joinChanges.isEmpty())
+        return;
+    const RelationshipDescription &owner = SqlSchema::owningSide(rel);
+    const bool owning = &owner == &rel;
+    QSet<ManagedObject *> present(members.cbegin(), members.cend());
+    for (auto it = joinChanges.cbegin(); it != joinChanges.cend(); ++it) {
+        const JoinChange &change = it.key();
+        if (change.owner != &owner || (owning ? change.source : change.destination) != o)
+            continue;
+        ManagedObject *m = owning ? change.destination : change.source;
+        if (it.value() && !present.contains(m)) {
+            members.append(m);
+            present.insert(m);
+        } else if (!it.value() && present.remove(m)) {
+            members.removeOne(m);
+        }
+    }
 }
 
 // ---- change tracking -----------------------------------------------------------------
@@ -324,14 +386,15 @@ void ManagedObjectContextPrivate::willChange(ManagedObject *o, int key)
         return;
     if (o->m_flags & (ManagedObject::Gone | ManagedObject::Discarded | ManagedObject::Deleted))
         return;
-    if (o->m_flags & ManagedObject::Fault)
-        fireFault(o);
     const int attributes = int(o->m_entity->attributes.size());
+    // A relationship of a fault changes without reading its values: the fault stays one.
+    if ((o->m_flags & ManagedObject::Fault) && key < attributes)
+        fireFault(o);
     if (!(o->m_flags & ManagedObject::Inserted)) {
         if (key < attributes && !o->m_committed) {
             o->m_committed.reset(new QVariant[size_t(attributes)]);
             for (int i = 0; i < attributes; ++i)
-                o->m_committed[size_t(i)] = o->m_values[size_t(i)];
+                o->m_committed[size_t(i)] = o->values()[size_t(i)];
         }
         markChangedObject(o);
     }
@@ -411,13 +474,81 @@ void ManagedObjectContextPrivate::noteRefreshed(ManagedObject *o, const QStringL
 
 void ManagedObjectContextPrivate::postPendingChanges()
 {
-    postScheduled = false;
-    ObjectsDidChangeNotification note = std::move(pending);
-    pending = {};
-    for (auto *o : std::as_const(note.inserted))
-        o->m_flags &= quint8(~ManagedObject::InsertPending);
-    if (!note.isEmpty())
-        emit q->objectsDidChange(note);
+    runBlock([this] {
+        postScheduled = false;
+        ObjectsDidChangeNotification note = std::move(pending);
+        pending = {};
+        for (auto *o : std::as_const(note.inserted))
+            o->m_flags &= quint8(~ManagedObject::InsertPending);
+        if (!note.isEmpty())
+            emit q->objectsDidChange(note);
+    });
+}
+
+// ---- keeping only the objects in use -------------------------------------------------
+
+void ManagedObjectContextPrivate::runBlock(const std::function<void()> &block)
+{
+    ++blockDepth;
+    block();
+    if (--blockDepth == 0)
+        releaseUnused();
+}
+
+// Lets go of every object but those still needed: held by a reference, or in the
+// notification not sent yet. Nothing happens while changes are unsaved (they and what
+// they point at must stay) or inside a block. Kept objects give up their pointers to the
+// others: to-ones go back to the stored row id, to-many sets are read again when used.
+void ManagedObjectContextPrivate::releaseUnused()
+{
+    if (!keepsOnlyInUse || blockDepth > 0 || objects.empty())
+        return;
+    if (!inserted.isEmpty() || !changed.isEmpty() || !deleted.isEmpty() || !joinChanges.isEmpty())
+        return;
+    std::vector<ManagedObject *> kept;
+    {
+        QMutexLocker lock(&pins->mutex);
+        for (ManagedObject *o : objects) {
+            const bool needed = pins->counts.contains(o) || pending.inserted.contains(o)
+                || pending.updated.contains(o) || pending.refreshed.contains(o) || pending.deleted.contains(o);
+            if (needed)
+                kept.push_back(o);
+            else
+                o->m_flags |= ManagedObject::Released;
+        }
+    }
+    if (kept.size() == objects.size()) {
+        return;
+    }
+    for (ManagedObject *o : kept) {
+        if (!o->linkIfMade(0))
+            continue;
+        const EntityDescription &e = *o->m_entity;
+        for (const auto &r : e.relationships) {
+            auto &l = o->links()[size_t(r.index)];
+            if (r.toMany) {
+                if (!l.loaded)
+                    continue;
+                const auto &members = l.set.items();
+                if (std::any_of(members.cbegin(), members.cend(),
+                                [](const ManagedObject *m) { return m->m_flags & ManagedObject::Released; })) {
+                    l.set.clear();
+                    l.loaded = false;
+                }
+            } else if (l.resolved && l.object && (l.object->m_flags & ManagedObject::Released)) {
+                l.object = nullptr;
+                l.resolved = false;
+            }
+        }
+    }
+    for (ManagedObject *o : objects) {
+        if (!(o->m_flags & ManagedObject::Released))
+            continue;
+        unregisterObject(o);
+        delete o;
+    }
+    objects = std::move(kept);
+    verifiedRows.clear();
 }
 
 // ---- saving --------------------------------------------------------------------------
@@ -430,6 +561,21 @@ qint64 ManagedObjectContextPrivate::rowIdForSave(const ManagedObject *o) const
 }
 
 namespace {
+
+// Binds the folded copies of the entity's folded attributes from column on (all of them,
+// or only those in the mask), advancing column.
+template <class Value>
+void bindFolded(sqlite3_stmt *s, int &column, const EntityDescription &e, Value value,
+                StoreValues::BoundTexts &texts, const ColumnMask *mask = nullptr)
+{
+    for (const auto &a : e.attributes) {
+        if (!a.folded || (mask && !mask->test(a.index)))
+            continue;
+        const QVariant &text = value(a.index);
+        StoreValues::bind(s, column++, AttributeType::String,
+                          text.isNull() ? QVariant() : QVariant(storedFoldedText(text.toString())), texts);
+    }
+}
 
 // Binds an object's row for the INSERT (with Z_PK first) or UPDATE (Z_PK last) statement.
 void bindRow(ManagedObjectContextPrivate *d, sqlite3_stmt *s, ManagedObject *o, bool pkFirst, bool *failed,
@@ -451,6 +597,7 @@ void bindRow(ManagedObjectContextPrivate *d, sqlite3_stmt *s, ManagedObject *o, 
         else
             sqlite3_bind_null(s, column++);
     }
+    bindFolded(s, column, e, [&](int attribute) -> const QVariant & { return d->valueRef(o, attribute); }, texts);
     if (!pkFirst)
         sqlite3_bind_int64(s, column, rowId);
 }
@@ -459,12 +606,14 @@ void bindRow(ManagedObjectContextPrivate *d, sqlite3_stmt *s, ManagedObject *o, 
 
 const QVariant &ManagedObjectContextPrivate::valueRef(const ManagedObject *o, int attribute) const
 {
-    return o->m_values[size_t(attribute)];
+    if (o->m_flags & ManagedObject::Fault)
+        const_cast<ManagedObjectContextPrivate *>(this)->fireFault(const_cast<ManagedObject *>(o));
+    return o->values()[size_t(attribute)];
 }
 
 qint64 ManagedObjectContextPrivate::toOneRowForSave(const ManagedObject *o, int r, bool *failed)
 {
-    const auto &l = o->m_links[size_t(r)];
+    const auto &l = o->links()[size_t(r)];
     if (!l.resolved)
         return l.storedRowId;
     const qint64 target = rowIdForSave(l.object);
@@ -515,6 +664,9 @@ UpdateStatement &ManagedObjectContextPrivate::updateStatement(const EntityDescri
         sets += (sets.isEmpty() ? QString() : QStringLiteral(",")) + column + QStringLiteral("=?");
         checks += QStringLiteral(" AND ") + column + QStringLiteral(" IS ?");
     }
+    for (const auto &a : e.attributes)
+        if (a.folded && mask.test(a.index))
+            sets += QLatin1Char(',') + SqlSchema::foldedColumn(a) + QStringLiteral("=?");
     auto u = std::make_unique<UpdateStatement>();
     u->sql = QStringLiteral("UPDATE ") + SqlSchema::table(e) + QStringLiteral(" SET ") + sets + QStringLiteral(" WHERE ")
         + SqlSchema::primaryKey() + QStringLiteral("=?") + checks;
@@ -534,7 +686,7 @@ PersistenceResult<void> ManagedObjectContextPrivate::writeUpdate(ManagedObject *
         if (!o->m_changed.test(size_t(i)))
             continue;
         Q_ASSERT(o->m_committed);
-        if (!StoreValues::same(o->m_values[size_t(i)], o->m_committed[size_t(i)]))
+        if (!StoreValues::same(o->values()[size_t(i)], o->m_committed[size_t(i)]))
             mask.set(i);
     }
     saveTargets.resize(size_t(e.relationships.size()));
@@ -544,7 +696,7 @@ PersistenceResult<void> ManagedObjectContextPrivate::writeUpdate(ManagedObject *
             continue;
         const qint64 target = toOneRowForSave(o, r.index, &checkFailed);
         saveTargets[size_t(r.index)] = target;
-        if (target != o->m_links[size_t(r.index)].storedRowId)
+        if (target != o->links()[size_t(r.index)].storedRowId)
             mask.set(k);
     }
     if (checkFailed)
@@ -560,7 +712,7 @@ PersistenceResult<void> ManagedObjectContextPrivate::writeUpdate(ManagedObject *
                 continue;
             if (k < attributes) {
                 StoreValues::bind(s, column++, e.attributes[k].type, o->m_committed[size_t(k)], texts);
-            } else if (const qint64 read = o->m_links[size_t(k - attributes)].storedRowId) {
+            } else if (const qint64 read = o->links()[size_t(k - attributes)].storedRowId) {
                 sqlite3_bind_int64(s, column++, read);
             } else {
                 sqlite3_bind_null(s, column++);
@@ -581,12 +733,14 @@ PersistenceResult<void> ManagedObjectContextPrivate::writeUpdate(ManagedObject *
             if (!mask.test(k))
                 continue;
             if (k < attributes)
-                StoreValues::bind(s, column++, e.attributes[k].type, o->m_values[size_t(k)], texts);
+                StoreValues::bind(s, column++, e.attributes[k].type, o->values()[size_t(k)], texts);
             else if (const qint64 target = saveTargets[size_t(k - attributes)])
                 sqlite3_bind_int64(s, column++, target);
             else
                 sqlite3_bind_null(s, column++);
         }
+        bindFolded(s, column, e, [o](int attribute) -> const QVariant & { return o->values()[size_t(attribute)]; },
+                   texts, &mask);
         sqlite3_bind_int64(s, column++, rowId);
         bindRead(s, column);
         if (sqlite3_step(s) != SQLITE_DONE)
@@ -893,8 +1047,10 @@ PersistenceResult<void> ManagedObjectContextPrivate::save()
         note.inserted.insert(o);
     }
     auto settleLinks = [](ManagedObject *o) {
+        if (!o->linkIfMade(0))
+            return;
         for (const auto &r : o->m_entity->relationships) {
-            auto &l = o->m_links[size_t(r.index)];
+            auto &l = o->links()[size_t(r.index)];
             if (!r.toMany && l.resolved)
                 l.storedRowId = l.object ? l.object->m_rowId : 0;
         }
@@ -995,9 +1151,9 @@ void ManagedObjectContextPrivate::refreshObjects(const EntityDescription &e, con
             const auto *r = e.relationship(k);
             if (!r || !r->toMany)
                 continue;
-            auto &l = o->m_links[size_t(r->index)];
-            if (o->m_changed.test(size_t(keyIndexOf(*r))))
-                continue; // our unsaved change wins
+            if (!o->linkIfMade(r->index) || o->m_changed.test(size_t(keyIndexOf(*r))))
+                continue; // never read, or our unsaved change wins
+            auto &l = o->links()[size_t(r->index)];
             l.loaded = false;
             l.set.clear();
         }
@@ -1045,13 +1201,13 @@ void ManagedObjectContextPrivate::merge(const MergeChanges &changes)
 void ManagedObjectContextPrivate::purgeReferences(const DoomedRows &doomed)
 {
     for (auto *o : objects) {
-        if (o->m_flags & (ManagedObject::Gone | ManagedObject::Discarded))
+        if (o->m_flags & (ManagedObject::Gone | ManagedObject::Discarded) || !o->linkIfMade(0))
             continue;
         const EntityDescription &e = *o->m_entity;
         for (const auto &r : e.relationships) {
             if (!doomed.touches(r.destination))
                 continue;
-            auto &l = o->m_links[size_t(r.index)];
+            auto &l = o->links()[size_t(r.index)];
             if (r.toMany) {
                 if (!l.loaded)
                     continue;
@@ -1132,7 +1288,7 @@ void ManagedObjectContextPrivate::rollback()
         o->m_flags = quint8((o->m_flags & ~ManagedObject::Inserted) | ManagedObject::Discarded);
         clearChangeState(o);
         for (const auto &r : o->m_entity->relationships) {
-            auto &l = o->m_links[size_t(r.index)];
+            auto &l = o->links()[size_t(r.index)];
             l.object = nullptr;
             l.set.clear();
         }
@@ -1143,9 +1299,9 @@ void ManagedObjectContextPrivate::rollback()
         QStringList keys = o->changedKeys();
         if (o->m_committed)
             for (int i = 0; i < e.attributes.size(); ++i)
-                o->m_values[size_t(i)] = o->m_committed[size_t(i)];
+                o->values()[size_t(i)] = o->m_committed[size_t(i)];
         for (const auto &r : e.relationships) {
-            auto &l = o->m_links[size_t(r.index)];
+            auto &l = o->links()[size_t(r.index)];
             if (r.toMany) {
                 l.loaded = false;
                 l.set.clear();
@@ -1173,11 +1329,36 @@ void ManagedObjectContextPrivate::rollback()
 
 void ManagedObjectContextPrivate::reset()
 {
-    for (auto *o : objects)
-        delete o;
-    objects.clear();
+    // Objects a reference holds stay (their pointers must not dangle), as faults read
+    // anew from the store; an unsaved one reads as deleted.
+    std::vector<ManagedObject *> held;
+    {
+        QMutexLocker lock(&pins->mutex);
+        for (auto *o : objects) {
+            if (pins->counts.contains(o))
+                held.push_back(o);
+            else
+                delete o;
+        }
+    }
+    objects = std::move(held);
     for (auto &map : registered)
         map.clear();
+    for (auto *o : objects) {
+        clearChangeState(o);
+        const bool stored = o->m_rowId && !(o->m_flags & (ManagedObject::Gone | ManagedObject::Discarded));
+        o->m_flags = stored ? quint8(ManagedObject::Fault) : quint8(ManagedObject::Discarded);
+        o->m_savingRowId = 0;
+        for (const auto &r : o->m_entity->relationships) {
+            auto &l = o->links()[size_t(r.index)];
+            l.set.clear();
+            l.object = nullptr;
+            l.resolved = !stored;
+            l.loaded = !stored;
+        }
+        if (stored)
+            registerObject(o);
+    }
     clearPendingWork();
     pending = {};
 }
@@ -1203,16 +1384,38 @@ sqlite3 *ManagedObjectContext::databaseHandle() const
 
 void ManagedObjectContext::perform(std::function<void()> block)
 {
-    QMetaObject::invokeMethod(this, std::move(block), Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, block = std::move(block)] { d->runBlock(block); }, Qt::QueuedConnection);
 }
 
 void ManagedObjectContext::performAndWait(std::function<void()> block)
 {
     if (QThread::currentThread() == thread()) {
-        block();
+        d->runBlock(block);
         return;
     }
-    QMetaObject::invokeMethod(this, std::move(block), Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, &block] { d->runBlock(block); }, Qt::BlockingQueuedConnection);
+}
+
+void ManagedObjectContext::setKeepsOnlyObjectsInUse(bool keeps)
+{
+    d->keepsOnlyInUse = keeps;
+}
+
+bool ManagedObjectContext::keepsOnlyObjectsInUse() const
+{
+    return d->keepsOnlyInUse;
+}
+
+qsizetype ManagedObjectContext::registeredObjectCount() const
+{
+    return qsizetype(d->objects.size());
+}
+
+std::shared_ptr<ObjectPins> ObjectPins::of(const ManagedObject *object)
+{
+    return object->m_context->d->pins;
 }
 
 ManagedObject *ManagedObjectContext::insertNewObject(const QString &entityName)
@@ -1232,9 +1435,9 @@ ManagedObject *ManagedObjectContext::insertNewObject(const EntityDescription &e)
     o->m_temporaryId = ManagedObjectContextPrivate::nextTemporaryId.fetch_add(1, std::memory_order_relaxed);
     for (qsizetype i = 0; i < e.attributes.size(); ++i)
         if (isScalar(e.attributes[i].type))
-            o->m_values[size_t(i)] = StoreValues::normalized(e.attributes[i].type, QVariant());
+            o->values()[size_t(i)] = StoreValues::normalized(e.attributes[i].type, QVariant());
     for (qsizetype i = 0; i < e.relationships.size(); ++i) {
-        auto &l = o->m_links[size_t(i)];
+        auto &l = o->links()[size_t(i)];
         l.resolved = true;
         l.loaded = true;
     }

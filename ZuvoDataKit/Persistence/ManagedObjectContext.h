@@ -113,7 +113,25 @@ public:
     PersistenceResult<void> save();
     bool hasChanges() const;
     void rollback(); // throws away unsaved changes
-    void reset();    // forgets every object (pointers become invalid)
+    // Forgets every object and unsaved change; pointers become invalid, but for objects
+    // an ObjectRef holds: they stay, read anew from the store (an unsaved one as deleted).
+    void reset();
+
+    // Whether the context keeps only the objects in use (the container's worker context
+    // does; a new context does not). Such a context lets go of its objects whenever a
+    // block it runs (perform(), performAndWait(), its own notifications) has returned and
+    // nothing is left unsaved, so that its memory does not grow with the store. It keeps
+    // only what is still needed: objects held by an ObjectRef, and objects in a
+    // notification not sent yet. So:
+    // - A pointer to an object is valid until the block that got it returns.
+    // - To use an object in a later block, hold it with an ObjectRef, or keep its
+    //   objectID() and ask existingObject() (which reads it again when needed).
+    // - Unsaved changes are never lost: while there are some, nothing is let go of.
+    // Kept objects that pointed at objects let go of read them again on first use.
+    void setKeepsOnlyObjectsInUse(bool keeps);
+    bool keepsOnlyObjectsInUse() const;
+    // The number of objects the context holds now, for diagnostics and tests.
+    qsizetype registeredObjectCount() const;
 
     const ModelDescription &model() const;
     // The context's own connection, for diagnostics and tests.
@@ -127,6 +145,7 @@ private:
     friend class PersistentContainer;
     friend class ManagedObject;
     friend class ManagedObjectContextPrivate;
+    friend struct ObjectPins;
     ManagedObjectContext(const ModelDescription &model, QObject *parent = nullptr);
 
     std::unique_ptr<ManagedObjectContextPrivate> d;

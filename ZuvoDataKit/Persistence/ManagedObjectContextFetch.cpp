@@ -9,6 +9,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <bitset>
 
 namespace {
 
@@ -93,6 +94,34 @@ int integerInList(const EntityDescription &e, const PredicateTree::Node &node, Q
     return a->index;
 }
 
+// Whether the predicate reads only attributes of the object itself (no relationship, no
+// SELF): then an object whose unsaved changes are all to relationships matches as its row.
+bool readsOwnAttributesOnly(const EntityDescription &e, const PredicateTree::Node &node)
+{
+    using namespace PredicateTree;
+    switch (node.kind) {
+    case Kind::True:
+    case Kind::False:
+        return true;
+    case Kind::And:
+    case Kind::Or:
+    case Kind::Not:
+        return std::all_of(node.children.cbegin(), node.children.cend(),
+                           [&e](const NodePtr &child) { return readsOwnAttributesOnly(e, *child); });
+    case Kind::Comparison:
+        return !node.any && node.keyPath.size() == 1 && e.attribute(node.keyPath.first());
+    }
+    return false;
+}
+
+bool hasAttributeChanges(int attributes, const std::bitset<128> &changed)
+{
+    for (int i = 0; i < attributes; ++i)
+        if (changed.test(size_t(i)))
+            return true;
+    return false;
+}
+
 } // namespace
 
 PersistenceResult<QList<ManagedObject *>>
@@ -131,6 +160,14 @@ ManagedObjectContextPrivate::execute(const FetchRequest &request, bool countOnly
         filtered = true;
     }
     const bool local = pendingPerEntity[size_t(e->index)] > 0;
+    const bool faults = request.returnsObjectsAsFaults() && !countOnly;
+    // Changed objects are judged on their unsaved values, unless the predicate cannot see
+    // their changes: then their rows stand for them.
+    const bool ownAttributesOnly = !filtered || readsOwnAttributesOnly(*e, predicate.node());
+    const int attributeCount = int(e->attributes.size());
+    auto judgedInMemory = [&](const ManagedObject *o) {
+        return !ownAttributesOnly || hasAttributeChanges(attributeCount, o->m_changed);
+    };
 
     // "id IN list" over unsaved objects: one look-up in a set per object instead of a walk
     // through the list, with the same answer (integers equal as numbers).
@@ -160,7 +197,8 @@ ManagedObjectContextPrivate::execute(const FetchRequest &request, bool countOnly
                     + (sd.ascending ? QStringLiteral(" ASC,") : QStringLiteral(" DESC,"));
         }
         order += QStringLiteral("t0.") + SqlSchema::primaryKey();
-        const QString columns = countOnly ? QStringLiteral("t0.") + SqlSchema::primaryKey() : sql(*e).columns;
+        const QString columns
+            = countOnly || faults ? QStringLiteral("t0.") + SqlSchema::primaryKey() : sql(*e).columns;
         QString text = QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM ") + table + QStringLiteral(" t0")
             + whereClause + QStringLiteral(" ORDER BY ") + order;
         if (sqlLimit)
@@ -171,8 +209,8 @@ ManagedObjectContextPrivate::execute(const FetchRequest &request, bool countOnly
     // shape id) gives the same statement text: it is made once.
     QString text;
     if (sorts.isEmpty() && (!filtered || shapeId != 0)) {
-        const FetchTextKey key{filtered ? shapeId : 0, e->index, (countOnly ? 1 : 0) | (local ? 2 : 0),
-                               sqlLimit ? limit : 0};
+        const FetchTextKey key{filtered ? shapeId : 0, e->index,
+                               (countOnly ? 1 : 0) | (local ? 2 : 0) | (faults ? 4 : 0), sqlLimit ? limit : 0};
         auto it = fetchTexts.constFind(key);
         if (it != fetchTexts.constEnd()) {
             text = *it;
@@ -226,14 +264,17 @@ ManagedObjectContextPrivate::execute(const FetchRequest &request, bool countOnly
             if (known) {
                 if (known->m_flags & (ManagedObject::Deleted | ManagedObject::Gone))
                     continue;
-                if (known->m_changeNoted)
+                if (known->m_changeNoted && judgedInMemory(known))
                     continue; // judged on its unsaved values below
             }
             if (countOnly) {
                 ++counted;
                 continue;
             }
-            result.append(known && !(known->m_flags & ManagedObject::Fault) ? known : materialize(*e, s, 0));
+            if (faults)
+                result.append(known ? known : objectForRow(*e, rowId));
+            else
+                result.append(known && !(known->m_flags & ManagedObject::Fault) ? known : materialize(*e, s, 0));
         }
         if (rc != SQLITE_DONE)
             return failed(s);
@@ -241,7 +282,7 @@ ManagedObjectContextPrivate::execute(const FetchRequest &request, bool countOnly
 
     if (local) {
         for (auto *o : std::as_const(changedByEntity[size_t(e->index)])) {
-            if (o->m_flags & (ManagedObject::Deleted | ManagedObject::Gone))
+            if (o->m_flags & (ManagedObject::Deleted | ManagedObject::Gone) || !judgedInMemory(o))
                 continue;
             if (matches(o)) {
                 if (countOnly)

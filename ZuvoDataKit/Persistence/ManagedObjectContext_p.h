@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Persistence/ManagedObjectContext.h"
+#include "Persistence/ObjectRef.h"
 #include "Persistence/StoreConnection.h"
 
 #include <QHash>
@@ -73,13 +74,14 @@ struct EntityStatements
     struct PerRelationship
     {
         QString loadSql;        // to-many: the members' rows
+        QString loadIdsSql;     // ... their row ids only
         QString joinInsertSql;  // many-to-many (either side): add one pair
         QString joinInsertBatchSql; // ... joinBatchRows pairs
         QString joinInsertCheckedSql; // ... when the rows may have gone meanwhile
         QString joinDeleteSql;  // remove one pair
         QString joinDeleteAllSql; // remove every pair of one object of this side
         QString nullifySql;     // clear the other side's column that points at one row
-        CachedStatement load, joinInsert, joinInsertBatch, joinInsertChecked, joinDelete, joinDeleteAll, nullify;
+        CachedStatement load, loadIds, joinInsert, joinInsertBatch, joinInsertChecked, joinDelete, joinDeleteAll, nullify;
     };
     std::vector<std::unique_ptr<PerRelationship>> relationships;
 };
@@ -146,6 +148,13 @@ public:
 
     ObjectsDidChangeNotification pending;
     bool postScheduled = false;
+
+    // Keeping only the objects in use (see ManagedObjectContext::keepsOnlyObjectsInUse()).
+    bool keepsOnlyInUse = false;
+    int blockDepth = 0; // blocks of the context running now (nested ones included)
+    std::shared_ptr<ObjectPins> pins = std::make_shared<ObjectPins>();
+    void runBlock(const std::function<void()> &block);
+    void releaseUnused();
     int trackingSuspended = 0; // merges and refreshes change values without tracking
 
     // Objects and rows.
@@ -156,7 +165,10 @@ public:
     ManagedObject *materialize(const EntityDescription &entity, sqlite3_stmt *s, int firstColumn);
     void fillFromRow(ManagedObject *o, sqlite3_stmt *s, int firstColumn, bool keepChanged);
     bool fireFault(ManagedObject *o);
-    void loadToMany(ManagedObject *o, int relationshipIndex);
+    // Reads a to-many's members; asFaults reads their row ids only (for a change of the
+    // set, which needs to know who is in it, not their values).
+    void loadToMany(ManagedObject *o, int relationshipIndex, bool asFaults = false);
+    void addUnsavedMembers(ManagedObject *o, const RelationshipDescription &r, QList<ManagedObject *> &members);
     void registerObject(ManagedObject *o);
     void unregisterObject(ManagedObject *o);
 

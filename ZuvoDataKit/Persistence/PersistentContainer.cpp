@@ -89,6 +89,9 @@ PersistenceResult<void> PersistentContainer::load()
         }
         registerPredicateSqlFunctions(context->d->store.handle());
     }
+    // The worker imports whole boards: it keeps only the objects in use, so that its
+    // memory does not grow with the store.
+    d->background->setKeepsOnlyObjectsInUse(true);
     d->worker = new QThread;
     d->worker->setObjectName(QStringLiteral("ZuvoStoreWorker"));
     d->background->moveToThread(d->worker);

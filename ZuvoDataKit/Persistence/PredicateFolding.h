@@ -13,3 +13,8 @@ QString foldPredicateText(const QString &text, int options);
 // SQL functions run it once per row). Returns false when there is nothing to fold
 // (no options); folded keeps its capacity from call to call.
 bool foldPredicateUtf8(const char *text, int size, int options, QByteArray &folded);
+
+// The options of the folded copies the store keeps of folded attributes: case and
+// diacritics, as [cd] compares.
+constexpr int storedFoldOptions = 3;
+inline QString storedFoldedText(const QString &text) { return foldPredicateText(text, storedFoldOptions); }

@@ -50,6 +50,8 @@ struct ValueExpr
     const EntityDescription *objectEntity = nullptr; // for Leaf::Object
     bool nullable = true;
     bool plain = false; // a bare column (cheap to repeat, usable by an index)
+    // For a folded attribute: the same expression over its folded copy (SqlSchema).
+    QString foldedSql;
 };
 
 Leaf leafOf(AttributeType type)
@@ -93,6 +95,8 @@ public:
         case Kind::Comparison:
             if (isCollectionKeyPath(entity, node.keyPath))
                 return anyExpr(entity, alias, node.keyPath, 0, node);
+            if (const QString through = throughToOne(entity, alias, node); !through.isEmpty())
+                return through;
             ValueExpr value;
             if (!valueExpr(entity, alias, node.keyPath, 0, value))
                 return QStringLiteral("0");
@@ -119,7 +123,7 @@ private:
                    ValueExpr &out)
     {
         if (i >= path.size()) {
-            out = {dot(alias, SqlSchema::primaryKey()), Leaf::Object, &entity, false, true};
+            out = {dot(alias, SqlSchema::primaryKey()), Leaf::Object, &entity, false, true, {}};
             return true;
         }
         const QString &key = path[i];
@@ -128,7 +132,9 @@ private:
                 return fail(QStringLiteral("\"%1\" of %2 is an attribute, the key path %3 cannot go on")
                                 .arg(key, entity.name, keyText(path)));
             out = {dot(alias, SqlSchema::column(*attribute)), leafOf(attribute->type), nullptr,
-                   !isScalar(attribute->type), true};
+                   !isScalar(attribute->type), true, {}};
+            if (attribute->folded)
+                out.foldedSql = dot(alias, SqlSchema::foldedColumn(*attribute));
             return true;
         }
         const auto *rel = entity.relationship(key);
@@ -138,11 +144,11 @@ private:
         if (!rel->toMany) {
             const QString column = dot(alias, SqlSchema::column(*rel));
             if (countNext) {
-                out = {QLatin1Char('(') + column + QStringLiteral(" IS NOT NULL)"), Leaf::Number, nullptr, false, false};
+                out = {QLatin1Char('(') + column + QStringLiteral(" IS NOT NULL)"), Leaf::Number, nullptr, false, false, {}};
                 return true;
             }
             if (i == path.size() - 1) {
-                out = {column, Leaf::Object, rel->destination, true, true};
+                out = {column, Leaf::Object, rel->destination, true, true, {}};
                 return true;
             }
             const QString a = newAlias();
@@ -150,9 +156,12 @@ private:
             if (!valueExpr(*rel->destination, a, path, i + 1, inner))
                 return false;
             out = inner;
-            out.sql = QStringLiteral("(SELECT ") + inner.sql + QStringLiteral(" FROM ")
-                + SqlSchema::table(*rel->destination) + QLatin1Char(' ') + a + QStringLiteral(" WHERE ")
-                + dot(a, SqlSchema::primaryKey()) + QStringLiteral(" = ") + column + QLatin1Char(')');
+            const QString through = QStringLiteral(" FROM ") + SqlSchema::table(*rel->destination) + QLatin1Char(' ')
+                + a + QStringLiteral(" WHERE ") + dot(a, SqlSchema::primaryKey()) + QStringLiteral(" = ") + column
+                + QLatin1Char(')');
+            out.sql = QStringLiteral("(SELECT ") + inner.sql + through;
+            if (!inner.foldedSql.isEmpty())
+                out.foldedSql = QStringLiteral("(SELECT ") + inner.foldedSql + through;
             out.nullable = true;
             out.plain = false;
             return true;
@@ -162,8 +171,31 @@ private:
         Source source = toManySource(*rel, alias, false);
         out = {QStringLiteral("(SELECT count(*) FROM ") + source.from + QStringLiteral(" WHERE ") + source.where
                    + QLatin1Char(')'),
-               Leaf::Number, nullptr, false, false};
+               Leaf::Number, nullptr, false, false, {}};
         return true;
+    }
+
+    // A text match through a to-one ("owner.displayName CONTAINS x"): the row's to-one is
+    // one of the destination rows that match, found once for the whole query instead of a
+    // subquery for every row. Only for matches that are false for a nil value (as they are
+    // in memory), so that a row without the to-one matches in neither form.
+    QString throughToOne(const EntityDescription &entity, const QString &alias, const Node &node)
+    {
+        if (node.keyPath.size() < 2
+            || (node.op != Operator::Contains && node.op != Operator::BeginsWith && node.op != Operator::EndsWith))
+            return {};
+        const auto *rel = entity.relationship(node.keyPath.first());
+        if (!rel || rel->toMany || !rel->destination)
+            return {};
+        const QString a = newAlias();
+        ValueExpr inner;
+        if (!valueExpr(*rel->destination, a, node.keyPath, 1, inner))
+            return QStringLiteral("0");
+        if (inner.leaf != Leaf::String)
+            return {};
+        return QStringLiteral("coalesce(") + dot(alias, SqlSchema::column(*rel)) + QStringLiteral(" IN (SELECT ")
+            + dot(a, SqlSchema::primaryKey()) + QStringLiteral(" FROM ") + SqlSchema::table(*rel->destination)
+            + QLatin1Char(' ') + a + QStringLiteral(" WHERE ") + leafPredicate(inner, node) + QStringLiteral("), 0)");
     }
 
     // The rows of a to-many of the row at alias.
@@ -219,7 +251,7 @@ private:
         Source source = toManySource(*rel, alias, !elementItself);
         QString condition;
         if (elementItself) {
-            ValueExpr element{source.elementSql, Leaf::Object, rel->destination, false, true};
+            ValueExpr element{source.elementSql, Leaf::Object, rel->destination, false, true, {}};
             condition = leafPredicate(element, node);
         } else if (isCollectionKeyPath(*rel->destination, path, i + 1)) {
             condition = anyExpr(*rel->destination, source.destinationAlias, path, i + 1, node);
@@ -309,7 +341,15 @@ private:
             return QStringLiteral("0");
         }
         const int options = value.leaf == Leaf::String ? node.options : 0;
-        const QString lhs = options ? QStringLiteral("zuvo_fold(%1, %2)").arg(value.sql).arg(options) : value.sql;
+        // A [cd] comparison of a folded attribute reads its folded copy: only the constant
+        // is folded, not every row.
+        ValueExpr folded = value;
+        const bool useFolded = options == storedFoldOptions && !value.foldedSql.isEmpty();
+        if (useFolded)
+            folded.sql = value.foldedSql;
+        const QString lhs = useFolded ? folded.sql
+            : options                 ? QStringLiteral("zuvo_fold(%1, %2)").arg(value.sql).arg(options)
+                                      : value.sql;
 
         if (node.op == Operator::In) {
             QVariantList items;
@@ -335,7 +375,7 @@ private:
                 }
                 positive += QLatin1Char(')');
             }
-            return definite(value, positive);
+            return definite(folded, positive);
         }
 
         const QVariant &constant = node.value;
@@ -359,20 +399,24 @@ private:
         case Operator::NotEqual:
             return lhs + (value.nullable || options ? QStringLiteral(" IS NOT ") : QStringLiteral(" <> ")) + mark;
         case Operator::Less:
-            return definite(value, lhs + QStringLiteral(" < ") + mark);
+            return definite(folded, lhs + QStringLiteral(" < ") + mark);
         case Operator::LessEqual:
-            return definite(value, lhs + QStringLiteral(" <= ") + mark);
+            return definite(folded, lhs + QStringLiteral(" <= ") + mark);
         case Operator::Greater:
-            return definite(value, lhs + QStringLiteral(" > ") + mark);
+            return definite(folded, lhs + QStringLiteral(" > ") + mark);
         case Operator::GreaterEqual:
-            return definite(value, lhs + QStringLiteral(" >= ") + mark);
+            return definite(folded, lhs + QStringLiteral(" >= ") + mark);
         case Operator::Contains:
         case Operator::BeginsWith:
         case Operator::EndsWith: {
             // The functions fold the text themselves; the needle is bound folded.
+            if (useFolded && node.op == Operator::Contains)
+                return definite(folded, QStringLiteral("instr(%1, %2) > 0").arg(folded.sql, mark));
             const char *function = node.op == Operator::Contains ? "zuvo_contains"
                 : node.op == Operator::BeginsWith              ? "zuvo_beginswith"
                                                                 : "zuvo_endswith";
+            if (useFolded)
+                return definite(folded, QStringLiteral("%1(%2, %3, 0)").arg(QLatin1String(function), folded.sql, mark));
             return definite(value, QStringLiteral("%1(%2, %3, %4)")
                                        .arg(QLatin1String(function), value.sql, mark, QString::number(options)));
         }

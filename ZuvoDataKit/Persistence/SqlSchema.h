@@ -13,6 +13,9 @@
 //   destination's Z_PK or NULL. A one-to-one pair has a column on both sides.
 // - A to-many whose inverse is to-one has no column: the rows are those of the
 //   destination whose inverse column points back.
+// - A folded string attribute has a second TEXT column "Z_FOLDED_<attribute>" with the
+//   text folded for case and diacritics ([cd], foldPredicateText), NULL when the text is;
+//   every write of the text writes it too, so a [cd] comparison reads it as it is.
 // - A many-to-many pair has one join table "Z_<Entity>_<relationship>" of the pair's
 //   owning side (see owningSide()), with columns "src" (owning entity's Z_PK) and
 //   "dst" (the other entity's Z_PK).
@@ -32,6 +35,9 @@ inline QString table(const EntityDescription &entity) { return quoted(entity.nam
 inline QString column(const AttributeDescription &attribute) { return quoted(attribute.name); }
 
 inline QString column(const RelationshipDescription &toOne) { return quoted(toOne.name); }
+
+inline QString foldedColumnName(const AttributeDescription &attribute) { return QStringLiteral("Z_FOLDED_") + attribute.name; }
+inline QString foldedColumn(const AttributeDescription &attribute) { return quoted(foldedColumnName(attribute)); }
 
 // The side of a many-to-many pair that owns the join table (resolved with the model).
 inline const RelationshipDescription &owningSide(const RelationshipDescription &manyToMany)

@@ -1,5 +1,7 @@
 #include "Persistence/StoreConnection.h"
 
+#include "Persistence/PredicateFolding.h"
+
 #include "Persistence/SqlSchema.h"
 
 #include <QByteArray>
@@ -498,6 +500,62 @@ QString indexName(const QString &table, const QString &column)
     return SqlSchema::quoted(QStringLiteral("ZI_") + table + QLatin1Char('_') + column);
 }
 
+// The store format's own version, kept in Z_METADATA as "format" (the model's version is
+// the file's user_version). A file of an earlier format is brought up to this one in place
+// by the numbered steps of prepare(); a store without the key is of format 1.
+//   1: the model's tables, columns, indexes and join tables
+//   2: folded copies of the folded attributes (SqlSchema), filled from the stored texts
+constexpr int storeFormat = 2;
+
+// Fills the folded copy of one attribute for every row, from its text.
+bool fillFolded(StoreConnection &c, const EntityDescription &e, const AttributeDescription &a)
+{
+    sqlite3_stmt *read = c.statement(QStringLiteral("SELECT ") + SqlSchema::primaryKey() + QLatin1Char(',')
+                                     + SqlSchema::column(a) + QStringLiteral(" FROM ") + SqlSchema::table(e)
+                                     + QStringLiteral(" WHERE ") + SqlSchema::column(a) + QStringLiteral(" IS NOT NULL"));
+    if (!read)
+        return false;
+    QList<QPair<qint64, QByteArray>> rows;
+    {
+        StatementScope scope(read);
+        int rc;
+        while ((rc = sqlite3_step(read)) == SQLITE_ROW) {
+            const QString text = StoreValues::read(read, 1, AttributeType::String).toString();
+            rows.append({sqlite3_column_int64(read, 0), storedFoldedText(text).toUtf8()});
+        }
+        if (rc != SQLITE_DONE)
+            return false;
+    }
+    sqlite3_stmt *write = c.statement(QStringLiteral("UPDATE ") + SqlSchema::table(e) + QStringLiteral(" SET ")
+                                      + SqlSchema::foldedColumn(a) + QStringLiteral("=? WHERE ")
+                                      + SqlSchema::primaryKey() + QStringLiteral("=?"));
+    if (!write)
+        return false;
+    for (const auto &[rowId, folded] : std::as_const(rows)) {
+        StatementScope scope(write);
+        sqlite3_bind_text(write, 1, folded.constData(), int(folded.size()), SQLITE_STATIC);
+        sqlite3_bind_int64(write, 2, rowId);
+        if (sqlite3_step(write) != SQLITE_DONE)
+            return false;
+    }
+    return true;
+}
+
+// The format the store says it has: 1 without the key.
+PersistenceResult<int> storedFormat(StoreConnection &c)
+{
+    sqlite3_stmt *s = c.statement(QStringLiteral("SELECT \"Z_VALUE\" FROM \"Z_METADATA\" WHERE \"Z_KEY\"='format'"));
+    if (!s)
+        return c.error(QStringLiteral("Cannot read the store's format"));
+    StatementScope scope(s);
+    const int rc = sqlite3_step(s);
+    if (rc == SQLITE_ROW)
+        return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(s, 0))).toInt();
+    if (rc == SQLITE_DONE)
+        return 1;
+    return c.error(QStringLiteral("Cannot read the store's format"));
+}
+
 // Reads the columns of a table; empty when the table does not exist.
 PersistenceResult<QSet<QString>> tableColumns(StoreConnection &c, const QString &table)
 {
@@ -789,6 +847,16 @@ PersistenceResult<void> prepare(StoreConnection &c, const ModelDescription &mode
         if (sqlite3_step(w) != SQLITE_DONE)
             return fail(QStringLiteral("Cannot set up the store"));
     }
+    const auto format = stored.value().isEmpty() ? PersistenceResult<int>(storeFormat) : storedFormat(c);
+    if (!format.ok())
+        return refuse(format.error());
+    if (format.value() > storeFormat)
+        return refuse(PersistenceError::make(
+            PersistenceError::Code::NewerVersion,
+            QStringLiteral("The store is of format %1, newer than this program's %2").arg(format.value()).arg(storeFormat)));
+    // Folded copies to fill once their columns exist: the ones added now, and (step 2) all
+    // of them in a store of format 1.
+    QList<QPair<const EntityDescription *, const AttributeDescription *>> toFill;
     QStringList statements;
     statements << QStringLiteral(
         "CREATE TABLE IF NOT EXISTS \"Z_PRIMARYKEY\" (\"Z_ENTITY\" TEXT PRIMARY KEY, \"Z_MAX\" INTEGER NOT NULL)");
@@ -807,6 +875,9 @@ PersistenceResult<void> prepare(StoreConnection &c, const ModelDescription &mode
             for (const auto &r : e.relationships)
                 if (!r.toMany)
                     sql += QStringLiteral(", ") + SqlSchema::column(r) + QStringLiteral(" INTEGER");
+            for (const auto &a : e.attributes)
+                if (a.folded)
+                    sql += QStringLiteral(", ") + SqlSchema::foldedColumn(a) + QStringLiteral(" TEXT");
             sql += QLatin1Char(')');
             statements << sql;
         } else {
@@ -814,6 +885,16 @@ PersistenceResult<void> prepare(StoreConnection &c, const ModelDescription &mode
                 if (!columns.contains(a.name))
                     statements << QStringLiteral("ALTER TABLE ") + SqlSchema::table(e) + QStringLiteral(" ADD COLUMN ")
                             + SqlSchema::column(a) + QLatin1Char(' ') + columnType(a.type);
+            for (const auto &a : e.attributes) {
+                if (!a.folded)
+                    continue;
+                const bool added = !columns.contains(SqlSchema::foldedColumnName(a));
+                if (added)
+                    statements << QStringLiteral("ALTER TABLE ") + SqlSchema::table(e) + QStringLiteral(" ADD COLUMN ")
+                            + SqlSchema::foldedColumn(a) + QStringLiteral(" TEXT");
+                if (added || format.value() < 2)
+                    toFill.append({&e, &a});
+            }
             for (const auto &r : e.relationships)
                 if (!r.toMany && !columns.contains(r.name))
                     statements << QStringLiteral("ALTER TABLE ") + SqlSchema::table(e) + QStringLiteral(" ADD COLUMN ")
@@ -843,6 +924,13 @@ PersistenceResult<void> prepare(StoreConnection &c, const ModelDescription &mode
     for (const auto &sql : std::as_const(statements))
         if (!c.exec(sql))
             return fail(QStringLiteral("Cannot set up the store"));
+    for (const auto &[entity, attribute] : std::as_const(toFill))
+        if (!fillFolded(c, *entity, *attribute))
+            return fail(QStringLiteral("Cannot fold the texts of %1.%2").arg(entity->name, attribute->name));
+    if (format.value() != storeFormat
+        && !c.exec(QStringLiteral("INSERT OR REPLACE INTO \"Z_METADATA\" (\"Z_KEY\", \"Z_VALUE\") VALUES ('format', '%1')")
+                       .arg(storeFormat)))
+        return fail(QStringLiteral("Cannot set up the store"));
     if (version != model.version
         && !c.exec(QStringLiteral("PRAGMA user_version = %1").arg(model.version)))
         return fail(QStringLiteral("Cannot set up the store"));

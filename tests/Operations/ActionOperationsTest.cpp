@@ -17,6 +17,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <sqlite3.h>
+
 namespace {
 
 struct ActionReport
@@ -88,6 +90,29 @@ TEST_F(Actions, TransitionSendsTheTransitionAndStoresStatusAndColumnOnSuccess)
     ASSERT_EQ(client.calls().size(), 1);
     EXPECT_EQ(
         client.calls().first().arguments, (QStringList { QStringLiteral("10014"), QStringLiteral("31") }));
+    EXPECT_EQ(storedStatusAndColumns(), std::make_pair(qint64(3), 1));
+}
+
+// A board moves cards on the main context, which also holds the user's own unsaved
+// changes: a transition whose save fails there reports the error and keeps them all.
+TEST_F(Actions, AFailedSaveOnTheMainContextKeepsItsOtherChanges)
+{
+    issue->setSummary(QStringLiteral("Typed, not saved yet"));
+    sqlite3 *other = nullptr;
+    ASSERT_EQ(sqlite3_open(storePath().toUtf8().constData(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    container().setBusyTimeout(20);
+    client.answer(QStringLiteral("transitionIssue"), { QByteArray(), 204, std::nullopt });
+    ActionReport report;
+    run(TransitionIssueOperation::create(issue->objectID(), ConcurrentOperation::Kind::transitionIssue,
+        done->objectID(), column->objectID(), client, &mainContext(), recordInto(report)));
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    ASSERT_TRUE(report.error.has_value());
+    EXPECT_EQ(report.error->kind(), ZuvoDataKitError::Kind::CoreData);
+    EXPECT_EQ(issue->summary(), QStringLiteral("Typed, not saved yet"));
+    EXPECT_EQ(issue->status(), done);
+    ASSERT_TRUE(mainContext().save()) << "the next save writes what was kept";
     EXPECT_EQ(storedStatusAndColumns(), std::make_pair(qint64(3), 1));
 }
 

@@ -184,7 +184,7 @@ TEST_F(BoardSync, ProjectPagesFollowTheAnswersOffsetsAndUnlinkWhatNoPageListed)
     EXPECT_EQ(calls[1].arguments, (QStringList { QStringLiteral("35"), QStringLiteral("150") }))
         << "from the page, not from its 2 elements";
     EXPECT_EQ(inWorker([&] { return linkedProjectIds(workerBoard()); }), (QList<qint64> { 1, 2 }));
-    EXPECT_EQ(op->fetchedObjects().size(), 3) << "a project on two pages is recorded twice";
+    EXPECT_EQ(op->fetchedObjectIds().size(), 3) << "a project on two pages is recorded twice";
     EXPECT_EQ(
         inWorker([&] { return Project::find(900, *workerContext()).valueOr(nullptr) != nullptr; }), true);
 }

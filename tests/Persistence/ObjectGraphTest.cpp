@@ -225,6 +225,78 @@ TEST_F(ObjectGraph, ChangesToSavedRelationshipsAreWritten)
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM Z_Tag_tickets")), 0);
 }
 
+// The other side of a change is not read when the change is made (setting a ticket's
+// owner reads none of the owner's tickets); read later, it has the unsaved changes.
+TEST_F(ObjectGraph, InversesNotReadYetComeWithTheUnsavedChanges)
+{
+    {
+        auto *ann = Person::insertNew(view());
+        ann->setDisplayName(QStringLiteral("Ann"));
+        Person::insertNew(view())->setDisplayName(QStringLiteral("Bob"));
+        auto *t1 = Ticket::insertNew(view());
+        t1->setKey(QStringLiteral("T1"));
+        t1->setOwner(ann);
+        auto *red = Tag::insertNew(view());
+        red->setName(QStringLiteral("red"));
+        t1->addToTags(red);
+        save(view());
+    }
+    open();
+    const auto people = all<Person>(view(), {{QStringLiteral("displayName")}});
+    ASSERT_EQ(people.size(), 2);
+    Person *ann = people[0], *bob = people[1];
+    Ticket *t1 = all<Ticket>(view()).value(0);
+    ASSERT_TRUE(t1);
+    Tag *red = all<Tag>(view()).value(0);
+    ASSERT_TRUE(red);
+
+    QStringList reads;
+    sqlite3_trace_v2(
+        view().databaseHandle(), SQLITE_TRACE_STMT,
+        [](unsigned, void *list, void *, void *text) {
+            static_cast<QStringList *>(list)->append(QString::fromUtf8(static_cast<const char *>(text)));
+            return 0;
+        },
+        &reads);
+    auto *t2 = Ticket::insertNew(view());
+    t2->setKey(QStringLiteral("T2"));
+    t2->setOwner(ann);
+    t1->setOwner(bob);
+    auto *t3 = Ticket::insertNew(view());
+    t3->setKey(QStringLiteral("T3"));
+    t3->addToTags(red);
+    t1->removeFromTags(red); // t1's own tags are read (one tag), red's tickets are not
+    for (const QString &read : std::as_const(reads)) {
+        EXPECT_FALSE(read.contains(QStringLiteral("\"owner\"=")) || read.contains(QStringLiteral("\"src\"=")))
+            << "read a set that was not asked for: " << qPrintable(read);
+    }
+    sqlite3_trace_v2(view().databaseHandle(), 0, nullptr, nullptr);
+
+    auto keys = [](const auto &tickets) {
+        QStringList list;
+        for (const Ticket *t : tickets)
+            list.append(t->key());
+        list.sort();
+        return list;
+    };
+    const auto expect = [&](const char *when) {
+        SCOPED_TRACE(when);
+        EXPECT_EQ(keys(ann->tickets()), QStringList{QStringLiteral("T2")});
+        EXPECT_EQ(keys(bob->tickets()), QStringList{QStringLiteral("T1")});
+        EXPECT_EQ(keys(red->tickets()), QStringList{QStringLiteral("T3")});
+    };
+    expect("before the save");
+    save(view());
+    expect("after the save");
+    open();
+    const auto reread = all<Person>(view(), {{QStringLiteral("displayName")}});
+    ann = reread.value(0);
+    bob = reread.value(1);
+    red = all<Tag>(view()).value(0);
+    ASSERT_TRUE(ann && bob && red);
+    expect("reopened");
+}
+
 TEST_F(ObjectGraph, DeleteNullifiesEverySideBeforeAndAfterSave)
 {
     auto *t = Ticket::insertNew(view());

@@ -1,9 +1,9 @@
 // The blocks that save a context only when it has changes, and never keep it alive.
-#include "Services/ContextSaveBlocks.h"
 #include "Model/Issue.h"
 #include "Model/ZuvoModel.h"
 #include "Persistence/ManagedObjectContext.h"
 #include "Persistence/PersistentContainer.h"
+#include "Services/ContextSaveBlocks.h"
 
 #include <QCoreApplication>
 #include <QSemaphore>

@@ -1,3 +1,5 @@
+#include "Services/DefaultSettings.h"
+#include "Services/Settings.h"
 #include "Support/ZuvoDataKitError.h"
 #include "UI/AlertSheet.h"
 #include "UITestSupport.h"
@@ -7,7 +9,6 @@
 #include <QAbstractButton>
 #include <QMainWindow>
 #include <QMessageBox>
-#include <QSettings>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -69,6 +70,7 @@ TEST_F(AlertSheetTest, aWidgetOutsideAShownWindowShowsNothing)
 
 TEST_F(AlertSheetTest, errorSheetsShowTheErrorAndTheSecondButtonWritesToSupport)
 {
+    registerDefaultSettings(Settings::standard(), true);
     UrlRecorder mail({u"mailto"_s});
 
     QMessageBox *sheet = AlertSheet::showError(content, ZuvoDataKitError::custom(u"No board"_s, u"It was deleted."_s));
@@ -94,9 +96,9 @@ TEST_F(AlertSheetTest, errorSheetsShowTheErrorAndTheSecondButtonWritesToSupport)
               u"mailto:support@zuvo.invalid?subject=I%20think%20something%20went%20wrong...&body=Hi,"_s);
     EXPECT_FALSE(AlertSheet::hasSheet(content));
 
-    QSettings().setValue(AlertSheet::supportAddressKey, u"help@example.org"_s);
+    Settings::standard().setValue(AlertSheet::supportAddressKey, u"help@example.org"_s);
     EXPECT_TRUE(AlertSheet::contactMailURL().toString().startsWith(u"mailto:help@example.org?"_s));
-    QSettings().remove(AlertSheet::supportAddressKey);
+    Settings::standard().remove(AlertSheet::supportAddressKey);
 }
 
 } // namespace

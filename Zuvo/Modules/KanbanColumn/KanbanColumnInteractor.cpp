@@ -143,7 +143,7 @@ Issue *KanbanColumnInteractor::createPendingIssue(Column *column, Project *proje
     issue->setProject(project);
     issue->setIssueType(issueType);
     issue->setCreatedAt(QDateTime::currentDateTimeUtc());
-    context->perform(saveWeakContextIfChanged(context));
+    saveContextLater(context);
     return issue;
 }
 
@@ -302,7 +302,7 @@ void KanbanColumnInteractor::didDeleteIssue(Issue *issue)
     ManagedObjectContext *context = mainManagedObjectContext();
     if (context && issue) {
         context->deleteObject(issue);
-        context->perform(saveWeakContextIfChanged(context));
+        saveContextLater(context);
     }
     if (const auto presenter = m_presenter.lock())
         presenter->didDelete(issue);

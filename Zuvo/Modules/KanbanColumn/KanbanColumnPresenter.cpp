@@ -19,12 +19,13 @@
 #include "Modules/NewIssueTableCell/NewIssueTableCellPresenterProtocol.h"
 #include "Modules/QuickFiltersTitlebar/QuickFiltersTitlebarPresenterProtocol.h"
 #include "Persistence/ManagedObjectContext.h"
+#include "Services/Settings.h"
+#include "Services/UserDefaultKeys.h"
 #include "Support/DataKitStrings.h"
 #include "Support/ZuvoLog.h"
 
 #include <QHash>
 #include <QSet>
-#include <QSettings>
 
 #include <algorithm>
 
@@ -102,7 +103,7 @@ KanbanColumnPresenter::~KanbanColumnPresenter()
 
 KanbanColumnPresenter::SettingReader KanbanColumnPresenter::settingsReader()
 {
-    return [](const QString &key) { return QSettings().value(key); };
+    return [](const QString &key) { return Settings::standard().value(key); };
 }
 
 void KanbanColumnPresenter::setViewController(
@@ -308,10 +309,10 @@ KanbanColumnPresenter::CardOptions KanbanColumnPresenter::cardOptions() const
         return value.isValid() ? value.toBool() : fallback;
     };
     CardOptions options;
-    options.showEpics = read(showEpicsKey, true);
-    options.showLabels = read(showLabelsKey, true);
-    options.showDueDate = read(showDueDateKey, false);
-    options.showPriority = read(showPriorityKey, true);
+    options.showEpics = read(UserDefaultKeys::issuesShowEpics, true);
+    options.showLabels = read(UserDefaultKeys::issuesShowLabels, true);
+    options.showDueDate = read(UserDefaultKeys::issuesShowDueDate, false);
+    options.showPriority = read(UserDefaultKeys::issuesShowPriority, true);
     return options;
 }
 

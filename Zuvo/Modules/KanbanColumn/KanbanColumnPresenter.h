@@ -51,16 +51,12 @@ public:
         Issue *issue, const CardOptions &options)>;
     using SettingReader = std::function<QVariant(const QString &key)>;
 
-    static inline const QString showEpicsKey = QStringLiteral("UserDefaultKeys_issues_showEpics");
-    static inline const QString showLabelsKey = QStringLiteral("UserDefaultKeys_issues_showLabels");
-    static inline const QString showPriorityKey = QStringLiteral("UserDefaultKeys_issues_showPriority");
-    static inline const QString showDueDateKey = QStringLiteral("UserDefaultKeys_issues_showDueDate");
     static inline const QString rankKeyPath = QStringLiteral("lexoRank");
 
     KanbanColumnPresenter(Column *column, Board *board, SettingReader settings = settingsReader());
     ~KanbanColumnPresenter() override;
 
-    // The stored settings of the program.
+    // The program's settings, with their registered defaults.
     static SettingReader settingsReader();
 
     // The view controller is used while it exists.

@@ -8,7 +8,7 @@
 #include "Model/User.h"
 #include "NetworkKit/JiraAPIClientProtocol.h"
 #include "Operations/JqlText.h"
-#include "Store/ContextSaving.h"
+#include "Services/ContextSaveBlocks.h"
 #include "Support/DataKitStrings.h"
 
 #include <QDateTime>
@@ -159,7 +159,7 @@ void MainViewInteractor::markSynced(ManagedObject *object, const std::function<v
     const auto started = m_syncStartedAt.constFind(object);
     setLastFullSync(started != m_syncStartedAt.cend() ? started.value() : m_clock());
     m_syncStartedAt.remove(object);
-    ContextSaving::saveIfChanged(object);
+    saveObjectContextLater(object);
 }
 
 void MainViewInteractor::markBoardSynced(Board *board)

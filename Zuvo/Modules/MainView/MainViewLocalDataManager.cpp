@@ -13,7 +13,7 @@
 #include "Persistence/FetchRequest.h"
 #include "Persistence/ManagedObjectContext.h"
 #include "Persistence/Predicate.h"
-#include "Store/ContextSaving.h"
+#include "Services/ContextSaveBlocks.h"
 
 MainViewLocalDataManager::MainViewLocalDataManager(std::shared_ptr<CoreDataStackService> stack)
     : m_stack(std::move(stack))
@@ -46,7 +46,7 @@ void MainViewLocalDataManager::resetBoard(Board *board)
     board->setProjects({});
     board->setSprints({});
     board->setBacklog({});
-    ContextSaving::saveIfChanged(board);
+    saveObjectContextLater(board);
 }
 
 void MainViewLocalDataManager::resetProject(Project *project)
@@ -54,7 +54,7 @@ void MainViewLocalDataManager::resetProject(Project *project)
     if (!project)
         return;
     project->setLastFullSync(0);
-    ContextSaving::saveIfChanged(project);
+    saveObjectContextLater(project);
 }
 
 bool MainViewLocalDataManager::hasNoIssues(IssueList *issueList, User *currentUser, ManagedObjectContext &context)

@@ -10,8 +10,8 @@
 #include "Modules/Kanban/KanbanPresenterProtocol.h"
 #include "Modules/MainView/MainViewProgress.h"
 #include "Modules/Search/SearchPresenterProtocol.h"
+#include "Services/Settings.h"
 
-#include <QSettings>
 #include <QTimer>
 
 using Content = MainViewViewControllerProtocol::Content;
@@ -31,7 +31,7 @@ MainViewPresenter::~MainViewPresenter()
 
 MainViewPresenter::SettingReader MainViewPresenter::settingsReader()
 {
-    return [] { return QSettings().value(autoSyncKey); };
+    return [] { return Settings::standard().value(autoSyncKey); };
 }
 
 bool MainViewPresenter::isOn(const QVariant &value)

@@ -4,10 +4,9 @@
 #include "Model/IssueList.h"
 #include "Model/Project.h"
 #include "Model/SidebarTreeNode.h"
-#include "Modules/Sidebar/SidebarContextSaving.h"
 #include "Modules/Sidebar/SidebarTreeController.h"
 #include "Persistence/ManagedObjectContext.h"
-#include "Store/ContextSaving.h"
+#include "Services/ContextSaveBlocks.h"
 #include "Support/DataKitStrings.h"
 
 #include <QCoreApplication>
@@ -150,7 +149,7 @@ void SidebarInteractor::projectsDidArrive(const QList<Project *> &projects, bool
     // A missing Projects group leaves the tree as it is; the rest still runs.
     (void)m_localDataManager->updateProjectNodes(projects, *type == AccountType::cloud);
     if (!projects.isEmpty())
-        ContextSaving::saveIfChanged(projects.first());
+        saveObjectContextLater(projects.first());
     if (auto presenter = m_presenter.lock())
         presenter->didFinishSynchronizing();
 }
@@ -199,7 +198,7 @@ void SidebarInteractor::addToFavorites(SidebarTreeNode *node)
         other->setIsFavorite(true);
     // One copy per board or project: adding it again changes nothing more.
     if (favoriteCopy(node)) {
-        SidebarContextSaving::saveLater(context);
+        saveContextLater(context);
         return;
     }
     SidebarTreeNode *copy = m_localDataManager->makeFavoriteCopy(node);
@@ -207,7 +206,7 @@ void SidebarInteractor::addToFavorites(SidebarTreeNode *node)
         return;
     copy->setParent(favorites.value());
     copy->setIsLeaf(true);
-    ContextSaving::saveIfChanged(copy);
+    saveObjectContextLater(copy);
 }
 
 SidebarTreeNode *SidebarInteractor::removeFromFavorites(SidebarTreeNode *node)

@@ -6,10 +6,10 @@
 #include "Model/ModelFetch.h"
 #include "Model/Project.h"
 #include "Model/SidebarTreeNode.h"
-#include "Modules/Sidebar/SidebarContextSaving.h"
 #include "Modules/Sidebar/SidebarTreeController.h"
 #include "Persistence/KeyPath.h"
 #include "Persistence/ManagedObjectContext.h"
+#include "Services/ContextSaveBlocks.h"
 #include "Support/DataKitStrings.h"
 
 #include <QCoreApplication>
@@ -148,7 +148,7 @@ bool SidebarLocalDataManager::createRootGroupsIfNeeded()
         group->setChildren({});
     }
     // Also saves what was changed before, such as the deletions of a synchronisation.
-    SidebarContextSaving::saveNow(context);
+    saveContextIfChanged(context);
     return true;
 }
 
@@ -206,7 +206,7 @@ Result<void, ZuvoDataKitError> SidebarLocalDataManager::addIssueList(const Query
     IssueList *list = IssueList::create(name, query.query, *context);
     node->setIssueList(list);
     node->setParent(group);
-    if (auto failed = SidebarContextSaving::saveNow(context)) {
+    if (auto failed = saveContextIfChanged(context)) {
         // Reported as a failure, so nothing of it may stay behind for a later save: the
         // caller keeps the query and may save it again.
         context->deleteObject(node);
@@ -225,7 +225,7 @@ SidebarTreeNode *SidebarLocalDataManager::makeFolderNode(const QString &name)
     node->setIsRootGroupFavorites(false);
     node->setIsRoot(false);
     node->setIsLeaf(false);
-    SidebarContextSaving::saveLater(mainManagedObjectContext());
+    saveContextLater(mainManagedObjectContext());
     return node;
 }
 
@@ -245,7 +245,7 @@ SidebarTreeNode *SidebarLocalDataManager::makeFavoriteCopy(SidebarTreeNode *node
     copy->setColor(node->color());
     copy->setBoard(node->board());
     copy->setProject(node->project());
-    SidebarContextSaving::saveLater(mainManagedObjectContext());
+    saveContextLater(mainManagedObjectContext());
     return copy;
 }
 

@@ -8,6 +8,7 @@
 #include "Modules/Sidebar/SidebarTreeController.h"
 #include "Modules/Sidebar/SidebarTreeModel.h"
 #include "Persistence/ManagedObjectContext.h"
+#include "Services/Analytics.h"
 #include "Support/DataKitStrings.h"
 
 #include <QCoreApplication>
@@ -19,6 +20,7 @@
 SidebarPresenter::SidebarPresenter()
     : m_defaultPredicate(Predicate::fromFormat(QStringLiteral("isRoot == 1 && children.@count > 0")))
     , m_sidebarId(QUuid::createUuid().toString(QUuid::WithoutBraces))
+    , m_track(&Analytics::track)
 { }
 
 SidebarPresenter::~SidebarPresenter()
@@ -62,10 +64,10 @@ SidebarTreeController *SidebarPresenter::treeController()
     return m_treeController.get();
 }
 
-void SidebarPresenter::track(const QString &eventName) const
+void SidebarPresenter::track(AnalyticsEvent event) const
 {
     if (m_track)
-        m_track(eventName);
+        m_track(event);
 }
 
 void SidebarPresenter::queueExpandRootGroups()
@@ -385,7 +387,7 @@ void SidebarPresenter::createFolder()
         DataKitStrings::localized(QT_TRID_NOOP("SidebarPresenter_newgroup_title"), "New folder"));
     if (!folder)
         return;
-    track(QStringLiteral("Create new folder"));
+    track(AnalyticsEvent::createNewFolder);
     treeController()->insertNode(folder, selected);
     updateOrder();
 }
@@ -433,7 +435,7 @@ void SidebarPresenter::createIssueListRequested()
 
 Result<void, ZuvoDataKitError> SidebarPresenter::createIssueList(const QString &name, const Query &query)
 {
-    track(QStringLiteral("Create Issue List"));
+    track(AnalyticsEvent::createIssueList);
     Result<void, ZuvoDataKitError> result = ZuvoDataKitError::empty();
     if (m_interactor) {
         if (auto localDataManager = m_interactor->localDataManager())

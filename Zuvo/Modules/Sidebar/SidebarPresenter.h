@@ -2,6 +2,7 @@
 
 #include "Modules/Sidebar/SidebarProtocols.h"
 #include "Persistence/Predicate.h"
+#include "Services/AnalyticsEvent.h"
 
 #include <QPersistentModelIndex>
 #include <QPointer>
@@ -20,8 +21,8 @@ class SidebarPresenter final : public SidebarPresenterProtocol,
                                public std::enable_shared_from_this<SidebarPresenter>
 {
 public:
-    // Sends a usage event by its name ("Create new folder").
-    using EventTracker = std::function<void(const QString &eventName)>;
+    // Sends a usage event; by default through the analytics client.
+    using EventTracker = std::function<void(AnalyticsEvent event)>;
 
     SidebarPresenter();
     ~SidebarPresenter() override;
@@ -90,7 +91,7 @@ private:
     SidebarTreeNode *nodeOf(const QModelIndex &item) const;
     QList<SidebarTreeNode *> draggedNodes(const SidebarDragPayload &payload) const;
     void queueExpandRootGroups();
-    void track(const QString &eventName) const;
+    void track(AnalyticsEvent event) const;
     void beginLoading();
     void endLoading();
     // The stored tree is shown: the hosting window hears that the sidebar has loaded.

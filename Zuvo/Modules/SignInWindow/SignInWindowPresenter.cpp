@@ -5,6 +5,7 @@
 #include "NetworkKit/HTTPCookieStorage.h"
 #include "NetworkKit/JiraAPIConstants.h"
 #include "NetworkKit/Request.h"
+#include "Services/Analytics.h"
 #include "Support/DataKitStrings.h"
 
 #include <QDateTime>
@@ -418,12 +419,10 @@ void SignInWindowPresenter::removeSiteCookies(const QUrl &siteURL)
 
 void SignInWindowPresenter::didSignIn(Account *account, User *user, bool isServer)
 {
-    if (m_analytics.setPlatform)
-        m_analytics.setPlatform(isServer);
+    Analytics::setPlatform(isServer);
     if (m_interactor)
         m_interactor->setCurrentAccount(account);
-    if (m_analytics.identify)
-        m_analytics.identify(optionalText(user->emailAddress()), optionalText(user->displayName()));
+    Analytics::identify(optionalText(user->emailAddress()), optionalText(user->displayName()));
     if (const auto controller = m_windowController.lock())
         controller->stopLoadingWebView();
     m_signedIn = true;

@@ -4,7 +4,6 @@
 
 #include <QStringList>
 
-#include <functional>
 #include <memory>
 #include <optional>
 
@@ -23,13 +22,6 @@ class SignInWindowPresenter final : public SignInWindowPresenterProtocol,
 public:
     enum class LoginType { cloud, server };
 
-    // Usage reporting after a sign-in; both empty by default.
-    struct Analytics
-    {
-        std::function<void(bool isServer)> setPlatform;
-        std::function<void(const std::optional<QString> &email, const std::optional<QString> &name)> identify;
-    };
-
     // The setting "SignInWindowPresenter.cloudHostSuffixes" (a list of host suffixes), by
     // default the two hosts of the cloud service's sites.
     static QStringList cloudHostSuffixes();
@@ -42,7 +34,6 @@ public:
     void setWindowController(std::weak_ptr<SignInWindowControllerProtocol> windowController);
     void setInteractor(std::shared_ptr<SignInWindowInteractorInputProtocol> interactor);
     void setWireframe(std::shared_ptr<SignInWindowWireframeProtocol> wireframe);
-    void setAnalytics(Analytics analytics) { m_analytics = std::move(analytics); }
 
     std::optional<LoginType> loginType() const { return m_loginType; }
     const std::optional<QString> &webProtocol() const { return m_webProtocol; }
@@ -103,5 +94,4 @@ private:
 
     HTTPCookieStorage &m_cookieStorage;
     QStringList m_cloudSuffixes;
-    Analytics m_analytics;
 };

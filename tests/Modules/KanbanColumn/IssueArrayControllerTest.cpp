@@ -10,6 +10,8 @@
 
 namespace {
 
+using namespace KanbanColumnTesting;
+
 class IssueArrayControllerTest : public KanbanColumnTest
 {
 protected:

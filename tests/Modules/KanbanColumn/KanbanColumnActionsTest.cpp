@@ -13,6 +13,8 @@
 
 namespace {
 
+using namespace KanbanColumnTesting;
+
 using Answer = FakeJiraClient::Answer;
 using Kind = ConcurrentOperation::Kind;
 

@@ -12,6 +12,8 @@
 
 namespace {
 
+using namespace KanbanColumnTesting;
+
 using Kind = ConcurrentOperation::Kind;
 using Answer = FakeJiraClient::Answer;
 

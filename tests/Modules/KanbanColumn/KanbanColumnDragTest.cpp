@@ -17,6 +17,8 @@
 
 namespace {
 
+using namespace KanbanColumnTesting;
+
 using Answer = FakeJiraClient::Answer;
 
 class KanbanColumnDragTest : public KanbanColumnTest

@@ -13,8 +13,11 @@
 #include "Model/Sprint.h"
 #include "Model/User.h"
 #include "Persistence/ManagedObjectContext.h"
+#include "Services/UserDefaultKeys.h"
 
 namespace {
+
+using namespace KanbanColumnTesting;
 
 QStringList &warnings()
 {
@@ -214,8 +217,8 @@ TEST_F(KanbanColumnPresenterTest, RowsGiveTheirIssueAndACardMadeWithTheCardSetti
     Issue *pending = makeIssue(0, QString(), QStringLiteral("0"), todo);
     pending->setIsBeingCreated(true);
     ColumnModule module = makeModule(todo, false);
-    QVariantMap settings { { KanbanColumnPresenter::showLabelsKey, false },
-        { KanbanColumnPresenter::showDueDateKey, QStringLiteral("true") } };
+    QVariantMap settings { { UserDefaultKeys::issuesShowLabels, false },
+        { UserDefaultKeys::issuesShowDueDate, QStringLiteral("true") } };
     auto presenter = std::make_shared<KanbanColumnPresenter>(
         todo, board, [&settings](const QString &key) { return settings.value(key); });
     presenter->setInteractor(module.interactor);

@@ -14,6 +14,8 @@
 #include <QElapsedTimer>
 #include <QTest>
 
+namespace KanbanColumnTesting {
+
 QStringList ColumnModule::keys()
 {
     QStringList keys;
@@ -143,3 +145,5 @@ ColumnModule KanbanColumnTest::makeModule(Column *column, bool load)
         module.presenter->viewDidLoad();
     return module;
 }
+
+} // namespace KanbanColumnTesting

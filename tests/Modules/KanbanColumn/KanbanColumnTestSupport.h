@@ -35,6 +35,10 @@ inline void PrintTo(const QString &text, std::ostream *os)
     *os << '"' << text.toStdString() << '"';
 }
 
+// The test doubles and fixture of the column module tests, in a namespace of their own so
+// that they never meet the other modules' doubles in the one test program.
+namespace KanbanColumnTesting {
+
 // "A B C" as the list A, B, C.
 inline QStringList words(const char *text)
 {
@@ -269,3 +273,5 @@ private:
     QTemporaryDir m_dir;
     std::unique_ptr<PersistentContainer> m_container;
 };
+
+} // namespace KanbanColumnTesting

@@ -215,7 +215,7 @@ TEST_F(SidebarPresenterTest, FoldersGoWhereTheSelectionIsAndTheirDeletionIsConfi
     EXPECT_FALSE(node(u"New folder"_s)) << "no folder without a selection";
 
     QStringList events;
-    presenter->setEventTracker([&events](const QString &name) { events.append(name); });
+    presenter->setEventTracker([&events](AnalyticsEvent event) { events.append(analyticsEventName(event)); });
     tree().setSelectionIndexPath(indexOf(node(u"Beta board"_s)));
     presenter->createFolder();
     const QString newFolder = u"New folder"_s;
@@ -320,7 +320,7 @@ TEST_F(SidebarPresenterTest, RowsAnswerForTheirKindAndTheirIdSurvivesARelaunch)
 TEST_F(SidebarPresenterTest, SavedListsComeBackAsAResultAndEditsRename)
 {
     QStringList events;
-    presenter->setEventTracker([&events](const QString &name) { events.append(name); });
+    presenter->setEventTracker([&events](AnalyticsEvent event) { events.append(analyticsEventName(event)); });
     EXPECT_TRUE(presenter->createIssueList(u"Mine"_s, Query(u"\"·assignee·\" == \"Me\""_s)).ok());
     ASSERT_TRUE(child(lists(), u"Mine"_s));
     EXPECT_EQ(child(lists(), u"Mine"_s)->order(), 6) << "the number of the group's children before it";

@@ -4,8 +4,8 @@
 
 #include "Modules/Sidebar/Views/SidebarOutlineView.h"
 #include "Modules/Sidebar/Views/SidebarSearchField.h"
-#include "NetworkKit/JiraAPIClient.h"
 #include "Modules/Sidebar/Views/SidebarView.h"
+#include "NetworkKit/JiraAPIClient.h"
 #include "ScreenshotGallery.h"
 
 #include <QVBoxLayout>

@@ -6,6 +6,7 @@
 #include "Modules/Sidebar/Views/SidebarOutlineView.h"
 #include "Modules/Sidebar/Views/SidebarSearchField.h"
 #include "Modules/Sidebar/Views/SidebarView.h"
+#include "Services/Settings.h"
 #include "UI/NoBezelButton.h"
 
 #include <QAction>
@@ -122,7 +123,8 @@ TEST_F(SidebarViewControllerTest, ExpandedAndCollapsedRowsComeBackAfterARelaunch
     outline()->expand(indexOf(u"Web"_s));
     outline()->expand(indexOf(u"Mobile"_s));
     outline()->collapse(indexOf(u"Mobile"_s));
-    EXPECT_FALSE(QSettings().value(SidebarViewController::expandedItemsKey()).toStringList().isEmpty());
+    EXPECT_FALSE(
+        Settings::standard().value(SidebarViewController::expandedItemsKey()).toStringList().isEmpty());
     closeSidebar();
 
     openSidebar();
@@ -222,6 +224,16 @@ TEST_F(SidebarViewControllerTest, ListsAndFoldersAreRenamedInPlaceAndOutsideDrop
         centreOf(indexOf(u"Tools"_s)), Qt::MoveAction, rows.get(), Qt::LeftButton, {});
     QApplication::sendEvent(outline()->viewport(), &sidebarRows);
     EXPECT_TRUE(sidebarRows.isAccepted());
+
+    // Dropped onto the folder's row: the project becomes the folder's first child.
+    const QPointF onTools = centreOf(indexOf(u"Tools"_s));
+    QDragMoveEvent move(onTools.toPoint(), Qt::MoveAction, rows.get(), Qt::LeftButton, {});
+    QApplication::sendEvent(outline()->viewport(), &move);
+    EXPECT_TRUE(move.isAccepted());
+    QDropEvent drop(onTools, Qt::MoveAction, rows.get(), Qt::LeftButton, {});
+    QApplication::sendEvent(outline()->viewport(), &drop);
+    EXPECT_EQ(childNames(node(u"Tools"_s)), QStringList({ u"Zeta"_s, u"Web"_s }));
+    EXPECT_EQ(childNames(projects()), QStringList({ u"Mobile"_s, u"Tools"_s }));
 }
 
 } // namespace

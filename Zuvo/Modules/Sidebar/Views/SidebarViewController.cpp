@@ -6,6 +6,7 @@
 #include "Modules/Sidebar/Views/SidebarCellDelegate.h"
 #include "Modules/Sidebar/Views/SidebarSearchField.h"
 #include "Modules/Sidebar/Views/SidebarView.h"
+#include "Services/Settings.h"
 #include "Support/DataKitStrings.h"
 #include "UI/AlertSheet.h"
 #include "UI/NoBezelButton.h"
@@ -14,7 +15,6 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScopedValueRollback>
-#include <QSettings>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -31,7 +31,7 @@ SidebarViewController::SidebarViewController(QWidget *parent)
     setMinimumWidth(SidebarView::minimumSidebarWidth);
     setMaximumWidth(SidebarView::maximumSidebarWidth);
 
-    const QStringList saved = QSettings().value(expandedItemsKey()).toStringList();
+    const QStringList saved = Settings::standard().value(expandedItemsKey()).toStringList();
     m_expandedIds = QSet<QString>(saved.begin(), saved.end());
 
     SidebarOutlineView *outline = m_view->outlineView();
@@ -142,7 +142,7 @@ void SidebarViewController::noteExpansion(const QModelIndex &index, bool expande
         m_expandedIds.remove(id);
     QStringList ids(m_expandedIds.begin(), m_expandedIds.end());
     ids.sort();
-    QSettings().setValue(expandedItemsKey(), ids);
+    Settings::standard().setValue(expandedItemsKey(), ids);
 }
 
 void SidebarViewController::expandItems(const QList<QModelIndex> &items)

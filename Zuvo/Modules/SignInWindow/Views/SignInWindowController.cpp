@@ -14,9 +14,9 @@
 
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
+#include <QMainWindow>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QVBoxLayout>
 #include <QWebEngineCookieStore>
 #include <QWebEngineHttpRequest>
 #include <QWebEngineLoadingInfo>
@@ -31,25 +31,11 @@ constexpr int abortedLoadError = -3;
 
 } // namespace
 
-SignInWindowController::SignInWindowController() = default;
+SignInWindowController::SignInWindowController(QObject *parent)
+    : BaseWindowController(parent)
+{ }
 
-SignInWindowController::~SignInWindowController()
-{
-    delete m_window.data();
-}
-
-QWidget *SignInWindowController::window()
-{
-    if (!m_window)
-        windowDidLoad();
-    return m_window;
-}
-
-SignInWindowView *SignInWindowController::rootView()
-{
-    window();
-    return m_view;
-}
+SignInWindowController::~SignInWindowController() = default;
 
 QSize SignInWindowController::windowSize(const SignInWindowState &state)
 {
@@ -67,31 +53,33 @@ QSize SignInWindowController::windowSize(const SignInWindowState &state)
     return {};
 }
 
-void SignInWindowController::windowDidLoad()
+QMainWindow *SignInWindowController::makeWindow()
 {
-    auto *window = new QWidget(nullptr, Qt::Window);
-    m_window = window;
+    auto *window = new QMainWindow;
     window->setObjectName(QStringLiteral("Windows.signInWindow"));
     //% "Sign In"
     window->setWindowTitle(
         DataKitStrings::localized(QT_TRID_NOOP("SignInWindowController_title"), "Sign In"));
     window->setAccessibleName(window->windowTitle());
-    m_view = new SignInWindowView(window);
-    auto *layout = new QVBoxLayout(window);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_view);
+    window->setCentralWidget(new SignInWindowView(window));
+    return window;
+}
 
+void SignInWindowController::windowDidLoad()
+{
+    BaseWindowController::windowDidLoad();
+    SignInWindowView *view = rootView();
     if (m_presenter)
         m_presenter->viewDidLoad();
 
-    connect(m_view->backButton(), &QPushButton::clicked, this, &SignInWindowController::backAction);
-    WebAuthenticationFormView *webForm = m_view->webAuthenticationFormView();
+    connect(view->backButton(), &QPushButton::clicked, this, &SignInWindowController::backAction);
+    WebAuthenticationFormView *webForm = view->webAuthenticationFormView();
     connect(webForm->domainTextFieldContainerView()->urlTextField(), &QLineEdit::returnPressed, this,
         &SignInWindowController::loginAction);
     connect(webForm->loginButton(), &QPushButton::clicked, this, &SignInWindowController::loginAction);
     connect(webForm->alternativeSignInButton(), &QPushButton::clicked, this,
         &SignInWindowController::switchToBasicAuthAction);
-    BasicAuthenticationFormView *basicForm = m_view->basicAuthenticationFormView();
+    BasicAuthenticationFormView *basicForm = view->basicAuthenticationFormView();
     connect(basicForm->alternativeSignInButton(), &QPushButton::clicked, this,
         &SignInWindowController::switchToDefaultAuthAction);
     connect(basicForm->passwordTextField(), &QLineEdit::returnPressed, this,
@@ -114,36 +102,37 @@ void SignInWindowController::show(const SignInWindowState &state)
     applyElements(state);
     if (state.kind() != SignInWindowState::Kind::basicAuthentication)
         resizeWindow(windowSize(state));
-    m_view->setupConstraints();
+    rootView()->layoutElements();
 }
 
 void SignInWindowController::applyElements(const SignInWindowState &state)
 {
     using Kind = SignInWindowState::Kind;
     const Kind kind = state.kind();
-    m_view->zuvoLogoImageView()->setVisible(kind != Kind::webPage);
-    m_view->webAuthenticationFormView()->setVisible(kind == Kind::webAuthentication);
-    m_view->basicAuthenticationFormView()->setVisible(kind == Kind::basicAuthentication);
-    m_view->backButton()->setVisible(kind == Kind::loading || kind == Kind::webPage);
-    m_view->errorMessageTextField()->setText(state.errorMessage().value_or(QString()));
+    SignInWindowView *view = rootView();
+    view->zuvoLogoImageView()->setVisible(kind != Kind::webPage);
+    view->webAuthenticationFormView()->setVisible(kind == Kind::webAuthentication);
+    view->basicAuthenticationFormView()->setVisible(kind == Kind::basicAuthentication);
+    view->backButton()->setVisible(kind == Kind::loading || kind == Kind::webPage);
+    view->errorMessageTextField()->setText(state.errorMessage().value_or(QString()));
     if (kind == Kind::loading)
-        m_view->progressIndicator()->startAnimation();
+        view->progressIndicator()->startAnimation();
     else
-        m_view->progressIndicator()->stopAnimation();
+        view->progressIndicator()->stopAnimation();
 
     if (kind == Kind::webPage) {
-        m_view->showWebView();
-        if (m_window->isVisible())
-            m_view->webView()->setFocus();
+        view->showWebView();
+        if (window()->isVisible())
+            view->webView()->setFocus();
     } else {
-        m_view->removeWebView();
+        view->removeWebView();
     }
 }
 
 void SignInWindowController::resizeWindow(const QSize &size)
 {
     // Fixed: the user cannot resize the window; its position stays.
-    m_window->setFixedSize(size);
+    window()->setFixedSize(size);
 }
 
 // MARK: - Web view
@@ -158,7 +147,7 @@ void SignInWindowController::load(const URLRequest &request)
         webRequest.setHeader(field, value);
     if (request.httpBody)
         webRequest.setPostData(*request.httpBody);
-    m_view->webView()->load(webRequest);
+    rootView()->webView()->load(webRequest);
 }
 
 void SignInWindowController::connectWebView()
@@ -166,10 +155,10 @@ void SignInWindowController::connectWebView()
     if (m_webViewConnected)
         return;
     m_webViewConnected = true;
-    QWebEngineView *webView = m_view->webView();
+    QWebEngineView *webView = rootView()->webView();
     connect(webView->page(), &QWebEnginePage::loadingChanged, this,
         &SignInWindowController::webViewLoadingChanged);
-    QWebEngineCookieStore *cookies = m_view->webProfile()->cookieStore();
+    QWebEngineCookieStore *cookies = rootView()->webProfile()->cookieStore();
     connect(cookies, &QWebEngineCookieStore::cookieAdded, this, [this](const QNetworkCookie &cookie) {
         if (m_presenter)
             m_presenter->webViewDidReceiveCookie(cookie);
@@ -208,14 +197,14 @@ void SignInWindowController::webViewLoadingChanged(const QWebEngineLoadingInfo &
 
 void SignInWindowController::stopLoadingWebView()
 {
-    if (m_view && m_view->hasWebView())
-        m_view->webView()->stop();
+    if (isWindowLoaded() && rootView()->hasWebView())
+        rootView()->webView()->stop();
 }
 
 void SignInWindowController::deleteWebViewCookies()
 {
-    if (m_view && m_view->hasWebView())
-        m_view->webProfile()->cookieStore()->deleteAllCookies();
+    if (isWindowLoaded() && rootView()->hasWebView())
+        rootView()->webProfile()->cookieStore()->deleteAllCookies();
 }
 
 // MARK: - Sheets
@@ -261,14 +250,15 @@ void SignInWindowController::backAction()
 
 void SignInWindowController::loginAction()
 {
-    URLTextFieldContainerView *field = m_view->webAuthenticationFormView()->domainTextFieldContainerView();
+    URLTextFieldContainerView *field
+        = rootView()->webAuthenticationFormView()->domainTextFieldContainerView();
     if (m_presenter)
         m_presenter->didEnterDomain(rawValue(field->selectedProtocol()), field->urlTextField()->text());
 }
 
 void SignInWindowController::loginBasicAuthAction()
 {
-    BasicAuthenticationFormView *form = m_view->basicAuthenticationFormView();
+    BasicAuthenticationFormView *form = rootView()->basicAuthenticationFormView();
     URLTextFieldContainerView *field = form->domainTextFieldContainerView();
     const QString domain = field->urlTextField()->text();
     const QString username = form->usernameTextField()->text();
@@ -292,7 +282,7 @@ void SignInWindowController::switchToDefaultAuthAction()
 
 void SignInWindowController::controlTextDidChange(const QString &text)
 {
-    RoundedButton *button = m_view->webAuthenticationFormView()->loginButton();
+    RoundedButton *button = rootView()->webAuthenticationFormView()->loginButton();
     button->setEnabled(!text.isEmpty());
     auto *effect = qobject_cast<QGraphicsOpacityEffect *>(button->graphicsEffect());
     if (!effect) {

@@ -1,27 +1,26 @@
 #pragma once
 
 #include "Modules/SignInWindow/SignInWindowProtocols.h"
+#include "Modules/SignInWindow/Views/SignInWindowView.h"
+#include "UI/BaseWindowController.h"
 
-#include <QObject>
-#include <QPointer>
 #include <QSize>
-#include <QWidget>
 
 #include <memory>
 
 class QWebEngineLoadingInfo;
-class SignInWindowView;
 
 // Owns the sign-in window: builds it on first use, connects the view's controls to the
 // presenter, forwards the web view's load notices and cookies, and shows whatever state the
 // presenter asks for, at that state's fixed window size. It decides nothing about the
 // sign-in itself.
-class SignInWindowController final : public QObject, public SignInWindowControllerProtocol
+class SignInWindowController final : public BaseWindowController<SignInWindowView>,
+                                     public SignInWindowControllerProtocol
 {
     Q_OBJECT
 
 public:
-    SignInWindowController();
+    explicit SignInWindowController(QObject *parent = nullptr);
     ~SignInWindowController() override;
 
     void setPresenter(std::shared_ptr<SignInWindowPresenterProtocol> presenter)
@@ -29,12 +28,6 @@ public:
         m_presenter = std::move(presenter);
     }
     const std::shared_ptr<SignInWindowPresenterProtocol> &presenter() const { return m_presenter; }
-
-    // The window ("Windows.signInWindow"), built on first use. Its owner shows it on its
-    // own or as a sheet (a window-modal child of a main window).
-    QWidget *window();
-    bool isWindowLoaded() const { return m_window; }
-    SignInWindowView *rootView();
 
     // The window's size in a state.
     static QSize windowSize(const SignInWindowState &state);
@@ -49,8 +42,13 @@ public:
     void askToConfirm(const QString &title, const QString &message, const QString &confirmTitle,
         std::function<void(bool confirmed)> answer) override;
 
+protected:
+    // The window ("Windows.signInWindow"), built on first use; its owner shows it on its own
+    // or as a sheet (a window-modal child of a main window).
+    QMainWindow *makeWindow() override;
+    void windowDidLoad() override;
+
 private:
-    void windowDidLoad();
     void connectWebView();
     void resizeWindow(const QSize &size);
     void applyElements(const SignInWindowState &state);
@@ -64,7 +62,5 @@ private:
     void webViewLoadingChanged(const QWebEngineLoadingInfo &info);
 
     std::shared_ptr<SignInWindowPresenterProtocol> m_presenter;
-    QPointer<QWidget> m_window;
-    SignInWindowView *m_view = nullptr;
     bool m_webViewConnected = false;
 };

@@ -127,7 +127,12 @@ QRect SignInWindowView::webViewFrame() const
     return QRect(0, top, width(), std::max(0, height() - top));
 }
 
-void SignInWindowView::setupConstraints()
+void SignInWindowView::setupConstraints(QObject *)
+{
+    layoutElements();
+}
+
+void SignInWindowView::layoutElements()
 {
     const QSize logoSize = m_zuvoLogoImageView->sizeHint();
     m_zuvoLogoImageView->setGeometry(
@@ -161,7 +166,7 @@ void SignInWindowView::setupConstraints()
 void SignInWindowView::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    setupConstraints();
+    layoutElements();
 }
 
 void SignInWindowView::paintEvent(QPaintEvent *)

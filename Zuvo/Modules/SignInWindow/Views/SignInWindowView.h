@@ -1,6 +1,8 @@
 #pragma once
 
+#include "UI/RootView.h"
 #include <QPointer>
+
 #include <QWidget>
 
 class BasicAuthenticationFormView;
@@ -15,7 +17,7 @@ class WebAuthenticationFormView;
 // pinned to the bottom edge, a back button, a spinner, and the web view in which the site's
 // own sign-in page is shown. It only builds and places these; the window controller shows,
 // hides and fills them.
-class SignInWindowView final : public QWidget
+class SignInWindowView final : public QWidget, public RootView
 {
     Q_OBJECT
 
@@ -40,8 +42,13 @@ public:
     void showWebView();
     void removeWebView();
 
-    // Lays the elements out again (after a change of the error text).
-    void setupConstraints();
+    // Places the elements for the view's size; again after a change of the error text.
+    void layoutElements();
+
+    // RootView: the elements are placed from the start and on every resize; the colours
+    // follow the palette (light or dark).
+    void setupConstraints(QObject *viewController) override;
+    void setupAppearance() override;
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -49,7 +56,6 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    void setupAppearance();
     QRect webViewFrame() const;
 
     QLabel *m_zuvoLogoImageView = nullptr;

@@ -87,7 +87,10 @@ public:
         : m_container(&container)
     { }
     ManagedObjectContext *mainManagedObjectContext() const override { return m_container->viewContext(); }
-    ManagedObjectContext *workerManagedObjectContext() const override { return m_container->backgroundContext(); }
+    ManagedObjectContext *workerManagedObjectContext() const override
+    {
+        return m_container->backgroundContext();
+    }
 
 private:
     PersistentContainer *m_container;
@@ -149,10 +152,11 @@ const QString &storePath()
             Issue *issue = Issue::insertNew(context);
             issue->setId(100000 + i);
             issue->setKey(QStringLiteral("BENCH-%1").arg(i));
-            issue->setSummary(i % 3 ? QStringLiteral("A short summary %1").arg(i)
-                                    : QStringLiteral("A longer summary of issue %1 that needs the two lines a card "
-                                                     "shows and goes on past them")
-                                          .arg(i));
+            issue->setSummary(i % 3
+                    ? QStringLiteral("A short summary %1").arg(i)
+                    : QStringLiteral("A longer summary of issue %1 that needs the two lines a card "
+                                     "shows and goes on past them")
+                          .arg(i));
             issue->setLexoRank(QStringLiteral("0|i%1:").arg(i, 6, 10, QLatin1Char('0')));
             issue->setIssueType(type);
             issue->setPriority(priority);
@@ -190,8 +194,8 @@ struct OpenBoard
         const auto board = Board::find(boardId, *container->viewContext());
         if (!board || !board.value())
             return false;
-        presenter = KanbanWireframe::createModule(std::make_shared<FakeJiraClient>(), nullptr,
-                                                  std::make_shared<Stack>(*container));
+        presenter = KanbanWireframe::createModule(
+            std::make_shared<FakeJiraClient>(), nullptr, std::make_shared<Stack>(*container));
         window = std::make_unique<QWidget>();
         // Wide enough for the six columns.
         window->resize(1820, 1000);
@@ -232,7 +236,8 @@ int runChild(const QByteArray &mode, const QString &path)
         if (!container.load().ok())
             return 1;
         FetchRequest request = Issue::fetchRequest();
-        request.setPredicate(Predicate::fromFormat(QStringLiteral("ANY columns.board.id = %@"), {QVariant(boardId)}));
+        request.setPredicate(
+            Predicate::fromFormat(QStringLiteral("ANY columns.board.id = %@"), { QVariant(boardId) }));
         const auto fetched = container.viewContext()->fetch<Issue>(request);
         if (!fetched || fetched.value().size() != cardCount)
             return 2;
@@ -268,7 +273,7 @@ double timeChild(const QByteArray &mode, const QString &until, QStringList &line
     environment.insert(QString::fromLatin1(modeVariable), QString::fromLatin1(mode));
     child.setProcessEnvironment(environment);
     child.setProgram(QCoreApplication::applicationFilePath());
-    child.setArguments({QStringLiteral("--benchmark_filter=BM_None")});
+    child.setArguments({ QStringLiteral("--benchmark_filter=BM_None") });
     QElapsedTimer timer;
     timer.start();
     child.start();
@@ -291,7 +296,7 @@ double timeChild(const QByteArray &mode, const QString &until, QStringList &line
     child.waitForFinished(30000);
     if (elapsed < 0)
         std::fprintf(stderr, "child %s: exit %d, %s\n", mode.constData(), child.exitCode(),
-                     child.readAllStandardError().constData());
+            child.readAllStandardError().constData());
     return elapsed;
 }
 
@@ -363,8 +368,7 @@ void BM_None(benchmark::State &state)
         std::fflush(stdout);
         std::_Exit(status);
     }
-    for (auto _ : state) {
-    }
+    for (auto _ : state) { }
 }
 BENCHMARK(BM_None)->Iterations(1);
 

@@ -26,7 +26,11 @@ AppLifecycle::AppLifecycle(ApplicationWindows &windows, Dependencies dependencie
     Q_ASSERT(m_dependencies.settings);
 }
 
-AppLifecycle::~AppLifecycle() = default;
+AppLifecycle::~AppLifecycle()
+{
+    if (CoreDataStackController *store = m_store.peek().get(); store && CoreDataStackController::current() == store)
+        CoreDataStackController::setCurrent(nullptr);
+}
 
 std::unique_ptr<CoreDataStackController> AppLifecycle::defaultStore()
 {
@@ -69,6 +73,8 @@ void AppLifecycle::applicationDidFinishLaunching()
         return;
     }
     ZuvoDataKit::configure(store->mainManagedObjectContext());
+    // The modules reach the store's contexts through the current controller.
+    CoreDataStackController::setCurrent(store);
 
     showFirstWindow();
 

@@ -4,13 +4,13 @@
 #include "Model/Column.h"
 #include "Model/Issue.h"
 #include "Model/Status.h"
-#include "Persistence/ManagedObjectContext.h"
 #include "Modules/Kanban/KanbanMainWindowPresenterProtocol.h"
 #include "Modules/Kanban/KanbanPresenterDelegate.h"
 #include "Modules/Kanban/KanbanViewControllerProtocol.h"
 #include "Modules/KanbanColumn/IssueArrayController.h"
 #include "Modules/KanbanColumn/KanbanColumnPresenterProtocol.h"
 #include "Modules/QuickFiltersTitlebar/QuickFiltersTitlebarPresenterProtocol.h"
+#include "Persistence/ManagedObjectContext.h"
 #include "Services/Analytics.h"
 
 #include <QObject>
@@ -25,7 +25,7 @@ namespace {
 QList<Column *> sortedByOrder(QList<Column *> columns)
 {
     std::stable_sort(columns.begin(), columns.end(),
-                     [](const Column *a, const Column *b) { return a->order() < b->order(); });
+        [](const Column *a, const Column *b) { return a->order() < b->order(); });
     return columns;
 }
 
@@ -95,12 +95,14 @@ void KanbanPresenter::reloadColumns()
 bool KanbanPresenter::columnsDiffer(const QList<Column *> &columns) const
 {
     KanbanViewControllerProtocol *view = viewControllerProtocol();
-    if (!view || view->columnCount() != m_columnPresenters.size() || columns.size() != m_columnPresenters.size())
+    if (!view || view->columnCount() != m_columnPresenters.size()
+        || columns.size() != m_columnPresenters.size())
         return true;
     QSet<const Column *> shown;
     for (const auto &presenter : m_columnPresenters)
         shown.insert(presenter->column());
-    return std::any_of(columns.cbegin(), columns.cend(), [&shown](const Column *column) { return !shown.contains(column); });
+    return std::any_of(
+        columns.cbegin(), columns.cend(), [&shown](const Column *column) { return !shown.contains(column); });
 }
 
 void KanbanPresenter::buildColumnModules(Board *board, const QList<Column *> &columns)
@@ -112,11 +114,13 @@ void KanbanPresenter::buildColumnModules(Board *board, const QList<Column *> &co
     if (view)
         view->removeAllColumns();
     m_columnPresenters.clear();
-    const std::shared_ptr<JiraAPIClientProtocol> client = m_interactor ? m_interactor->jiraAPIClient() : nullptr;
+    const std::shared_ptr<JiraAPIClientProtocol> client
+        = m_interactor ? m_interactor->jiraAPIClient() : nullptr;
     if (!client || !m_wireframe)
         return;
     for (Column *column : sortedByOrder(columns)) {
-        const KanbanColumnModule module = m_wireframe->createColumnModule(column, board, client, weak_from_this());
+        const KanbanColumnModule module
+            = m_wireframe->createColumnModule(column, board, client, weak_from_this());
         if (!module.presenter || !module.viewController)
             continue;
         m_columnPresenters.append(module.presenter);
@@ -151,8 +155,8 @@ void KanbanPresenter::refreshColumns()
     const std::optional<QString> searchText = window ? window->filterText() : std::nullopt;
     for (const auto &presenter : std::as_const(m_columnPresenters)) {
         (void)presenter->arrayController()->fetch();
-        presenter->filterIssues(quickFilters, presenter->selectedSprints(), searchText, presenter->selectedAssignees(),
-                                presenter->currentUser());
+        presenter->filterIssues(quickFilters, presenter->selectedSprints(), searchText,
+            presenter->selectedAssignees(), presenter->currentUser());
     }
 }
 
@@ -183,11 +187,11 @@ void KanbanPresenter::select(Issue *issue)
     if (!issue)
         return;
     for (const auto &presenter : std::as_const(m_columnPresenters))
-        presenter->arrayController()->setSelectedObjects({issue});
+        presenter->arrayController()->setSelectedObjects({ issue });
 }
 
-void KanbanPresenter::columnPresenterDidSelectIssues(KanbanColumnPresenterProtocol *columnPresenter,
-                                                     const QList<Issue *> &issues)
+void KanbanPresenter::columnPresenterDidSelectIssues(
+    KanbanColumnPresenterProtocol *columnPresenter, const QList<Issue *> &issues)
 {
     deselectIssues(columnPresenter);
     const auto window = mainWindowPresenter();
@@ -249,8 +253,8 @@ void KanbanPresenter::moveSelectionLeftOf(KanbanColumnPresenterProtocol *columnP
 
 // MARK: - Drops
 
-void KanbanPresenter::columnPresenterDidAcceptDrop(KanbanColumnPresenterProtocol *columnPresenter,
-                                                   const QList<Issue *> &issues, int row)
+void KanbanPresenter::columnPresenterDidAcceptDrop(
+    KanbanColumnPresenterProtocol *columnPresenter, const QList<Issue *> &issues, int row)
 {
     if (!columnPresenter)
         return;
@@ -358,6 +362,6 @@ void KanbanPresenter::reassignColumns(Issue *issue)
         if (!self || !again || again->isDeleted())
             return;
         for (const auto &presenter : std::as_const(self->m_columnPresenters))
-            presenter->arrayController()->setSelectedObjects({again});
+            presenter->arrayController()->setSelectedObjects({ again });
     });
 }

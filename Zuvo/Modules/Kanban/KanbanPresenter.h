@@ -33,13 +33,25 @@ public:
     // Held while it exists (its widget is owned by the window it is shown in).
     void setViewController(KanbanViewControllerProtocol *viewController, QObject *object);
     KanbanViewControllerProtocol *viewControllerProtocol() const;
-    void setInteractor(std::shared_ptr<KanbanInteractorInputProtocol> interactor) { m_interactor = std::move(interactor); }
-    void setWireframe(std::shared_ptr<KanbanWireframeProtocol> wireframe) { m_wireframe = std::move(wireframe); }
-    void setDelegate(const std::weak_ptr<KanbanPresenterDelegate> &delegate) override { m_delegate = delegate; }
+    void setInteractor(std::shared_ptr<KanbanInteractorInputProtocol> interactor)
+    {
+        m_interactor = std::move(interactor);
+    }
+    void setWireframe(std::shared_ptr<KanbanWireframeProtocol> wireframe)
+    {
+        m_wireframe = std::move(wireframe);
+    }
+    void setDelegate(const std::weak_ptr<KanbanPresenterDelegate> &delegate) override
+    {
+        m_delegate = delegate;
+    }
 
     Board *board() const { return m_board; }
     // In the columns' order; entry i is the view controller's slot i.
-    const QList<std::shared_ptr<KanbanColumnPresenterProtocol>> &columnPresenters() const { return m_columnPresenters; }
+    const QList<std::shared_ptr<KanbanColumnPresenterProtocol>> &columnPresenters() const
+    {
+        return m_columnPresenters;
+    }
 
     QObject *viewController() const override;
     void show(Board *board) override;
@@ -60,17 +72,20 @@ public:
     QList<QuickFilter *> selectedQuickFilters() const;
 
     // KanbanColumnPresenterDelegate
-    std::shared_ptr<KanbanPresenterDelegate> kanbanPresenterDelegate() const override { return m_delegate.lock(); }
+    std::shared_ptr<KanbanPresenterDelegate> kanbanPresenterDelegate() const override
+    {
+        return m_delegate.lock();
+    }
     void moveSelectionLeftOf(KanbanColumnPresenterProtocol *columnPresenter, int visibleRow) override;
     void moveSelectionRightOf(KanbanColumnPresenterProtocol *columnPresenter, int visibleRow) override;
     void reloadBacklogAndIssueDetails(const QList<Issue *> &issues) override;
     void stopAutoscroll() override;
-    void columnPresenterDidSelectIssues(KanbanColumnPresenterProtocol *columnPresenter,
-                                        const QList<Issue *> &issues) override;
+    void columnPresenterDidSelectIssues(
+        KanbanColumnPresenterProtocol *columnPresenter, const QList<Issue *> &issues) override;
     void columnDidClickOutsideRows() override;
     bool columnPresenterHandlesKeyDown(KanbanColumnPresenterProtocol *columnPresenter, int key) override;
-    void columnPresenterDidAcceptDrop(KanbanColumnPresenterProtocol *columnPresenter, const QList<Issue *> &issues,
-                                      int row) override;
+    void columnPresenterDidAcceptDrop(
+        KanbanColumnPresenterProtocol *columnPresenter, const QList<Issue *> &issues, int row) override;
     void openIssueInNewWindow(Issue *issue) override;
     void autoscroll(const QPoint &draggingLocation) override;
 

@@ -56,7 +56,7 @@ public:
     // Builds a column module for one column of the board with the client; the module's
     // presenter reports to the delegate.
     virtual KanbanColumnModule createColumnModule(Column *column, Board *board,
-                                                  std::shared_ptr<JiraAPIClientProtocol> jiraAPIClient,
-                                                  const std::weak_ptr<KanbanColumnPresenterDelegate> &delegate)
+        std::shared_ptr<JiraAPIClientProtocol> jiraAPIClient,
+        const std::weak_ptr<KanbanColumnPresenterDelegate> &delegate)
         = 0;
 };

@@ -47,8 +47,8 @@ std::optional<QUrl> iconURL(const QString &text)
 
 } // namespace
 
-IssueCardTableCellViewModel::IssueCardTableCellViewModel(Issue *issue, bool showEpics, bool showLabels,
-                                                         bool showDueDate, bool showPriority, const QDate &today)
+IssueCardTableCellViewModel::IssueCardTableCellViewModel(
+    Issue *issue, bool showEpics, bool showLabels, bool showDueDate, bool showPriority, const QDate &today)
     : m_issue(issue)
     , m_showPriority(showPriority)
 {
@@ -56,11 +56,12 @@ IssueCardTableCellViewModel::IssueCardTableCellViewModel(Issue *issue, bool show
         return;
     if (showEpics) {
         if (const Epic *epic = issue->epic(); epic && !epic->name().isNull())
-            m_collectionViewItems.append({Kind::epic, epic->name()});
+            m_collectionViewItems.append({ Kind::epic, epic->name() });
     }
     if (showDueDate) {
         if (const QDateTime dueDate = issue->dueDate(); dueDate.isValid())
-            m_collectionViewItems.append({Kind::dueDate, RelativeDateFormatter::relativeDate().stringFrom(dueDate, today)});
+            m_collectionViewItems.append(
+                { Kind::dueDate, RelativeDateFormatter::relativeDate().stringFrom(dueDate, today) });
     }
     if (showLabels) {
         QStringList names;
@@ -72,7 +73,7 @@ IssueCardTableCellViewModel::IssueCardTableCellViewModel(Issue *issue, bool show
         // Plain ordering of the texts: capitals before small letters.
         std::sort(names.begin(), names.end());
         for (const QString &name : std::as_const(names))
-            m_collectionViewItems.append({Kind::label, name});
+            m_collectionViewItems.append({ Kind::label, name });
     }
 }
 
@@ -125,7 +126,7 @@ std::optional<QUrl> IssueCardTableCellViewModel::priorityIconURL() const
 bool IssueCardTableCellViewModel::hasChip(Kind kind) const
 {
     return std::any_of(m_collectionViewItems.cbegin(), m_collectionViewItems.cend(),
-                       [kind](const IssueCardCollectionViewItem &item) { return item.kind == kind; });
+        [kind](const IssueCardCollectionViewItem &item) { return item.kind == kind; });
 }
 
 bool IssueCardTableCellViewModel::hasEpicChip() const

@@ -19,8 +19,8 @@ class IssueCardTableCellViewModel
 {
 public:
     // `today` names the day the due date is written against ("Today", "Tomorrow").
-    IssueCardTableCellViewModel(Issue *issue, bool showEpics, bool showLabels, bool showDueDate, bool showPriority,
-                                const QDate &today = QDate::currentDate());
+    IssueCardTableCellViewModel(Issue *issue, bool showEpics, bool showLabels, bool showDueDate,
+        bool showPriority, const QDate &today = QDate::currentDate());
     virtual ~IssueCardTableCellViewModel() = default;
 
     Issue *issue() const { return m_issue; }

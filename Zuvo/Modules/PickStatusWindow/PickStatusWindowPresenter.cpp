@@ -2,14 +2,13 @@
 
 #include "Model/Status.h"
 
-PickStatusWindowPresenter::PickStatusWindowPresenter(QList<Issue *> issues, int index, QList<Status *> status,
-                                                     Column *fromColumn)
+PickStatusWindowPresenter::PickStatusWindowPresenter(
+    QList<Issue *> issues, int index, QList<Status *> status, Column *fromColumn)
     : m_issues(std::move(issues))
     , m_index(index)
     , m_status(std::move(status))
     , m_fromColumn(fromColumn)
-{
-}
+{ }
 
 void PickStatusWindowPresenter::setWindowController(PickStatusWindowControllerProtocol *windowController)
 {

@@ -18,8 +18,14 @@ public:
 
     // The window holds the presenter; the presenter holds the window weakly.
     void setWindowController(PickStatusWindowControllerProtocol *windowController);
-    void setInteractor(std::shared_ptr<PickStatusWindowInteractorInputProtocol> interactor) { m_interactor = std::move(interactor); }
-    void setWireframe(std::shared_ptr<PickStatusWindowWireframeProtocol> wireframe) { m_wireframe = std::move(wireframe); }
+    void setInteractor(std::shared_ptr<PickStatusWindowInteractorInputProtocol> interactor)
+    {
+        m_interactor = std::move(interactor);
+    }
+    void setWireframe(std::shared_ptr<PickStatusWindowWireframeProtocol> wireframe)
+    {
+        m_wireframe = std::move(wireframe);
+    }
     const std::shared_ptr<PickStatusWindowWireframeProtocol> &wireframe() const { return m_wireframe; }
 
     const QList<Issue *> &issues() const { return m_issues; }

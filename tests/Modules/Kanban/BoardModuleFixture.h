@@ -38,7 +38,10 @@ public:
         : m_container(&container)
     { }
     ManagedObjectContext *mainManagedObjectContext() const override { return m_container->viewContext(); }
-    ManagedObjectContext *workerManagedObjectContext() const override { return m_container->backgroundContext(); }
+    ManagedObjectContext *workerManagedObjectContext() const override
+    {
+        return m_container->backgroundContext();
+    }
 
 private:
     PersistentContainer *m_container;
@@ -49,7 +52,10 @@ class RecordingWindow final : public KanbanMainWindowPresenterProtocol
 public:
     std::optional<QString> filterText() const override { return std::nullopt; }
     std::optional<SortDescriptor> sortDescriptor() const override { return std::nullopt; }
-    std::shared_ptr<QuickFiltersTitlebarPresenterProtocol> quickFilterPresenter() const override { return nullptr; }
+    std::shared_ptr<QuickFiltersTitlebarPresenterProtocol> quickFilterPresenter() const override
+    {
+        return nullptr;
+    }
     void setLoading(bool) override { ++loaders; }
     void hideLoader() override { --loaders; }
     void issueDidDelete(Issue *issue) override { calls.append(QStringLiteral("deleted ") + issue->key()); }
@@ -61,7 +67,8 @@ public:
     }
     void openIssueWindow(Issue *issue, bool reload) override
     {
-        calls.append(QStringLiteral("open ") + issue->key() + (reload ? QStringLiteral(" reload") : QString()));
+        calls.append(
+            QStringLiteral("open ") + issue->key() + (reload ? QStringLiteral(" reload") : QString()));
     }
 
     QStringList calls;
@@ -86,7 +93,8 @@ protected:
     void SetUp() override
     {
         StoreTest::SetUp();
-        Settings::setStandard(std::make_shared<Settings>(m_settingsDir.filePath(QStringLiteral("settings.ini"))));
+        Settings::setStandard(
+            std::make_shared<Settings>(m_settingsDir.filePath(QStringLiteral("settings.ini"))));
         stack = std::make_shared<Stack>(container());
         board = Board::create(QStringLiteral("Board"), 1, context());
         board->setRankCustomFieldKey(QStringLiteral("customfield_10019"));
@@ -94,9 +102,9 @@ protected:
         progressStatus = status(3, QStringLiteral("In Progress"), QStringLiteral("indeterminate"));
         doneStatus = status(5, QStringLiteral("Done"), QStringLiteral("done"));
         closedStatus = status(6, QStringLiteral("Closed"), QStringLiteral("done"));
-        todo = column(11, QStringLiteral("To Do"), 0, {todoStatus});
-        progress = column(12, QStringLiteral("In Progress"), 1, {progressStatus});
-        done = column(13, QStringLiteral("Done"), 2, {doneStatus, closedStatus});
+        todo = column(11, QStringLiteral("To Do"), 0, { todoStatus });
+        progress = column(12, QStringLiteral("In Progress"), 1, { progressStatus });
+        done = column(13, QStringLiteral("Done"), 2, { doneStatus, closedStatus });
         answerWrites();
     }
 
@@ -128,7 +136,7 @@ protected:
         made->addToColumns(in);
         if (!in->status().isEmpty())
             made->setStatus(*std::min_element(in->status().cbegin(), in->status().cend(),
-                                              [](Status *a, Status *b) { return a->id() < b->id(); }));
+                [](Status *a, Status *b) { return a->id() < b->id(); }));
         return made;
     }
 
@@ -149,13 +157,15 @@ protected:
     void answerWrites()
     {
         using Answer = FakeJiraClient::Answer;
-        client->handle(QStringLiteral("transitionIssue"),
-                       [](const FakeJiraClient::Call &) { return Answer {QByteArray(), 204, std::nullopt}; });
-        client->handle(QStringLiteral("rank"),
-                       [](const FakeJiraClient::Call &) { return Answer {QByteArray(), 204, std::nullopt}; });
+        client->handle(QStringLiteral("transitionIssue"), [](const FakeJiraClient::Call &) {
+            return Answer { QByteArray(), 204, std::nullopt };
+        });
+        client->handle(QStringLiteral("rank"), [](const FakeJiraClient::Call &) {
+            return Answer { QByteArray(), 204, std::nullopt };
+        });
         client->handle(QStringLiteral("search"), [](const FakeJiraClient::Call &) {
-            return Answer {QByteArrayLiteral(R"({"startAt":0,"maxResults":50,"total":0,"issues":[]})"), 200,
-                           std::nullopt};
+            return Answer { QByteArrayLiteral(R"({"startAt":0,"maxResults":50,"total":0,"issues":[]})"), 200,
+                std::nullopt };
         });
     }
 
@@ -182,13 +192,19 @@ protected:
         QCoreApplication::processEvents();
     }
 
-    KanbanViewController *boardView() const { return qobject_cast<KanbanViewController *>(presenter->viewController()); }
+    KanbanViewController *boardView() const
+    {
+        return qobject_cast<KanbanViewController *>(presenter->viewController());
+    }
     KanbanColumnViewController *columnController(int index) const
     {
         return qobject_cast<KanbanColumnViewController *>(boardView()->column(index));
     }
     KanbanColumnTableView *table(int index) const { return columnController(index)->rootView()->tableView(); }
-    KanbanColumnPresenterProtocol *columnPresenter(int index) const { return presenter->columnPresenters().at(index).get(); }
+    KanbanColumnPresenterProtocol *columnPresenter(int index) const
+    {
+        return presenter->columnPresenters().at(index).get();
+    }
     IssueArrayController *rows(int index) const { return columnPresenter(index)->arrayController(); }
     QStringList keys(int index) const
     {
@@ -203,7 +219,8 @@ protected:
         KanbanColumnTableView *list = table(index);
         const int count = list->model()->rowCount();
         if (row >= count) {
-            const QRect last = count ? list->visualRect(list->model()->index(count - 1, 0)) : QRect(0, 0, 1, 0);
+            const QRect last
+                = count ? list->visualRect(list->model()->index(count - 1, 0)) : QRect(0, 0, 1, 0);
             return QPoint(150, last.bottom() + 2);
         }
         return QPoint(150, list->visualRect(list->model()->index(row, 0)).top() + 2);

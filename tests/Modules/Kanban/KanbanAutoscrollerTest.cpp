@@ -1,5 +1,5 @@
-#include "Modules/Kanban/KanbanAutoscrollTarget.h"
 #include "Modules/Kanban/KanbanAutoscroller.h"
+#include "Modules/Kanban/KanbanAutoscrollTarget.h"
 
 #include <gtest/gtest.h>
 
@@ -39,13 +39,21 @@ void tick(KanbanAutoscroller &scroller)
 
 TEST(KanbanAutoscroller, ZonesAreFortyWideAndTheirInnerBorderDoesNotScroll)
 {
-    const struct {
+    const struct
+    {
         qreal x;
         Direction direction;
     } cases[] = {
-        {0, Direction::left},    {39, Direction::left},   {39.9, Direction::left}, {40, Direction::none},
-        {500, Direction::none},  {960, Direction::none},  {960.5, Direction::right}, {961, Direction::right},
-        {1000, Direction::right}, {-5, Direction::left},
+        { 0, Direction::left },
+        { 39, Direction::left },
+        { 39.9, Direction::left },
+        { 40, Direction::none },
+        { 500, Direction::none },
+        { 960, Direction::none },
+        { 960.5, Direction::right },
+        { 961, Direction::right },
+        { 1000, Direction::right },
+        { -5, Direction::left },
     };
     for (const auto &c : cases) {
         FakeScroll scroll;
@@ -64,14 +72,14 @@ TEST(KanbanAutoscroller, EachTickOfOneScrollMovesFiveMoreThanTheLastOnATenthOfAS
     EXPECT_EQ(scroller.autoscrollTimer().interval(), 100);
     for (int i = 0; i < 4; ++i)
         tick(scroller);
-    EXPECT_EQ(scroll.moves, (QList<qreal> {5, 10, 15, 20}));
+    EXPECT_EQ(scroll.moves, (QList<qreal> { 5, 10, 15, 20 }));
 
     scroll.moves.clear();
     scroller.autoscroll(10);
     for (int i = 0; i < 3; ++i)
         tick(scroller);
     // The change of direction starts over at 5.
-    EXPECT_EQ(scroll.moves, (QList<qreal> {-5, -10, -15}));
+    EXPECT_EQ(scroll.moves, (QList<qreal> { -5, -10, -15 }));
 }
 
 TEST(KanbanAutoscroller, UpdatesInTheZoneKeepTheTimerAndTheGrownOffsetLeavingTheZonesStartsOver)
@@ -84,7 +92,7 @@ TEST(KanbanAutoscroller, UpdatesInTheZoneKeepTheTimerAndTheGrownOffsetLeavingThe
     scroller.autoscroll(985); // the pointer moves on inside the zone
     EXPECT_EQ(scroller.direction(), Direction::right);
     tick(scroller);
-    EXPECT_EQ(scroll.moves, (QList<qreal> {5, 10, 15}));
+    EXPECT_EQ(scroll.moves, (QList<qreal> { 5, 10, 15 }));
 
     scroller.autoscroll(500);
     EXPECT_EQ(scroller.direction(), Direction::none);
@@ -92,7 +100,7 @@ TEST(KanbanAutoscroller, UpdatesInTheZoneKeepTheTimerAndTheGrownOffsetLeavingThe
     scroll.moves.clear();
     scroller.autoscroll(980);
     tick(scroller);
-    EXPECT_EQ(scroll.moves, (QList<qreal> {5}));
+    EXPECT_EQ(scroll.moves, (QList<qreal> { 5 }));
 
     scroller.stopAutoscroll();
     EXPECT_FALSE(scroller.autoscrollTimer().isActive());
@@ -108,7 +116,7 @@ TEST(KanbanAutoscroller, StopsExactlyAtEitherEdgeAndNeverRunsPastIt)
     for (int i = 0; i < 5; ++i)
         tick(scroller);
     EXPECT_EQ(scroll.offset, 600);
-    EXPECT_EQ(scroll.moves, (QList<qreal> {5, 5}));
+    EXPECT_EQ(scroll.moves, (QList<qreal> { 5, 5 }));
     EXPECT_FALSE(scroller.autoscrollTimer().isActive());
 
     // A new update in the zone at the end starts the timer, whose tick stops it again.
@@ -123,7 +131,7 @@ TEST(KanbanAutoscroller, StopsExactlyAtEitherEdgeAndNeverRunsPastIt)
     for (int i = 0; i < 5; ++i)
         tick(scroller);
     EXPECT_EQ(scroll.offset, 0);
-    EXPECT_EQ(scroll.moves, (QList<qreal> {-5, -7}));
+    EXPECT_EQ(scroll.moves, (QList<qreal> { -5, -7 }));
     EXPECT_FALSE(scroller.autoscrollTimer().isActive());
 }
 

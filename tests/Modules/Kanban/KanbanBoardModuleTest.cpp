@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QToolButton>
 
 namespace {
@@ -45,7 +46,8 @@ TEST_F(BoardModuleTest, ShowsOneColumnPerColumnInOrderWithItsHeaderAndCollapsedS
     const QList<Column *> shown = columnsOf(*presenter);
     ASSERT_EQ(shown.size(), 3);
     EXPECT_EQ(shown.last(), done);
-    EXPECT_TRUE((shown.first() == todo && shown.at(1) == progress) || (shown.first() == progress && shown.at(1) == todo));
+    EXPECT_TRUE((shown.first() == todo && shown.at(1) == progress)
+        || (shown.first() == progress && shown.at(1) == todo));
     EXPECT_EQ(boardView()->columnCount(), 3);
     EXPECT_TRUE(boardView()->isColumnCollapsed(2));
     EXPECT_FALSE(boardView()->isColumnCollapsed(0));
@@ -62,7 +64,7 @@ TEST_F(BoardModuleTest, ShowsOneColumnPerColumnInOrderWithItsHeaderAndCollapsedS
     EXPECT_EQ(view->width(), 300);
     EXPECT_EQ(view->tableView()->geometry().top(), 50);
     EXPECT_EQ(view->addIssueButton()->geometry(), QRect(300 - 11 - 33, 13, 33, 20));
-    EXPECT_EQ(keys(todoIndex), (QStringList {QStringLiteral("A-1"), QStringLiteral("A-2")}));
+    EXPECT_EQ(keys(todoIndex), (QStringList { QStringLiteral("A-1"), QStringLiteral("A-2") }));
 }
 
 TEST_F(BoardModuleTest, ReloadKeepsTheModulesUnlessAColumnCameOrWentShowingRebuilds)
@@ -106,19 +108,19 @@ TEST_F(BoardModuleTest, TheSelectionStaysInOneColumnAndReachesTheWindow)
     RecordingWindow &window = *mainView->window;
 
     rows(0)->setSelectionIndex(0);
-    EXPECT_EQ(window.calls, QStringList {QStringLiteral("select A-1")});
-    EXPECT_EQ(mainView->calls, QStringList {QStringLiteral("deselectBacklog")});
+    EXPECT_EQ(window.calls, QStringList { QStringLiteral("select A-1") });
+    EXPECT_EQ(mainView->calls, QStringList { QStringLiteral("deselectBacklog") });
     rows(1)->setSelectionIndex(0);
     EXPECT_TRUE(rows(0)->selectionIndexes().isEmpty());
     EXPECT_EQ(window.calls.last(), QStringLiteral("select A-3"));
 
     // Two cards of one column: the detail pane goes.
-    rows(0)->setSelectedObjects({a, b});
+    rows(0)->setSelectedObjects({ a, b });
     EXPECT_EQ(window.calls.last(), QStringLiteral("hideIssueDetail"));
     EXPECT_TRUE(rows(1)->selectionIndexes().isEmpty());
 
     presenter->select(b);
-    EXPECT_EQ(rows(0)->selectedObjects(), QList<Issue *> {b});
+    EXPECT_EQ(rows(0)->selectedObjects(), QList<Issue *> { b });
     EXPECT_TRUE(rows(1)->selectionIndexes().isEmpty());
     presenter->deselectAllIssues();
     EXPECT_TRUE(rows(0)->selectionIndexes().isEmpty());
@@ -132,7 +134,7 @@ TEST_F(BoardModuleTest, TheSelectionStaysInOneColumnAndReachesTheWindow)
     rows(0)->setSelectionIndex(1);
     window.calls.clear();
     QTest::mouseClick(table(0)->viewport(), Qt::LeftButton, {}, QPoint(5, 560));
-    EXPECT_EQ(window.calls, QStringList {QStringLiteral("hideIssueDetail")});
+    EXPECT_EQ(window.calls, QStringList { QStringLiteral("hideIssueDetail") });
     EXPECT_TRUE(rows(0)->selectionIndexes().isEmpty());
 
     // A double click opens the card in its own window.
@@ -149,13 +151,17 @@ TEST_F(BoardModuleTest, ArrowsCrossToTheNeighbouringColumnButNotPastTheEnds)
     card(4, QStringLiteral("A-4"), progress);
     card(5, QStringLiteral("A-5"), done);
     open();
-    const struct {
+    const struct
+    {
         int column;
         int key;
         bool taken;
     } cases[] = {
-        {0, Qt::Key_Left, false}, {0, Qt::Key_Right, true}, {1, Qt::Key_Left, true},
-        {2, Qt::Key_Right, false}, {1, Qt::Key_Down, false},
+        { 0, Qt::Key_Left, false },
+        { 0, Qt::Key_Right, true },
+        { 1, Qt::Key_Left, true },
+        { 2, Qt::Key_Right, false },
+        { 1, Qt::Key_Down, false },
     };
     for (const auto &c : cases)
         EXPECT_EQ(presenter->columnPresenterHandlesKeyDown(columnPresenter(c.column), c.key), c.taken)
@@ -187,7 +193,7 @@ TEST_F(BoardModuleTest, ACardDraggedToAnotherColumnMovesThereWithOneTransitionRe
     rows(0)->setSelectionIndex(0);
     std::unique_ptr<QMimeData> data(table(0)->dragData());
     ASSERT_TRUE(data);
-    EXPECT_EQ(columnPresenter(0)->dragSourceRowIndexes(), std::optional<QList<int>>(QList<int> {0}));
+    EXPECT_EQ(columnPresenter(0)->dragSourceRowIndexes(), std::optional<QList<int>>(QList<int> { 0 }));
 
     // Over In Progress: the middle of a card takes no drop, the gap above it does.
     const QPoint onCard = table(1)->visualRect(rows(1)->index(0, 0)).center();
@@ -200,17 +206,42 @@ TEST_F(BoardModuleTest, ACardDraggedToAnotherColumnMovesThereWithOneTransitionRe
 
     EXPECT_TRUE(table(1)->dropAt(data.get(), table(0), above(1, 0)));
     columnController(0)->draggingSessionEnded();
-    EXPECT_EQ(keys(1), (QStringList {QStringLiteral("A-1"), QStringLiteral("A-3")}));
+    EXPECT_EQ(keys(1), (QStringList { QStringLiteral("A-1"), QStringLiteral("A-3") }));
     EXPECT_FALSE(a->columns().contains(todo));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !client->calls(QStringLiteral("transitionIssue")).isEmpty(); }));
     settle(100);
     const auto transitions = client->calls(QStringLiteral("transitionIssue"));
     ASSERT_EQ(transitions.size(), 1);
-    EXPECT_EQ(transitions.first().arguments, (QStringList {QStringLiteral("1"), QStringLiteral("21")}));
+    EXPECT_EQ(transitions.first().arguments, (QStringList { QStringLiteral("1"), QStringLiteral("21") }));
     EXPECT_FALSE(columnPresenter(0)->dragSourceRowIndexes());
     EXPECT_EQ(boardView()->autoscroller()->direction(), KanbanAutoscroller::Direction::none);
     settle(50);
-    EXPECT_EQ(keys(0), QStringList {QStringLiteral("A-2")});
+    EXPECT_EQ(keys(0), QStringList { QStringLiteral("A-2") });
+}
+
+TEST_F(BoardModuleTest, PressingACardAndMovingAwayStartsADragOfIt)
+{
+    card(1, QStringLiteral("A-1"), todo);
+    card(2, QStringLiteral("A-2"), todo);
+    open();
+    QSignalSpy started(table(0), &KanbanColumnTableView::dragStarted);
+    QWidget *viewport = table(0)->viewport();
+    const QPoint onB = table(0)->visualRect(rows(0)->index(1, 0)).center();
+    QTest::mousePress(viewport, Qt::LeftButton, {}, onB);
+    QTest::mouseMove(viewport, onB + QPoint(1, 1));
+    EXPECT_EQ(started.size(), 0) << "not before the pointer has moved far enough";
+    QTest::mouseMove(viewport, onB + QPoint(40, 0));
+    EXPECT_EQ(started.size(), 1);
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, onB + QPoint(40, 0));
+    EXPECT_EQ(rows(0)->selectionIndexes(), QList<int> { 1 });
+    // The drag has ended: nothing is remembered of it.
+    EXPECT_FALSE(columnPresenter(0)->dragSourceRowIndexes());
+
+    // Pressed below the cards, a move drags nothing.
+    QTest::mousePress(viewport, Qt::LeftButton, {}, QPoint(150, 500));
+    QTest::mouseMove(viewport, QPoint(190, 500));
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, QPoint(190, 500));
+    EXPECT_EQ(started.size(), 1);
 }
 
 TEST_F(BoardModuleTest, DropsTheBoardDoesNotRoute)
@@ -220,11 +251,11 @@ TEST_F(BoardModuleTest, DropsTheBoardDoesNotRoute)
     addTransition(a, 21, progressStatus);
     open();
     // A drop on the column the cards came from is that column's own reorder.
-    presenter->columnPresenterDidAcceptDrop(columnPresenter(0), {a}, 2);
+    presenter->columnPresenterDidAcceptDrop(columnPresenter(0), { a }, 2);
     // Issues no column holds.
     Issue *loose = issue(9, QStringLiteral("A-9"));
     addTransition(loose, 22, progressStatus);
-    presenter->columnPresenterDidAcceptDrop(columnPresenter(1), {loose}, 0);
+    presenter->columnPresenterDidAcceptDrop(columnPresenter(1), { loose }, 0);
     settle(50);
     EXPECT_TRUE(client->calls(QStringLiteral("transitionIssue")).isEmpty());
     EXPECT_TRUE(keys(1).isEmpty());
@@ -233,7 +264,7 @@ TEST_F(BoardModuleTest, DropsTheBoardDoesNotRoute)
     rows(0)->setSelectionIndex(0);
     std::unique_ptr<QMimeData> data(table(0)->dragData());
     EXPECT_TRUE(table(0)->dropAt(data.get(), table(0), above(0, 2)));
-    EXPECT_EQ(keys(0), (QStringList {QStringLiteral("A-2"), QStringLiteral("A-1")}));
+    EXPECT_EQ(keys(0), (QStringList { QStringLiteral("A-2"), QStringLiteral("A-1") }));
     EXPECT_GT(a->lexoRank(), b->lexoRank());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !client->calls(QStringLiteral("rank")).isEmpty(); }));
     EXPECT_TRUE(client->calls(QStringLiteral("transitionIssue")).isEmpty());
@@ -245,7 +276,7 @@ TEST_F(BoardModuleTest, SeveralReachableStatusesAskThroughTheStatusPickerSheet)
     addTransition(a, 31, doneStatus);
     addTransition(a, 32, closedStatus);
     open();
-    presenter->columnPresenterDidAcceptDrop(columnPresenter(2), {a}, 0);
+    presenter->columnPresenterDidAcceptDrop(columnPresenter(2), { a }, 0);
     settle();
     auto *picker = host->findChild<PickStatusWindowController *>();
     ASSERT_TRUE(picker);
@@ -254,14 +285,16 @@ TEST_F(BoardModuleTest, SeveralReachableStatusesAskThroughTheStatusPickerSheet)
     ASSERT_EQ(picker->pickStatusWindowView()->statusButtons().size(), 2);
     EXPECT_TRUE(keys(2).isEmpty()) << "nothing moves before a status is picked";
 
-    QPushButton *closed = picker->findChild<QPushButton *>(QStringLiteral("PickStatusWindow.statusButton.Closed"));
+    QPushButton *closed
+        = picker->findChild<QPushButton *>(QStringLiteral("PickStatusWindow.statusButton.Closed"));
     ASSERT_TRUE(closed);
     QTest::mouseClick(closed, Qt::LeftButton);
     settle();
-    EXPECT_EQ(keys(2), QStringList {QStringLiteral("A-1")});
+    EXPECT_EQ(keys(2), QStringList { QStringLiteral("A-1") });
     EXPECT_FALSE(picker->isVisible());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !client->calls(QStringLiteral("transitionIssue")).isEmpty(); }));
-    EXPECT_EQ(client->calls(QStringLiteral("transitionIssue")).first().arguments.last(), QStringLiteral("32"));
+    EXPECT_EQ(
+        client->calls(QStringLiteral("transitionIssue")).first().arguments.last(), QStringLiteral("32"));
 
     // Escape ends the sheet and moves nothing.
     Issue *b = card(2, QStringLiteral("A-2"), todo);
@@ -269,7 +302,7 @@ TEST_F(BoardModuleTest, SeveralReachableStatusesAskThroughTheStatusPickerSheet)
     addTransition(b, 34, closedStatus);
     save();
     settle();
-    presenter->columnPresenterDidAcceptDrop(columnPresenter(2), {b}, 0);
+    presenter->columnPresenterDidAcceptDrop(columnPresenter(2), { b }, 0);
     settle();
     auto pickers = host->findChildren<PickStatusWindowController *>();
     PickStatusWindowController *second = nullptr;
@@ -280,7 +313,7 @@ TEST_F(BoardModuleTest, SeveralReachableStatusesAskThroughTheStatusPickerSheet)
     QTest::keyClick(second->pickStatusWindowView(), Qt::Key_Escape);
     settle();
     EXPECT_FALSE(second->isVisible());
-    EXPECT_EQ(keys(2), QStringList {QStringLiteral("A-1")});
+    EXPECT_EQ(keys(2), QStringList { QStringLiteral("A-1") });
     EXPECT_TRUE(b->columns().contains(todo));
 }
 
@@ -289,7 +322,7 @@ TEST_F(BoardModuleTest, ReassigningColumnsFollowsTheStatusAndKeepsTheSelection)
     Issue *a = card(1, QStringLiteral("A-1"), todo);
     // The issue also stands in a column of another board, which holds To Do too.
     Board *other = Board::create(QStringLiteral("Other"), 2, context());
-    Column *elsewhere = column(21, QStringLiteral("Elsewhere"), 0, {todoStatus});
+    Column *elsewhere = column(21, QStringLiteral("Elsewhere"), 0, { todoStatus });
     elsewhere->setBoard(other);
     a->addToColumns(elsewhere);
     open();
@@ -297,27 +330,28 @@ TEST_F(BoardModuleTest, ReassigningColumnsFollowsTheStatusAndKeepsTheSelection)
     // Still covered by all its columns: nothing moves, the selection is kept.
     rows(0)->setSelectionIndex(0);
     presenter->reassignColumns(a);
-    EXPECT_EQ(a->columns(), (QSet<Column *> {todo, elsewhere}));
+    EXPECT_EQ(a->columns(), (QSet<Column *> { todo, elsewhere }));
 
     a->setStatus(progressStatus);
     presenter->reassignColumns(a);
-    EXPECT_EQ(a->columns(), QSet<Column *> {progress});
+    EXPECT_EQ(a->columns(), QSet<Column *> { progress });
     settle(50);
-    EXPECT_EQ(rows(1)->selectedObjects(), QList<Issue *> {a});
+    EXPECT_EQ(rows(1)->selectedObjects(), QList<Issue *> { a });
 
     // An issue of no column of this board changes nothing.
     Issue *stranger = issue(7, QStringLiteral("B-7"));
     stranger->setStatus(doneStatus);
     stranger->addToColumns(elsewhere);
     presenter->reassignColumns(stranger);
-    EXPECT_EQ(stranger->columns(), QSet<Column *> {elsewhere});
+    EXPECT_EQ(stranger->columns(), QSet<Column *> { elsewhere });
 }
 
 TEST_F(BoardModuleTest, HeightsAreMeasuredOncePerIssueAndOnlyForCardsWithChips)
 {
     Issue *plain = card(1, QStringLiteral("A-1"), todo);
     Issue *labelled = card(2, QStringLiteral("A-2"), todo);
-    labelled->setSummary(QStringLiteral("A summary long enough to take the two lines that a card shows at most"));
+    labelled->setSummary(
+        QStringLiteral("A summary long enough to take the two lines that a card shows at most"));
     labelled->addToLabels(label(QStringLiteral("ui")));
     open();
     KanbanColumnViewController *controller = columnController(0);
@@ -356,7 +390,7 @@ TEST_F(BoardModuleTest, TheContextMenuCountsTheClickedRowsAndTheDeleteIsConfirme
     ASSERT_TRUE(menu);
     EXPECT_EQ(deleteText(menu), QStringLiteral("Delete Issues (1)"));
     EXPECT_EQ(menu->actions().size(), 3);
-    EXPECT_EQ(controller->clickedRowIndexes(), QList<int> {3});
+    EXPECT_EQ(controller->clickedRowIndexes(), QList<int> { 3 });
     menu = controller->menu(1);
     EXPECT_EQ(deleteText(menu), QStringLiteral("Delete Issues (3)"));
 

@@ -52,14 +52,16 @@ protected:
     {
         ASSERT_TRUE(m_dir.isValid());
         m_stack = std::make_unique<CoreDataStackController>(
-            CoreDataStackController::Folders {m_dir.filePath(QStringLiteral("old")), m_dir.filePath(QStringLiteral("new"))},
+            CoreDataStackController::Folders {
+                m_dir.filePath(QStringLiteral("old")), m_dir.filePath(QStringLiteral("new")) },
             zuvoModel());
         ASSERT_TRUE(m_stack->isLoaded());
         CoreDataStackController::setCurrent(m_stack.get());
         m_palette = QApplication::palette();
         m_style = QApplication::style()->name();
         QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-        QApplication::setPalette(GetParam() ? ScreenshotGallery::darkPalette() : ScreenshotGallery::lightPalette());
+        QApplication::setPalette(
+            GetParam() ? ScreenshotGallery::darkPalette() : ScreenshotGallery::lightPalette());
     }
 
     void TearDown() override
@@ -74,7 +76,8 @@ protected:
 
     QString name(const char *moment) const
     {
-        return QStringLiteral("KanbanBoard-%1-%2").arg(QLatin1String(moment), GetParam() ? u"dark" : u"light");
+        return QStringLiteral("KanbanBoard-%1-%2")
+            .arg(QLatin1String(moment), GetParam() ? u"dark" : u"light");
     }
 
     std::unique_ptr<CoreDataStackController> m_stack;
@@ -103,7 +106,8 @@ TEST_P(KanbanBoardScreenshotTest, TheDemoBoardASelectedCardAndTheStatusPicker)
     m_window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window));
     m_presenter->showBoard(board);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return m_presenter->viewMode() == MainViewViewMode::kanban(board); }, 20000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return m_presenter->viewMode() == MainViewViewMode::kanban(board); }, 20000));
     auto kanban = std::dynamic_pointer_cast<KanbanPresenter>(m_presenter->kanbanPresenter());
     ASSERT_TRUE(kanban);
     ASSERT_EQ(kanban->columnPresenters().size(), 3);
@@ -116,7 +120,7 @@ TEST_P(KanbanBoardScreenshotTest, TheDemoBoardASelectedCardAndTheStatusPicker)
     Issue *selected = rows(1)->arrangedObjectsIssues().first();
     kanban->select(selected);
     QTest::qWait(20);
-    EXPECT_EQ(rows(1)->selectedObjects(), QList<Issue *> {selected});
+    EXPECT_EQ(rows(1)->selectedObjects(), QList<Issue *> { selected });
     save(m_window->grab().toImage(), name("selected"));
     kanban->deselectAllIssues();
 
@@ -166,6 +170,6 @@ TEST_P(KanbanBoardScreenshotTest, TheDemoBoardASelectedCardAndTheStatusPicker)
 }
 
 INSTANTIATE_TEST_SUITE_P(LightAndDark, KanbanBoardScreenshotTest, ::testing::Values(false, true),
-                         [](const auto &info) { return info.param ? std::string("Dark") : std::string("Light"); });
+    [](const auto &info) { return info.param ? std::string("Dark") : std::string("Light"); });
 
 } // namespace

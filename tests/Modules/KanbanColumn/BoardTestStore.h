@@ -29,7 +29,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_dir.isValid());
-        m_container = std::make_unique<PersistentContainer>(zuvoModel(), m_dir.filePath(QStringLiteral("store.sqlite")));
+        m_container = std::make_unique<PersistentContainer>(
+            zuvoModel(), m_dir.filePath(QStringLiteral("store.sqlite")));
         const auto loaded = m_container->load();
         ASSERT_TRUE(loaded.ok()) << qPrintable(loaded.error().message);
     }

@@ -36,7 +36,8 @@ protected:
 
     static qreal lineHeight()
     {
-        return QFontMetricsF(Appearance::font(Appearance::FontFace::regular, IssueCardTableCellView::summaryFontSize))
+        return QFontMetricsF(
+            Appearance::font(Appearance::FontFace::regular, IssueCardTableCellView::summaryFontSize))
             .lineSpacing();
     }
 };
@@ -47,7 +48,7 @@ TEST_F(IssueCardTableCellViewTest, ACardWithoutChipsIsTheSumOfItsRowsAndAtLeast9
     card.configure(model(issue(1, QStringLiteral("ABC-1"), QStringLiteral("Short"))), true);
     const Layout &layout = measured(card);
     EXPECT_EQ(layout.chipArea.height(), 0);
-    EXPECT_EQ(layout.summaryLines, QStringList {QStringLiteral("Short")});
+    EXPECT_EQ(layout.summaryLines, QStringList { QStringLiteral("Short") });
     const qreal natural = 10 + std::ceil(lineHeight()) + 5 + 0 + 5 + 19 + 10;
     EXPECT_EQ(card.fittingSize().height(), std::max<qreal>(95, std::ceil(natural)));
     EXPECT_EQ(card.fittingSize().width(), 270);
@@ -57,7 +58,8 @@ TEST_F(IssueCardTableCellViewTest, ACardWithoutChipsIsTheSumOfItsRowsAndAtLeast9
 
 TEST_F(IssueCardTableCellViewTest, ALongSummaryShowsTwoLinesTheSecondCut)
 {
-    const QString summary = QStringLiteral("The quick brown fox jumps over the lazy dog ").repeated(6).trimmed();
+    const QString summary
+        = QStringLiteral("The quick brown fox jumps over the lazy dog ").repeated(6).trimmed();
     IssueCardTableCellView card;
     card.configure(model(issue(1, QStringLiteral("ABC-1"), summary)), true);
     const Layout &layout = measured(card);
@@ -71,14 +73,15 @@ TEST_F(IssueCardTableCellViewTest, ChipsFlowInLinesAndAddTheirHeight)
 {
     Issue *chipped = issue(1, QStringLiteral("ABC-1"), QStringLiteral("Short"));
     chipped->setEpic(epic(QStringLiteral("Payments"), QStringLiteral("ghx-label-3")));
-    for (const char *name : {"backend", "api"})
+    for (const char *name : { "backend", "api" })
         chipped->addToLabels(label(QString::fromLatin1(name)));
     IssueCardTableCellView card;
     card.configure(model(chipped), true);
     const Layout &layout = measured(card);
     ASSERT_EQ(layout.chips.size(), 3);
     const QFont chipFont = Appearance::systemFont(12);
-    EXPECT_EQ(layout.chips.at(0).size(), QSizeF(TextHelpers::width(QStringLiteral("Payments"), 19, chipFont) + 24, 19));
+    EXPECT_EQ(layout.chips.at(0).size(),
+        QSizeF(TextHelpers::width(QStringLiteral("Payments"), 19, chipFont) + 24, 19));
     // The labels start a new line after the epic, 5 below it, and flow 5 apart.
     EXPECT_EQ(layout.chips.at(0).topLeft(), QPointF(13, layout.summary.bottom() + 5));
     EXPECT_EQ(layout.chips.at(1).top(), layout.chips.at(0).bottom() + 5);
@@ -150,7 +153,8 @@ TEST_F(IssueCardTableCellViewTest, LooksFollowTheRowAndOnlyNormalOrEmphasizedBac
     EXPECT_EQ(card.chipItems().at(0).style(), EpicAndLabelStyle::selected);
     EXPECT_EQ(card.chipItems().at(0).view().textColor(palette), QColor(Qt::white));
 
-    for (auto style : {IssueCardTableCellView::BackgroundStyle::raised, IssueCardTableCellView::BackgroundStyle::lowered}) {
+    for (auto style : { IssueCardTableCellView::BackgroundStyle::raised,
+             IssueCardTableCellView::BackgroundStyle::lowered }) {
         card.setBackgroundStyle(style);
         EXPECT_FALSE(card.isNormalLook());
     }
@@ -192,7 +196,8 @@ TEST(EpicAndLabelCollectionViewItem, LabelAndEpicChipsInBothStyles)
     none.borderColor = std::nullopt;
     EpicAndLabelCollectionViewItem bare;
     bare.configure(QStringLiteral("x"), none, false);
-    EXPECT_FALSE(bare.view().textColor(palette) || bare.view().backgroundColor(palette) || bare.view().borderColor(palette));
+    EXPECT_FALSE(bare.view().textColor(palette) || bare.view().backgroundColor(palette)
+        || bare.view().borderColor(palette));
     // Painting a chip without colours paints nothing.
     QImage image(40, 19, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
@@ -227,7 +232,7 @@ TEST_F(IssueCardTableCellViewTest, AnInlineCardShowsItsStatusFadesWhenDoneAndRep
     // Released outside the card: still a click.
     QTest::mouseRelease(&inlineCard, Qt::LeftButton, {}, QPoint(500, 500));
     EXPECT_TRUE(inlineCard.card().isNormalLook());
-    EXPECT_EQ(delegate.clicked, QList<Issue *> {one});
+    EXPECT_EQ(delegate.clicked, QList<Issue *> { one });
 
     one->setStatus(status(5, QStringLiteral("Done"), QStringLiteral("done")));
     inlineCard.configure(model(one), false, true);
@@ -251,16 +256,18 @@ TEST_F(IssueCardTableCellViewTest, PaintsOffscreenAtItsMeasuredHeight)
     card.configure(model(one), true);
     const Layout &layout = measured(card);
     const QPalette palette;
-    QImage image(int(layout.size.width()) + 10, int(layout.size.height()) + 10, QImage::Format_ARGB32_Premultiplied);
+    QImage image(
+        int(layout.size.width()) + 10, int(layout.size.height()) + 10, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);
     card.paint(&painter, QPointF(5, 5), palette);
     painter.end();
     // The card's fill inside, the epic chip's colour on the chip, nothing past the card.
     EXPECT_EQ(image.pixelColor(5 + 2, 5 + int(layout.size.height()) - 3),
-              Appearance::color(Appearance::Color::issueBackground, palette));
+        Appearance::color(Appearance::Color::issueBackground, palette));
     const QPointF chip = layout.chips.at(0).center() + QPointF(5, 5) + QPointF(0, 7);
-    EXPECT_EQ(image.pixelColor(chip.toPoint() - QPoint(0, 0)).name(), QColor::fromRgbF(0.47f, 0.95f, 0.75f).name());
+    EXPECT_EQ(
+        image.pixelColor(chip.toPoint() - QPoint(0, 0)).name(), QColor::fromRgbF(0.47f, 0.95f, 0.75f).name());
     EXPECT_EQ(image.pixelColor(image.width() - 1, 0).alpha(), 0);
 }
 

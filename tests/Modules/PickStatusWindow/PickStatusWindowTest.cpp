@@ -14,9 +14,10 @@ namespace {
 class RecordingPickDelegate final : public PickStatusWindowWireframeDelegate
 {
 public:
-    void pickStatusWindowDidPick(const QList<Issue *> &issues, Status *status, int row, Column *fromColumn) override
+    void pickStatusWindowDidPick(
+        const QList<Issue *> &issues, Status *status, int row, Column *fromColumn) override
     {
-        picks.append({issues, status, row, fromColumn});
+        picks.append({ issues, status, row, fromColumn });
     }
     void pickStatusWindowDidCancel() override { ++cancels; }
 
@@ -34,7 +35,8 @@ public:
 class PickStatusWindowTest : public BoardViews::StoreTest
 {
 protected:
-    std::unique_ptr<PickStatusWindowController> shown(const QList<Issue *> &issues, const QList<Status *> &statuses)
+    std::unique_ptr<PickStatusWindowController> shown(
+        const QList<Issue *> &issues, const QList<Status *> &statuses)
     {
         std::unique_ptr<PickStatusWindowController> window(
             PickStatusWindowWireframe::createModule(issues, 4, statuses, column, delegate));
@@ -58,7 +60,7 @@ TEST_F(PickStatusWindowTest, OneIssueTwoStatusesAButtonEachInOrder)
     Issue *one = issue(1, QStringLiteral("ABC-1"));
     Status *progress = status(3, QStringLiteral("In Progress"));
     Status *review = status(7, QStringLiteral("Review"));
-    auto window = shown({one}, {progress, review});
+    auto window = shown({ one }, { progress, review });
     PickStatusWindowView *view = window->pickStatusWindowView();
     EXPECT_EQ(view->pickStatusTitleTextField()->text(), QStringLiteral("Move ABC-1 to which status?"));
     ASSERT_EQ(view->statusButtons().size(), 2);
@@ -76,7 +78,7 @@ TEST_F(PickStatusWindowTest, OneIssueTwoStatusesAButtonEachInOrder)
     QTest::mouseClick(second, Qt::LeftButton);
     ASSERT_EQ(delegate->picks.size(), 1);
     EXPECT_EQ(delegate->picks.at(0).status, review);
-    EXPECT_EQ(delegate->picks.at(0).issues, QList<Issue *> {one});
+    EXPECT_EQ(delegate->picks.at(0).issues, QList<Issue *> { one });
     EXPECT_EQ(delegate->picks.at(0).row, 4);
     EXPECT_EQ(delegate->picks.at(0).fromColumn, column);
     // The picker does not close itself.
@@ -86,21 +88,24 @@ TEST_F(PickStatusWindowTest, OneIssueTwoStatusesAButtonEachInOrder)
 
 TEST_F(PickStatusWindowTest, TitlesForSeveralIssuesAndButtonsForUnnamedStatuses)
 {
-    auto window = shown({issue(1, QStringLiteral("A-1")), issue(2, QStringLiteral("A-2")), issue(3, QStringLiteral("A-3"))},
-                        {Status::insertNew(context())});
-    EXPECT_EQ(window->pickStatusWindowView()->pickStatusTitleTextField()->text(), QStringLiteral("Move 3 issues to which status?"));
+    auto window = shown(
+        { issue(1, QStringLiteral("A-1")), issue(2, QStringLiteral("A-2")), issue(3, QStringLiteral("A-3")) },
+        { Status::insertNew(context()) });
+    EXPECT_EQ(window->pickStatusWindowView()->pickStatusTitleTextField()->text(),
+        QStringLiteral("Move 3 issues to which status?"));
     ASSERT_EQ(window->pickStatusWindowView()->statusButtons().size(), 1);
     EXPECT_EQ(window->pickStatusWindowView()->statusButtons().at(0)->text(), QString());
-    EXPECT_EQ(window->pickStatusWindowView()->statusButtons().at(0)->objectName(), QStringLiteral("PickStatusWindow.statusButton."));
+    EXPECT_EQ(window->pickStatusWindowView()->statusButtons().at(0)->objectName(),
+        QStringLiteral("PickStatusWindow.statusButton."));
 
-    auto empty = shown({issue(4, QStringLiteral("A-4"))}, {});
+    auto empty = shown({ issue(4, QStringLiteral("A-4")) }, {});
     EXPECT_TRUE(empty->pickStatusWindowView()->statusButtons().isEmpty());
     EXPECT_FALSE(empty->pickStatusWindowView()->pickStatusTitleTextField()->text().isEmpty());
 }
 
 TEST_F(PickStatusWindowTest, EscapeCancelsThroughTheDelegateAndMovesNothing)
 {
-    auto window = shown({issue(1, QStringLiteral("ABC-1"))}, {status(3, QStringLiteral("In Progress"))});
+    auto window = shown({ issue(1, QStringLiteral("ABC-1")) }, { status(3, QStringLiteral("In Progress")) });
     QTest::keyClick(window->pickStatusWindowView(), Qt::Key_Escape);
     EXPECT_EQ(delegate->cancels, 1);
     // Escape on a button goes through the window: the same cancel.
@@ -114,7 +119,7 @@ TEST_F(PickStatusWindowTest, EscapeCancelsThroughTheDelegateAndMovesNothing)
     EXPECT_EQ(delegate->cancels, 2);
 
     // With the delegate gone a click and Escape do nothing.
-    auto orphan = shown({issue(2, QStringLiteral("ABC-2"))}, {status(4, QStringLiteral("Done"))});
+    auto orphan = shown({ issue(2, QStringLiteral("ABC-2")) }, { status(4, QStringLiteral("Done")) });
     delegate.reset();
     QTest::mouseClick(orphan->pickStatusWindowView()->statusButtons().at(0), Qt::LeftButton);
     QTest::keyClick(orphan->pickStatusWindowView(), Qt::Key_Escape);

@@ -53,7 +53,7 @@ void KanbanViewController::addColumn(QObject *columnViewController)
     m_splitViewController->addWidget(widget);
     m_splitViewController->setCollapsible(m_splitViewController->indexOf(widget), false);
     widget->show();
-    m_items.append(Item {widget, false, nullptr});
+    m_items.append(Item { widget, false, nullptr });
     windowResize();
 }
 

@@ -32,7 +32,10 @@ public:
     explicit KanbanViewController(QWidget *parent = nullptr);
     ~KanbanViewController() override;
 
-    void setPresenter(const std::weak_ptr<KanbanPresenterProtocol> &presenter) override { m_presenter = presenter; }
+    void setPresenter(const std::weak_ptr<KanbanPresenterProtocol> &presenter) override
+    {
+        m_presenter = presenter;
+    }
     KanbanView *rootView() const { return m_view; }
     NotRezisableSplitViewController *splitViewController() const { return m_splitViewController; }
     KanbanAutoscroller *autoscroller() const { return m_autoscroller; }

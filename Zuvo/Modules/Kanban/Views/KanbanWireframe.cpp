@@ -6,9 +6,9 @@
 #include "Modules/KanbanColumn/Views/IssueCardImageLoader.h"
 #include "Modules/KanbanColumn/Views/KanbanColumnWireframe.h"
 
-std::shared_ptr<KanbanPresenter> KanbanWireframe::createModule(std::shared_ptr<JiraAPIClientProtocol> jiraAPIClient,
-                                                               ImageLoader *imageLoader,
-                                                               std::shared_ptr<CoreDataStackService> stack)
+std::shared_ptr<KanbanPresenter> KanbanWireframe::createModule(
+    std::shared_ptr<JiraAPIClientProtocol> jiraAPIClient, ImageLoader *imageLoader,
+    std::shared_ptr<CoreDataStackService> stack)
 {
     auto *viewController = new KanbanViewController;
     auto presenter = std::make_shared<KanbanPresenter>();
@@ -34,8 +34,8 @@ std::shared_ptr<KanbanPresenter> KanbanWireframe::createModule(std::shared_ptr<J
 }
 
 KanbanColumnModule KanbanWireframe::createColumnModule(Column *column, Board *board,
-                                                       std::shared_ptr<JiraAPIClientProtocol> jiraAPIClient,
-                                                       const std::weak_ptr<KanbanColumnPresenterDelegate> &delegate)
+    std::shared_ptr<JiraAPIClientProtocol> jiraAPIClient,
+    const std::weak_ptr<KanbanColumnPresenterDelegate> &delegate)
 {
     // A short-lived column wireframe for each column; the module keeps its own.
     KanbanColumnWireframe columnWireframe(jiraAPIClient, m_stack, m_images);

@@ -21,12 +21,11 @@ public:
     // one is given; the stack gives the columns the store's contexts (the program's by
     // default).
     static std::shared_ptr<KanbanPresenter> createModule(std::shared_ptr<JiraAPIClientProtocol> jiraAPIClient,
-                                                         ImageLoader *imageLoader = nullptr,
-                                                         std::shared_ptr<CoreDataStackService> stack = nullptr);
+        ImageLoader *imageLoader = nullptr, std::shared_ptr<CoreDataStackService> stack = nullptr);
 
     KanbanColumnModule createColumnModule(Column *column, Board *board,
-                                          std::shared_ptr<JiraAPIClientProtocol> jiraAPIClient,
-                                          const std::weak_ptr<KanbanColumnPresenterDelegate> &delegate) override;
+        std::shared_ptr<JiraAPIClientProtocol> jiraAPIClient,
+        const std::weak_ptr<KanbanColumnPresenterDelegate> &delegate) override;
 
 private:
     std::shared_ptr<CoreDataStackService> m_stack;

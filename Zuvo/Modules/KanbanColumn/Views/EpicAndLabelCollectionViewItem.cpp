@@ -6,8 +6,8 @@ void EpicAndLabelCollectionViewItem::setStyle(EpicAndLabelCollectionViewItemView
     m_view.apply(style);
 }
 
-void EpicAndLabelCollectionViewItem::configure(const QString &text, const EpicAndLabelColorScheme &colorScheme,
-                                               bool isSelected)
+void EpicAndLabelCollectionViewItem::configure(
+    const QString &text, const EpicAndLabelColorScheme &colorScheme, bool isSelected)
 {
     m_view.setText(text);
     m_view.setColorScheme(colorScheme);

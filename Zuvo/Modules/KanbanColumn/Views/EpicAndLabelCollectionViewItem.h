@@ -6,7 +6,8 @@
 class EpicAndLabelCollectionViewItem
 {
 public:
-    static inline const QString reuseIdentifier = QStringLiteral("EpicAndLabelCollectionViewItemReuseIdentifier");
+    static inline const QString reuseIdentifier
+        = QStringLiteral("EpicAndLabelCollectionViewItemReuseIdentifier");
 
     EpicAndLabelCollectionViewItemView::Style style() const { return m_style; }
     // Restyles the view.

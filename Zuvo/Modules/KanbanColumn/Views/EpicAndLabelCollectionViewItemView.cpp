@@ -54,7 +54,8 @@ std::optional<QColor> EpicAndLabelCollectionViewItemView::borderColor(const QPal
     return resolvedOrNone(m_borderColor, palette);
 }
 
-void EpicAndLabelCollectionViewItemView::paint(QPainter *painter, const QRectF &frame, const QPalette &palette) const
+void EpicAndLabelCollectionViewItemView::paint(
+    QPainter *painter, const QRectF &frame, const QPalette &palette) const
 {
     // The shape is the text field's, inset by 2 on either side.
     const QRectF shape = frame.adjusted(textInset, 0, -textInset, 0);

@@ -5,8 +5,7 @@
 IssueCardImageLoader::IssueCardImageLoader(ImageLoader *loader, QObject *parent)
     : QObject(parent)
     , m_loader(loader)
-{
-}
+{ }
 
 void IssueCardImageLoader::request(const QUrl &url)
 {

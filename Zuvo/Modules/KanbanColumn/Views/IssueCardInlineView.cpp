@@ -15,8 +15,8 @@ IssueCardInlineView::IssueCardInlineView(QWidget *parent)
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
 
-void IssueCardInlineView::configure(std::shared_ptr<IssueCardTableCellViewModel> viewModel, bool showStatus,
-                                    bool hideImages)
+void IssueCardInlineView::configure(
+    std::shared_ptr<IssueCardTableCellViewModel> viewModel, bool showStatus, bool hideImages)
 {
     m_card.configure(viewModel, hideImages);
     m_opacity = viewModel && viewModel->isDone() ? doneOpacity : 1.0;
@@ -34,7 +34,8 @@ void IssueCardInlineView::setImageLoader(IssueCardImageLoader *images)
 {
     m_card.setImageLoader(images);
     if (images)
-        connect(images, &IssueCardImageLoader::imageLoaded, this, qOverload<>(&QWidget::update), Qt::UniqueConnection);
+        connect(images, &IssueCardImageLoader::imageLoaded, this, qOverload<>(&QWidget::update),
+            Qt::UniqueConnection);
 }
 
 QSize IssueCardInlineView::sizeHint() const

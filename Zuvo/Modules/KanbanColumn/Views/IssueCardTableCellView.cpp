@@ -21,7 +21,7 @@ constexpr qreal bottomRowHeight = 19;
 constexpr qreal iconSide = 15;
 constexpr qreal stackSpacing = 3;
 constexpr qreal avatarSide = 22;
-constexpr QSizeF flagSize {11, 13};
+constexpr QSizeF flagSize { 11, 13 };
 constexpr qreal cornerRadius = 5;
 
 QFont summaryFont()
@@ -39,7 +39,7 @@ QFont keyFont()
 QStringList summaryLines(const QString &text, qreal width)
 {
     if (text.isEmpty())
-        return {QString()};
+        return { QString() };
     const QFont font = summaryFont();
     QTextLayout textLayout(text, font);
     QTextOption option;
@@ -69,7 +69,8 @@ void drawFlag(QPainter *painter, const QRectF &frame)
     painter->setRenderHint(QPainter::Antialiasing);
     const QColor red(229, 73, 58);
     painter->setPen(QPen(red, 1.4, Qt::SolidLine, Qt::RoundCap));
-    painter->drawLine(QPointF(frame.left() + 1.5, frame.top() + 0.5), QPointF(frame.left() + 1.5, frame.bottom()));
+    painter->drawLine(
+        QPointF(frame.left() + 1.5, frame.top() + 0.5), QPointF(frame.left() + 1.5, frame.bottom()));
     QPainterPath cloth;
     cloth.moveTo(frame.left() + 2, frame.top() + 1);
     cloth.lineTo(frame.right(), frame.top() + 1);
@@ -86,8 +87,8 @@ void drawFlag(QPainter *painter, const QRectF &frame)
 IssueCardTableCellView::IssueCardTableCellView()
 {
     m_flowLayout.delegate = this;
-    m_flowLayout.contentPadding = {0, 0};
-    m_flowLayout.cellsPadding = {5, 5};
+    m_flowLayout.contentPadding = { 0, 0 };
+    m_flowLayout.cellsPadding = { 5, 5 };
 }
 
 IssueCardTableCellView::~IssueCardTableCellView() = default;
@@ -97,7 +98,8 @@ void IssueCardTableCellView::setImageLoader(IssueCardImageLoader *images)
     m_images = images;
 }
 
-void IssueCardTableCellView::configure(std::shared_ptr<IssueCardTableCellViewModel> viewModel, bool hideImages)
+void IssueCardTableCellView::configure(
+    std::shared_ptr<IssueCardTableCellViewModel> viewModel, bool hideImages)
 {
     m_viewModel = std::move(viewModel);
     reloadChips();
@@ -117,7 +119,7 @@ void IssueCardTableCellView::configure(std::shared_ptr<IssueCardTableCellViewMod
     m_issueTypeURL = m_viewModel ? m_viewModel->issueTypeIconURL() : std::nullopt;
     m_priorityURL = m_viewModel ? m_viewModel->priorityIconURL() : std::nullopt;
     if (m_images) {
-        for (const auto &url : {m_avatarURL, m_issueTypeURL, m_priorityURL}) {
+        for (const auto &url : { m_avatarURL, m_issueTypeURL, m_priorityURL }) {
             if (url)
                 m_images->request(*url);
         }
@@ -151,8 +153,8 @@ EpicAndLabelCollectionViewItem IssueCardTableCellView::makeChipItem(int index) c
     EpicAndLabelCollectionViewItem item;
     const bool valid = m_viewModel && index >= 0 && index < m_viewModel->collectionViewItems().size();
     item.configure(valid ? m_viewModel->collectionViewItems().at(index).text : QString(),
-                   valid ? m_viewModel->colorScheme(index) : EpicAndLabelColorScheme::labelScheme(),
-                   m_backgroundStyle == BackgroundStyle::emphasized);
+        valid ? m_viewModel->colorScheme(index) : EpicAndLabelColorScheme::labelScheme(),
+        m_backgroundStyle == BackgroundStyle::emphasized);
     return item;
 }
 
@@ -160,9 +162,10 @@ QSizeF IssueCardTableCellView::chipSize(int index) const
 {
     const bool valid = m_viewModel && index >= 0 && index < m_viewModel->collectionViewItems().size();
     const QString text = valid ? m_viewModel->collectionViewItems().at(index).text : QString();
-    return QSizeF(TextHelpers::width(text, chipHeight, Appearance::systemFont(EpicAndLabelCollectionViewItemView::fontSize))
-                      + 24,
-                  chipHeight);
+    return QSizeF(TextHelpers::width(
+                      text, chipHeight, Appearance::systemFont(EpicAndLabelCollectionViewItemView::fontSize))
+            + 24,
+        chipHeight);
 }
 
 bool IssueCardTableCellView::startsNewLine(int index) const
@@ -221,7 +224,7 @@ const IssueCardTableCellView::Layout &IssueCardTableCellView::layout()
     const QFontMetricsF summaryMetrics(summaryFont());
     result.summaryLines = summaryLines(m_summaryText, std::max<qreal>(1, width - 2 * margin));
     result.summary = QRectF(margin, margin, std::max<qreal>(0, width - 2 * margin),
-                            std::ceil(summaryMetrics.lineSpacing() * result.summaryLines.size()));
+        std::ceil(summaryMetrics.lineSpacing() * result.summaryLines.size()));
 
     const qreal chipLeft = margin + 3;
     const qreal chipWidth = std::max<qreal>(0, width - margin - chipLeft);
@@ -256,8 +259,8 @@ const IssueCardTableCellView::Layout &IssueCardTableCellView::layout()
         right -= avatarSide + stackSpacing;
     }
     if (!m_flagHidden) {
-        result.flag = QRectF(QPointF(right - flagSize.width(), rightRowBottom - 22 + (22 - flagSize.height()) / 2),
-                             flagSize);
+        result.flag = QRectF(
+            QPointF(right - flagSize.width(), rightRowBottom - 22 + (22 - flagSize.height()) / 2), flagSize);
     }
     m_layout = result;
     m_layoutValid = true;
@@ -265,7 +268,7 @@ const IssueCardTableCellView::Layout &IssueCardTableCellView::layout()
 }
 
 void IssueCardTableCellView::drawImage(QPainter *painter, const QRectF &frame, const std::optional<QUrl> &url,
-                                       const QPalette &palette, bool round) const
+    const QPalette &palette, bool round) const
 {
     if (!url || m_hideImages)
         return;
@@ -302,7 +305,8 @@ void IssueCardTableCellView::paint(QPainter *painter, const QPointF &origin, con
     const QRectF card(QPointF(0, 0), parts.size);
     for (int i = 1; i <= 3; ++i) {
         QPainterPath shadow;
-        shadow.addRoundedRect(card.translated(-1, 2).adjusted(-i + 1, -i + 2, i - 1, i), cornerRadius + i, cornerRadius + i);
+        shadow.addRoundedRect(
+            card.translated(-1, 2).adjusted(-i + 1, -i + 2, i - 1, i), cornerRadius + i, cornerRadius + i);
         painter->fillPath(shadow, QColor(0, 0, 0, 9 - 2 * i));
     }
     QPainterPath body;
@@ -319,8 +323,10 @@ void IssueCardTableCellView::paint(QPainter *painter, const QPointF &origin, con
     painter->setPen(summaryColor(palette));
     const qreal lineHeight = QFontMetricsF(summaryFont()).lineSpacing();
     for (int i = 0; i < parts.summaryLines.size(); ++i) {
-        const QRectF line(parts.summary.left(), parts.summary.top() + i * lineHeight, parts.summary.width(), lineHeight);
-        painter->drawText(line, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, parts.summaryLines.at(i));
+        const QRectF line(
+            parts.summary.left(), parts.summary.top() + i * lineHeight, parts.summary.width(), lineHeight);
+        painter->drawText(
+            line, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, parts.summaryLines.at(i));
     }
 
     for (int i = 0; i < m_chipItems.size() && i < parts.chips.size(); ++i)

@@ -55,7 +55,7 @@ public:
         std::optional<QRectF> priority; // none when the priority setting is off
         QRectF key;
         std::optional<QRectF> avatar; // none without an assignee's avatar
-        std::optional<QRectF> flag;   // none for an issue that is not flagged
+        std::optional<QRectF> flag; // none for an issue that is not flagged
     };
 
     IssueCardTableCellView();
@@ -113,8 +113,8 @@ public:
 
 private:
     void reloadChips();
-    void drawImage(QPainter *painter, const QRectF &frame, const std::optional<QUrl> &url, const QPalette &palette,
-                   bool round) const;
+    void drawImage(QPainter *painter, const QRectF &frame, const std::optional<QUrl> &url,
+        const QPalette &palette, bool round) const;
 
     std::shared_ptr<IssueCardTableCellViewModel> m_viewModel;
     QPointer<IssueCardImageLoader> m_images;

@@ -10,18 +10,18 @@
 KanbanColumnCardDelegate::KanbanColumnCardDelegate(KanbanColumnViewController *controller, QObject *parent)
     : QStyledItemDelegate(parent)
     , m_controller(controller)
-{
-}
+{ }
 
 QRect KanbanColumnCardDelegate::cardRect(const QRect &rowRect)
 {
     return QRect(rowRect.left() + sideInset, rowRect.top() + rowSpacing / 2, rowRect.width() - 2 * sideInset,
-                 rowRect.height() - rowSpacing);
+        rowRect.height() - rowSpacing);
 }
 
 QSize KanbanColumnCardDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
-    const qreal height = m_controller ? m_controller->heightOfRow(index.row()) : IssueCardTableCellView::minimumHeight;
+    const qreal height
+        = m_controller ? m_controller->heightOfRow(index.row()) : IssueCardTableCellView::minimumHeight;
     return QSize(option.rect.width(), int(std::ceil(height)) + rowSpacing);
 }
 
@@ -31,8 +31,8 @@ void KanbanColumnCardDelegate::noteHeightsChanged(const QList<QModelIndex> &inde
         emit sizeHintChanged(index);
 }
 
-void KanbanColumnCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
-                                     const QModelIndex &index) const
+void KanbanColumnCardDelegate::paint(
+    QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     if (!m_controller)
         return;
@@ -44,7 +44,8 @@ void KanbanColumnCardDelegate::paint(QPainter *painter, const QStyleOptionViewIt
     m_card.setImageLoader(m_controller->imageLoader());
     m_card.configure(m_controller->cellViewModel(index.row()), false);
     m_card.mainContentPreferredMaxLayoutWidth = frame.width();
-    m_card.setBackgroundStyle((option.state & QStyle::State_Selected) ? IssueCardTableCellView::BackgroundStyle::emphasized
-                                                                      : IssueCardTableCellView::BackgroundStyle::normal);
+    m_card.setBackgroundStyle((option.state & QStyle::State_Selected)
+            ? IssueCardTableCellView::BackgroundStyle::emphasized
+            : IssueCardTableCellView::BackgroundStyle::normal);
     m_card.paint(painter, frame.topLeft(), option.palette);
 }

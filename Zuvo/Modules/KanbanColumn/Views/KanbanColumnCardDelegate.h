@@ -21,7 +21,8 @@ public:
 
     explicit KanbanColumnCardDelegate(KanbanColumnViewController *controller, QObject *parent = nullptr);
 
-    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    void paint(
+        QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 
     // The card's frame within a row's rectangle.

@@ -1,11 +1,13 @@
 #include "Modules/KanbanColumn/Views/KanbanColumnTableView.h"
 
+#include "Modules/KanbanColumn/Views/KanbanColumnCardDelegate.h"
 #include "UI/Appearance.h"
 
 #include <QApplication>
 #include <QDrag>
 #include <QDragEnterEvent>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
 
@@ -42,17 +44,17 @@ QPair<int, DropOperation> KanbanColumnTableView::dropRow(const QPoint &viewportP
         // Below the last card, or in the gap between two cards: above the next one.
         for (int row = 0; row < count; ++row) {
             if (visualRect(model()->index(row, 0, rootIndex())).top() > viewportPosition.y())
-                return {row, DropOperation::above};
+                return { row, DropOperation::above };
         }
-        return {count, DropOperation::above};
+        return { count, DropOperation::above };
     }
     const QRect rect = visualRect(index);
     const int quarter = rect.height() / 4;
     if (viewportPosition.y() < rect.top() + quarter)
-        return {index.row(), DropOperation::above};
+        return { index.row(), DropOperation::above };
     if (viewportPosition.y() >= rect.bottom() - quarter)
-        return {index.row() + 1, DropOperation::above};
-    return {index.row(), DropOperation::on};
+        return { index.row() + 1, DropOperation::above };
+    return { index.row(), DropOperation::on };
 }
 
 QMimeData *KanbanColumnTableView::dragData()
@@ -74,6 +76,34 @@ QMimeData *KanbanColumnTableView::dragData()
     return data;
 }
 
+void KanbanColumnTableView::mousePressEvent(QMouseEvent *event)
+{
+    m_dragStart = event->button() == Qt::LeftButton && indexAt(event->position().toPoint()).isValid()
+        ? std::optional<QPoint>(event->position().toPoint())
+        : std::nullopt;
+    TableViewEditing::mousePressEvent(event);
+}
+
+void KanbanColumnTableView::mouseMoveEvent(QMouseEvent *event)
+{
+    // The cards' model has no drag flags of its own: the table starts the drag itself once
+    // the pointer has moved far enough from a card it was pressed on.
+    if (m_dragStart && (event->buttons() & Qt::LeftButton)
+        && (event->position().toPoint() - *m_dragStart).manhattanLength()
+            >= QApplication::startDragDistance()) {
+        m_dragStart.reset();
+        startDrag(Qt::MoveAction);
+        return;
+    }
+    TableViewEditing::mouseMoveEvent(event);
+}
+
+void KanbanColumnTableView::mouseReleaseEvent(QMouseEvent *event)
+{
+    m_dragStart.reset();
+    TableViewEditing::mouseReleaseEvent(event);
+}
+
 void KanbanColumnTableView::startDrag(Qt::DropActions)
 {
     QMimeData *data = dragData();
@@ -84,8 +114,8 @@ void KanbanColumnTableView::startDrag(Qt::DropActions)
     // The dragged card as it is painted, faded.
     const QModelIndexList selected = selectionModel()->selectedRows();
     const QModelIndex first = *std::min_element(selected.cbegin(), selected.cend(),
-                                                [](const QModelIndex &a, const QModelIndex &b) { return a.row() < b.row(); });
-    const QRect frame = visualRect(first);
+        [](const QModelIndex &a, const QModelIndex &b) { return a.row() < b.row(); });
+    const QRect frame = KanbanColumnCardDelegate::cardRect(visualRect(first));
     const QPixmap image = viewport()->grab(frame);
     if (!image.isNull()) {
         QPixmap faded(image.size());
@@ -98,12 +128,14 @@ void KanbanColumnTableView::startDrag(Qt::DropActions)
         drag->setPixmap(faded);
         drag->setHotSpot(viewport()->mapFromGlobal(QCursor::pos()) - frame.topLeft());
     }
+    emit dragStarted();
     drag->exec(Qt::MoveAction, Qt::MoveAction);
     if (dragDelegate)
         dragDelegate->draggingSessionEnded();
 }
 
-bool KanbanColumnTableView::dragMoveTo(const QMimeData *data, const QObject *source, const QPoint &viewportPosition)
+bool KanbanColumnTableView::dragMoveTo(
+    const QMimeData *data, const QObject *source, const QPoint &viewportPosition)
 {
     if (dragDelegate)
         dragDelegate->updateDraggingItems(viewport()->mapTo(window(), viewportPosition));
@@ -119,7 +151,8 @@ bool KanbanColumnTableView::dragMoveTo(const QMimeData *data, const QObject *sou
     return valid;
 }
 
-bool KanbanColumnTableView::dropAt(const QMimeData *data, const QObject *source, const QPoint &viewportPosition)
+bool KanbanColumnTableView::dropAt(
+    const QMimeData *data, const QObject *source, const QPoint &viewportPosition)
 {
     setDropIndicatorRow(-1);
     const auto [row, operation] = dropRow(viewportPosition);
@@ -136,12 +169,14 @@ void KanbanColumnTableView::dragEnterEvent(QDragEnterEvent *event)
 
 void KanbanColumnTableView::dragMoveEvent(QDragMoveEvent *event)
 {
-    if (dragMoveTo(event->mimeData(), event->source(), event->position().toPoint())) {
-        event->setDropAction(Qt::MoveAction);
-        event->accept();
-    } else {
-        event->ignore();
-    }
+    // Every move over the table is taken, for this point only, so that the next one is
+    // asked again: the drop place changes from card to card, and the board scrolls near its
+    // edges. A place that takes no drop answers with no action; a drag whose moves were
+    // refused would not report its later moves.
+    const QPoint position = event->position().toPoint();
+    const bool valid = dragMoveTo(event->mimeData(), event->source(), position);
+    event->setDropAction(valid ? Qt::MoveAction : Qt::IgnoreAction);
+    event->accept(QRect(position, QSize(1, 1)));
 }
 
 void KanbanColumnTableView::dragLeaveEvent(QDragLeaveEvent *event)
@@ -182,6 +217,7 @@ void KanbanColumnTableView::paintEvent(QPaintEvent *event)
         y = visualRect(model()->index(count - 1, 0, rootIndex())).bottom() - 3;
     QPainter painter(viewport());
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(palette().color(QPalette::Active, QPalette::Highlight), 2, Qt::SolidLine, Qt::RoundCap));
+    painter.setPen(
+        QPen(palette().color(QPalette::Active, QPalette::Highlight), 2, Qt::SolidLine, Qt::RoundCap));
     painter.drawLine(QPointF(15, y), QPointF(viewport()->width() - 15, y));
 }

@@ -4,6 +4,8 @@
 #include "UI/TableViewEditing.h"
 #include "UI/WeakDelegate.h"
 
+#include <optional>
+
 // A board column's table of cards: the shared editable list, with drags of cards out of
 // it and drops onto it handed to its drag delegate. A drop lands above a row (between two
 // cards, or after the last one); the line where it would land is drawn while it hovers.
@@ -18,7 +20,8 @@ public:
 
     // The row above which a drop at the viewport point lands, and whether it is on the
     // card there (the middle half of a card) or between cards.
-    QPair<int, KanbanColumnTableViewDragDelegate::DropOperation> dropRow(const QPoint &viewportPosition) const;
+    QPair<int, KanbanColumnTableViewDragDelegate::DropOperation> dropRow(
+        const QPoint &viewportPosition) const;
     // The row a drop line is drawn above, or -1.
     int dropIndicatorRow() const { return m_dropIndicatorRow; }
 
@@ -30,7 +33,14 @@ public:
     bool dragMoveTo(const QMimeData *data, const QObject *source, const QPoint &viewportPosition);
     bool dropAt(const QMimeData *data, const QObject *source, const QPoint &viewportPosition);
 
+signals:
+    // A drag of cards out of the table has begun.
+    void dragStarted();
+
 protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
     void startDrag(Qt::DropActions supportedActions) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;
@@ -42,4 +52,5 @@ private:
     void setDropIndicatorRow(int row);
 
     int m_dropIndicatorRow = -1;
+    std::optional<QPoint> m_dragStart;
 };

@@ -19,8 +19,12 @@ public:
     virtual bool writeRows(const QList<int> &rows, QMimeData *pasteboard) = 0;
     // Whether a drop at the row would be taken (as a move); source is the widget the drag
     // came from, null for a drag from another program.
-    virtual bool validateDrop(const QMimeData *pasteboard, const QObject *source, int row, DropOperation operation) = 0;
-    virtual bool acceptDrop(const QMimeData *pasteboard, const QObject *source, int row, DropOperation operation) = 0;
+    virtual bool validateDrop(
+        const QMimeData *pasteboard, const QObject *source, int row, DropOperation operation)
+        = 0;
+    virtual bool acceptDrop(
+        const QMimeData *pasteboard, const QObject *source, int row, DropOperation operation)
+        = 0;
     // Every move of a drag over the table, at the point in the window's coordinates.
     virtual void updateDraggingItems(const QPoint &windowLocation) = 0;
     // A drag that started in the table has ended, dropped or not.

@@ -15,7 +15,7 @@ namespace {
 
 constexpr int buttonTop = 13;
 constexpr int buttonRight = 11;
-constexpr QSize buttonSize {33, 20};
+constexpr QSize buttonSize { 33, 20 };
 constexpr int nameLeft = 20;
 constexpr int countGap = 5;
 
@@ -48,8 +48,8 @@ KanbanColumnView::KanbanColumnView(QWidget *parent)
     m_addIssueButton->setIconSize(QSize(12, 12));
     m_addIssueButton->setFocusPolicy(Qt::NoFocus);
     //% "Create a new issue in this column"
-    m_addIssueButton->setToolTip(
-        DataKitStrings::localized(QT_TRID_NOOP("KanbanColumnView_addIssuse_tooltip"), "Create a new issue in this column"));
+    m_addIssueButton->setToolTip(DataKitStrings::localized(
+        QT_TRID_NOOP("KanbanColumnView_addIssuse_tooltip"), "Create a new issue in this column"));
     m_addIssueButton->setAccessibleName(m_addIssueButton->toolTip());
     applyColors();
     layOut();
@@ -83,7 +83,7 @@ void KanbanColumnView::layOut()
     m_columnNameTextField->setGeometry(nameLeft, centre - name.height() / 2, name.width(), name.height());
     const QSize count = m_numberOfIssuesTextField->sizeHint();
     m_numberOfIssuesTextField->setGeometry(m_columnNameTextField->geometry().right() + 1 + countGap,
-                                           centre - count.height() / 2, count.width(), count.height());
+        centre - count.height() / 2, count.width(), count.height());
     m_tableView->setGeometry(0, tableTop, width(), std::max(0, height() - tableTop));
 }
 

@@ -5,6 +5,7 @@
 #include "Model/Issue.h"
 #include "Modules/KanbanColumn/IssueArrayController.h"
 #include "Modules/KanbanColumn/IssueCardTableCellViewModel.h"
+#include "Modules/KanbanColumn/KanbanColumnPasteboard.h"
 #include "Modules/KanbanColumn/KanbanColumnPresenterDelegate.h"
 #include "Modules/KanbanColumn/KanbanColumnPresenterProtocol.h"
 #include "Modules/KanbanColumn/Views/IssueCardImageLoader.h"
@@ -12,7 +13,6 @@
 #include "Modules/KanbanColumn/Views/KanbanColumnCardDelegate.h"
 #include "Modules/KanbanColumn/Views/KanbanColumnTableView.h"
 #include "Modules/KanbanColumn/Views/KanbanColumnView.h"
-#include "Modules/KanbanColumn/KanbanColumnPasteboard.h"
 #include "Services/Analytics.h"
 #include "Services/Settings.h"
 #include "Services/UserDefaultKeys.h"
@@ -59,7 +59,7 @@ KanbanColumnViewController::KanbanColumnViewController(QWidget *parent)
     layout->addWidget(m_view);
     // A change of what cards show measures every card again.
     connect(&Settings::standard(), &Settings::valueChanged, this,
-            [this](const QString &key, const QVariant &) { settingDidChange(key); });
+        [this](const QString &key, const QVariant &) { settingDidChange(key); });
 }
 
 KanbanColumnViewController::~KanbanColumnViewController()
@@ -73,7 +73,7 @@ void KanbanColumnViewController::setImageLoader(IssueCardImageLoader *images)
     m_images = images;
     if (images)
         connect(images, &IssueCardImageLoader::imageLoaded, m_view->tableView()->viewport(),
-                qOverload<>(&QWidget::update), Qt::UniqueConnection);
+            qOverload<>(&QWidget::update), Qt::UniqueConnection);
 }
 
 std::shared_ptr<KanbanColumnPresenterDelegate> KanbanColumnViewController::board() const
@@ -129,8 +129,8 @@ void KanbanColumnViewController::bind(IssueArrayController *arrayController)
         return;
     table->setSelectionModel(arrayController->selectionModel());
     connect(arrayController->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-            [this] { tableViewSelectionDidChange(); });
-    for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+        [this] { tableViewSelectionDidChange(); });
+    for (auto signal : { &QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved })
         connect(arrayController, signal, this, [this] { updateCount(); });
     connect(arrayController, &QAbstractItemModel::modelReset, this, [this] { updateCount(); });
     connect(arrayController, &QAbstractItemModel::layoutChanged, this, [this] { updateCount(); });
@@ -179,7 +179,8 @@ qreal KanbanColumnViewController::heightOfRow(int row)
     IssueCardTableCellView &cell = sizingCell();
     cell.prepareForReuse();
     cell.configure(viewModel, true);
-    cell.mainContentPreferredMaxLayoutWidth = m_view->tableView()->width() - IssueCardTableCellView::widthInset;
+    cell.mainContentPreferredMaxLayoutWidth
+        = m_view->tableView()->width() - IssueCardTableCellView::widthInset;
     cell.invalidateIntrinsicContentSize();
     const qreal height = cell.fittingSize().height();
     if (issue)
@@ -267,15 +268,18 @@ void KanbanColumnViewController::showDeleteConfirmation(const QString &text, con
     alert->setWindowModality(Qt::WindowModal);
     alert->setIcon(QMessageBox::Warning);
     //% "Delete these issues?"
-    alert->setText(DataKitStrings::localized(QT_TRID_NOOP("Delete_issue_alert_title"), "Delete these issues?"));
+    alert->setText(
+        DataKitStrings::localized(QT_TRID_NOOP("Delete_issue_alert_title"), "Delete these issues?"));
     alert->setInformativeText(text);
     alert->setAccessibleName(alert->text());
     //% "Delete"
-    QPushButton *confirm = alert->addButton(
-        DataKitStrings::localized(QT_TRID_NOOP("Delete_issue_alert_confirm"), "Delete"), QMessageBox::DestructiveRole);
+    QPushButton *confirm
+        = alert->addButton(DataKitStrings::localized(QT_TRID_NOOP("Delete_issue_alert_confirm"), "Delete"),
+            QMessageBox::DestructiveRole);
     //% "Cancel"
-    QPushButton *cancel = alert->addButton(
-        DataKitStrings::localized(QT_TRID_NOOP("Delete_issue_alert_cancel"), "Cancel"), QMessageBox::RejectRole);
+    QPushButton *cancel
+        = alert->addButton(DataKitStrings::localized(QT_TRID_NOOP("Delete_issue_alert_cancel"), "Cancel"),
+            QMessageBox::RejectRole);
     alert->setDefaultButton(cancel);
     const std::weak_ptr<KanbanColumnPresenterProtocol> weakPresenter = m_presenter;
     connect(alert, &QMessageBox::finished, this, [alert, confirm, weakPresenter, issues](int) {
@@ -362,7 +366,8 @@ bool KanbanColumnViewController::eventFilter(QObject *watched, QEvent *event)
             if (mouse->button() == Qt::LeftButton) {
                 const QPoint position = mouse->position().toPoint();
                 const QModelIndex index = table->indexAt(position);
-                const int row = index.isValid() && KanbanColumnCardDelegate::cardRect(table->visualRect(index)).contains(position)
+                const int row = index.isValid()
+                        && KanbanColumnCardDelegate::cardRect(table->visualRect(index)).contains(position)
                     ? index.row()
                     : -1;
                 // The cards stand in one column, 15 in from either side.
@@ -396,7 +401,7 @@ QList<int> KanbanColumnViewController::clickedRowIndexes() const
     const QList<int> selected = m_arrayController ? m_arrayController->selectionIndexes() : QList<int>();
     if (selected.contains(m_clickedRow))
         return selected;
-    return m_clickedRow >= 0 ? QList<int> {m_clickedRow} : QList<int>();
+    return m_clickedRow >= 0 ? QList<int> { m_clickedRow } : QList<int>();
 }
 
 QMenu *KanbanColumnViewController::contextMenu()
@@ -426,8 +431,8 @@ void KanbanColumnViewController::menuNeedsUpdate(QMenu *menu)
     menu->clear();
     const int count = int(clickedRowIndexes().size());
     //% "Move to Backlog"
-    QAction *backlog = menu->addAction(
-        DataKitStrings::localized(QT_TRID_NOOP("KanbanColumnViewController_move_to_backlog"), "Move to Backlog"));
+    QAction *backlog = menu->addAction(DataKitStrings::localized(
+        QT_TRID_NOOP("KanbanColumnViewController_move_to_backlog"), "Move to Backlog"));
     backlog->setObjectName(QStringLiteral("KanbanColumnViewController.moveToBacklog"));
     connect(backlog, &QAction::triggered, this, &KanbanColumnViewController::didClickMoveToBacklogAction);
     menu->addSeparator();
@@ -474,8 +479,8 @@ bool KanbanColumnViewController::writeRows(const QList<int> &rows, QMimeData *pa
     return true;
 }
 
-bool KanbanColumnViewController::validateDrop(const QMimeData *pasteboard, const QObject *source, int,
-                                              DropOperation operation)
+bool KanbanColumnViewController::validateDrop(
+    const QMimeData *pasteboard, const QObject *source, int, DropOperation operation)
 {
     const auto presenter = m_presenter.lock();
     if (!presenter || !presenter->validateDrop(pasteboard, source))
@@ -483,7 +488,8 @@ bool KanbanColumnViewController::validateDrop(const QMimeData *pasteboard, const
     return operation == DropOperation::above;
 }
 
-bool KanbanColumnViewController::acceptDrop(const QMimeData *pasteboard, const QObject *source, int row, DropOperation)
+bool KanbanColumnViewController::acceptDrop(
+    const QMimeData *pasteboard, const QObject *source, int row, DropOperation)
 {
     if (!pasteboard || !KanbanColumnPasteboard::hasData(pasteboard))
         return false;

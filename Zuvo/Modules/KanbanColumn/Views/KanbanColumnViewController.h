@@ -44,7 +44,10 @@ public:
     ~KanbanColumnViewController() override;
 
     // The presenter owns the module; the view controller holds it weakly.
-    void setPresenter(const std::weak_ptr<KanbanColumnPresenterProtocol> &presenter) { m_presenter = presenter; }
+    void setPresenter(const std::weak_ptr<KanbanColumnPresenterProtocol> &presenter)
+    {
+        m_presenter = presenter;
+    }
     std::shared_ptr<KanbanColumnPresenterProtocol> presenter() const { return m_presenter.lock(); }
     void setImageLoader(IssueCardImageLoader *images);
     IssueCardImageLoader *imageLoader() const { return m_images; }
@@ -102,8 +105,10 @@ public:
 
     // KanbanColumnTableViewDragDelegate
     bool writeRows(const QList<int> &rows, QMimeData *pasteboard) override;
-    bool validateDrop(const QMimeData *pasteboard, const QObject *source, int row, DropOperation operation) override;
-    bool acceptDrop(const QMimeData *pasteboard, const QObject *source, int row, DropOperation operation) override;
+    bool validateDrop(
+        const QMimeData *pasteboard, const QObject *source, int row, DropOperation operation) override;
+    bool acceptDrop(
+        const QMimeData *pasteboard, const QObject *source, int row, DropOperation operation) override;
     void updateDraggingItems(const QPoint &windowLocation) override;
     void draggingSessionEnded() override;
 

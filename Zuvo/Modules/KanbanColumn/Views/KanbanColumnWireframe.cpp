@@ -14,12 +14,11 @@
 #include <QWidget>
 
 KanbanColumnWireframe::KanbanColumnWireframe(std::shared_ptr<JiraAPIClientProtocol> jiraAPIClient,
-                                             std::shared_ptr<CoreDataStackService> stack, IssueCardImageLoader *images)
+    std::shared_ptr<CoreDataStackService> stack, IssueCardImageLoader *images)
     : m_jiraAPIClient(std::move(jiraAPIClient))
     , m_stack(stack ? std::move(stack) : std::make_shared<CoreDataStackService>())
     , m_images(images)
-{
-}
+{ }
 
 KanbanColumnWireframe::~KanbanColumnWireframe()
 {
@@ -27,8 +26,8 @@ KanbanColumnWireframe::~KanbanColumnWireframe()
 }
 
 KanbanColumnModule KanbanColumnWireframe::createModule(Column *column, Board *board,
-                                                       std::shared_ptr<JiraAPIClientProtocol> jiraAPIClient,
-                                                       const std::weak_ptr<KanbanColumnPresenterDelegate> &delegate)
+    std::shared_ptr<JiraAPIClientProtocol> jiraAPIClient,
+    const std::weak_ptr<KanbanColumnPresenterDelegate> &delegate)
 {
     auto *viewController = new KanbanColumnViewController;
     // The card settings as the program keeps them, with their registered defaults; a change
@@ -47,21 +46,20 @@ KanbanColumnModule KanbanColumnWireframe::createModule(Column *column, Board *bo
     presenter->setInteractor(interactor);
     presenter->setDelegate(delegate);
     presenter->setCellViewModelFactory([](Issue *issue, const KanbanColumnPresenter::CardOptions &options) {
-        return std::make_shared<IssueCardTableCellViewModel>(issue, options.showEpics, options.showLabels,
-                                                             options.showDueDate, options.showPriority);
+        return std::make_shared<IssueCardTableCellViewModel>(
+            issue, options.showEpics, options.showLabels, options.showDueDate, options.showPriority);
     });
     interactor->setPresenter(presenter);
     interactor->setLocalDataManager(localDataManager);
     interactor->setRemoteDataManager(remoteDataManager);
     localDataManager->setLocalRequestHandler(interactor);
     remoteDataManager->setRemoteRequestHandler(interactor);
-    return KanbanColumnModule {presenter, viewController};
+    return KanbanColumnModule { presenter, viewController };
 }
 
 void KanbanColumnWireframe::presentPickStatus(KanbanColumnViewControllerProtocol *viewController,
-                                              const QList<Status *> &statuses, const QList<Issue *> &issues, int row,
-                                              Column *fromColumn,
-                                              const std::weak_ptr<PickStatusWindowWireframeDelegate> &delegate)
+    const QList<Status *> &statuses, const QList<Issue *> &issues, int row, Column *fromColumn,
+    const std::weak_ptr<PickStatusWindowWireframeDelegate> &delegate)
 {
     auto *widget = dynamic_cast<QWidget *>(viewController);
     QWidget *window = widget ? widget->window() : nullptr;

@@ -55,11 +55,13 @@ QString PickStatusWindowController::title(const QList<Issue *> &issues)
         const Issue *issue = issues.first();
         const QString key = issue && !issue->key().isNull() ? issue->key() : QString();
         //% "Move %1 to which status?"
-        return DataKitStrings::localized(QT_TRID_NOOP("PickStatusWindowView_title_single"), "Move %1 to which status?")
+        return DataKitStrings::localized(
+            QT_TRID_NOOP("PickStatusWindowView_title_single"), "Move %1 to which status?")
             .arg(key);
     }
     //% "Move %1 issues to which status?"
-    return DataKitStrings::localized(QT_TRID_NOOP("PickStatusWindowView_title_multiple"), "Move %1 issues to which status?")
+    return DataKitStrings::localized(
+        QT_TRID_NOOP("PickStatusWindowView_title_multiple"), "Move %1 issues to which status?")
         .arg(issues.size());
 }
 

@@ -24,7 +24,8 @@ PickStatusWindowView::PickStatusWindowView(QWidget *parent)
     m_layout->setContentsMargins(margin, margin, margin, margin);
     m_layout->setSpacing(0);
 
-    m_pickStatusTitleTextField->setObjectName(QStringLiteral("PickStatusWindowView.pickStatusTitleTextField"));
+    m_pickStatusTitleTextField->setObjectName(
+        QStringLiteral("PickStatusWindowView.pickStatusTitleTextField"));
     m_pickStatusTitleTextField->setFont(Appearance::font(Appearance::FontFace::semibold, 15));
     m_pickStatusTitleTextField->setAlignment(Qt::AlignCenter);
     m_pickStatusTitleTextField->setWordWrap(true);

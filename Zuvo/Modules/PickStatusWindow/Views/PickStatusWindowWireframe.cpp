@@ -7,13 +7,13 @@
 #include "Modules/PickStatusWindow/PickStatusWindowWireframeDelegate.h"
 #include "Modules/PickStatusWindow/Views/PickStatusWindowController.h"
 
-PickStatusWindowWireframe::PickStatusWindowWireframe(std::weak_ptr<PickStatusWindowWireframeDelegate> delegate)
+PickStatusWindowWireframe::PickStatusWindowWireframe(
+    std::weak_ptr<PickStatusWindowWireframeDelegate> delegate)
     : m_delegate(std::move(delegate))
-{
-}
+{ }
 
-PickStatusWindowController *PickStatusWindowWireframe::createModule(
-    const QList<Issue *> &issues, int index, const QList<Status *> &statuses, Column *fromColumn,
+PickStatusWindowController *PickStatusWindowWireframe::createModule(const QList<Issue *> &issues, int index,
+    const QList<Status *> &statuses, Column *fromColumn,
     std::weak_ptr<PickStatusWindowWireframeDelegate> delegate)
 {
     auto *windowController = new PickStatusWindowController;
@@ -35,7 +35,8 @@ PickStatusWindowController *PickStatusWindowWireframe::createModule(
     return windowController;
 }
 
-void PickStatusWindowWireframe::didPick(const QList<Issue *> &issues, Status *status, int row, Column *fromColumn)
+void PickStatusWindowWireframe::didPick(
+    const QList<Issue *> &issues, Status *status, int row, Column *fromColumn)
 {
     if (const auto delegate = m_delegate.lock())
         delegate->pickStatusWindowDidPick(issues, status, row, fromColumn);

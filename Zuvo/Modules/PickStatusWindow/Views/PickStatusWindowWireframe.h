@@ -15,8 +15,8 @@ public:
 
     // The window, not shown yet, holding the whole module; the caller owns it.
     static PickStatusWindowController *createModule(const QList<Issue *> &issues, int index,
-                                                    const QList<Status *> &statuses, Column *fromColumn,
-                                                    std::weak_ptr<PickStatusWindowWireframeDelegate> delegate);
+        const QList<Status *> &statuses, Column *fromColumn,
+        std::weak_ptr<PickStatusWindowWireframeDelegate> delegate);
 
     void didPick(const QList<Issue *> &issues, Status *status, int row, Column *fromColumn) override;
     void didCancel() override;

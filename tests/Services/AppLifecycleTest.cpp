@@ -19,6 +19,7 @@
 #include "Services/Settings.h"
 #include "Services/UserDefaultKeys.h"
 #include "Store/CoreDataStackController.h"
+#include "Store/CoreDataStackService.h"
 #include "Testing/InMemoryKeychainStore.h"
 #include "Testing/URLSessionMock.h"
 #include "ZuvoDataKit.h"
@@ -222,6 +223,13 @@ TEST_F(Lifecycle, LaunchRunsItsStepsInOrderAndAnEmptyStoreShowsSignIn)
     EXPECT_EQ(settings.boolValue(UserDefaultKeys::notificationsEnabled), true);
     EXPECT_EQ(settings.boolValue(UserDefaultKeys::markdownEnabled), true);
     EXPECT_EQ(ZuvoDataKit::mainContext(), run->lifecycle->coreDataController()->mainManagedObjectContext());
+    // The modules reach the same store.
+    EXPECT_EQ(CoreDataStackService().mainManagedObjectContext(),
+              run->lifecycle->coreDataController()->mainManagedObjectContext());
+    EXPECT_EQ(CoreDataStackService().workerManagedObjectContext(),
+              run->lifecycle->coreDataController()->workerManagedObjectContext());
+    run.reset();
+    EXPECT_EQ(CoreDataStackController::current(), nullptr);
 }
 
 TEST_F(Lifecycle, AStoredAccountOpensAMainWindowAndBecomesCurrent)

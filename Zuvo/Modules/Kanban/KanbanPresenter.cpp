@@ -148,6 +148,21 @@ void KanbanPresenter::applyCollapsedStates()
     }
 }
 
+bool KanbanPresenter::setColumnCollapsed(Column *column, bool collapsed)
+{
+    KanbanViewControllerProtocol *view = viewControllerProtocol();
+    for (int j = 0; view && j < m_columnPresenters.size(); ++j) {
+        if (m_columnPresenters.at(j)->column() != column)
+            continue;
+        if (collapsed)
+            view->collapseColumn(j);
+        else
+            view->expandColumn(j);
+        return true;
+    }
+    return false;
+}
+
 void KanbanPresenter::refreshColumns()
 {
     const QList<QuickFilter *> quickFilters = selectedQuickFilters();

@@ -60,6 +60,7 @@ public:
     void select(Issue *issue) override;
     void deselectAllIssues() override;
     void reassignColumns(Issue *issue) override;
+    bool setColumnCollapsed(Column *column, bool collapsed) override;
 
     // Clears the selection of every column but the one of the given presenter (all of
     // them without one).

@@ -3,6 +3,7 @@
 #include <memory>
 
 class Board;
+class Column;
 class Issue;
 class KanbanPresenterDelegate;
 class QObject;
@@ -24,11 +25,11 @@ public:
 
     // The central view above the board, held weakly.
     virtual void setDelegate(const std::weak_ptr<KanbanPresenterDelegate> &) { }
-    // The issue becomes the board's one selected card.
+    // Selects the issue in the column that holds it, and only there.
     virtual void select(Issue *) { }
-    // No card stays selected.
     virtual void deselectAllIssues() { }
-    // An issue changed outside the board (its status): it moves to the columns of its
-    // new status.
+    // Moves the issue into the columns of its status, after a change made elsewhere.
     virtual void reassignColumns(Issue *) { }
+    // Collapses or expands the column's view; false when the board shows no such column.
+    virtual bool setColumnCollapsed(Column *, bool) { return false; }
 };

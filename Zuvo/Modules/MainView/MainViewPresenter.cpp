@@ -8,6 +8,7 @@
 #include "Modules/IssueList/IssueListPresenterProtocol.h"
 #include "Modules/Kanban/KanbanMainWindowPresenterProtocol.h"
 #include "Modules/Kanban/KanbanPresenterProtocol.h"
+#include "Modules/MainView/MainViewKanbanWindow.h"
 #include "Modules/MainView/MainViewProgress.h"
 #include "Modules/Search/SearchPresenterProtocol.h"
 #include "Services/Settings.h"
@@ -67,7 +68,13 @@ void MainViewPresenter::setKanbanPresenter(std::shared_ptr<KanbanPresenterProtoc
 
 std::shared_ptr<KanbanMainWindowPresenterProtocol> MainViewPresenter::mainWindowPresenter() const
 {
-    return std::dynamic_pointer_cast<KanbanMainWindowPresenterProtocol>(m_delegate.lock());
+    const std::shared_ptr<MainViewPresenterDelegate> window = m_delegate.lock();
+    if (!window)
+        return nullptr;
+    // A window that serves the board itself, else what this view's delegate offers of it.
+    if (auto board = std::dynamic_pointer_cast<KanbanMainWindowPresenterProtocol>(window))
+        return board;
+    return std::make_shared<MainViewKanbanWindow>(window);
 }
 
 void MainViewPresenter::setBacklogPresenter(std::shared_ptr<BacklogPresenterProtocol> presenter)

@@ -92,6 +92,7 @@ public:
     void setViewMode(const MainViewViewMode &viewMode) override;
     std::optional<MainViewViewMode> lastUserRequestViewMode() const override { return m_lastRequest; }
     void stopAutoSync() override;
+    KanbanPresenterProtocol *kanbanModule() const override { return m_kanban.get(); }
 
     // The running auto-sync timer, or null.
     QTimer *autoSyncTimer() const;

@@ -421,7 +421,9 @@ TEST_F(BoardModuleTest, TheRowIsAsWideAsItsExpandedColumnsAndCollapsingIsAnimate
     EXPECT_EQ(view->rootView()->documentView()->width(), 900 + 2);
     EXPECT_EQ(view->maximumScrollOffset(), 0);
 
-    view->collapseColumn(0);
+    // The window's "hide a column" comes as the column.
+    EXPECT_TRUE(presenter->setColumnCollapsed(todo, true));
+    EXPECT_FALSE(presenter->setColumnCollapsed(Column::insertNew(context()), true));
     EXPECT_EQ(view->neededWidth(), 600);
     EXPECT_GT(view->column(0)->width(), 0) << "the collapse is animated";
     ASSERT_TRUE(QTest::qWaitFor([&] { return view->column(0)->isHidden(); }, 2000));

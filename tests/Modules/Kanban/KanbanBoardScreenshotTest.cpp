@@ -1,5 +1,5 @@
-// The demo site's board as the central view shows it, light and dark: the board, a card
-// selected, and the status picker of a drop that can end in two statuses. With
+// The demo site's Kanban board as the central view shows it, light and dark: the board, a
+// card selected, and the status picker of a drop that can end in two statuses. With
 // ZUVO_SCREENSHOTS_DIR set the pictures are saved there to be looked at. The drop is then
 // answered by the demo, as in the running program.
 #include "../MainView/MainViewTestSupport.h"
@@ -93,14 +93,14 @@ private:
 TEST_P(KanbanBoardScreenshotTest, TheDemoBoardASelectedCardAndTheStatusPicker)
 {
     ManagedObjectContext &context = *m_stack->mainManagedObjectContext();
-    Board *board = Board::create(QStringLiteral("SAMPLEPROJECT board"), 1, context);
+    Board *board = Board::create(QStringLiteral("Support Kanban"), 2, context);
     ASSERT_TRUE(context.save().ok());
 
     m_presenter = MainViewWireframe::createModule(demoSiteClient(), nullptr);
     auto *controller = dynamic_cast<QWidget *>(m_presenter->viewController());
     m_window = new QWidget;
     m_window->setWindowTitle(QStringLiteral("Zuvo"));
-    m_window->resize(960, 560);
+    m_window->resize(1240, 640);
     controller->setParent(m_window);
     controller->setGeometry(m_window->rect());
     m_window->show();
@@ -110,9 +110,10 @@ TEST_P(KanbanBoardScreenshotTest, TheDemoBoardASelectedCardAndTheStatusPicker)
         QTest::qWaitFor([&] { return m_presenter->viewMode() == MainViewViewMode::kanban(board); }, 20000));
     auto kanban = std::dynamic_pointer_cast<KanbanPresenter>(m_presenter->kanbanPresenter());
     ASSERT_TRUE(kanban);
-    ASSERT_EQ(kanban->columnPresenters().size(), 3);
+    // To Do, Doing (In Progress and In Review), Testing and Done.
+    ASSERT_EQ(kanban->columnPresenters().size(), 4);
     const auto rows = [&](int column) { return kanban->columnPresenters().at(column)->arrayController(); };
-    ASSERT_TRUE(QTest::qWaitFor([&] { return rows(0)->rowCount() == 3 && rows(1)->rowCount() == 2; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rows(0)->rowCount() == 5 && rows(1)->rowCount() == 3; }, 5000));
     QTest::qWait(50);
     save(m_window->grab().toImage(), name("board"));
 
@@ -124,19 +125,19 @@ TEST_P(KanbanBoardScreenshotTest, TheDemoBoardASelectedCardAndTheStatusPicker)
     save(m_window->grab().toImage(), name("selected"));
     kanban->deselectAllIssues();
 
-    // The first card of To Do dropped on Done, where it can be resolved or closed: the
-    // picker asks, as a sheet on the window.
+    // The first card of To Do dropped on Doing, whose two statuses it can reach: the picker
+    // asks, as a sheet on the window.
     auto *boardView = qobject_cast<KanbanViewController *>(kanban->viewController());
     auto *todo = qobject_cast<KanbanColumnViewController *>(boardView->column(0));
-    auto *done = qobject_cast<KanbanColumnViewController *>(boardView->column(2));
+    auto *doing = qobject_cast<KanbanColumnViewController *>(boardView->column(1));
     Issue *dragged = rows(0)->arrangedObjectsIssues().first();
     rows(0)->setSelectionIndex(0);
     std::unique_ptr<QMimeData> data(todo->rootView()->tableView()->dragData());
     ASSERT_TRUE(data);
-    KanbanColumnTableView *doneTable = done->rootView()->tableView();
-    const QPoint top(150, doneTable->visualRect(rows(2)->index(0, 0)).top() + 2);
-    ASSERT_TRUE(doneTable->dragMoveTo(data.get(), todo->rootView()->tableView(), top));
-    ASSERT_TRUE(doneTable->dropAt(data.get(), todo->rootView()->tableView(), top));
+    KanbanColumnTableView *doingTable = doing->rootView()->tableView();
+    const QPoint top(150, doingTable->visualRect(rows(1)->index(0, 0)).top() + 2);
+    ASSERT_TRUE(doingTable->dragMoveTo(data.get(), todo->rootView()->tableView(), top));
+    ASSERT_TRUE(doingTable->dropAt(data.get(), todo->rootView()->tableView(), top));
     todo->draggingSessionEnded();
     QTest::qWait(50);
     PickStatusWindowController *picker = nullptr;
@@ -146,7 +147,7 @@ TEST_P(KanbanBoardScreenshotTest, TheDemoBoardASelectedCardAndTheStatusPicker)
     ASSERT_TRUE(picker);
     const QList<QPushButton *> buttons = picker->pickStatusWindowView()->statusButtons();
     ASSERT_EQ(buttons.size(), 2);
-    EXPECT_EQ(buttons.at(0)->text() + u'|' + buttons.at(1)->text(), QStringLiteral("Resolved|Closed"));
+    EXPECT_EQ(buttons.at(0)->text() + u'|' + buttons.at(1)->text(), QStringLiteral("In Progress|In Review"));
     // The sheet drawn over the window where it hangs, at the top in the middle.
     QImage composed = m_window->grab().toImage();
     {
@@ -160,11 +161,11 @@ TEST_P(KanbanBoardScreenshotTest, TheDemoBoardASelectedCardAndTheStatusPicker)
     }
     save(composed, name("statusPicker"));
 
-    // Closed: the card moves to Done, and the demo answers the transition and the rank.
+    // In Review: the card moves to Doing, and the demo answers the transition and the rank.
     QTest::mouseClick(buttons.at(1), Qt::LeftButton);
     QTest::qWait(200);
     EXPECT_FALSE(picker->isVisible());
-    EXPECT_TRUE(rows(2)->arrangedObjectsIssues().contains(dragged));
+    EXPECT_TRUE(rows(1)->arrangedObjectsIssues().contains(dragged));
     EXPECT_FALSE(rows(0)->arrangedObjectsIssues().contains(dragged));
     EXPECT_FALSE(AlertSheet::hasSheet(m_window)) << "the demo answered every request with success";
 }

@@ -92,7 +92,7 @@ protected:
         ManagedObjectContext &context = *m_stack->mainManagedObjectContext();
         Board *board = Board::insertNew(context);
         board->setId(id);
-        board->setName(QStringLiteral("SAMPLEPROJECT board"));
+        board->setName(QStringLiteral("Zuvo Desktop Scrum"));
         EXPECT_TRUE(context.save().ok());
         return board;
     }
@@ -155,7 +155,7 @@ TEST_P(MainViewScreenshotTest, TheFullBoardChainAgainstTheDemoSiteWithItsProgres
     for (const KanbanColumnView *column : std::as_const(columnViews))
         columns.append(QStringLiteral("%1 (%2)").arg(column->columnNameTextField()->text(),
                                                      column->numberOfIssuesTextField()->text()));
-    EXPECT_EQ(columns.join(u", "), QStringLiteral("To Do (3), In Progress (2), Done (1)"));
+    EXPECT_EQ(columns.join(u", "), QStringLiteral("To Do (4), In Progress (3), In Review (2), Testing (2), Done (3)"));
     save(controller->window()->grab().toImage(), name("board"));
 }
 

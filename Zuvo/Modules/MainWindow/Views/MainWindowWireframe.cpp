@@ -26,6 +26,7 @@
 #include "Accounts/AccountManager.h"
 #include "Accounts/QtKeychainStore.h"
 #include "NetworkKit/JiraAPIClientProtocol.h"
+#include "Services/AnalyticsClient.h"
 #include "Services/NetworkReachabilityMonitor.h"
 #include "Support/DataKitStrings.h"
 #include "Support/ZuvoLog.h"
@@ -115,6 +116,15 @@ MainWindowWireframe::Factories MainWindowWireframe::defaultFactories()
         auto *holder = new QObject(controller.get());
         QObject::connect(holder, &QObject::destroyed, [delegate] { });
         return controller;
+    };
+    // Usage events and the profile go to the analytics client, while there is one.
+    factories.track = [](const QString &eventName) {
+        if (AnalyticsClient *client = AnalyticsClient::shared())
+            client->track(eventName);
+    };
+    factories.setProfile = [](const QString &property, const QVariant &value) {
+        if (AnalyticsClient *client = AnalyticsClient::shared())
+            client->peopleSet({ { property, value } });
     };
     factories.reachability = []() -> std::shared_ptr<ReachabilityProvider> { return NetworkReachabilityMonitor::create(); };
     return factories;

@@ -1,9 +1,7 @@
 #pragma once
 
+#include "Modules/MainWindow/ChoiceMenu.h"
 #include "Modules/MainWindow/GroupByMenuItem.h"
-#include "Modules/MainWindow/MenuEntry.h"
-
-#include <QList>
 
 #include <optional>
 
@@ -12,11 +10,10 @@ class GroupByMenuDelegate;
 // The group-by submenu of the sort menu, without widgets: the seven groupings it offers, a
 // separator and the ascending entry. Like the sort menu, its choice is the checked entry,
 // matched to an item by title; it starts with sprint checked.
-class GroupByMenu
+class GroupByMenu final : public ChoiceMenu<GroupByMenuItem>
 {
 public:
     using Item = GroupByMenuItem;
-    enum class State { kanban, backlog, search };
 
     GroupByMenu();
 
@@ -26,29 +23,18 @@ public:
     void setState(State state) { m_state = state; }
     // Stores the state; entering search also removes every check mark.
     void update(State state);
-    bool isAscending() const { return m_isAscending; }
 
     // Due date, epic, priority, project, sprint, status and type, with the menu's direction.
-    QList<Item> items() const;
+    // isLocalSearchResult has no entry: choosing it (setSelectedItem) checks nothing but is
+    // still told to the delegate.
+    QList<Item> items() const override;
 
-    std::optional<Item> selectedItem() const;
-    // As the sort menu's: isLocalSearchResult has no entry, so writing it checks nothing
-    // but is still told to the delegate.
-    void setSelectedItem(const std::optional<Item> &item);
-
-    const QList<MenuEntry> &entries() const { return m_entries; }
-    qsizetype ascendingEntryIndex() const { return m_ascendingIndex; }
-
-    void didSelectGroupByItemAction(qsizetype entryIndex);
-    void didSelectAscendingItemAction();
+    void didSelectGroupByItemAction(qsizetype entryIndex) { selectItemEntry(entryIndex); }
+    void didSelectAscendingItemAction() { toggleAscending(); }
 
 private:
-    void updateCheckmarks(const QString &selectedTitle);
-    std::optional<Item> itemTitled(const QString &title) const;
+    void didSelect(const Item &item) override;
 
     GroupByMenuDelegate *m_delegate = nullptr;
-    bool m_isAscending = true;
     std::optional<State> m_state;
-    QList<MenuEntry> m_entries;
-    qsizetype m_ascendingIndex = -1;
 };

@@ -1,11 +1,7 @@
 #pragma once
 
-#include "Modules/MainWindow/MenuEntry.h"
+#include "Modules/MainWindow/ChoiceMenu.h"
 #include "Modules/MainWindow/SortByMenuItem.h"
-
-#include <QList>
-
-#include <optional>
 
 class SortByMenuDelegate;
 
@@ -13,11 +9,10 @@ class SortByMenuDelegate;
 // separator, the ascending entry, a separator and the group-by entry (whose submenu is the
 // group-by menu). It keeps no choice of its own: the chosen order is the checked entry,
 // matched to an item by its title. A widget shows the entries and calls the two actions.
-class SortByMenu
+class SortByMenu final : public ChoiceMenu<SortByMenuItem>
 {
 public:
     using Item = SortByMenuItem;
-    enum class State { kanban, backlog, search };
 
     SortByMenu();
 
@@ -28,35 +23,22 @@ public:
     void setState(State state) { m_state = state; }
     // Stores the state; entering search also removes every check mark.
     void update(State state);
-    bool isAscending() const { return m_isAscending; }
 
     // The orders offered in this state, with the menu's direction: the first slot is rank
     // (searchOrder while searching), then created, updated, due date, key, priority,
     // status and type.
-    QList<Item> items() const;
+    QList<Item> items() const override;
 
-    // The order of the first checked entry, with the menu's direction.
-    std::optional<Item> selectedItem() const;
-    // Checks the item's entry and tells the delegate the item as written; the menu's own
-    // direction is kept. Empty clears the check marks and tells nobody.
-    void setSelectedItem(const std::optional<Item> &item);
-
-    const QList<MenuEntry> &entries() const { return m_entries; }
-    qsizetype ascendingEntryIndex() const { return m_ascendingIndex; }
     qsizetype groupByEntryIndex() const { return m_entries.size() - 1; }
     void setGroupByEnabled(bool enabled) { m_entries[groupByEntryIndex()].enabled = enabled; }
 
     // The user chose the order entry at this index, or the ascending entry.
-    void didSelectOrderByItemAction(qsizetype entryIndex);
-    void didSelectAscendingItemAction();
+    void didSelectOrderByItemAction(qsizetype entryIndex) { selectItemEntry(entryIndex); }
+    void didSelectAscendingItemAction() { toggleAscending(); }
 
 private:
-    void updateCheckmarks(const QString &selectedTitle);
-    std::optional<Item> itemTitled(const QString &title) const;
+    void didSelect(const Item &item) override;
 
     SortByMenuDelegate *m_delegate = nullptr;
     State m_state = State::kanban;
-    bool m_isAscending = true;
-    QList<MenuEntry> m_entries;
-    qsizetype m_ascendingIndex = -1;
 };

@@ -1136,5 +1136,41 @@
         <source>Backlog</source>
         <translation type="unfinished"></translation>
     </message>
+    <message id="KanbanColumnView_addIssuse_tooltip">
+        <source>Create a new issue in this column</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="Delete_issue_alert_title">
+        <source>Delete these issues?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="Delete_issue_alert_confirm">
+        <source>Delete</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="Delete_issue_alert_cancel">
+        <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="KanbanColumnViewController_move_to_backlog">
+        <source>Move to Backlog</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="Delete Issues">
+        <source>Delete Issues (%1)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="PickStatusWindow_title">
+        <source>Choose a status</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="PickStatusWindowView_title_single">
+        <source>Move %1 to which status?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="PickStatusWindowView_title_multiple">
+        <source>Move %1 issues to which status?</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 </TS>

@@ -356,8 +356,17 @@ def issue_json(number, entry):
     rendered = {"description": f"<p>{description}</p>" if description else None,
                 "comment": {"comments": [dict(c, body=f"<p>{c['body']}</p>") for c in comments],
                             "maxResults": len(comments), "total": len(comments), "startAt": 0}}
+    # The workflow lets every issue move to each of the other statuses, as the board's drags
+    # need to know (the ids are those of the transitions answer).
+    transitions = [transition_json(i, k) for i, k in enumerate(STATUSES) if k != status_key]
     return {"expand": "renderedFields,names,schema,transitions,editmeta,changelog", "id": str(issue_id),
-            "self": f"{SITE}/rest/api/2/issue/{issue_id}", "key": key, "fields": fields, "renderedFields": rendered}
+            "self": f"{SITE}/rest/api/2/issue/{issue_id}", "key": key, "fields": fields, "renderedFields": rendered,
+            "transitions": transitions}
+
+
+def transition_json(index, status_key):
+    return {"id": str(11 + 10 * index), "name": f"Move to {STATUSES[status_key][1]}", "to": status(status_key),
+            "hasScreen": False, "isGlobal": True, "isInitial": False, "isConditional": False, "fields": {}}
 
 
 def light_issue(key):
@@ -520,10 +529,8 @@ def main():
 
     # The writes of the screens, answered with success: transitions (to every status),
     # ranks, comments, edits, assignments and work logs.
-    write("transitions.json", {"expand": "transitions", "transitions": [
-        {"id": str(11 + 10 * i), "name": f"Move to {STATUSES[k][1]}", "to": status(k), "hasScreen": False,
-         "isGlobal": True, "isInitial": False, "isConditional": False, "fields": {}}
-        for i, k in enumerate(STATUSES)]})
+    write("transitions.json", {"expand": "transitions",
+                               "transitions": [transition_json(i, k) for i, k in enumerate(STATUSES)]})
     write("ok.json", {})
     write("comment_added.json", comment_json(20004, 9, "dana", "Thanks, looks good.", 4))
     write("worklog_added.json", {"self": f"{SITE}/rest/api/2/issue/20004/worklog/1", "author": user("dana"),

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <memory>
+
 class Board;
 class Column;
 class Issue;
+class KanbanPresenterDelegate;
 class QObject;
 
 // The Kanban board module as the central view holds it.
@@ -20,6 +23,8 @@ public:
     // Every column fetches its issues again.
     virtual void refreshColumns() = 0;
 
+    // The central view above the board, held weakly.
+    virtual void setDelegate(const std::weak_ptr<KanbanPresenterDelegate> &) { }
     // Selects the issue in the column that holds it, and only there.
     virtual void select(Issue *) { }
     virtual void deselectAllIssues() { }

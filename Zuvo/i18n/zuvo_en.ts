@@ -1172,5 +1172,9 @@
         <source>Move %1 issues to which status?</source>
         <translation type="unfinished"></translation>
     </message>
+    <message id="KanbanViewController_accessibleName">
+        <source>Board</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 </TS>

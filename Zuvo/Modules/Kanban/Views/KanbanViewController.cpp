@@ -2,6 +2,7 @@
 
 #include "Modules/Kanban/KanbanAutoscroller.h"
 #include "Modules/Kanban/Views/KanbanView.h"
+#include "Support/DataKitStrings.h"
 #include "UI/AlertSheet.h"
 #include "UI/NotRezisableSplitViewController.h"
 #include "UI/UnidirectionalScrollView.h"
@@ -23,6 +24,8 @@ KanbanViewController::KanbanViewController(QWidget *parent)
     , m_autoscroller(new KanbanAutoscroller(this, this))
 {
     setObjectName(QStringLiteral("KanbanViewController"));
+    //% "Board"
+    setAccessibleName(DataKitStrings::localized(QT_TRID_NOOP("KanbanViewController_accessibleName"), "Board"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_view);

@@ -111,6 +111,7 @@ void KanbanColumnViewController::loadViewIfNeeded()
     identifier.replace(QLatin1Char(' '), QLatin1Char('.'));
     table->setObjectName(QStringLiteral("KanbanColumnView.tableView.") + identifier);
     table->setAccessibleName(name);
+    m_view->setAccessibleName(name);
     m_view->addIssueButton()->setObjectName(QStringLiteral("KanbanColumnView.button.addIssue.") + identifier);
     if (table->selectionModel())
         table->selectionModel()->clearSelection();

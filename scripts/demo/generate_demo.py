@@ -7,7 +7,9 @@ go-jira mock responses: issue, comment, worklog, attachment, transitions, status
 board configuration, sprints); the content is the demo's own: two projects with a Scrum
 board (an active and a future sprint and a backlog) and a Kanban board, about forty issues
 over five statuses with epics, sub-tasks, links, labels, priorities, several people with
-avatars, comments, attachments and work logs, and the answers the screens' writes need.
+avatars, comments, attachments and work logs, the icons of the issue types and priorities
+(small PNGs, also in the form the cards ask for them), and the answers the screens' writes
+need.
 
 Run it again after changing the content below; it rewrites every file it owns and leaves
 the others alone. Usage: python3 scripts/demo/generate_demo.py
@@ -51,6 +53,10 @@ TYPES = {
     "bug": ("10004", "Bug", False),
     "subtask": ("10003", "Sub-task", True),
 }
+# The icons' colours and shapes: a rounded square per issue type, arrows per priority.
+TYPE_ICONS = {"epic": (144, 78, 226), "story": (99, 186, 60), "task": (75, 173, 232), "bug": (229, 73, 58),
+              "subtask": (75, 173, 232)}
+PRIORITY_ICONS = {"highest": "up2", "high": "up", "medium": "dash", "low": "down"}
 PROJECTS = {
     "ZUV": ("10001", "Zuvo Desktop"),
     "SUP": ("10002", "Customer Support"),
@@ -211,6 +217,54 @@ def png(path, size, colour, round_shape):
         f.write(data)
 
 
+def hex_colour(text):
+    return tuple(int(text[i:i + 2], 16) for i in (1, 3, 5))
+
+
+def icon(path, colour, shape, size=32):
+    """A small PNG icon: a rounded square with a white mark (issue types) or arrows (priorities)."""
+    r, g, b = colour
+    rows = []
+    for y in range(size):
+        row = bytearray([0])
+        for x in range(size):
+            u, v = (x + 0.5) / size, (y + 0.5) / size
+            pixel = (0, 0, 0, 0)
+            if shape == "square":
+                # Rounded corners of a quarter of the side.
+                cx, cy = min(max(u, 0.25), 0.75), min(max(v, 0.25), 0.75)
+                inside = ((u - cx) ** 2 + (v - cy) ** 2) ** 0.5 <= 0.25
+                mark = abs(u - 0.5) < 0.16 and abs(v - 0.5) < 0.16
+                if inside:
+                    pixel = (255, 255, 255, 255) if mark else (r, g, b, 255)
+            else:
+                arrows = {"up": [0.55], "up2": [0.4, 0.7], "down": [0.45], "dash": []}[shape]
+                on = False
+                for tip in arrows:
+                    if shape == "down":
+                        on = on or abs(abs(u - 0.5) - (tip - v)) < 0.09 and abs(u - 0.5) < 0.32
+                    else:
+                        on = on or abs(abs(u - 0.5) - (v - tip + 0.2)) < 0.09 and abs(u - 0.5) < 0.32
+                if shape == "dash":
+                    on = abs(v - 0.4) < 0.07 or abs(v - 0.6) < 0.07
+                    on = on and abs(u - 0.5) < 0.32
+                if on:
+                    pixel = (r, g, b, 255)
+            row += bytes(pixel)
+        rows.append(bytes(row))
+    write_png(path, size, size, b"".join(rows))
+
+
+def write_png(path, w, h, raw):
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+
+    data = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 6, 0, 0, 0))
+    data += chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b"")
+    with open(os.path.join(HERE, path), "wb") as f:
+        f.write(data)
+
+
 def avatar_urls(short):
     url = f"{SITE}/avatars/{short}.png"
     return {"48x48": url, "32x32": url, "24x24": url, "16x16": url}
@@ -235,14 +289,14 @@ def status(key):
 
 def priority(key):
     pid, name, colour = PRIORITIES[key]
-    return {"self": f"{SITE}/rest/api/2/priority/{pid}", "iconUrl": f"{SITE}/images/icons/priorities/{key}.svg",
+    return {"self": f"{SITE}/rest/api/2/priority/{pid}", "iconUrl": f"{SITE}/images/icons/priorities/{key}.png",
             "name": name, "id": pid, "statusColor": colour}
 
 
 def issue_type(key):
     tid, name, subtask = TYPES[key]
     return {"self": f"{SITE}/rest/api/2/issuetype/{tid}", "id": tid, "description": "",
-            "iconUrl": f"{SITE}/images/icons/issuetypes/{key}.svg", "name": name, "subtask": subtask}
+            "iconUrl": f"{SITE}/images/icons/issuetypes/{key}.png", "name": name, "subtask": subtask}
 
 
 def project(key):
@@ -404,6 +458,20 @@ def main():
     for account, name, short, colour in PEOPLE:
         png(f"avatar_{short}.png", (48, 48), colour, True)
         answer(key_of(f"/avatars/{short}.png"), (f"avatar_{short}", "png"))
+        # The cards ask for avatars as PNG.
+        answer(key_of(f"/avatars/{short}.png", {"format": "png"}), (f"avatar_{short}", "png"))
+
+    # The icons of the issue types and priorities, as named and as the cards ask for them
+    # (a PNG at the largest size).
+    card_icon = {"format": "png", "size": "xxxlarge"}
+    for key, colour in TYPE_ICONS.items():
+        icon(f"icon_type_{key}.png", colour, "square")
+        for query in (None, card_icon):
+            answer(key_of(f"/images/icons/issuetypes/{key}.png", query), (f"icon_type_{key}", "png"))
+    for key, shape in PRIORITY_ICONS.items():
+        icon(f"icon_priority_{key}.png", hex_colour(PRIORITIES[key][2]), shape)
+        for query in (None, card_icon):
+            answer(key_of(f"/images/icons/priorities/{key}.png", query), (f"icon_priority_{key}", "png"))
 
     # The site: projects, boards, statuses, epics, server.
     write("projects.json", [project(k) for k in PROJECTS])

@@ -1,5 +1,6 @@
 #include "NetworkKit/Request.h"
 #include "Services/DemoSession.h"
+#include "Services/URLQuery.h"
 #include "Testing/URLSessionMock.h"
 
 #include <gtest/gtest.h>
@@ -24,7 +25,8 @@ QJsonObject demoFile(const QString &name)
 
 // The demo that the run script starts answers signing in, the sidebar, the full
 // synchronisation of both boards and of both projects, the site's statuses, epics and
-// version, the avatars and attachments the issues name, and the writes of the screens
+// version, the avatars, icons and attachments the issues name (the avatars and icons also
+// in the form the board's cards ask for them), and the writes of the screens
 // (transitions, ranks, comments, edits, assignments, work logs) for every issue. Every key is
 // a request of the catalogue (or an image address of the answers), and every body is there.
 TEST(DemoSessionTest, AnswersTheDemoRequestsFromItsOwnFolder)
@@ -67,17 +69,30 @@ TEST(DemoSessionTest, AnswersTheDemoRequestsFromItsOwnFolder)
                 expectedKeys.append(QUrl(attachment.toObject().value(QLatin1String(address)).toString()).path() + u'?');
         }
         const QJsonObject assignee = fields.value(QStringLiteral("assignee")).toObject();
-        if (!assignee.isEmpty())
-            expectedKeys.append(QUrl(assignee.value(QStringLiteral("avatarUrls")).toObject().value(QStringLiteral("48x48")).toString()).path() + u'?');
+        if (!assignee.isEmpty()) {
+            const QUrl avatar(assignee.value(QStringLiteral("avatarUrls")).toObject().value(QStringLiteral("48x48")).toString());
+            expectedKeys.append(avatar.path() + u'?');
+            expectedKeys.append(URLSessionMock::requestKey(URLRequest(URLQuery::pngFormatURL(avatar))));
+        }
+        for (const char *field : {"issuetype", "priority"}) {
+            const QUrl icon(fields.value(QLatin1String(field)).toObject().value(QStringLiteral("iconUrl")).toString());
+            if (icon.isEmpty())
+                continue;
+            EXPECT_TRUE(icon.path().endsWith(QStringLiteral(".png"))) << "Qt reads the icons without its SVG module";
+            expectedKeys.append(icon.path() + u'?');
+            expectedKeys.append(URLSessionMock::requestKey(URLRequest(URLQuery::avatarURL(icon))));
+        }
     }
     for (const Request &request : requests)
         expectedKeys.append(URLSessionMock::requestKey(request));
     expectedKeys.removeDuplicates();
     const auto table = session->responses();
     QStringList keys = table.keys();
-    // Every avatar is answered, also of people who are assigned nothing.
+    // Every avatar and icon is answered, also of people who are assigned nothing and of
+    // types and priorities no issue has.
     for (const QString &key : std::as_const(keys)) {
-        if (key.startsWith(QStringLiteral("/avatars/")) && !expectedKeys.contains(key))
+        const bool image = key.startsWith(QStringLiteral("/avatars/")) || key.startsWith(QStringLiteral("/images/icons/"));
+        if (image && !expectedKeys.contains(key))
             expectedKeys.append(key);
     }
     expectedKeys.sort();

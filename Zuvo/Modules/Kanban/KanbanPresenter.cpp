@@ -175,6 +175,22 @@ void KanbanPresenter::refreshColumns()
     }
 }
 
+void KanbanPresenter::sortColumns(const SortDescriptor &sort)
+{
+    // Columns are sorted, never grouped.
+    for (const auto &presenter : std::as_const(m_columnPresenters))
+        presenter->arrayController()->setSortDescriptors({ sort });
+}
+
+void KanbanPresenter::filterColumns(const std::optional<QStringList> &assignees)
+{
+    const auto window = mainWindowPresenter();
+    const std::optional<QString> searchText = window ? window->filterText() : std::nullopt;
+    for (const auto &presenter : std::as_const(m_columnPresenters))
+        presenter->filterIssues(presenter->selectedQuickFilters(), presenter->selectedSprints(), searchText,
+            assignees, presenter->currentUser());
+}
+
 // MARK: - Selection
 
 void KanbanPresenter::clearSelection(KanbanColumnPresenterProtocol *columnPresenter)

@@ -57,6 +57,8 @@ public:
     void show(Board *board) override;
     void reloadColumns() override;
     void refreshColumns() override;
+    void sortColumns(const SortDescriptor &sort) override;
+    void filterColumns(const std::optional<QStringList> &assignees) override;
     void select(Issue *issue) override;
     void deselectAllIssues() override;
     void reassignColumns(Issue *issue) override;

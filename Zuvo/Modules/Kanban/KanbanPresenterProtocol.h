@@ -1,6 +1,11 @@
 #pragma once
 
+#include "Persistence/SortDescriptor.h"
+
+#include <QStringList>
+
 #include <memory>
+#include <optional>
 
 class Board;
 class Column;
@@ -22,6 +27,11 @@ public:
     virtual void reloadColumns() = 0;
     // Every column fetches its issues again.
     virtual void refreshColumns() = 0;
+    // Every column sorts its issues by the window's new sort choice.
+    virtual void sortColumns(const SortDescriptor &) { }
+    // The window's quick-filter bar changed: every column filters again with the bar's
+    // quick filters and sprints, the window's filter text and these assignees' names.
+    virtual void filterColumns(const std::optional<QStringList> &) { }
 
     // The central view above the board, held weakly.
     virtual void setDelegate(const std::weak_ptr<KanbanPresenterDelegate> &) { }

@@ -4,6 +4,7 @@
 #include "Model/Issue.h"
 #include "Model/IssueList.h"
 #include "Model/Project.h"
+#include "Model/User.h"
 #include "Modules/Backlog/BacklogPresenterProtocol.h"
 #include "Modules/IssueList/IssueListPresenterProtocol.h"
 #include "Modules/Kanban/KanbanMainWindowPresenterProtocol.h"
@@ -75,6 +76,27 @@ std::shared_ptr<KanbanMainWindowPresenterProtocol> MainViewPresenter::mainWindow
     if (auto board = std::dynamic_pointer_cast<KanbanMainWindowPresenterProtocol>(window))
         return board;
     return std::make_shared<MainViewKanbanWindow>(window);
+}
+
+void MainViewPresenter::applyQuickFilters(const QList<QuickFilter *> &, const QList<Sprint *> &,
+    const QList<User *> &assignees, const std::optional<QString> &)
+{
+    // The columns read the quick filters, the sprints and the text from the window
+    // themselves; the assignees go by their display names.
+    if (!m_kanban)
+        return;
+    QStringList names;
+    for (const User *user : assignees) {
+        if (user && !user->displayName().isNull())
+            names.append(user->displayName());
+    }
+    m_kanban->filterColumns(names);
+}
+
+void MainViewPresenter::sortDidChange(const SortByMenuItem &sortBy, const GroupByMenuItem &)
+{
+    if (m_kanban)
+        m_kanban->sortColumns(sortBy.sortDescriptor());
 }
 
 void MainViewPresenter::setBacklogPresenter(std::shared_ptr<BacklogPresenterProtocol> presenter)

@@ -381,6 +381,12 @@ std::optional<SortByMenuItem> MainWindowPresenter::sortBy() const
     return menu ? menu->sortByMenu().selectedItem() : std::nullopt;
 }
 
+std::optional<SortDescriptor> MainWindowPresenter::sortDescriptor() const
+{
+    const std::optional<SortByMenuItem> item = sortBy();
+    return item ? std::optional<SortDescriptor>(item->sortDescriptor()) : std::nullopt;
+}
+
 std::optional<GroupByMenuItem> MainWindowPresenter::groupBy() const
 {
     SortByGroupByMenu *menu = sortByGroupByMenu();

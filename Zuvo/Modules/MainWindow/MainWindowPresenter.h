@@ -5,6 +5,7 @@
 #include "Modules/CreateSprint/CreateSprintPresenterDelegate.h"
 #include "Modules/Events/EventsPresenterDelegate.h"
 #include "Modules/IssueDetail/IssueDetailPresenterDelegate.h"
+#include "Modules/Kanban/KanbanMainWindowPresenterProtocol.h"
 #include "Modules/MainView/MainViewProtocols.h"
 #include "Modules/MainWindow/MainWindowProtocols.h"
 #include "Modules/QuickFiltersTitlebar/QuickFiltersTitlebarPresenterDelegate.h"
@@ -34,10 +35,12 @@ class SortByGroupByMenu;
 // central view shows with the title, toolbar and menus to match, and shows an issue chosen
 // in a child module in the detail pane 0.2 seconds after the last choice. The detail
 // modules of the pane are kept per issue key, at most cacheLimit of them, the least
-// recently shown going first; a sidebar selection empties the cache.
+// recently shown going first; a sidebar selection empties the cache. The board and its
+// columns reach the window directly, for its quick-filter bar, filter text and sort.
 class MainWindowPresenter final : public SidebarPresenterDelegate,
                                   public QuickFiltersTitlebarPresenterDelegate,
                                   public MainViewPresenterDelegate,
+                                  public KanbanMainWindowPresenterProtocol,
                                   public EventsPresenterDelegate,
                                   public IssueDetailPresenterDelegate,
                                   public CreateIssuePresenterDelegate,
@@ -90,7 +93,10 @@ public:
     }
     void setEventsPresenter(std::shared_ptr<EventsPresenterProtocol> presenter) { m_events = std::move(presenter); }
     const std::shared_ptr<MainWindowSidebarProtocol> &sidebarPresenter() const { return m_sidebar; }
-    const std::shared_ptr<QuickFiltersTitlebarPresenterProtocol> &quickFilterPresenter() const { return m_quickFilter; }
+    std::shared_ptr<QuickFiltersTitlebarPresenterProtocol> quickFilterPresenter() const override
+    {
+        return m_quickFilter;
+    }
     const std::shared_ptr<MainViewPresenterProtocol> &mainViewPresenter() const { return m_mainView; }
     const std::shared_ptr<EventsPresenterProtocol> &eventsPresenter() const { return m_events; }
 
@@ -123,6 +129,8 @@ public:
     void selectIssue(Issue *issue) override;
     void refreshIssueDetails(const QList<Issue *> &issues) override;
     void refreshListIssueDetails(const QList<Issue *> &issues) override;
+    // KanbanMainWindowPresenterProtocol (the rest as above): the sort menu's choice.
+    std::optional<SortDescriptor> sortDescriptor() const override;
 
     // The cache of the detail pane's modules: the one of the issue's key, or of the
     // event's issue key; built (and kept) when there is none yet.

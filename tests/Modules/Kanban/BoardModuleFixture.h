@@ -29,6 +29,8 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
+class ImageLoader;
+
 namespace BoardViews {
 
 class Stack final : public CoreDataStackService
@@ -173,7 +175,7 @@ protected:
     void open(int width = 1000)
     {
         save();
-        presenter = KanbanWireframe::createModule(client, nullptr, stack);
+        presenter = KanbanWireframe::createModule(client, imageLoader, stack);
         presenter->setDelegate(mainView);
         host = new QWidget;
         host->resize(width, 600);
@@ -231,6 +233,8 @@ protected:
     std::shared_ptr<Stack> stack;
     std::shared_ptr<RecordingMainView> mainView = std::make_shared<RecordingMainView>();
     std::shared_ptr<KanbanPresenter> presenter;
+    // The cards' image loader, when a test gives one before open().
+    ImageLoader *imageLoader = nullptr;
     QWidget *host = nullptr;
     Board *board = nullptr;
     Status *todoStatus = nullptr, *progressStatus = nullptr, *doneStatus = nullptr, *closedStatus = nullptr;

@@ -18,7 +18,7 @@ void IssueCardImageLoader::request(const QUrl &url)
         if (image.isNull())
             return;
         m_images.insert(url, image);
-        emit imageLoaded();
+        emit imageLoaded(url);
     });
 }
 

@@ -11,8 +11,9 @@ class ImageLoader;
 
 // The icons and avatars of a board's cards. Cards are painted, not made of image views,
 // so a paint asks for the image of an address: the image when it has come, else nothing,
-// and the address is loaded once; imageLoaded() asks the lists to paint again. An address
-// that gave no image is not asked for again.
+// and the address is loaded once; imageLoaded() names the address that came, so that the
+// lists paint again the cards that show it. An address that gave no image is not asked
+// for again.
 class IssueCardImageLoader final : public QObject
 {
     Q_OBJECT
@@ -27,7 +28,7 @@ public:
     bool isLoading(const QUrl &url) const;
 
 signals:
-    void imageLoaded();
+    void imageLoaded(const QUrl &url);
 
 private:
     QPointer<ImageLoader> m_loader;

@@ -132,6 +132,7 @@ void IssueCardTableCellView::prepareForReuse()
     reloadChips();
     m_avatarURL.reset();
     m_issueTypeURL.reset();
+    m_priorityURL.reset();
     m_keyText.clear();
     m_flagHidden = true;
     m_showsAvatar = true;

@@ -70,10 +70,31 @@ KanbanColumnViewController::~KanbanColumnViewController()
 
 void KanbanColumnViewController::setImageLoader(IssueCardImageLoader *images)
 {
+    if (m_images == images)
+        return;
+    if (m_images)
+        disconnect(m_images, nullptr, this, nullptr);
     m_images = images;
     if (images)
-        connect(images, &IssueCardImageLoader::imageLoaded, m_view->tableView()->viewport(),
-            qOverload<>(&QWidget::update), Qt::UniqueConnection);
+        connect(images, &IssueCardImageLoader::imageLoaded, this, &KanbanColumnViewController::imageDidLoad);
+}
+
+void KanbanColumnViewController::imageDidLoad(const QUrl &url)
+{
+    // Only the shown cards that show the image are painted again.
+    KanbanColumnTableView *table = m_view->tableView();
+    const QAbstractItemModel *model = table->model();
+    if (!model)
+        return;
+    for (int row : visibleRows()) {
+        if (isIssueBeingCreated(row))
+            continue;
+        const std::shared_ptr<IssueCardTableCellViewModel> viewModel = cellViewModel(row);
+        if (viewModel
+            && (viewModel->assigneeAvatarURL() == url || viewModel->issueTypeIconURL() == url
+                || viewModel->priorityIconURL() == url))
+            table->viewport()->update(table->visualRect(model->index(row, 0)));
+    }
 }
 
 std::shared_ptr<KanbanColumnPresenterDelegate> KanbanColumnViewController::board() const

@@ -122,6 +122,7 @@ private:
     void tableViewSelectionDidChange();
     void updateCount();
     void settingDidChange(const QString &key);
+    void imageDidLoad(const QUrl &url);
 
     std::weak_ptr<KanbanColumnPresenterProtocol> m_presenter;
     KanbanColumnView *m_view;

@@ -8,7 +8,9 @@
 #include "Modules/MainView/MainViewRemoteDataManager.h"
 #include "Modules/MainView/Views/MainViewPlaceholderChild.h"
 #include "Modules/MainView/Views/MainViewViewController.h"
+#include "NetworkKit/JiraAPIClientProtocol.h"
 #include "Services/NetworkReachabilityMonitor.h"
+#include "UI/ImageLoader.h"
 
 std::shared_ptr<MainViewPresenter> MainViewWireframe::createModule(std::shared_ptr<JiraAPIClientProtocol> jiraAPIClient)
 {
@@ -20,8 +22,13 @@ std::shared_ptr<MainViewPresenter> MainViewWireframe::createModule(std::shared_p
 std::shared_ptr<MainViewPresenter> MainViewWireframe::createModule(
     std::shared_ptr<JiraAPIClientProtocol> jiraAPIClient, std::shared_ptr<ReachabilityProvider> reachability)
 {
-    auto kanban = KanbanWireframe::createModule(jiraAPIClient);
     auto *viewController = new MainViewViewController;
+    // The cards' icons and avatars come through the client's own session, signed as its
+    // requests are; they live as long as the central view.
+    ImageLoader *images = nullptr;
+    if (jiraAPIClient && jiraAPIClient->urlSession())
+        images = new ImageLoader(jiraAPIClient->urlSession(), jiraAPIClient->accountManager(), viewController);
+    auto kanban = KanbanWireframe::createModule(jiraAPIClient, images);
     auto presenter = std::make_shared<MainViewPresenter>();
     auto interactor = std::make_shared<MainViewInteractor>();
     auto localDataManager = std::make_shared<MainViewLocalDataManager>();

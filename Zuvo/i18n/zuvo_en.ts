@@ -896,6 +896,14 @@
         <source>Their subtasks are deleted too.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message id="SingleInstance_notAnswering_title">
+        <source>Zuvo is already running</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="SingleInstance_notAnswering_message">
+        <source>Zuvo is already open but does not answer. It may be busy: wait a moment and try again. If it stays unresponsive, quit it before you open Zuvo again.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>MainWindow</name>

@@ -10,10 +10,14 @@
 #include "Modules/SignInWindow/SignInWindowSiteAddress.h"
 #include "Persistence/FetchRequest.h"
 #include "Persistence/ManagedObjectContext.h"
+#include "Services/DefaultSettings.h"
+#include "Services/Settings.h"
+#include "Services/UserDefaultKeys.h"
 
 #include <QDateTime>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTemporaryDir>
 
 using Kind = SignInWindowState::Kind;
 using LoginType = SignInWindowPresenter::LoginType;
@@ -149,6 +153,23 @@ TEST_P(AddressTable, PasswordRoad)
 
 INSTANTIATE_TEST_SUITE_P(SignInWindowPresenter, AddressTable, ::testing::ValuesIn(addressCases),
     [](const auto &info) { return std::string(info.param.name); });
+
+// The cloud hosts come from the program's settings: their registered default, or what a
+// build for another site stored.
+TEST(SignInWindowPresenterSettings, CloudHostSuffixesAreProgramSettingsWithRegisteredDefaults)
+{
+    QTemporaryDir dir;
+    auto settings = std::make_shared<Settings>(dir.filePath(QStringLiteral("settings.ini")));
+    Settings::setStandard(settings);
+    registerDefaultSettings(*settings, false);
+    EXPECT_EQ(SignInWindowPresenter::cloudHostSuffixes(),
+        (QStringList { QStringLiteral("atlassian.net"), QStringLiteral("jira.com") }));
+    EXPECT_FALSE(settings->contains(UserDefaultKeys::cloudHostSuffixes)) << "a default is not written";
+
+    settings->setValue(UserDefaultKeys::cloudHostSuffixes, QStringList { QStringLiteral("cloud.example") });
+    EXPECT_EQ(SignInWindowPresenter::cloudHostSuffixes(), QStringList { QStringLiteral("cloud.example") });
+    Settings::setStandard(nullptr);
+}
 
 // MARK: - States
 

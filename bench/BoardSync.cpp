@@ -261,6 +261,7 @@ void BM_SecondFullSync(benchmark::State &state)
             state.SkipWithError("the first sync did not finish cleanly");
             return;
         }
+        site.server.clearRequests(); // the site's own log of requests is not the client's memory
         const double heap = heapInUseMegabytes();
         const double rss = statusMegabytes("VmRSS");
         state.ResumeTiming();
@@ -271,6 +272,7 @@ void BM_SecondFullSync(benchmark::State &state)
         }
 
         state.PauseTiming();
+        site.server.clearRequests();
         addedHeap = qMax(addedHeap, heapInUseMegabytes() - heap);
         addedRss = qMax(addedRss, statusMegabytes("VmRSS") - rss);
         store.container.reset();
@@ -280,6 +282,6 @@ void BM_SecondFullSync(benchmark::State &state)
     state.counters["added_rss_mb"] = addedRss;
     state.SetItemsProcessed(state.iterations() * issues);
 }
-BENCHMARK(BM_SecondFullSync)->Arg(2000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_SecondFullSync)->Arg(2000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 } // namespace

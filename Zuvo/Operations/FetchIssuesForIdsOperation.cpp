@@ -24,44 +24,83 @@ void FetchIssuesForIdsOperation::runInWorker()
     if (ids.isEmpty())
         return finishRun(std::nullopt);
     m_chunks = IdSearchChunks(ids, QStringLiteral(" ORDER BY Rank ASC"));
-    fetchIssues(SearchCursor {});
+    m_expected = PageRequest {};
+    fetchIssues(m_expected);
 }
 
 // The page is decoded on a pool thread, so that decoding it and importing the page before
-// it run at the same time. An answer that arrives after the run ended (asked for while the
-// page before it was imported, which then failed) is dropped.
-void FetchIssuesForIdsOperation::fetchIssues(const SearchCursor &cursor)
+// it run at the same time. An answer that arrives after the run ended (asked for early,
+// before a page that then failed) is dropped.
+void FetchIssuesForIdsOperation::fetchIssues(const PageRequest &request)
 {
+    if (m_asked.contains(request))
+        return;
+    m_asked.append(request);
     auto self = sharedFromThisAs<FetchIssuesForIdsOperation>();
-    sendSearchRequest(client(), m_chunks.query(), cursor, ClientAnswer::block([self, cursor](ClientAnswer answer) {
-        if (self->m_ended)
-            return;
-        if (self->isCancelled())
-            return self->finishCancelled();
-        QThreadPool::globalInstance()->start([self, answer = std::move(answer), cursor]() mutable {
-            std::optional<IssueSearchPage> page;
-            if (!answer.error && answer.data) {
-                page = IssueSearchPage::read(*answer.data);
-                answer.data = QByteArray(); // read: the bytes go now
-            }
-            self->performInWorker([self, answer = std::move(answer), page = std::move(page), cursor]() mutable {
-                self->handlePage(answer, page, cursor);
-                // A decoded page is many small blocks: they are freed on a pool thread too.
-                if (page)
-                    QThreadPool::globalInstance()->start([done = std::move(*page)] { Q_UNUSED(done); });
-                page.reset();
+    sendSearchRequest(client(), m_chunks.query(request.chunk), request.cursor,
+        ClientAnswer::block([self, request](ClientAnswer answer) {
+            if (self->m_ended)
+                return;
+            if (self->isCancelled())
+                return self->finishCancelled();
+            QThreadPool::globalInstance()->start([self, request, answer = std::move(answer)]() mutable {
+                ArrivedPage arrived { request, std::move(answer), std::nullopt };
+                if (!arrived.answer.error && arrived.answer.data) {
+                    arrived.page = IssueSearchPage::read(*arrived.answer.data);
+                    arrived.answer.data = QByteArray(); // read: the bytes go now
+                }
+                self->performInWorker(
+                    [self, arrived = std::move(arrived)]() mutable { self->arrive(std::move(arrived)); });
             });
-        });
-    }));
+        }));
 }
 
-// The next page is asked for before this one is imported: the server makes it while this
-// one goes into the store.
+// Pages are imported in order: one that comes in early waits for those before it; one
+// asked for on a guess that the answer before it proved wrong is dropped.
+void FetchIssuesForIdsOperation::arrive(ArrivedPage arrived)
+{
+    // A decoded page is many small blocks: they are freed on a pool thread too.
+    auto release = [this](ArrivedPage &done) {
+        m_asked.removeOne(done.request);
+        if (done.page)
+            QThreadPool::globalInstance()->start([page = std::move(*done.page)] { Q_UNUSED(page); });
+        done.page.reset();
+    };
+    if (m_ended)
+        return release(arrived);
+    if (!(arrived.request == m_expected)) {
+        const bool ahead = arrived.request.chunk == m_expected.chunk
+            && arrived.request.cursor.startAt > m_expected.cursor.startAt;
+        if (ahead)
+            m_early.push_back(std::move(arrived));
+        else
+            release(arrived);
+        return;
+    }
+    for (;;) {
+        handlePage(arrived.answer, arrived.page, arrived.request.cursor);
+        release(arrived);
+        if (m_ended)
+            break;
+        const auto waiting = std::find_if(
+            m_early.begin(), m_early.end(), [this](const ArrivedPage &early) { return early.request == m_expected; });
+        if (waiting == m_early.end())
+            break;
+        arrived = std::move(*waiting);
+        m_early.erase(waiting);
+    }
+    if (m_ended) {
+        for (ArrivedPage &early : m_early)
+            release(early);
+        m_early.clear();
+    }
+}
+
+// The next page, and the one after it on a guess, are asked for before this one is
+// imported: the server makes them while this one goes into the store.
 void FetchIssuesForIdsOperation::handlePage(
     const ClientAnswer &answer, const std::optional<IssueSearchPage> &page, const SearchCursor &cursor)
 {
-    if (m_ended)
-        return;
     if (answer.error)
         return finish(answer.error);
     if (!answer.data)
@@ -77,12 +116,17 @@ void FetchIssuesForIdsOperation::handlePage(
         dispatchToMain([report, progress] { report(progress->first, progress->second); });
     }
     bool more = true;
-    if (const auto next = m_chunks.next(*page, cursor))
-        fetchIssues(*next);
-    else if (m_chunks.advance(*page))
-        fetchIssues(SearchCursor {});
-    else
+    if (const auto next = m_chunks.next(*page, cursor)) {
+        m_expected = PageRequest { m_chunks.chunk(), *next };
+        fetchIssues(m_expected);
+        if (const auto after = m_chunks.guessAfter(*page, *next))
+            fetchIssues(PageRequest { m_chunks.chunk(), *after });
+    } else if (m_chunks.advance(*page)) {
+        m_expected = PageRequest { m_chunks.chunk(), SearchCursor {} };
+        fetchIssues(m_expected);
+    } else {
         more = false;
+    }
     const auto imported
         = ImportReaders::searchPageIssues(*page, board.value()->rankCustomFieldKey(), context());
     if (!imported)

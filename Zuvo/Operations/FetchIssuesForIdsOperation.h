@@ -12,8 +12,8 @@
 
 // Loads, page by page, every issue of a board's columns and backlog, then puts them
 // into the board's columns by status and into its backlog. The ids go to the search in
-// chunks (IdSearchChunks), the pages of each chunk in turn; while one page is imported
-// the next one is already asked for and decoded.
+// chunks (IdSearchChunks), the pages of each chunk in turn. Pages are imported one by one
+// in order, while the next two are already asked for and decoded.
 class FetchIssuesForIdsOperation final : public MainViewFetchOperation,
                                          public OperationFactory<FetchIssuesForIdsOperation>
 {
@@ -39,7 +39,25 @@ private:
     friend OperationFactory<FetchIssuesForIdsOperation>;
     FetchIssuesForIdsOperation(MainViewSyncOperation syncOperation, JiraAPIClientProtocol &jiraAPIClient,
         qint64 boardId, ManagedObjectContext *workerContext, Progress progress, Completion completion);
-    void fetchIssues(const SearchCursor &cursor);
+    // One page asked for: the chunk and where in it.
+    struct PageRequest
+    {
+        qsizetype chunk = 0;
+        SearchCursor cursor;
+        bool operator==(const PageRequest &other) const
+        {
+            return chunk == other.chunk && cursor.startAt == other.cursor.startAt
+                && cursor.nextPageToken == other.cursor.nextPageToken;
+        }
+    };
+    struct ArrivedPage
+    {
+        PageRequest request;
+        ClientAnswer answer;
+        std::optional<IssueSearchPage> page;
+    };
+    void fetchIssues(const PageRequest &request);
+    void arrive(ArrivedPage arrived);
     void handlePage(const ClientAnswer &answer, const std::optional<IssueSearchPage> &page,
         const SearchCursor &cursor);
     void finishRun(std::optional<ZuvoDataKitError> error);
@@ -52,4 +70,9 @@ private:
     QList<qint64> m_issueIdsInBoardToFetch;
     QHash<qint64, QList<qint64>> m_issueIdsPerStatusForColumns;
     std::atomic<bool> m_ended { false }; // finished or failed: answers still on their way are dropped
+    // On the worker context's thread: the page to import next, the pages asked for and not
+    // in yet, and those that came in before it.
+    PageRequest m_expected;
+    QList<PageRequest> m_asked;
+    std::vector<ArrivedPage> m_early;
 };

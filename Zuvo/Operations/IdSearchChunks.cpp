@@ -12,9 +12,21 @@ qsizetype IdSearchChunks::chunkCount() const
     return (m_ids.size() + maximumIds - 1) / maximumIds;
 }
 
-QString IdSearchChunks::query() const
+QString IdSearchChunks::query(qsizetype chunk) const
 {
-    return JqlText::idList(m_ids.mid(m_chunk * maximumIds, maximumIds)) + m_ordering;
+    return JqlText::idList(m_ids.mid(chunk * maximumIds, maximumIds)) + m_ordering;
+}
+
+std::optional<SearchCursor> IdSearchChunks::guessAfter(const IssueSearchPage &page, const SearchCursor &next) const
+{
+    if (page.tokenPaging || !page.maxResults || *page.maxResults <= 0 || !page.total)
+        return std::nullopt;
+    const qint64 startAt = next.startAt + *page.maxResults;
+    // The last chunk reads on to its empty page, one page past its total.
+    const qint64 end = isLastChunk() ? *page.total + *page.maxResults : *page.total;
+    if (startAt >= end)
+        return std::nullopt;
+    return SearchCursor { startAt, {} };
 }
 
 std::optional<SearchCursor> IdSearchChunks::next(

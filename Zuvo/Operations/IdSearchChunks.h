@@ -25,8 +25,15 @@ public:
     bool isEmpty() const { return m_ids.isEmpty(); }
     qsizetype chunkCount() const;
     bool isLastChunk() const { return m_chunk + 1 >= chunkCount(); }
-    // The query of the current chunk.
-    QString query() const;
+    qsizetype chunk() const { return m_chunk; }
+    // The query of the current chunk, or of the given one.
+    QString query() const { return query(m_chunk); }
+    QString query(qsizetype chunk) const;
+
+    // The page after next of the current chunk, guessed from this page (same page size),
+    // so that it can be asked for early; nothing when it cannot be guessed or would not be
+    // read (past the chunk's end). The answer decides in the end: see next().
+    std::optional<SearchCursor> guessAfter(const IssueSearchPage &page, const SearchCursor &next) const;
 
     // Where to read on after a page of the current chunk: its next page, or nothing when
     // the chunk is done. A chunk before the last is done once the page reaches the

@@ -896,6 +896,286 @@
         <source>Their subtasks are deleted too.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message id="ContainerWindowController_title">
+        <source>Close this window?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="ContainerWindowController_message">
+        <source>What you entered has not been saved and will be lost.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="ContainerWindowController_close">
+        <source>Close</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="ContainerWindowController_cancel">
+        <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="GroupByMenu_ascending">
+        <source>Ascending</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="GroupByMenu_dueDate">
+        <source>Due Date</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="GroupByMenu_priority">
+        <source>Priority</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="GroupByMenu_status">
+        <source>Status</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="GroupByMenu_type">
+        <source>Type</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="GroupByMenu_project">
+        <source>Project</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="GroupByMenu_epic">
+        <source>Epic</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="GroupByMenu_isLocalSearchResult">
+        <source>Source</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="GroupByMenu_sprint">
+        <source>Sprint</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="GroupByMenu_dueDate_title_no_value">
+        <source>No due date</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="GroupByMenu_priority_title_no_value">
+        <source>No priority</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="GroupByMenu_status_title_no_value">
+        <source>No status</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="GroupByMenu_type_title_no_value">
+        <source>No type</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="GroupByMenu_project_title_no_value">
+        <source>No project</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="GroupByMenu_epic_title_no_value">
+        <source>No epic</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="GroupByMenu_isLocalSearchResult_title_no_value">
+        <source>From the server</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="GroupByMenu_sprint_title_no_value">
+        <source>Backlog</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="MainWindowPresenter_title">
+        <source>Zuvo</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="SortByMenu_groupBy">
+        <source>Group By</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="SortByMenu_created">
+        <source>Created</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="SortByMenu_updated">
+        <source>Updated</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="SortByMenu_dueDate">
+        <source>Due Date</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="SortByMenu_identifier">
+        <source>Key</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="SortByMenu_priority">
+        <source>Priority</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="SortByMenu_status">
+        <source>Status</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="SortByMenu_type">
+        <source>Type</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="SortByMenu_epic">
+        <source>Epic</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="SortByMenu_rank">
+        <source>Rank</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="IssueDetailContainerView_no_issue">
+        <source>No issue selected</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="MainWindowViewController_toolbar_no_connectivity">
+        <source>Offline</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="MainWindowViewController_toolbar_sidebar">
+        <source>Sidebar</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="MainWindowViewController_toolbar_favourite">
+        <source>Favourite</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="MainWindowViewController_toolbar_refresh">
+        <source>Refresh</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="MainWindowViewController_toolbar_create_issue">
+        <source>New Issue</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="MainWindowViewController_toolbar_sort">
+        <source>Sort</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="MainWindowViewController_toolbar_search">
+        <source>Search</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="MainWindowViewController_toolbar_notifications">
+        <source>Activity</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="MainWindowViewController_toolbar_issueDetail">
+        <source>Details</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="MainWindowWireframe_create_issue_title">
+        <source>New Issue</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="EventsView_title">
+        <source>Activity</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="EventsView_empty">
+        <source>No activity yet</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="IssueDetailView_field_status">
+        <source>Status</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="IssueDetailView_field_priority">
+        <source>Priority</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="IssueDetailView_field_assignee">
+        <source>Assignee</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="IssueDetailView_field_reporter">
+        <source>Reporter</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="IssueDetailView_field_sprint">
+        <source>Sprint</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="IssueDetailView_field_epic">
+        <source>Epic</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="IssueDetailView_field_parent">
+        <source>Parent</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="IssueDetailView_field_labels">
+        <source>Labels</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="IssueDetailView_field_subtasks">
+        <source>Sub-tasks</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="IssueDetailView_field_timeSpent">
+        <source>Time spent</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="IssueDetailView_description">
+        <source>Description</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="IssueDetailView_comments">
+        <source>Comments</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="QuickFiltersTitlebarView_filter">
+        <source>Filter</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="ToolbarItemType_boards_title">
+        <source>Board</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="ToolbarItemType_backlog_title">
+        <source>Backlog</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="KanbanColumnView_addIssuse_tooltip">
+        <source>Create a new issue in this column</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="Delete_issue_alert_title">
+        <source>Delete these issues?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="Delete_issue_alert_confirm">
+        <source>Delete</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="Delete_issue_alert_cancel">
+        <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="KanbanColumnViewController_move_to_backlog">
+        <source>Move to Backlog</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="Delete Issues">
+        <source>Delete Issues (%1)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="PickStatusWindow_title">
+        <source>Choose a status</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="PickStatusWindowView_title_single">
+        <source>Move %1 to which status?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="PickStatusWindowView_title_multiple">
+        <source>Move %1 issues to which status?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="KanbanViewController_accessibleName">
+        <source>Board</source>
+        <translation type="unfinished"></translation>
+    </message>
     <message id="SingleInstance_notAnswering_title">
         <source>Zuvo is already running</source>
         <translation type="unfinished"></translation>
@@ -938,29 +1218,6 @@
     </message>
     <message id="SignInWindowController_loadFailed_other">
         <source>The site&apos;s sign-in page could not be loaded.</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>MainWindow</name>
-    <message>
-        <source>Boards</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Projects</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%1 boards and %2 projects in the local store</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Refresh</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Synchronising…</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

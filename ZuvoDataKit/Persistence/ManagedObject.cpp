@@ -319,6 +319,8 @@ void ManagedObject::setToOne(int r, ManagedObject *target)
             d->willChange(target, invKey);
             if (const Link *tl = target->linkIfMade(inv.index); tl && tl->loaded)
                 target->links()[size_t(inv.index)].set.insert(this);
+            else
+                d->notePendingTarget(target, inv.index, this);
         } else {
             // A one-to-one: the target's old partner is left without one.
             ManagedObject *partner = target->toOne(inv.index);

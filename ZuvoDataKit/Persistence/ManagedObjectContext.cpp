@@ -322,24 +322,32 @@ void ManagedObjectContextPrivate::addUnsavedMembers(ManagedObject *o, const Rela
             return link && link->resolved && link->object == o;
         };
         members.removeIf([&](ManagedObject *m) { return m->m_changed.test(invKey) && !pointsHere(m); });
+        const auto candidates = pendingToOneTargets.constFind({o, rel.index});
+        if (candidates == pendingToOneTargets.cend())
+            return;
         QSet<ManagedObject *> present(members.cbegin(), members.cend());
-        for (const auto *pending : {&insertedByEntity[size_t(dest.index)], &changedByEntity[size_t(dest.index)]})
-            for (ManagedObject *m : *pending)
-                if (m->m_changed.test(invKey) && pointsHere(m) && !present.contains(m)) {
-                    members.append(m);
-                    present.insert(m);
-                }
+        for (ManagedObject *m : *candidates)
+            if (!(m->m_flags & (ManagedObject::Deleted | ManagedObject::Gone | ManagedObject::Discarded))
+                && m->m_changed.test(invKey) && pointsHere(m) && !present.contains(m)) {
+                members.append(m);
+                present.insert(m);
+            }
         return;
     }
-    if (joinChanges.isEmpty())
+    const auto named = joinChangesByObject.constFind(o);
+    if (named == joinChangesByObject.cend())
         return;
     const RelationshipDescription &owner = SqlSchema::owningSide(rel);
     const bool owning = &owner == &rel;
     QSet<ManagedObject *> present(members.cbegin(), members.cend());
-    for (auto it = joinChanges.cbegin(); it != joinChanges.cend(); ++it) {
-        const JoinChange &change = it.key();
-        if (change.owner != &owner || (owning ? change.source : change.destination) != o)
+    QSet<JoinChange> seen;
+    for (const JoinChange &change : *named) {
+        if (change.owner != &owner || (owning ? change.source : change.destination) != o || seen.contains(change))
             continue;
+        seen.insert(change);
+        const auto it = joinChanges.constFind(change);
+        if (it == joinChanges.cend())
+            continue; // cancelled out
         ManagedObject *m = owning ? change.destination : change.source;
         if (it.value() && !present.contains(m)) {
             members.append(m);
@@ -348,6 +356,12 @@ void ManagedObjectContextPrivate::addUnsavedMembers(ManagedObject *o, const Rela
             members.removeOne(m);
         }
     }
+}
+
+void ManagedObjectContextPrivate::notePendingTarget(ManagedObject *target, int inverseIndex, ManagedObject *o)
+{
+    if (!trackingSuspended)
+        pendingToOneTargets[{target, inverseIndex}].append(o);
 }
 
 // ---- change tracking -----------------------------------------------------------------
@@ -414,6 +428,8 @@ void ManagedObjectContextPrivate::noteJoin(const RelationshipDescription &r, Man
     bool &noted = joinChanges[change];
     if (joinChanges.size() != before) {
         noted = added;
+        joinChangesByObject[change.source].append(change);
+        joinChangesByObject[change.destination].append(change);
         return;
     }
     if (noted != added)
@@ -1010,6 +1026,8 @@ void ManagedObjectContextPrivate::clearPendingWork()
     changed.clear();
     deleted.clear();
     joinChanges.clear();
+    joinChangesByObject.clear();
+    pendingToOneTargets.clear();
     std::fill(pendingPerEntity.begin(), pendingPerEntity.end(), 0);
     for (auto &set : insertedByEntity)
         set.clear();

@@ -138,6 +138,12 @@ public:
     std::vector<ManagedObject *> objects;                    // every object this context owns
     QSet<ManagedObject *> inserted, changed, deleted;        // pending work of the next save
     QHash<JoinChange, bool> joinChanges;                     // true: add the row, false: remove it
+    // For reading a to-many with the unsaved changes (addUnsavedMembers) without a walk
+    // through all of them: the join changes by the objects they name, and the objects a
+    // to-one was set to while the target's inverse set was not loaded, by (target, inverse).
+    // Entries may be out of date (a change undone, a pair cancelled): each is checked.
+    QHash<const ManagedObject *, QList<JoinChange>> joinChangesByObject;
+    QHash<QPair<const ManagedObject *, int>, QList<ManagedObject *>> pendingToOneTargets;
     std::vector<int> pendingPerEntity;                       // unsaved inserts/changes/deletes by entity
     // The same inserted and changed objects by entity, for fetches.
     std::vector<QSet<ManagedObject *>> insertedByEntity, changedByEntity;
@@ -169,6 +175,7 @@ public:
     // set, which needs to know who is in it, not their values).
     void loadToMany(ManagedObject *o, int relationshipIndex, bool asFaults = false);
     void addUnsavedMembers(ManagedObject *o, const RelationshipDescription &r, QList<ManagedObject *> &members);
+    void notePendingTarget(ManagedObject *target, int inverseIndex, ManagedObject *o);
     void registerObject(ManagedObject *o);
     void unregisterObject(ManagedObject *o);
 

@@ -137,6 +137,45 @@ TEST_F(BoardSync, IssuesForManyIdsGoOutInChunksPagedInTurn)
     EXPECT_EQ(inWorker([&] { return workerBoard()->backlogCount(); }), 300);
 }
 
+// The two pages after the one imported are asked for early; when the later one comes in
+// first, it waits its turn: every page is imported once, in order, with its progress.
+TEST_F(BoardSync, IssuesForIdsImportPagesInOrderWhateverOrderTheyComeIn)
+{
+    QList<qint64> all;
+    for (qint64 id = 1; id <= 320; ++id)
+        all.append(id);
+    client.answerJson(QStringLiteral("search"), searchPage(all.mid(0, 150), 0, 150, 320));
+    client.answerJson(QStringLiteral("search"), searchPage(all.mid(150, 150), 150, 150, 320));
+    client.answerJson(QStringLiteral("search"), searchPage(all.mid(300), 300, 150, 320));
+    client.answerJson(QStringLiteral("search"), searchPage({}, 450, 150, 320));
+    QList<std::pair<qint64, qint64>> progress;
+    StepReport report;
+    auto op = FetchIssuesForIdsOperation::create(
+        MainViewSyncOperation::issues, client, boardId, workerContext(),
+        [&](qint64 done, qint64 total) { progress.append({ done, total }); },
+        recordInto(report, MainViewSyncOperation::issues));
+    op->setIssueIdsInBoardToFetch(all);
+    client.setHolding(true);
+    queue.addOperation(op);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return client.heldCount() == 1; }, 10000));
+    client.deliverHeldLastFirst(); // the first page
+    ASSERT_TRUE(QTest::qWaitFor([&] { return client.heldCount() == 2; }, 10000)) << "150 and 300 asked for";
+    client.deliverHeldLastFirst(); // 300 before 150
+    client.setHolding(false);
+    client.releaseHeld();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return op->isFinished(); }, 10000));
+    settle(10);
+    EXPECT_FALSE(report.error.has_value());
+    QStringList offsets;
+    for (const auto &call : client.calls(QStringLiteral("search")))
+        offsets.append(call.arguments[1]);
+    EXPECT_EQ(offsets,
+        (QStringList {
+            QStringLiteral("0"), QStringLiteral("150"), QStringLiteral("300"), QStringLiteral("450") }));
+    EXPECT_EQ(progress, (QList<std::pair<qint64, qint64>> { { 150, 320 }, { 300, 320 } }));
+    EXPECT_EQ(inWorker([&] { return workerContext()->count(FetchRequest(Issue::entityName())).valueOr(-1); }), 320);
+}
+
 TEST_F(BoardSync, IssuesForIdsErrorOnSecondPageKeepsColumnsAndBacklog)
 {
     Column *done = Column::insertNew(mainContext());

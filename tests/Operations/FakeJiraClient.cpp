@@ -153,6 +153,17 @@ void FakeJiraClient::releaseHeld()
         QMetaObject::invokeMethod(QCoreApplication::instance(), deliver, Qt::QueuedConnection);
 }
 
+void FakeJiraClient::deliverHeldLastFirst()
+{
+    QList<std::function<void()>> held;
+    {
+        QMutexLocker lock(&m_mutex);
+        held.swap(m_held);
+    }
+    for (auto deliver = held.crbegin(); deliver != held.crend(); ++deliver)
+        QMetaObject::invokeMethod(QCoreApplication::instance(), *deliver, Qt::QueuedConnection);
+}
+
 int FakeJiraClient::heldCount() const
 {
     QMutexLocker lock(&m_mutex);

@@ -45,6 +45,8 @@ public:
 
     void setHolding(bool holding);
     void releaseHeld();
+    // Delivers the answers held so far, the last one first; later ones are held still.
+    void deliverHeldLastFirst();
     int heldCount() const;
 
     void setAccountType(std::optional<AccountType> type);

@@ -1,6 +1,11 @@
 #pragma once
 
+#include <memory>
+
 class Board;
+class Column;
+class Issue;
+class KanbanPresenterDelegate;
 class QObject;
 
 // The Kanban board module as the central view holds it.
@@ -17,4 +22,14 @@ public:
     virtual void reloadColumns() = 0;
     // Every column fetches its issues again.
     virtual void refreshColumns() = 0;
+
+    // The central view above the board, held weakly.
+    virtual void setDelegate(const std::weak_ptr<KanbanPresenterDelegate> &) { }
+    // Selects the issue in the column that holds it, and only there.
+    virtual void select(Issue *) { }
+    virtual void deselectAllIssues() { }
+    // Moves the issue into the columns of its status, after a change made elsewhere.
+    virtual void reassignColumns(Issue *) { }
+    // Collapses or expands the column's view; false when the board shows no such column.
+    virtual bool setColumnCollapsed(Column *, bool) { return false; }
 };

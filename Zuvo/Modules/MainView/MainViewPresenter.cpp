@@ -6,7 +6,9 @@
 #include "Model/Project.h"
 #include "Modules/Backlog/BacklogPresenterProtocol.h"
 #include "Modules/IssueList/IssueListPresenterProtocol.h"
+#include "Modules/Kanban/KanbanMainWindowPresenterProtocol.h"
 #include "Modules/Kanban/KanbanPresenterProtocol.h"
+#include "Modules/MainView/MainViewKanbanWindow.h"
 #include "Modules/MainView/MainViewProgress.h"
 #include "Modules/Search/SearchPresenterProtocol.h"
 #include "Services/Settings.h"
@@ -60,6 +62,19 @@ void MainViewPresenter::setInteractor(std::shared_ptr<MainViewInteractorInputPro
 void MainViewPresenter::setKanbanPresenter(std::shared_ptr<KanbanPresenterProtocol> presenter)
 {
     m_kanban = std::move(presenter);
+    if (m_kanban)
+        m_kanban->setDelegate(weak_from_this());
+}
+
+std::shared_ptr<KanbanMainWindowPresenterProtocol> MainViewPresenter::mainWindowPresenter() const
+{
+    const std::shared_ptr<MainViewPresenterDelegate> window = m_delegate.lock();
+    if (!window)
+        return nullptr;
+    // A window that serves the board itself, else what this view's delegate offers of it.
+    if (auto board = std::dynamic_pointer_cast<KanbanMainWindowPresenterProtocol>(window))
+        return board;
+    return std::make_shared<MainViewKanbanWindow>(window);
 }
 
 void MainViewPresenter::setBacklogPresenter(std::shared_ptr<BacklogPresenterProtocol> presenter)

@@ -3,6 +3,7 @@
 
 #include "Model/Board.h"
 #include "Model/ZuvoModel.h"
+#include "Modules/KanbanColumn/Views/KanbanColumnView.h"
 #include "Modules/MainView/MainViewPresenter.h"
 #include "Modules/MainView/Views/MainViewView.h"
 #include "Modules/MainView/Views/MainViewViewController.h"
@@ -91,7 +92,7 @@ protected:
         ManagedObjectContext &context = *m_stack->mainManagedObjectContext();
         Board *board = Board::insertNew(context);
         board->setId(id);
-        board->setName(QStringLiteral("SAMPLEPROJECT board"));
+        board->setName(QStringLiteral("Zuvo Desktop Scrum"));
         EXPECT_TRUE(context.save().ok());
         return board;
     }
@@ -142,13 +143,19 @@ TEST_P(MainViewScreenshotTest, TheFullBoardChainAgainstTheDemoSiteWithItsProgres
     EXPECT_TRUE(texts.first().startsWith(u"0%")) << qPrintable(texts.first());
     save(progress, name("progress"));
 
-    auto *issues = view->mainView() ? view->mainView()->findChild<QTreeView *>() : nullptr;
-    ASSERT_NE(issues, nullptr) << "the board's stand-in view fills the area";
-    EXPECT_TRUE(issues->isVisible());
-    QStringList rows;
-    for (int row = 0; row < issues->model()->rowCount(); ++row)
-        rows.append(issues->model()->index(row, 0).data().toString());
-    EXPECT_EQ(rows.join(u", "), QStringLiteral("To Do (2), In Progress (0), Done (0), Backlog (1)"));
+    // The board fills the area: its columns in order, with their cards counted.
+    QWidget *shown = view->mainView();
+    ASSERT_NE(shown, nullptr) << "the board fills the area";
+    EXPECT_TRUE(shown->isVisible());
+    QList<KanbanColumnView *> columnViews = shown->findChildren<KanbanColumnView *>();
+    std::sort(columnViews.begin(), columnViews.end(), [shown](const QWidget *a, const QWidget *b) {
+        return a->mapTo(shown, QPoint()).x() < b->mapTo(shown, QPoint()).x();
+    });
+    QStringList columns;
+    for (const KanbanColumnView *column : std::as_const(columnViews))
+        columns.append(QStringLiteral("%1 (%2)").arg(column->columnNameTextField()->text(),
+                                                     column->numberOfIssuesTextField()->text()));
+    EXPECT_EQ(columns.join(u", "), QStringLiteral("To Do (4), In Progress (3), In Review (2), Testing (2), Done (3)"));
     save(controller->window()->grab().toImage(), name("board"));
 }
 

@@ -1,5 +1,7 @@
 #include "Modules/MainView/Views/MainViewWireframe.h"
 
+#include "Modules/Kanban/KanbanPresenter.h"
+#include "Modules/Kanban/Views/KanbanWireframe.h"
 #include "Modules/MainView/MainViewInteractor.h"
 #include "Modules/MainView/MainViewLocalDataManager.h"
 #include "Modules/MainView/MainViewPresenter.h"
@@ -18,6 +20,7 @@ std::shared_ptr<MainViewPresenter> MainViewWireframe::createModule(std::shared_p
 std::shared_ptr<MainViewPresenter> MainViewWireframe::createModule(
     std::shared_ptr<JiraAPIClientProtocol> jiraAPIClient, std::shared_ptr<ReachabilityProvider> reachability)
 {
+    auto kanban = KanbanWireframe::createModule(jiraAPIClient);
     auto *viewController = new MainViewViewController;
     auto presenter = std::make_shared<MainViewPresenter>();
     auto interactor = std::make_shared<MainViewInteractor>();
@@ -26,10 +29,10 @@ std::shared_ptr<MainViewPresenter> MainViewWireframe::createModule(
     if (reachability)
         reachability->startMonitoring();
 
-    // The board, backlog, issue list and search modules come later; one stand-in view
-    // shows what each of them would be handed.
+    // The backlog, issue list and search modules come later; one stand-in view shows what
+    // each of them would be handed.
     auto children = std::make_shared<MainViewPlaceholderChild>(QStringLiteral("MainViewPlaceholderChild"));
-    presenter->setKanbanPresenter(children);
+    presenter->setKanbanPresenter(kanban);
     presenter->setBacklogPresenter(children);
     presenter->setSearchPresenter(children);
     presenter->setIssueListPresenter(children);

@@ -1220,5 +1220,25 @@
         <source>The site&apos;s sign-in page could not be loaded.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message id="ShortcutRecorderView_use_new_issue">
+        <source>opening a new issue window</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="ShortcutRecorderView_use_smartbar">
+        <source>opening the Smartbar</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="ShortcutRecorderView_use_menu_item">
+        <source>the menu item “%1”</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="ShortcutRecorderView_in_use_title">
+        <source>Shortcut already in use</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="ShortcutRecorderView_in_use_message">
+        <source>%1 is already the shortcut for %2. Choose another combination.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 </TS>

@@ -97,6 +97,7 @@ SingleInstance::Claim SingleInstance::claim(const LaunchArguments &arguments, in
         case Forwarding::forwarded:
             return Claim::handedOver;
         case Forwarding::notAnswering:
+            qCWarning(zuvoLog) << "A running program on" << m_socketPath << "does not answer; this launch ends";
             return Claim::notAnswering;
         case Forwarding::noneRunning:
             break;
@@ -106,6 +107,7 @@ SingleInstance::Claim SingleInstance::claim(const LaunchArguments &arguments, in
         if (!m_otherListens)
             return Claim::alone;
     }
+    qCWarning(zuvoLog) << "A running program on" << m_socketPath << "does not answer; this launch ends";
     return Claim::notAnswering;
 }
 

@@ -3,7 +3,7 @@
 // ZUVO_SCREENSHOTS_DIR set the pictures are saved there to be looked at. The drop is then
 // answered by the demo, as in the running program.
 #include "../MainView/MainViewTestSupport.h"
-#include "ScreenshotGallery.h"
+#include "../StoreScreenTest.h"
 
 #include "Model/Board.h"
 #include "Model/Column.h"
@@ -35,59 +35,20 @@
 
 namespace {
 
-void save(const QImage &image, const QString &name)
-{
-    ASSERT_FALSE(image.isNull()) << qPrintable(name);
-    const QString folder = qEnvironmentVariable("ZUVO_SCREENSHOTS_DIR");
-    if (folder.isEmpty())
-        return;
-    QDir().mkpath(folder);
-    EXPECT_TRUE(image.save(QDir(folder).filePath(name + QStringLiteral(".png"))));
-}
-
-class KanbanBoardScreenshotTest : public ::testing::TestWithParam<bool>
+class KanbanBoardScreenshotTest : public StoreScreenTest
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_dir.isValid());
-        m_stack = std::make_unique<CoreDataStackController>(
-            CoreDataStackController::Folders {
-                m_dir.filePath(QStringLiteral("old")), m_dir.filePath(QStringLiteral("new")) },
-            zuvoModel());
-        ASSERT_TRUE(m_stack->isLoaded());
-        CoreDataStackController::setCurrent(m_stack.get());
-        m_palette = QApplication::palette();
-        m_style = QApplication::style()->name();
-        QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-        QApplication::setPalette(
-            GetParam() ? ScreenshotGallery::darkPalette() : ScreenshotGallery::lightPalette());
-    }
+    KanbanBoardScreenshotTest() : StoreScreenTest(QStringLiteral("KanbanBoard")) { }
 
     void TearDown() override
     {
         delete m_window.data();
         m_presenter.reset();
-        QApplication::setPalette(m_palette);
-        QApplication::setStyle(QStyleFactory::create(m_style));
-        CoreDataStackController::setCurrent(nullptr);
-        m_stack.reset();
+        StoreScreenTest::TearDown();
     }
 
-    QString name(const char *moment) const
-    {
-        return QStringLiteral("KanbanBoard-%1-%2")
-            .arg(QLatin1String(moment), GetParam() ? u"dark" : u"light");
-    }
-
-    std::unique_ptr<CoreDataStackController> m_stack;
     std::shared_ptr<MainViewPresenter> m_presenter;
     QPointer<QWidget> m_window;
-
-private:
-    QTemporaryDir m_dir;
-    QPalette m_palette;
-    QString m_style;
 };
 
 TEST_P(KanbanBoardScreenshotTest, TheDemoBoardASelectedCardAndTheStatusPicker)
@@ -115,14 +76,14 @@ TEST_P(KanbanBoardScreenshotTest, TheDemoBoardASelectedCardAndTheStatusPicker)
     const auto rows = [&](int column) { return kanban->columnPresenters().at(column)->arrayController(); };
     ASSERT_TRUE(QTest::qWaitFor([&] { return rows(0)->rowCount() == 5 && rows(1)->rowCount() == 3; }, 5000));
     QTest::qWait(50);
-    save(m_window->grab().toImage(), name("board"));
+    save(m_window->grab().toImage(), "board");
 
     // A card selected: the card takes the selected look.
     Issue *selected = rows(1)->arrangedObjectsIssues().first();
     kanban->select(selected);
     QTest::qWait(20);
     EXPECT_EQ(rows(1)->selectedObjects(), QList<Issue *> { selected });
-    save(m_window->grab().toImage(), name("selected"));
+    save(m_window->grab().toImage(), "selected");
     kanban->deselectAllIssues();
 
     // The first card of To Do dropped on Doing, whose two statuses it can reach: the picker
@@ -159,7 +120,7 @@ TEST_P(KanbanBoardScreenshotTest, TheDemoBoardASelectedCardAndTheStatusPicker)
         painter.setPen(QColor(0, 0, 0, 60));
         painter.drawRect(QRect(at, sheet.size()).adjusted(0, -1, -1, -1));
     }
-    save(composed, name("statusPicker"));
+    save(composed, "statusPicker");
 
     // In Review: the card moves to Doing, and the demo answers the transition and the rank.
     QTest::mouseClick(buttons.at(1), Qt::LeftButton);

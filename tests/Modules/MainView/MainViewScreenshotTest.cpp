@@ -1,5 +1,5 @@
 #include "MainViewTestSupport.h"
-#include "ScreenshotGallery.h"
+#include "../StoreScreenTest.h"
 
 #include "Model/Board.h"
 #include "Model/ZuvoModel.h"
@@ -24,50 +24,17 @@
 
 namespace {
 
-// Saves the image where ZUVO_SCREENSHOTS_DIR points, when it is set, named as the
-// gallery names its pages.
-void save(const QImage &image, const QString &name)
-{
-    ASSERT_FALSE(image.isNull()) << qPrintable(name);
-    const QString folder = qEnvironmentVariable("ZUVO_SCREENSHOTS_DIR");
-    if (folder.isEmpty())
-        return;
-    QDir().mkpath(folder);
-    EXPECT_TRUE(image.save(QDir(folder).filePath(name + QStringLiteral(".png"))));
-}
-
 // The central view built by its wireframe, in a window, while it synchronises the demo
 // site's board in full: its progress, then the board; and a first selection offline.
-class MainViewScreenshotTest : public ::testing::TestWithParam<bool>
+class MainViewScreenshotTest : public StoreScreenTest
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_dir.isValid());
-        m_stack = std::make_unique<CoreDataStackController>(
-            CoreDataStackController::Folders { m_dir.filePath(QStringLiteral("old")), m_dir.filePath(QStringLiteral("new")) },
-            zuvoModel());
-        ASSERT_TRUE(m_stack->isLoaded());
-        CoreDataStackController::setCurrent(m_stack.get());
-        m_palette = QApplication::palette();
-        m_style = QApplication::style()->name();
-        QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-        QApplication::setPalette(dark() ? ScreenshotGallery::darkPalette() : ScreenshotGallery::lightPalette());
-    }
+    MainViewScreenshotTest() : StoreScreenTest(QStringLiteral("MainView")) { }
 
     void TearDown() override
     {
         m_presenters.clear();
-        QApplication::setPalette(m_palette);
-        QApplication::setStyle(QStyleFactory::create(m_style));
-        CoreDataStackController::setCurrent(nullptr);
-        m_stack.reset();
-    }
-
-    bool dark() const { return GetParam(); }
-    QString name(const char *moment) const
-    {
-        return QStringLiteral("MainView-%1-%2").arg(QLatin1String(moment), dark() ? u"dark" : u"light");
+        StoreScreenTest::TearDown();
     }
 
     // A window holding the module's view controller.
@@ -97,14 +64,8 @@ protected:
         return board;
     }
 
-    std::unique_ptr<CoreDataStackController> m_stack;
     QList<std::shared_ptr<MainViewPresenter>> m_presenters;
     QList<QPointer<QWidget>> m_windows;
-
-private:
-    QTemporaryDir m_dir;
-    QPalette m_palette;
-    QString m_style;
 
 public:
     ~MainViewScreenshotTest() override
@@ -141,7 +102,7 @@ TEST_P(MainViewScreenshotTest, TheFullBoardChainAgainstTheDemoSiteWithItsProgres
 
     EXPECT_GE(texts.size(), 5) << "the steps showed one after another: " << qPrintable(texts.join(u" | "));
     EXPECT_TRUE(texts.first().startsWith(u"0%")) << qPrintable(texts.first());
-    save(progress, name("progress"));
+    save(progress, "progress");
 
     // The board fills the area: its columns in order, with their cards counted.
     QWidget *shown = view->mainView();
@@ -156,7 +117,7 @@ TEST_P(MainViewScreenshotTest, TheFullBoardChainAgainstTheDemoSiteWithItsProgres
         columns.append(QStringLiteral("%1 (%2)").arg(column->columnNameTextField()->text(),
                                                      column->numberOfIssuesTextField()->text()));
     EXPECT_EQ(columns.join(u", "), QStringLiteral("To Do (4), In Progress (3), In Review (2), Testing (2), Done (3)"));
-    save(controller->window()->grab().toImage(), name("board"));
+    save(controller->window()->grab().toImage(), "board");
 }
 
 TEST_P(MainViewScreenshotTest, AFirstSelectionOfflineSaysThatTheSiteCannotBeReached)
@@ -170,7 +131,7 @@ TEST_P(MainViewScreenshotTest, AFirstSelectionOfflineSaysThatTheSiteCannotBeReac
     QTest::qWait(50);
     EXPECT_EQ(presenter->viewMode(), MainViewViewMode::none(MainViewViewState::notReachable()));
     EXPECT_FALSE(controller->rootView()->progressIndicator()->isVisible());
-    save(controller->window()->grab().toImage(), name("offline"));
+    save(controller->window()->grab().toImage(), "offline");
 }
 
 INSTANTIATE_TEST_SUITE_P(LightAndDark, MainViewScreenshotTest, ::testing::Values(false, true),

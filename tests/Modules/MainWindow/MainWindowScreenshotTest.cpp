@@ -1,5 +1,5 @@
 #include "../MainView/MainViewTestSupport.h"
-#include "ScreenshotGallery.h"
+#include "../StoreScreenTest.h"
 
 #include "Model/Board.h"
 #include "Model/Issue.h"
@@ -27,42 +27,16 @@ namespace {
 // The main window the program opens against the demo site, built by its wireframe with the
 // sidebar and the central view: it synchronises the boards and projects, shows the Scrum
 // board after its first synchronisation, and an issue in the detail pane. Light and dark.
-class MainWindowScreenshotTest : public ::testing::TestWithParam<bool>
+class MainWindowScreenshotTest : public StoreScreenTest
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_dir.isValid());
-        m_stack = std::make_unique<CoreDataStackController>(
-            CoreDataStackController::Folders { m_dir.filePath(QStringLiteral("old")), m_dir.filePath(QStringLiteral("new")) },
-            zuvoModel());
-        ASSERT_TRUE(m_stack->isLoaded());
-        CoreDataStackController::setCurrent(m_stack.get());
-        m_palette = QApplication::palette();
-        m_style = QApplication::style()->name();
-        QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-        QApplication::setPalette(GetParam() ? ScreenshotGallery::darkPalette() : ScreenshotGallery::lightPalette());
-    }
+    MainWindowScreenshotTest() : StoreScreenTest(QStringLiteral("MainWindow")) { }
 
     void TearDown() override
     {
         m_wireframe.reset();
         QTest::qWait(20);
-        QApplication::setPalette(m_palette);
-        QApplication::setStyle(QStyleFactory::create(m_style));
-        CoreDataStackController::setCurrent(nullptr);
-        m_stack.reset();
-    }
-
-    void save(const QImage &image, const char *moment) const
-    {
-        ASSERT_FALSE(image.isNull());
-        const QString folder = qEnvironmentVariable("ZUVO_SCREENSHOTS_DIR");
-        if (folder.isEmpty())
-            return;
-        QDir().mkpath(folder);
-        const QString name = QStringLiteral("MainWindow-%1-%2.png").arg(QLatin1String(moment), GetParam() ? u"dark" : u"light");
-        EXPECT_TRUE(image.save(QDir(folder).filePath(name)));
+        StoreScreenTest::TearDown();
     }
 
     template <class T>
@@ -74,13 +48,7 @@ protected:
         return found && !found.value().isEmpty() ? found.value().constFirst() : nullptr;
     }
 
-    std::unique_ptr<CoreDataStackController> m_stack;
     std::shared_ptr<MainWindowWireframe> m_wireframe;
-
-private:
-    QTemporaryDir m_dir;
-    QPalette m_palette;
-    QString m_style;
 };
 
 TEST_P(MainWindowScreenshotTest, TheDemoSiteInTheMainWindow)

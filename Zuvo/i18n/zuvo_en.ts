@@ -1176,5 +1176,69 @@
         <source>Board</source>
         <translation type="unfinished"></translation>
     </message>
+    <message id="SingleInstance_notAnswering_title">
+        <source>Zuvo is already running</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="SingleInstance_notAnswering_message">
+        <source>Zuvo is already open but does not answer. It may be busy: wait a moment and try again. If it stays unresponsive, quit it before you open Zuvo again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="SignInWindowController_loadFailed_offline">
+        <source>This computer is not connected to the internet.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="SignInWindowController_loadFailed_secureConnection">
+        <source>A secure connection to the site could not be made.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="SignInWindowController_loadFailed_unsafePort">
+        <source>The address uses a port that web pages may not be opened on.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="SignInWindowController_loadFailed_redirects">
+        <source>The site sent the page on to other addresses too many times.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="SignInWindowController_loadFailed_invalidAddress">
+        <source>The address of the site is not valid.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="SignInWindowController_loadFailed_notFound">
+        <source>The site could not be found. Check its address.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="SignInWindowController_loadFailed_certificate">
+        <source>The site&apos;s security certificate is not valid or not trusted, so its page was not opened.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="SignInWindowController_loadFailed_unreachable">
+        <source>The site could not be reached. Check its address and your network connection.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="SignInWindowController_loadFailed_other">
+        <source>The site&apos;s sign-in page could not be loaded.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="ShortcutRecorderView_use_new_issue">
+        <source>opening a new issue window</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="ShortcutRecorderView_use_smartbar">
+        <source>opening the Smartbar</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="ShortcutRecorderView_use_menu_item">
+        <source>the menu item “%1”</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="ShortcutRecorderView_in_use_title">
+        <source>Shortcut already in use</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="ShortcutRecorderView_in_use_message">
+        <source>%1 is already the shortcut for %2. Choose another combination.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 </TS>

@@ -152,4 +152,47 @@ TEST(DemoSessionTest, GivesEachRequestsAnswersAgainAndAgain)
     EXPECT_TRUE(failed) << "a request the demo has no answer for fails as with the double";
 }
 
+// A malformed double in the environment is not silently ignored: the warning says which
+// variable and what is wrong with it. Unset, nothing is said; a good one is taken.
+TEST(DemoSessionTest, AMalformedEnvironmentDoubleIsReportedWithItsProblem)
+{
+    static QStringList warnings;
+    warnings.clear();
+    const QtMessageHandler previous
+        = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &context, const QString &text) {
+              if (type == QtWarningMsg && QLatin1String(context.category) == QLatin1String("com.kestrelvale.Zuvo"))
+                  warnings.append(text);
+          });
+    const struct
+    {
+        const char *value;
+        const char *problem;
+    } cases[] = {
+        {"{responses", "it is no JSON"},
+        {"[]", "its top level is no JSON object"},
+        {R"({"answers": {}})", R"(it has no object "responses")"},
+        {R"({"responses": {"/rest/api/2/myself": {}}})", R"(the answers of "/rest/api/2/myself" are no list)"},
+        {R"({"responses": {"/a": [{"dataTask": {}}, {"file": null}]}})", R"(answer 2 of "/a" has no "dataTask")"},
+        {R"({"responses": {"/a": [{"dataTask": {}, "file": {"name": "x", "extension": "exe"}}]}})",
+         R"(answer 1 of "/a" has a "file" without a name and a known extension)"},
+        {R"({"responses": {"/a": [{"dataTask": {}, "error": "meltdown"}]}})", R"(answer 1 of "/a" has an unknown "error")"},
+    };
+    for (const auto &row : cases) {
+        warnings.clear();
+        qputenv("URLSessionMock", row.value);
+        EXPECT_EQ(DemoSession::fromEnvironment(), nullptr) << row.value;
+        ASSERT_EQ(warnings.size(), 1) << row.value;
+        EXPECT_TRUE(warnings.first().contains(QStringLiteral("URLSessionMock"))) << warnings.first().toStdString();
+        EXPECT_TRUE(warnings.first().contains(QString::fromUtf8(row.problem))) << warnings.first().toStdString();
+    }
+
+    warnings.clear();
+    qputenv("URLSessionMock", R"({"responses": {"/a": [{"dataTask": {}, "error": null}]}})");
+    EXPECT_NE(DemoSession::fromEnvironment(), nullptr);
+    qunsetenv("URLSessionMock");
+    EXPECT_EQ(DemoSession::fromEnvironment(), nullptr);
+    EXPECT_TRUE(warnings.isEmpty());
+    qInstallMessageHandler(previous);
+}
+
 } // namespace

@@ -1,5 +1,6 @@
 #include "App/AppDelegate.h"
 #include "App/MainMenuController.h"
+#include "App/RunningInstanceAlert.h"
 #include "Services/AppLifecycle.h"
 #include "Services/LaunchArguments.h"
 #include "Services/Settings.h"
@@ -23,9 +24,16 @@ int main(int argc, char **argv)
     // One running program: a later launch hands its files and wishes to the first one.
     const LaunchArguments arguments = LaunchArguments::parse(QApplication::arguments().mid(1), QDir::currentPath());
     SingleInstance instance;
-    if (instance.forwardToRunningInstance(arguments))
+    switch (instance.claim(arguments)) {
+    case SingleInstance::Claim::handedOver:
         return 0;
-    instance.listen();
+    case SingleInstance::Claim::notAnswering:
+        showRunningInstanceNotAnswering();
+        return 1;
+    case SingleInstance::Claim::first:
+    case SingleInstance::Claim::alone:
+        break;
+    }
 
     AppLifecycle::Dependencies dependencies;
     dependencies.settings = &Settings::standard();

@@ -6,10 +6,10 @@
 #include "App/MainMenuController.h"
 #include "Model/Issue.h"
 #include "Modules/IssueDetail/IssueDetailPresenterProtocol.h"
-#include "Modules/MainView/MainViewPresenter.h"
-#include "Modules/MainView/Views/MainViewWireframe.h"
 #include "Modules/MainWindow/Views/ContainerWindowControllerProtocol.h"
+#include "Modules/MainWindow/Views/MainWindowController.h"
 #include "Modules/MainWindow/Views/MainWindowControllerProtocol.h"
+#include "Modules/MainWindow/Views/MainWindowWireframe.h"
 #include "Modules/PreferencesWindow/Views/PreferencesWindowController.h"
 #include "Modules/PreferencesWindow/Views/PreferencesWindowWireframe.h"
 #include "Modules/SignInWindow/Views/SignInWindowController.h"
@@ -25,7 +25,6 @@
 #include "Support/ZuvoDataKitError.h"
 #include "Support/ZuvoLog.h"
 #include "UI/AlertSheet.h"
-#include "UI/MainWindow.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -59,12 +58,12 @@ AppDelegate::AppDelegate(AppLifecycle::Dependencies dependencies, QObject *paren
 
 AppDelegate::~AppDelegate()
 {
-    if (m_sidebarQueue)
-        m_sidebarQueue->cancelAllOperations();
     if (m_mainMenuController && m_mainMenuController->delegate() == this)
         m_mainMenuController->setDelegate(nullptr);
     if (qApp)
         qApp->removeEventFilter(this);
+    // The wireframe's controllers own the main windows.
+    m_mainWindowWireframe.reset();
     for (const QPointer<QMainWindow> &window : std::as_const(m_mainWindows))
         delete window.data();
     m_asSignInDelegate.reset();
@@ -253,22 +252,27 @@ void AppDelegate::closeSignInWindow()
     m_signInWindowController = nullptr;
 }
 
+MainWindowWireframe *AppDelegate::mainWindowWireframe()
+{
+    const std::shared_ptr<JiraAPIClientProtocol> &client = m_lifecycle.jiraAPIClient();
+    if (!m_mainWindowWireframe && client)
+        m_mainWindowWireframe = std::make_shared<MainWindowWireframe>(client, nullptr);
+    return m_mainWindowWireframe.get();
+}
+
 QMainWindow *AppDelegate::makeMainWindow()
 {
     CoreDataStackController *store = m_lifecycle.coreDataController();
     if (!store || !store->isLoaded())
         return nullptr;
-    auto *window = new MainWindow(store->mainManagedObjectContext());
-    window->setAttribute(Qt::WA_DeleteOnClose);
-    // The central view shows and synchronises what is picked in the window's lists.
-    const std::shared_ptr<JiraAPIClientProtocol> &client = m_lifecycle.jiraAPIClient();
-    if (client && m_lifecycle.hasCurrentAccount()) {
-        std::shared_ptr<MainViewPresenter> mainView = MainViewWireframe::createModule(client);
-        window->setMainView(mainView, dynamic_cast<QWidget *>(mainView->viewController()));
-        mainView->setViewMode(MainViewViewMode::none(m_sidebarFetched ? MainViewViewState::noSelection()
-                                                                      : MainViewViewState::searchingBoards()));
-        m_mainViews.append(mainView);
-    }
+    MainWindowWireframe *wireframe = mainWindowWireframe();
+    if (!wireframe)
+        return nullptr;
+    // The window's presenter sets itself up for the signed-in account: the sidebar
+    // synchronises the boards and projects, the central view what is picked.
+    QMainWindow *window = wireframe->createMainWindow(this)->window();
+    if (!window)
+        return nullptr;
     if (m_mainMenuController)
         m_mainMenuController->installMenuBar(window);
     m_mainWindows.removeAll(nullptr);
@@ -278,15 +282,12 @@ QMainWindow *AppDelegate::makeMainWindow()
 
 void AppDelegate::showMainWindow()
 {
-    const bool first = mainWindows().isEmpty() && !m_sidebarQueue;
     QMainWindow *window = makeMainWindow();
     if (!window)
         return;
     window->show();
     window->raise();
     window->activateWindow();
-    if (first)
-        fetchBoardsAndProjects();
 }
 
 QList<QMainWindow *> AppDelegate::mainWindows() const
@@ -299,44 +300,10 @@ QList<QMainWindow *> AppDelegate::mainWindows() const
     return windows;
 }
 
-void AppDelegate::fetchBoardsAndProjects()
-{
-    const std::shared_ptr<JiraAPIClientProtocol> &client = m_lifecycle.jiraAPIClient();
-    CoreDataStackController *store = m_lifecycle.coreDataController();
-    if (!client || !store || !store->isLoaded() || !m_lifecycle.hasCurrentAccount())
-        return;
-    if (!m_sidebarQueue)
-        m_sidebarQueue = std::make_unique<OperationQueue>(1);
-    QPointer<AppDelegate> self(this);
-    auto report = [self](SidebarSyncOperation step, const SidebarFetchOperation::Result &result) {
-        if (!self)
-            return;
-        if (const auto *error = std::get_if<ZuvoDataKitError>(&result)) {
-            for (QMainWindow *window : self->mainWindows()) {
-                if (auto *main = qobject_cast<MainWindow *>(window))
-                    main->showMessage(error->title() + QStringLiteral(": ") + error->description());
-            }
-        }
-        if (step != SidebarSyncOperation::projects)
-            return;
-        self->m_sidebarFetched = true;
-        for (const std::weak_ptr<MainViewPresenter> &weak : std::as_const(self->m_mainViews)) {
-            const std::shared_ptr<MainViewPresenter> mainView = weak.lock();
-            if (mainView && !mainView->lastUserRequestViewMode())
-                mainView->setViewMode(MainViewViewMode::none(MainViewViewState::noSelection()));
-        }
-    };
-    m_sidebarQueue->addOperation(FetchBoardsOperation::create(SidebarSyncOperation::boards, *client,
-                                                              store->workerManagedObjectContext(), report));
-    m_sidebarQueue->addOperation(FetchProjectsOperation::create(SidebarSyncOperation::projects, *client,
-                                                                store->workerManagedObjectContext(), report));
-}
-
 bool AppDelegate::bringFirstMainOrContainerWindowToFront()
 {
     for (QWidget *window : QApplication::topLevelWidgets()) {
-        const bool ours = qobject_cast<MainWindow *>(window) || KeyWindow::mainWindowController(window) ||
-                          KeyWindow::containerWindowController(window);
+        const bool ours = KeyWindow::mainWindowController(window) || KeyWindow::containerWindowController(window);
         if (!ours || !(window->isVisible() || window->isMinimized()))
             continue;
         if (window->isMinimized())
@@ -421,12 +388,8 @@ void AppDelegate::terminate()
         return;
     }
     m_terminating = true;
-    if (m_sidebarQueue)
-        m_sidebarQueue->cancelAllOperations();
-    for (const std::weak_ptr<MainViewPresenter> &weak : std::as_const(m_mainViews)) {
-        if (const std::shared_ptr<MainViewPresenter> mainView = weak.lock())
-            mainView->stopAutoSync();
-    }
+    // Each window's presenter stops its central view's auto-sync as it goes.
+    m_mainWindowWireframe.reset();
     QCoreApplication::exit(m_exitCode);
 }
 
@@ -510,8 +473,6 @@ void AppDelegate::synchronizeBoardsAndProjects()
 {
     for (MainWindowControllerProtocol *controller : KeyWindow::mainWindowControllers())
         controller->synchronizeBoardsAndProjects();
-    if (!mainWindows().isEmpty())
-        fetchBoardsAndProjects();
 }
 
 void AppDelegate::deepSynchronizeCurrentView()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Modules/MainWindow/MainWindowProtocols.h"
 #include "Modules/SignInWindow/SignInWindowProtocols.h"
 #include "Services/AppLifecycle.h"
 #include "Services/ApplicationWindows.h"
@@ -16,8 +17,7 @@
 #include <memory>
 
 class MainMenuController;
-class MainViewPresenter;
-class OperationQueue;
+class MainWindowWireframe;
 class PreferencesWindowController;
 class SignInWindowController;
 class Settings;
@@ -29,7 +29,8 @@ class Settings;
 class AppDelegate final : public QObject,
                           public ApplicationWindows,
                           public MainMenuControllerDelegate,
-                          public SignInWindowWireframeDelegate
+                          public SignInWindowWireframeDelegate,
+                          public MainWindowPresenterDelegate
 {
     Q_OBJECT
 
@@ -62,8 +63,10 @@ public:
     void preferencesAction();
     PreferencesWindowController *preferencesWindowController();
     // What a main window asks of the delegate.
-    void fetchLatestEvents() { m_lifecycle.fetchLatestEvents(); }
-    void checkForUpdatesInBackground();
+    void fetchLatestEvents() override { m_lifecycle.fetchLatestEvents(); }
+    void checkForUpdatesInBackground() override;
+    // The one wireframe of the main windows, made on first use with the REST client.
+    MainWindowWireframe *mainWindowWireframe();
     // SignInWindowWireframeDelegate: an account was made current in the sign-in window.
     void signInWindowDidSignIn(Account *account) override;
 
@@ -119,7 +122,6 @@ private:
     QMainWindow *makeMainWindow();
     void setToolbarMinimised(bool minimised);
     void setQuickFiltersShown(bool shown);
-    void fetchBoardsAndProjects();
 
     Settings *m_settings;
     AppLifecycle m_lifecycle;
@@ -129,10 +131,7 @@ private:
     // How the sign-in module reaches this delegate (which it holds weakly).
     std::shared_ptr<SignInWindowWireframeDelegate> m_asSignInDelegate;
     QList<QPointer<QMainWindow>> m_mainWindows;
-    std::unique_ptr<OperationQueue> m_sidebarQueue;
-    // The central views of the windows (each window keeps its own).
-    QList<std::weak_ptr<MainViewPresenter>> m_mainViews;
-    bool m_sidebarFetched = false;
+    std::shared_ptr<MainWindowWireframe> m_mainWindowWireframe;
     int m_exitCode = 0;
     bool m_terminating = false;
 };

@@ -1,7 +1,9 @@
 #include "App/GlobalShortcutBinder.h"
 
 #include "Modules/PreferencesWindow/Views/Tabs/ShortcutRecorderView.h"
+#include "Services/MainMenuDescription.h"
 #include "Services/Settings.h"
+#include "Support/ZuvoLog.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -27,10 +29,8 @@ GlobalShortcutBinder::~GlobalShortcutBinder()
 
 void GlobalShortcutBinder::bind(const QString &settingKey, std::function<void()> action)
 {
-    m_bindings.append({settingKey,
-                       m_settings ? ShortcutRecorderView::sequenceFromSetting(m_settings->value(settingKey))
-                                  : QKeySequence(),
-                       std::move(action)});
+    m_bindings.append({settingKey, QKeySequence(), std::move(action)});
+    updateSequences();
     for (QWidget *window : QApplication::topLevelWidgets()) {
         if (window->isVisible() && takesShortcuts(window))
             attach(window);
@@ -92,14 +92,48 @@ void GlobalShortcutBinder::attach(QWidget *window)
 
 void GlobalShortcutBinder::settingChanged(const QString &key)
 {
-    for (qsizetype index = 0; index < m_bindings.size(); ++index) {
-        Binding &binding = m_bindings[index];
-        if (binding.settingKey != key || !m_settings)
-            continue;
-        binding.sequence = ShortcutRecorderView::sequenceFromSetting(m_settings->value(key));
-        for (const QList<QPointer<QShortcut>> &shortcuts : std::as_const(m_shortcuts)) {
-            if (index < shortcuts.size() && shortcuts.at(index))
-                shortcuts.at(index)->setKey(binding.sequence);
+    for (const Binding &binding : std::as_const(m_bindings)) {
+        if (binding.settingKey == key) {
+            updateSequences();
+            return;
         }
     }
+}
+
+void GlobalShortcutBinder::updateSequences()
+{
+    for (qsizetype index = 0; index < m_bindings.size(); ++index) {
+        Binding &binding = m_bindings[index];
+        QKeySequence sequence =
+            m_settings ? ShortcutRecorderView::sequenceFromSetting(*m_settings, binding.settingKey) : QKeySequence();
+        // Two shortcuts of one sequence would cancel each other out (neither fires): one
+        // stored twice, or over a menu item's, is left unbound and the other one works.
+        if (!sequence.isEmpty() && isTaken(sequence, index)) {
+            qCWarning(zuvoLog) << "The shortcut" << sequence.toString(QKeySequence::PortableText) << "of"
+                               << binding.settingKey << "is already in use; it is not bound";
+            sequence = QKeySequence();
+        }
+        if (sequence == binding.sequence)
+            continue;
+        binding.sequence = sequence;
+        for (const QList<QPointer<QShortcut>> &shortcuts : std::as_const(m_shortcuts)) {
+            if (index < shortcuts.size() && shortcuts.at(index))
+                shortcuts.at(index)->setKey(sequence);
+        }
+    }
+}
+
+bool GlobalShortcutBinder::isTaken(const QKeySequence &sequence, qsizetype index) const
+{
+    for (qsizetype earlier = 0; earlier < index; ++earlier) {
+        if (m_bindings.at(earlier).sequence == sequence)
+            return true;
+    }
+    for (const MainMenuDescription::Menu &menu : MainMenuDescription::menus()) {
+        for (const MainMenuDescription::Item &item : menu.items) {
+            if (!item.shortcut.isEmpty() && QKeySequence::fromString(item.shortcut, QKeySequence::PortableText) == sequence)
+                return true;
+        }
+    }
+    return false;
 }

@@ -42,6 +42,8 @@ private:
 
     void attach(QWidget *window);
     void settingChanged(const QString &key);
+    void updateSequences();
+    bool isTaken(const QKeySequence &sequence, qsizetype index) const;
     static bool takesShortcuts(const QWidget *window);
 
     QPointer<Settings> m_settings;

@@ -140,7 +140,23 @@ bool MainMenuController::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::ShortcutOverride && watched->isWidgetType())
         validateAllMenus();
+    else if (event->type() == QEvent::Show && watched->isWidgetType())
+        addApplicationShortcuts(static_cast<QWidget *>(watched));
     return QObject::eventFilter(watched, event);
+}
+
+void MainMenuController::addApplicationShortcuts(QWidget *window)
+{
+    // A window without the menu bar (the sign-in window, the preferences) still quits and
+    // closes from the keyboard; sheets and popups keep their own keys.
+    if (!window->isWindow() || window->windowType() != Qt::Window
+        || window->findChild<QMenuBar *>(QStringLiteral("mainMenu")))
+        return;
+    for (const Command command : {Command::quit, Command::closeWindow}) {
+        QAction *action = m_actions.value(command);
+        if (action && !window->actions().contains(action))
+            window->addAction(action);
+    }
 }
 
 void MainMenuController::perform(Command command)

@@ -18,6 +18,7 @@ class QAction;
 class QMainWindow;
 class QMenu;
 class QMenuBar;
+class QWidget;
 class Settings;
 class SoftwareUpdater;
 class URLSessionProtocol;
@@ -79,6 +80,8 @@ protected:
 
 private:
     void build();
+    // Gives a shown window that has no menu bar the menu's quit and close-window shortcuts.
+    void addApplicationShortcuts(QWidget *window);
     void toggleOnKeyMainWindow(MainMenuDescription::Command command);
     void performIssueCommand(MainMenuDescription::Command command);
     void showUpdateResult(const UpdateCheckResult &result);

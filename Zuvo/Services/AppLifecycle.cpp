@@ -238,7 +238,11 @@ CoreDataStackController *AppLifecycle::coreDataController()
 {
     return m_store
         .get([this] {
-            return m_dependencies.makeStore ? m_dependencies.makeStore() : std::unique_ptr<CoreDataStackController>();
+            auto store = m_dependencies.makeStore ? m_dependencies.makeStore() : std::unique_ptr<CoreDataStackController>();
+            // The screens' data managers reach the store through it.
+            if (store && store->isLoaded())
+                CoreDataStackController::setCurrent(store.get());
+            return store;
         })
         .get();
 }

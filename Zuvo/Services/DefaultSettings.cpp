@@ -29,6 +29,7 @@ void registerDefaultSettings(Settings &settings, bool markdownDefault)
     defaults.insert(supportAddress, QStringLiteral("support@zuvo.invalid"));
     defaults.insert(analyticsProjectToken, QString());
     defaults.insert(reportingAppSecret, QString());
+    defaults.insert(cloudHostSuffixes, QStringList{QStringLiteral("atlassian.net"), QStringLiteral("jira.com")});
 
     if (!settings.contains(markdownEnabled))
         settings.setBool(markdownEnabled, markdownDefault);

@@ -1,6 +1,6 @@
 #include "Services/DemoSession.h"
 
-#include "Testing/ProcessInfo.h"
+#include "Support/ZuvoLog.h"
 
 DemoSession::DemoSession(URLSessionMock::ResponseTable responses, QString resourceFolder)
     : m_responses(std::move(responses))
@@ -9,9 +9,17 @@ DemoSession::DemoSession(URLSessionMock::ResponseTable responses, QString resour
 
 std::shared_ptr<DemoSession> DemoSession::fromEnvironment()
 {
-    const auto mock = ProcessInfo::decode<URLSessionMock>();
-    if (!mock)
+    const QByteArray variable = URLSessionMock::tag().toLocal8Bit();
+    if (!qEnvironmentVariableIsSet(variable.constData()))
         return nullptr;
+    QString problem;
+    const auto mock = URLSessionMock::decode(qgetenv(variable.constData()), File::resourceFolder(), &problem);
+    if (!mock) {
+        // Someone meant to run the demo or a test against canned answers: say why it does not.
+        qCWarning(zuvoLog).noquote() << "The environment variable" << URLSessionMock::tag()
+                                     << "is set but cannot be read, so the real network is used:" << problem;
+        return nullptr;
+    }
     return std::make_shared<DemoSession>(mock->responses(), mock->resourceFolder());
 }
 

@@ -21,8 +21,8 @@ class DemoSession final : public URLSessionProtocol
 public:
     DemoSession(URLSessionMock::ResponseTable responses, QString resourceFolder);
 
-    // The double in the environment variable "URLSessionMock" (see ProcessInfo); null when
-    // it is not set or does not decode.
+    // The double in the environment variable "URLSessionMock" (its JSON form); null when it
+    // is not set or does not decode, the latter with a warning that names the problem.
     static std::shared_ptr<DemoSession> fromEnvironment();
 
     std::shared_ptr<URLSessionDataTaskProtocol> dataTask(

@@ -36,6 +36,9 @@ public:
 
     // The stored value, else the registered default, else an invalid QVariant.
     QVariant value(const QString &key) const;
+    // The registered default alone (an invalid QVariant when none is registered), for a
+    // stored value that cannot be read.
+    QVariant defaultValue(const QString &key) const { return m_defaults.value(key); }
     // Whether a value is stored under the key (registered defaults do not count).
     bool contains(const QString &key) const;
     // A Boolean only when the value is one: a bool, or the text "true" or "false" as a file

@@ -9,6 +9,13 @@
 #include <QStandardPaths>
 #include <QTimer>
 
+namespace {
+
+// How long listen() waits to learn whether something takes connections on the socket.
+constexpr int probeMilliseconds = 1000;
+
+} // namespace
+
 SingleInstance::SingleInstance(QString socketPath, QObject *parent) : QObject(parent), m_socketPath(std::move(socketPath))
 {
 }
@@ -23,40 +30,85 @@ QString SingleInstance::defaultSocketPath()
     return QDir(folder).filePath(QCoreApplication::applicationName() + QStringLiteral(".instance"));
 }
 
-bool SingleInstance::forwardToRunningInstance(const LaunchArguments &arguments, int timeoutMilliseconds) const
+SingleInstance::Forwarding SingleInstance::forwardToRunningInstance(const LaunchArguments &arguments,
+                                                                    int timeoutMilliseconds) const
 {
     QLocalSocket socket;
     socket.connectToServer(m_socketPath, QIODevice::ReadWrite);
-    if (!socket.waitForConnected(timeoutMilliseconds))
-        return false;
+    if (!socket.waitForConnected(timeoutMilliseconds)) {
+        // A socket nothing listens on (or none) refuses at once; a program that is there
+        // but busy takes the connection, or times it out when its queue is full.
+        if (socket.error() == QLocalSocket::SocketTimeoutError)
+            return Forwarding::notAnswering;
+        return Forwarding::noneRunning;
+    }
     socket.write(arguments.encode());
     socket.write("\n");
+    // From here on a program is there: whatever goes wrong, it is not to be replaced.
     if (!socket.waitForBytesWritten(timeoutMilliseconds))
-        return false;
+        return Forwarding::notAnswering;
     // The running program answers once it has read the message.
     if (!socket.waitForReadyRead(timeoutMilliseconds))
-        return false;
-    return socket.readAll().startsWith("ok");
+        return Forwarding::notAnswering;
+    return socket.readAll().startsWith("ok") ? Forwarding::forwarded : Forwarding::notAnswering;
 }
 
 bool SingleInstance::listen()
 {
-    if (m_server)
-        return m_server->isListening();
-    m_server = new QLocalServer(this);
-    m_server->setSocketOptions(QLocalServer::UserAccessOption);
-    if (!m_server->listen(m_socketPath)) {
-        // Nobody answered there (forwardToRunningInstance failed first), so the socket was
-        // left by a program that ended.
-        QLocalServer::removeServer(m_socketPath);
-        if (!m_server->listen(m_socketPath)) {
-            qCWarning(zuvoLog) << "Cannot listen for later launches on" << m_socketPath << ":"
-                               << m_server->errorString();
-            return false;
-        }
+    m_otherListens = false;
+    if (!m_server) {
+        m_server = new QLocalServer(this);
+        m_server->setSocketOptions(QLocalServer::UserAccessOption);
+        connect(m_server, &QLocalServer::newConnection, this, &SingleInstance::acceptConnections);
     }
-    connect(m_server, &QLocalServer::newConnection, this, &SingleInstance::acceptConnections);
+    if (m_server->isListening())
+        return true;
+
+    // Listening with access options puts the new socket in place of whatever is at the
+    // path, so whether a program still listens there is asked first.
+    QLocalSocket probe;
+    probe.connectToServer(m_socketPath, QIODevice::ReadWrite);
+    if (probe.waitForConnected(probeMilliseconds) || probe.error() == QLocalSocket::SocketTimeoutError) {
+        probe.abort();
+        m_otherListens = true;
+        qCWarning(zuvoLog) << "Another program listens on" << m_socketPath << "; it is left alone";
+        return false;
+    }
+    if (probe.error() == QLocalSocket::ConnectionRefusedError) {
+        // Nothing takes connections there: the socket was left by a program that ended.
+        QLocalServer::removeServer(m_socketPath);
+    } else if (probe.error() != QLocalSocket::ServerNotFoundError) {
+        qCWarning(zuvoLog) << "Cannot listen for later launches on" << m_socketPath << ":" << probe.errorString();
+        return false;
+    }
+    if (!m_server->listen(m_socketPath)) {
+        qCWarning(zuvoLog) << "Cannot listen for later launches on" << m_socketPath << ":" << m_server->errorString();
+        return false;
+    }
     return true;
+}
+
+SingleInstance::Claim SingleInstance::claim(const LaunchArguments &arguments, int timeoutMilliseconds)
+{
+    // Twice at most: a program that starts between the hand-over and the listening is
+    // handed the arguments in the second round.
+    for (int round = 0; round < 2; ++round) {
+        switch (forwardToRunningInstance(arguments, timeoutMilliseconds)) {
+        case Forwarding::forwarded:
+            return Claim::handedOver;
+        case Forwarding::notAnswering:
+            qCWarning(zuvoLog) << "A running program on" << m_socketPath << "does not answer; this launch ends";
+            return Claim::notAnswering;
+        case Forwarding::noneRunning:
+            break;
+        }
+        if (listen())
+            return Claim::first;
+        if (!m_otherListens)
+            return Claim::alone;
+    }
+    qCWarning(zuvoLog) << "A running program on" << m_socketPath << "does not answer; this launch ends";
+    return Claim::notAnswering;
 }
 
 bool SingleInstance::isListening() const

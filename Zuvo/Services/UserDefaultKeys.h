@@ -28,5 +28,7 @@ inline const QString feedbackAddress = QStringLiteral("UserDefaultKeys.feedback.
 inline const QString supportAddress = QStringLiteral("UserDefaultKeys.support.address");
 inline const QString analyticsProjectToken = QStringLiteral("UserDefaultKeys.analytics.projectToken");
 inline const QString reportingAppSecret = QStringLiteral("UserDefaultKeys.reporting.appSecret");
+// The host suffixes of the cloud service's sites (a list of texts).
+inline const QString cloudHostSuffixes = QStringLiteral("SignInWindowPresenter.cloudHostSuffixes");
 
 } // namespace UserDefaultKeys

@@ -71,8 +71,11 @@ void ImageLoader::load(const QUrl &url, QObject *context, std::function<void(con
             ImageLoader *loader = self.data();
             if (!loader)
                 return;
-            const bool answered =
-                !error && response && (!response->isHTTP || (response->statusCode >= 200 && response->statusCode < 300));
+            // As the REST client reads answers: a body that comes without a response (the
+            // session's test double) is an answer too.
+            const bool answered = !error
+                && (response ? (!response->isHTTP || (response->statusCode >= 200 && response->statusCode < 300))
+                             : data.has_value());
             const QImage image = answered && data ? QImage::fromData(*data) : QImage();
             QMetaObject::invokeMethod(
                 loader,

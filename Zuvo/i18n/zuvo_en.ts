@@ -896,27 +896,348 @@
         <source>Their subtasks are deleted too.</source>
         <translation type="unfinished"></translation>
     </message>
-</context>
-<context>
-    <name>MainWindow</name>
-    <message>
-        <source>Boards</source>
+    <message id="ContainerWindowController_title">
+        <source>Close this window?</source>
         <translation type="unfinished"></translation>
     </message>
-    <message>
-        <source>Projects</source>
+    <message id="ContainerWindowController_message">
+        <source>What you entered has not been saved and will be lost.</source>
         <translation type="unfinished"></translation>
     </message>
-    <message>
-        <source>%1 boards and %2 projects in the local store</source>
+    <message id="ContainerWindowController_close">
+        <source>Close</source>
         <translation type="unfinished"></translation>
     </message>
-    <message>
+    <message id="ContainerWindowController_cancel">
+        <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="GroupByMenu_ascending">
+        <source>Ascending</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="GroupByMenu_dueDate">
+        <source>Due Date</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="GroupByMenu_priority">
+        <source>Priority</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="GroupByMenu_status">
+        <source>Status</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="GroupByMenu_type">
+        <source>Type</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="GroupByMenu_project">
+        <source>Project</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="GroupByMenu_epic">
+        <source>Epic</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="GroupByMenu_isLocalSearchResult">
+        <source>Source</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="GroupByMenu_sprint">
+        <source>Sprint</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="GroupByMenu_dueDate_title_no_value">
+        <source>No due date</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="GroupByMenu_priority_title_no_value">
+        <source>No priority</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="GroupByMenu_status_title_no_value">
+        <source>No status</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="GroupByMenu_type_title_no_value">
+        <source>No type</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="GroupByMenu_project_title_no_value">
+        <source>No project</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="GroupByMenu_epic_title_no_value">
+        <source>No epic</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="GroupByMenu_isLocalSearchResult_title_no_value">
+        <source>From the server</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="GroupByMenu_sprint_title_no_value">
+        <source>Backlog</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="MainWindowPresenter_title">
+        <source>Zuvo</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="SortByMenu_groupBy">
+        <source>Group By</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="SortByMenu_created">
+        <source>Created</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="SortByMenu_updated">
+        <source>Updated</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="SortByMenu_dueDate">
+        <source>Due Date</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="SortByMenu_identifier">
+        <source>Key</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="SortByMenu_priority">
+        <source>Priority</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="SortByMenu_status">
+        <source>Status</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="SortByMenu_type">
+        <source>Type</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="SortByMenu_epic">
+        <source>Epic</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="SortByMenu_rank">
+        <source>Rank</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="IssueDetailContainerView_no_issue">
+        <source>No issue selected</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="MainWindowViewController_toolbar_no_connectivity">
+        <source>Offline</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="MainWindowViewController_toolbar_sidebar">
+        <source>Sidebar</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="MainWindowViewController_toolbar_favourite">
+        <source>Favourite</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="MainWindowViewController_toolbar_refresh">
         <source>Refresh</source>
         <translation type="unfinished"></translation>
     </message>
-    <message>
-        <source>Synchronising…</source>
+    <message id="MainWindowViewController_toolbar_create_issue">
+        <source>New Issue</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="MainWindowViewController_toolbar_sort">
+        <source>Sort</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="MainWindowViewController_toolbar_search">
+        <source>Search</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="MainWindowViewController_toolbar_notifications">
+        <source>Activity</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="MainWindowViewController_toolbar_issueDetail">
+        <source>Details</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="MainWindowWireframe_create_issue_title">
+        <source>New Issue</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="EventsView_title">
+        <source>Activity</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="EventsView_empty">
+        <source>No activity yet</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="IssueDetailView_field_status">
+        <source>Status</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="IssueDetailView_field_priority">
+        <source>Priority</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="IssueDetailView_field_assignee">
+        <source>Assignee</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="IssueDetailView_field_reporter">
+        <source>Reporter</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="IssueDetailView_field_sprint">
+        <source>Sprint</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="IssueDetailView_field_epic">
+        <source>Epic</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="IssueDetailView_field_parent">
+        <source>Parent</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="IssueDetailView_field_labels">
+        <source>Labels</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="IssueDetailView_field_subtasks">
+        <source>Sub-tasks</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="IssueDetailView_field_timeSpent">
+        <source>Time spent</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="IssueDetailView_description">
+        <source>Description</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="IssueDetailView_comments">
+        <source>Comments</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="QuickFiltersTitlebarView_filter">
+        <source>Filter</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="ToolbarItemType_boards_title">
+        <source>Board</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="ToolbarItemType_backlog_title">
+        <source>Backlog</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="KanbanColumnView_addIssuse_tooltip">
+        <source>Create a new issue in this column</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="Delete_issue_alert_title">
+        <source>Delete these issues?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="Delete_issue_alert_confirm">
+        <source>Delete</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="Delete_issue_alert_cancel">
+        <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="KanbanColumnViewController_move_to_backlog">
+        <source>Move to Backlog</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="Delete Issues">
+        <source>Delete Issues (%1)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="PickStatusWindow_title">
+        <source>Choose a status</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="PickStatusWindowView_title_single">
+        <source>Move %1 to which status?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="PickStatusWindowView_title_multiple">
+        <source>Move %1 issues to which status?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="KanbanViewController_accessibleName">
+        <source>Board</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="SingleInstance_notAnswering_title">
+        <source>Zuvo is already running</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="SingleInstance_notAnswering_message">
+        <source>Zuvo is already open but does not answer. It may be busy: wait a moment and try again. If it stays unresponsive, quit it before you open Zuvo again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="SignInWindowController_loadFailed_offline">
+        <source>This computer is not connected to the internet.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="SignInWindowController_loadFailed_secureConnection">
+        <source>A secure connection to the site could not be made.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="SignInWindowController_loadFailed_unsafePort">
+        <source>The address uses a port that web pages may not be opened on.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="SignInWindowController_loadFailed_redirects">
+        <source>The site sent the page on to other addresses too many times.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="SignInWindowController_loadFailed_invalidAddress">
+        <source>The address of the site is not valid.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="SignInWindowController_loadFailed_notFound">
+        <source>The site could not be found. Check its address.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="SignInWindowController_loadFailed_certificate">
+        <source>The site&apos;s security certificate is not valid or not trusted, so its page was not opened.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="SignInWindowController_loadFailed_unreachable">
+        <source>The site could not be reached. Check its address and your network connection.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="SignInWindowController_loadFailed_other">
+        <source>The site&apos;s sign-in page could not be loaded.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="ShortcutRecorderView_use_new_issue">
+        <source>opening a new issue window</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="ShortcutRecorderView_use_smartbar">
+        <source>opening the Smartbar</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="ShortcutRecorderView_use_menu_item">
+        <source>the menu item “%1”</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="ShortcutRecorderView_in_use_title">
+        <source>Shortcut already in use</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="ShortcutRecorderView_in_use_message">
+        <source>%1 is already the shortcut for %2. Choose another combination.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

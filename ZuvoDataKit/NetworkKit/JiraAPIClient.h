@@ -33,6 +33,7 @@ public:
     ~JiraAPIClient() override;
 
     std::shared_ptr<AccountManagerService> accountManager() const override;
+    std::shared_ptr<URLSessionProtocol> urlSession() const override { return m_defaultSession; }
     // Later requests read the new manager.
     void setAccountManager(std::shared_ptr<AccountManagerService> accountManager);
 

@@ -16,6 +16,7 @@
 #include <optional>
 
 class AccountManagerService;
+class URLSessionProtocol;
 
 // Called exactly once per request, on the main thread and after the call has returned,
 // with the body and response as the session delivered them and the error of the answer.
@@ -34,6 +35,9 @@ public:
     virtual ~JiraAPIClientProtocol() = default;
 
     virtual std::shared_ptr<AccountManagerService> accountManager() const = 0;
+    // The session the requests go through, for other loads from the site signed the same
+    // way (images); none when the client has no session of its own.
+    virtual std::shared_ptr<URLSessionProtocol> urlSession() const { return nullptr; }
 
     // Authenticated only by the cookie storage; a protocol or domain left out is the
     // current account's.

@@ -13,6 +13,8 @@ QString rawValue(File::Extension extension)
         return QStringLiteral("json");
     case File::Extension::jpg:
         return QStringLiteral("jpg");
+    case File::Extension::png:
+        return QStringLiteral("png");
     case File::Extension::xml:
         return QStringLiteral("xml");
     }
@@ -22,7 +24,7 @@ QString rawValue(File::Extension extension)
 std::optional<File::Extension> fileExtensionFromRawValue(const QString &text)
 {
     for (File::Extension extension :
-         {File::Extension::json, File::Extension::jpg, File::Extension::xml}) {
+         {File::Extension::json, File::Extension::jpg, File::Extension::xml, File::Extension::png}) {
         if (text == rawValue(extension))
             return extension;
     }

@@ -11,7 +11,7 @@
 class File
 {
 public:
-    enum class Extension { json, jpg, xml };
+    enum class Extension { json, jpg, xml, png };
 
     File(QString name, Extension extension) : name(std::move(name)), extension(extension) {}
 
@@ -23,7 +23,7 @@ public:
     std::optional<QByteArray> data() const;
     std::optional<QByteArray> data(const QString &resourceFolder) const;
 
-    // {"name": ..., "extension": "json" | "jpg" | "xml"}; decoding fails on a missing
+    // {"name": ..., "extension": "json" | "jpg" | "xml" | "png"}; decoding fails on a missing
     // member or another extension.
     QJsonObject toJSONObject() const;
     static std::optional<File> fromJSONValue(const QJsonValue &value);

@@ -210,43 +210,53 @@ URLSessionMock::ResponseTable URLSessionMock::responses() const
     return m_responses;
 }
 
-std::shared_ptr<URLSessionMock> URLSessionMock::decode(const QByteArray &json, const QString &resourceFolder)
+std::shared_ptr<URLSessionMock> URLSessionMock::decode(const QByteArray &json, const QString &resourceFolder,
+                                                      QString *problem)
 {
+    const auto fail = [problem](QString what) -> std::shared_ptr<URLSessionMock> {
+        if (problem)
+            *problem = std::move(what);
+        return nullptr;
+    };
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(json, &parseError);
-    if (parseError.error != QJsonParseError::NoError || !document.isObject())
-        return nullptr;
+    if (parseError.error != QJsonParseError::NoError)
+        return fail(QStringLiteral("it is no JSON (%1 at offset %2)").arg(parseError.errorString()).arg(parseError.offset));
+    if (!document.isObject())
+        return fail(QStringLiteral("its top level is no JSON object"));
     const QJsonValue responses = document.object().value(QStringLiteral("responses"));
     if (!responses.isObject())
-        return nullptr;
+        return fail(QStringLiteral("it has no object \"responses\""));
 
     ResponseTable table;
     const QJsonObject byKey = responses.toObject();
     for (auto it = byKey.begin(); it != byKey.end(); ++it) {
         if (!it.value().isArray())
-            return nullptr;
+            return fail(QStringLiteral("the answers of \"%1\" are no list").arg(it.key()));
         QList<Response> list;
-        for (const QJsonValue &element : it.value().toArray()) {
+        const QJsonArray answers = it.value().toArray();
+        for (qsizetype index = 0; index < answers.size(); ++index) {
+            const QJsonValue element = answers.at(index);
+            const QString answer = QStringLiteral("answer %1 of \"%2\"").arg(index + 1).arg(it.key());
             if (!element.isObject())
-                return nullptr;
+                return fail(answer + QStringLiteral(" is no object"));
             const QJsonObject object = element.toObject();
             // "dataTask" must be there, whatever it holds (also null).
             if (!object.contains(QStringLiteral("dataTask")))
-                return nullptr;
+                return fail(answer + QStringLiteral(" has no \"dataTask\""));
             Response response;
             const QJsonValue file = object.value(QStringLiteral("file"));
             if (!file.isUndefined() && !file.isNull()) {
                 response.file = File::fromJSONValue(file);
                 if (!response.file)
-                    return nullptr;
+                    return fail(answer + QStringLiteral(" has a \"file\" without a name and a known extension"));
             }
             const QJsonValue error = object.value(QStringLiteral("error"));
             if (!error.isUndefined() && !error.isNull()) {
-                if (!error.isString())
-                    return nullptr;
-                response.error = networkErrorFromRawValue(error.toString());
+                if (error.isString())
+                    response.error = networkErrorFromRawValue(error.toString());
                 if (!response.error)
-                    return nullptr;
+                    return fail(answer + QStringLiteral(" has an unknown \"error\""));
             }
             list.append(std::move(response));
         }

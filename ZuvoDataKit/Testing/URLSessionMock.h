@@ -52,8 +52,10 @@ public:
     static std::shared_ptr<URLSessionMock> withResponses(const QList<QPair<Request, QList<Response>>> &responses,
                                                          const QString &resourceFolder = File::resourceFolder());
 
+    // `problem`, when given, is told what made the decoding fail.
     static std::shared_ptr<URLSessionMock> decode(const QByteArray &json,
-                                                  const QString &resourceFolder = File::resourceFolder());
+                                                  const QString &resourceFolder = File::resourceFolder(),
+                                                  QString *problem = nullptr);
     QByteArray json() const;
 
     // The key of a request: its percent-decoded path without a trailing "/", "?", and its

@@ -322,4 +322,61 @@ TEST_F(Menu, GlobalShortcutsFollowTheirSettingsInEveryWindow)
     EXPECT_EQ(newIssues, 2);
 }
 
+// The sign-in window has no menu bar; the application's quit and close-window keys still
+// work there, as in every window.
+TEST_F(Menu, QuitAndCloseWindowWorkInTheSignInWindow)
+{
+    app->showSignInWindow();
+    QWidget *signIn = app->signInWindow();
+    ASSERT_NE(signIn, nullptr);
+    EXPECT_EQ(signIn->findChild<QMenuBar *>(), nullptr);
+    makeKey(signIn);
+
+    // The quit item is watched, not run: quitting would end the test program.
+    QAction *quit = menu->action(Command::quit);
+    QObject::disconnect(quit, &QAction::triggered, nullptr, nullptr);
+    int quits = 0;
+    QObject::connect(quit, &QAction::triggered, [&] { ++quits; });
+    QTest::keyClick(signIn, Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_EQ(quits, 1);
+
+    QTest::keyClick(signIn, Qt::Key_W, Qt::ControlModifier);
+    EXPECT_FALSE(signIn->isVisible()) << "Ctrl+W closed the sign-in window";
+}
+
+// A stored shortcut that cannot be read binds its default; one stored twice (or over a
+// menu item's keys) is bound once, so that it fires instead of cancelling out.
+TEST_F(Menu, GlobalShortcutsSurviveUnreadableAndDuplicateSettings)
+{
+    settings.setValue(UserDefaultKeys::newIssueShortcut, QByteArray("\x01junk"));
+    settings.setValue(UserDefaultKeys::smartbarShortcut, u"Ctrl+Ctrl+Ctrl+"_s);
+    menu->bindGlobalShortcuts();
+    GlobalShortcutBinder *binder = menu->globalShortcuts();
+    EXPECT_EQ(binder->sequence(UserDefaultKeys::newIssueShortcut), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_N));
+    EXPECT_EQ(binder->sequence(UserDefaultKeys::smartbarShortcut),
+              QKeySequence(Qt::CTRL | Qt::ALT | Qt::SHIFT | Qt::Key_K));
+
+    QMainWindow window;
+    makeKey(&window);
+    const QList<QShortcut *> shortcuts = binder->shortcutsOf(&window);
+    ASSERT_EQ(shortcuts.size(), 2);
+    int newIssues = 0;
+    int smartbars = 0;
+    QObject::connect(shortcuts.at(0), &QShortcut::activated, [&] { ++newIssues; });
+    QObject::connect(shortcuts.at(1), &QShortcut::activated, [&] { ++smartbars; });
+
+    settings.setValue(UserDefaultKeys::smartbarShortcut, u"Ctrl+Alt+N"_s);
+    EXPECT_EQ(binder->sequence(UserDefaultKeys::smartbarShortcut), QKeySequence()) << "taken by the new issue";
+    QTest::keyClick(&window, Qt::Key_N, Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_EQ(newIssues, 1);
+    EXPECT_EQ(smartbars, 0);
+
+    settings.setValue(UserDefaultKeys::newIssueShortcut, u"Ctrl+Q"_s);
+    EXPECT_EQ(binder->sequence(UserDefaultKeys::newIssueShortcut), QKeySequence()) << "the menu's Quit";
+    EXPECT_EQ(binder->sequence(UserDefaultKeys::smartbarShortcut), QKeySequence(u"Ctrl+Alt+N"_s))
+        << "free again, so bound";
+    QTest::keyClick(&window, Qt::Key_N, Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_EQ(smartbars, 1);
+}
+
 } // namespace

@@ -7,6 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+
+#include <sys/stat.h>
+#include <sys/types.h>
+
 #include "ShellTestSupport.h"
 
 using namespace Qt::StringLiterals;
@@ -67,6 +72,48 @@ TEST_F(Program, ASecondLaunchHandsItsArgumentsToTheFirstAndEnds)
     }
     EXPECT_TRUE(output.contains("A later launch asks for 1 files, a new issue")) << output.constData();
     EXPECT_EQ(first->state(), QProcess::Running);
+    first->terminate();
+    first->waitForFinished(5000);
+}
+
+// A first program that is there but does not answer (here: stopped) keeps its socket, and
+// a later launch does not run beside it on the same store; once it answers again, later
+// launches reach it.
+TEST_F(Program, ALaunchBesideAStalledFirstProgramEndsAndLeavesItsSocket)
+{
+    auto first = start({});
+    const QString socket = home.filePath(u"run/Zuvo.instance"_s);
+    for (int i = 0; i < 100 && !QFileInfo::exists(socket); ++i)
+        QTest::qWait(50);
+    ASSERT_TRUE(QFileInfo::exists(socket)) << "the first launch listens";
+    struct stat before {};
+    ASSERT_EQ(::stat(QFile::encodeName(socket).constData(), &before), 0);
+
+    ASSERT_EQ(::kill(pid_t(first->processId()), SIGSTOP), 0);
+    auto second = start({});
+    QByteArray output;
+    for (int i = 0; i < 200 && !output.contains("does not answer"); ++i) {
+        second->waitForReadyRead(50);
+        output += second->readAll();
+    }
+    EXPECT_TRUE(output.contains("does not answer; this launch ends")) << output.constData();
+    // It waits for the user to read why; the test does not.
+    second->kill();
+    second->waitForFinished(5000);
+    struct stat after {};
+    ASSERT_EQ(::stat(QFile::encodeName(socket).constData(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino) << "the first program's socket was not replaced";
+
+    ASSERT_EQ(::kill(pid_t(first->processId()), SIGCONT), 0);
+    auto third = start({u"--new-issue"_s});
+    ASSERT_TRUE(third->waitForFinished(10000));
+    EXPECT_EQ(third->exitCode(), 0);
+    QByteArray firstOutput;
+    for (int i = 0; i < 100 && !firstOutput.contains("A later launch asks for"); ++i) {
+        first->waitForReadyRead(50);
+        firstOutput += first->readAll();
+    }
+    EXPECT_TRUE(firstOutput.contains("A later launch asks for")) << firstOutput.constData();
     first->terminate();
     first->waitForFinished(5000);
 }

@@ -255,6 +255,80 @@ TEST_F(Preferences, RecordersStoreOneShortcutWithAModifierOrNone)
     EXPECT_TRUE(settings.contains(UserDefaultKeys::newIssueShortcut)) << "a cleared shortcut stays cleared";
 }
 
+// A combination that already does something else would cancel both out: it is refused with
+// a message, and the stored shortcut stays.
+TEST_F(Preferences, RecordersRefuseACombinationAlreadyInUse)
+{
+    open();
+    selectTab(u"Shortcuts"_s);
+    auto *shortcuts = tab<ShortcutsTabView>();
+    ASSERT_NE(shortcuts, nullptr);
+    ShortcutRecorderView *recorder = shortcuts->newIssueShortcutView();
+    QApplication::setActiveWindow(controller->window());
+    recorder->setFocus();
+
+    const auto refusal = [&]() -> QMessageBox * {
+        for (auto *box : controller->window()->findChildren<QMessageBox *>(u"AlertSheet"_s)) {
+            if (box->isVisible())
+                return box;
+        }
+        return nullptr;
+    };
+    const struct
+    {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        const char *use;
+    } taken[] = {
+        {Qt::Key_K, Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier, "opening the Smartbar"},
+        {Qt::Key_Q, Qt::ControlModifier, "the menu item “Quit Zuvo”"},
+    };
+    for (const auto &row : taken) {
+        QTest::keyClick(recorder, row.key, row.modifiers);
+        EXPECT_FALSE(settings.contains(UserDefaultKeys::newIssueShortcut)) << row.use;
+        EXPECT_EQ(recorder->keySequence(), QKeySequence(u"Ctrl+Alt+N"_s)) << row.use;
+        QMessageBox *box = refusal();
+        ASSERT_NE(box, nullptr) << row.use;
+        EXPECT_TRUE(box->informativeText().contains(QString::fromUtf8(row.use))) << box->informativeText().toStdString();
+        box->accept();
+    }
+
+    QTest::keyClick(recorder, Qt::Key_J, Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_EQ(settings.value(UserDefaultKeys::newIssueShortcut), QVariant(u"Ctrl+Alt+J"_s));
+    EXPECT_EQ(refusal(), nullptr);
+}
+
+// What the file holds may be damaged or edited by hand: an unreadable shortcut shows and
+// binds its default; a cleared one stays cleared.
+TEST(ShortcutRecorderView, AnUnreadableStoredShortcutFallsBackToItsDefault)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"settings.ini"_s);
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[General]\n"
+                   "UserDefaultKeys_newIssueShortcut=@Variant(junk)\n"
+                   "UserDefaultKeys_smartbarShortcut=Ctrl+Ctrl+Ctrl+\n");
+    }
+    Settings settings(path);
+    registerDefaultSettings(settings, false);
+    EXPECT_EQ(ShortcutRecorderView::sequenceFromSetting(settings, UserDefaultKeys::newIssueShortcut),
+              QKeySequence(u"Ctrl+Alt+N"_s));
+    EXPECT_EQ(ShortcutRecorderView::sequenceFromSetting(settings, UserDefaultKeys::smartbarShortcut),
+              QKeySequence(u"Ctrl+Alt+Shift+K"_s));
+    settings.setValue(UserDefaultKeys::smartbarShortcut, u"K"_s);
+    EXPECT_EQ(ShortcutRecorderView::sequenceFromSetting(settings, UserDefaultKeys::smartbarShortcut),
+              QKeySequence(u"Ctrl+Alt+Shift+K"_s))
+        << "a plain letter is never a global shortcut";
+    settings.setValue(UserDefaultKeys::smartbarShortcut, QString());
+    EXPECT_EQ(ShortcutRecorderView::sequenceFromSetting(settings, UserDefaultKeys::smartbarShortcut), QKeySequence());
+
+    ShortcutRecorderView recorder(UserDefaultKeys::newIssueShortcut);
+    recorder.bind(settings);
+    EXPECT_EQ(recorder.keySequence(), QKeySequence(u"Ctrl+Alt+N"_s));
+}
+
 TEST(ShortcutRecorderView, WhatMayBecomeAGlobalShortcut)
 {
     EXPECT_TRUE(ShortcutRecorderView::isAcceptable(QKeySequence(u"Ctrl+Alt+N"_s)));

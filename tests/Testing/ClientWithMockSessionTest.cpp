@@ -60,7 +60,7 @@ TEST(ClientWithMockSessionTest, TheClientRunsOnCannedAnswers)
     ASSERT_EQ(answers, 2);
     EXPECT_FALSE(boardsError);
     ASSERT_TRUE(boards);
-    EXPECT_TRUE(boards->contains("SAMPLEPROJECT"));
+    EXPECT_TRUE(boards->contains("Zuvo Desktop Scrum"));
     EXPECT_TRUE(eventsError) << "the demo has no events: a failure, not an empty success";
 }
 

@@ -1,5 +1,6 @@
 #include "NetworkKit/Request.h"
 #include "Services/DemoSession.h"
+#include "Services/URLQuery.h"
 #include "Testing/URLSessionMock.h"
 
 #include <gtest/gtest.h>
@@ -8,13 +9,26 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QUrl>
 
 namespace {
 
 const QString kDemo = QStringLiteral(ZUVO_FIXTURES_DIR "/../../scripts/demo");
 
-// The demo that the run script starts answers the requests of signing in, the sidebar and
-// the full synchronisation of board 1 and of a project search, with bodies that are there.
+QJsonObject demoFile(const QString &name)
+{
+    QFile file(kDemo + u'/' + name);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QJsonDocument::fromJson(file.readAll()).object();
+}
+
+// The demo that the run script starts answers signing in, the sidebar, the full
+// synchronisation of both boards and of both projects, the site's statuses, epics and
+// version, the avatars, icons and attachments the issues name (the avatars and icons also
+// in the form the board's cards ask for them), and the writes of the screens
+// (transitions, ranks, comments, edits, assignments, work logs) for every issue. Every key is
+// a request of the catalogue (or an image address of the answers), and every body is there.
 TEST(DemoSessionTest, AnswersTheDemoRequestsFromItsOwnFolder)
 {
     QFile file(kDemo + QStringLiteral("/URLSessionMock.json"));
@@ -22,20 +36,65 @@ TEST(DemoSessionTest, AnswersTheDemoRequestsFromItsOwnFolder)
     const auto session = URLSessionMock::decode(file.readAll(), kDemo);
     ASSERT_TRUE(session) << "the demo table decodes";
 
-    const QList<Request> requests = {
-        Request(Request::CurrentUser{}),         Request(Request::RapidViews{}),
-        Request(Request::Projects{}),            Request(Request::BoardConfiguration{1}),
-        Request(Request::BoardProjects{1, 0}),   Request(Request::BoardEpics{1, 0}),
-        Request(Request::BoardSprints{1, 0}),    Request(Request::Permissions{10001, std::nullopt}),
-        Request(Request::BoardIssues{1}),        Request(Request::BoardBacklog{1}),
-        Request(Request::CreateMeta{{10001}}),   Request(Request::CloudSearch{QStringLiteral("project = 10001"), {}}),
+    QList<Request> requests = {
+        Request(Request::CurrentUser{}), Request(Request::RapidViews{}), Request(Request::Projects{}),
+        Request(Request::Status{}), Request(Request::EpicPicker{}), Request(Request::ServerInfo{}),
+        Request(Request::CloudSearch{QStringLiteral("project = 10001"), {}}),
         Request(Request::Search{0, QStringLiteral("project = 10001")}),
+        Request(Request::Rank{{20004}, QStringLiteral("20005"), std::nullopt, 10002}),
     };
-    const auto table = session->responses();
+    for (qint64 board : {1, 2}) {
+        requests += {Request(Request::BoardConfiguration{board}), Request(Request::BoardProjects{board, 0}),
+                     Request(Request::BoardEpics{board, 0}), Request(Request::BoardSprints{board, 0}),
+                     Request(Request::BoardIssues{board}), Request(Request::BoardBacklog{board})};
+    }
+    for (qint64 project : {10001, 10002})
+        requests += {Request(Request::Permissions{project, std::nullopt}), Request(Request::CreateMeta{{project}})};
     QStringList expectedKeys;
+    const QJsonArray issues = demoFile(QStringLiteral("search.json")).value(QStringLiteral("issues")).toArray();
+    EXPECT_GE(issues.size(), 40);
+    for (const QJsonValue &value : issues) {
+        const QJsonObject issue = value.toObject();
+        const qint64 id = issue.value(QStringLiteral("id")).toString().toLongLong();
+        const QString key = issue.value(QStringLiteral("key")).toString();
+        requests += {Request(Request::IssueTransitions{id}), Request(Request::TransitionIssue{id, 11}),
+                     Request(Request::AddComment{id, QStringLiteral("Fine.")}), Request(Request::UpdateIssue{id, {}}),
+                     Request(Request::AssignTo{id, QStringLiteral("5d1a0000demo")}),
+                     Request(Request::AddWorklog{key, std::nullopt, QStringLiteral("2026-12-01T10:00:00.000+0100"),
+                                                 QStringLiteral("1h"), std::nullopt})};
+        // The images the answers point at.
+        const QJsonObject fields = issue.value(QStringLiteral("fields")).toObject();
+        for (const QJsonValue &attachment : fields.value(QStringLiteral("attachment")).toArray()) {
+            for (const char *address : {"content", "thumbnail"})
+                expectedKeys.append(QUrl(attachment.toObject().value(QLatin1String(address)).toString()).path() + u'?');
+        }
+        const QJsonObject assignee = fields.value(QStringLiteral("assignee")).toObject();
+        if (!assignee.isEmpty()) {
+            const QUrl avatar(assignee.value(QStringLiteral("avatarUrls")).toObject().value(QStringLiteral("48x48")).toString());
+            expectedKeys.append(avatar.path() + u'?');
+            expectedKeys.append(URLSessionMock::requestKey(URLRequest(URLQuery::pngFormatURL(avatar))));
+        }
+        for (const char *field : {"issuetype", "priority"}) {
+            const QUrl icon(fields.value(QLatin1String(field)).toObject().value(QStringLiteral("iconUrl")).toString());
+            if (icon.isEmpty())
+                continue;
+            EXPECT_TRUE(icon.path().endsWith(QStringLiteral(".png"))) << "Qt reads the icons without its SVG module";
+            expectedKeys.append(icon.path() + u'?');
+            expectedKeys.append(URLSessionMock::requestKey(URLRequest(URLQuery::avatarURL(icon))));
+        }
+    }
     for (const Request &request : requests)
         expectedKeys.append(URLSessionMock::requestKey(request));
+    expectedKeys.removeDuplicates();
+    const auto table = session->responses();
     QStringList keys = table.keys();
+    // Every avatar and icon is answered, also of people who are assigned nothing and of
+    // types and priorities no issue has.
+    for (const QString &key : std::as_const(keys)) {
+        const bool image = key.startsWith(QStringLiteral("/avatars/")) || key.startsWith(QStringLiteral("/images/icons/"));
+        if (image && !expectedKeys.contains(key))
+            expectedKeys.append(key);
+    }
     expectedKeys.sort();
     keys.sort();
     EXPECT_EQ(keys, expectedKeys) << "every key is a request of the catalogue";
@@ -45,6 +104,10 @@ TEST(DemoSessionTest, AnswersTheDemoRequestsFromItsOwnFolder)
             ASSERT_TRUE(response.file) << it.key().toStdString();
             const auto data = response.file->data(kDemo);
             ASSERT_TRUE(data) << response.file->name.toStdString();
+            if (response.file->extension != File::Extension::json) {
+                EXPECT_TRUE(data->startsWith("\x89PNG")) << response.file->name.toStdString();
+                continue;
+            }
             QJsonParseError error;
             QJsonDocument::fromJson(*data, &error);
             EXPECT_EQ(error.error, QJsonParseError::NoError) << response.file->name.toStdString();
@@ -52,7 +115,7 @@ TEST(DemoSessionTest, AnswersTheDemoRequestsFromItsOwnFolder)
     }
 
     // The search is paged until a page holds no issues.
-    const auto search = table.value(URLSessionMock::requestKey(requests.last()));
+    const auto search = table.value(URLSessionMock::requestKey(Request(Request::Search{0, QStringLiteral("x")})));
     ASSERT_GE(search.size(), 2);
     EXPECT_EQ(search[1].file->name, QStringLiteral("search_end"));
 }
@@ -87,6 +150,49 @@ TEST(DemoSessionTest, GivesEachRequestsAnswersAgainAndAgain)
         failed = error.has_value();
     });
     EXPECT_TRUE(failed) << "a request the demo has no answer for fails as with the double";
+}
+
+// A malformed double in the environment is not silently ignored: the warning says which
+// variable and what is wrong with it. Unset, nothing is said; a good one is taken.
+TEST(DemoSessionTest, AMalformedEnvironmentDoubleIsReportedWithItsProblem)
+{
+    static QStringList warnings;
+    warnings.clear();
+    const QtMessageHandler previous
+        = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &context, const QString &text) {
+              if (type == QtWarningMsg && QLatin1String(context.category) == QLatin1String("com.kestrelvale.Zuvo"))
+                  warnings.append(text);
+          });
+    const struct
+    {
+        const char *value;
+        const char *problem;
+    } cases[] = {
+        {"{responses", "it is no JSON"},
+        {"[]", "its top level is no JSON object"},
+        {R"({"answers": {}})", R"(it has no object "responses")"},
+        {R"({"responses": {"/rest/api/2/myself": {}}})", R"(the answers of "/rest/api/2/myself" are no list)"},
+        {R"({"responses": {"/a": [{"dataTask": {}}, {"file": null}]}})", R"(answer 2 of "/a" has no "dataTask")"},
+        {R"({"responses": {"/a": [{"dataTask": {}, "file": {"name": "x", "extension": "exe"}}]}})",
+         R"(answer 1 of "/a" has a "file" without a name and a known extension)"},
+        {R"({"responses": {"/a": [{"dataTask": {}, "error": "meltdown"}]}})", R"(answer 1 of "/a" has an unknown "error")"},
+    };
+    for (const auto &row : cases) {
+        warnings.clear();
+        qputenv("URLSessionMock", row.value);
+        EXPECT_EQ(DemoSession::fromEnvironment(), nullptr) << row.value;
+        ASSERT_EQ(warnings.size(), 1) << row.value;
+        EXPECT_TRUE(warnings.first().contains(QStringLiteral("URLSessionMock"))) << warnings.first().toStdString();
+        EXPECT_TRUE(warnings.first().contains(QString::fromUtf8(row.problem))) << warnings.first().toStdString();
+    }
+
+    warnings.clear();
+    qputenv("URLSessionMock", R"({"responses": {"/a": [{"dataTask": {}, "error": null}]}})");
+    EXPECT_NE(DemoSession::fromEnvironment(), nullptr);
+    qunsetenv("URLSessionMock");
+    EXPECT_EQ(DemoSession::fromEnvironment(), nullptr);
+    EXPECT_TRUE(warnings.isEmpty());
+    qInstallMessageHandler(previous);
 }
 
 } // namespace

@@ -321,7 +321,7 @@ INSTANTIATE_TEST_SUITE_P(
                    R"({"responses": {"/a?": [{"dataTask": {}}], "/p?": [{"dataTask": {}}, {"error": null}]}})", false},
         DecodeCase{"fileWithoutExtension", R"({"responses": {"/p?": [{"dataTask": {}, "file": {"name": "a"}}]}})", false},
         DecodeCase{"unknownExtension",
-                   R"({"responses": {"/p?": [{"dataTask": {}, "file": {"name": "a", "extension": "png"}}]}})", false},
+                   R"({"responses": {"/p?": [{"dataTask": {}, "file": {"name": "a", "extension": "gif"}}]}})", false},
         DecodeCase{"unknownError", R"({"responses": {"/p?": [{"dataTask": {}, "error": "timeout"}]}})", false},
         DecodeCase{"listNotAnArray", R"({"responses": {"/p?": {"dataTask": {}}}})", false}),
     [](const testing::TestParamInfo<DecodeCase> &info) { return std::string(info.param.name); });

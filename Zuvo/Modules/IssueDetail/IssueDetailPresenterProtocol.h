@@ -1,23 +1,42 @@
 #pragma once
 
+#include "Modules/ContainerWindow/Containerable.h"
+
 #include <QString>
 #include <QUrl>
 
 #include <optional>
 
+class Event;
 class Issue;
 class IssueDetailPresenterDelegate;
+class QObject;
 
-// An issue detail as the main menu drives it: the shown issue, its commands, and the
-// entry points of its view controller that the menu opens (each does nothing without a
-// view controller).
-class IssueDetailPresenterProtocol
+// An issue detail as the windows and the main menu drive it: the shown issue, its
+// commands, and the entry points of its view controller that the menu opens (each does
+// nothing without a view controller).
+class IssueDetailPresenterProtocol : public Containerable
 {
 public:
-    virtual ~IssueDetailPresenterProtocol() = default;
+    ~IssueDetailPresenterProtocol() override = default;
 
+    // The module's view controller, shown in a detail pane or an issue window.
+    virtual QObject *viewController() const = 0;
     virtual Issue *issue() const = 0;
     virtual IssueDetailPresenterDelegate *delegate() const = 0;
+    // Held as a plain pointer: the delegate (a window's presenter or the application)
+    // outlives the details it is given to, or takes them down with it.
+    virtual void setDelegate(IssueDetailPresenterDelegate *delegate) = 0;
+
+    // Shows another issue: a different one rebuilds the rows and fetches it.
+    virtual void setIssue(Issue *issue) = 0;
+    // Finds and shows the issue of an activity event.
+    virtual void showEvent(Event *event) = 0;
+    virtual bool allCustomFieldsAreVisible() const = 0;
+    // Rebuilds the full list of fields from the issue as it now is.
+    virtual void showAllFields() = 0;
+    // Draws every row again (a setting that changes rows was switched).
+    virtual void reloadAllCells() = 0;
 
     virtual void assignToMe() = 0;
     virtual void toggleFlag() = 0;

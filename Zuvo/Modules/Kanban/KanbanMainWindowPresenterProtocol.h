@@ -2,6 +2,7 @@
 
 #include "Persistence/SortDescriptor.h"
 
+#include <QList>
 #include <QString>
 
 #include <memory>
@@ -28,4 +29,12 @@ public:
     virtual void hideLoader() = 0;
     // After an issue was deleted: its windows close and the detail pane lets it go.
     virtual void issueDidDelete(Issue *issue) = 0;
+
+    // What the board asks of the window besides.
+    // The issue for the detail pane, debounced by the window.
+    virtual void selectIssue(Issue *) { }
+    virtual void hideIssueDetail() { }
+    virtual void refreshIssueDetails(const QList<Issue *> &) { }
+    // The issue in a window of its own.
+    virtual void openIssueWindow(Issue *, bool /*reload*/) { }
 };

@@ -14,4 +14,9 @@ public:
     virtual std::shared_ptr<KanbanMainWindowPresenterProtocol> mainWindowPresenter() const = 0;
     // An incremental synchronisation of the board or project shown.
     virtual void syncShownBoardOrProject() = 0;
+
+    // The backlog of the central view, while it has one: no row stays selected; its
+    // issues are fetched and shown anew.
+    virtual void deselectAllBacklogIssues() { }
+    virtual void reloadBacklog() { }
 };

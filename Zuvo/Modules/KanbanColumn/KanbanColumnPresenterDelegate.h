@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QPoint>
 
 #include <memory>
 
@@ -24,4 +25,18 @@ public:
     virtual void reloadBacklogAndIssueDetails(const QList<Issue *> &issues) = 0;
     // A drag has ended: the board stops scrolling by itself.
     virtual void stopAutoscroll() = 0;
+
+    // What the column's view controller hands the board.
+    // The column's selection changed, or a card was clicked.
+    virtual void columnPresenterDidSelectIssues(KanbanColumnPresenterProtocol *, const QList<Issue *> &) { }
+    // A click in a column that hit no card and no column.
+    virtual void columnDidClickOutsideRows() { }
+    // Whether the board takes the key from the column's table (an arrow towards a
+    // neighbouring column).
+    virtual bool columnPresenterHandlesKeyDown(KanbanColumnPresenterProtocol *, int /*key*/) { return false; }
+    // The column's table took a drop of these issues above the row.
+    virtual void columnPresenterDidAcceptDrop(KanbanColumnPresenterProtocol *, const QList<Issue *> &, int /*row*/) { }
+    virtual void openIssueInNewWindow(Issue *) { }
+    // A drag moved over a column, to this point of the window.
+    virtual void autoscroll(const QPoint & /*draggingLocation*/) { }
 };

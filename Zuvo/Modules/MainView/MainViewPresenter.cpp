@@ -4,9 +4,12 @@
 #include "Model/Issue.h"
 #include "Model/IssueList.h"
 #include "Model/Project.h"
+#include "Model/User.h"
 #include "Modules/Backlog/BacklogPresenterProtocol.h"
 #include "Modules/IssueList/IssueListPresenterProtocol.h"
+#include "Modules/Kanban/KanbanMainWindowPresenterProtocol.h"
 #include "Modules/Kanban/KanbanPresenterProtocol.h"
+#include "Modules/MainView/MainViewKanbanWindow.h"
 #include "Modules/MainView/MainViewProgress.h"
 #include "Modules/Search/SearchPresenterProtocol.h"
 #include "Services/Settings.h"
@@ -60,6 +63,40 @@ void MainViewPresenter::setInteractor(std::shared_ptr<MainViewInteractorInputPro
 void MainViewPresenter::setKanbanPresenter(std::shared_ptr<KanbanPresenterProtocol> presenter)
 {
     m_kanban = std::move(presenter);
+    if (m_kanban)
+        m_kanban->setDelegate(weak_from_this());
+}
+
+std::shared_ptr<KanbanMainWindowPresenterProtocol> MainViewPresenter::mainWindowPresenter() const
+{
+    const std::shared_ptr<MainViewPresenterDelegate> window = m_delegate.lock();
+    if (!window)
+        return nullptr;
+    // A window that serves the board itself, else what this view's delegate offers of it.
+    if (auto board = std::dynamic_pointer_cast<KanbanMainWindowPresenterProtocol>(window))
+        return board;
+    return std::make_shared<MainViewKanbanWindow>(window);
+}
+
+void MainViewPresenter::applyQuickFilters(const QList<QuickFilter *> &, const QList<Sprint *> &,
+    const QList<User *> &assignees, const std::optional<QString> &)
+{
+    // The columns read the quick filters, the sprints and the text from the window
+    // themselves; the assignees go by their display names.
+    if (!m_kanban)
+        return;
+    QStringList names;
+    for (const User *user : assignees) {
+        if (user && !user->displayName().isNull())
+            names.append(user->displayName());
+    }
+    m_kanban->filterColumns(names);
+}
+
+void MainViewPresenter::sortDidChange(const SortByMenuItem &sortBy, const GroupByMenuItem &)
+{
+    if (m_kanban)
+        m_kanban->sortColumns(sortBy.sortDescriptor());
 }
 
 void MainViewPresenter::setBacklogPresenter(std::shared_ptr<BacklogPresenterProtocol> presenter)

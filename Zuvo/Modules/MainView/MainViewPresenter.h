@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Modules/Kanban/KanbanPresenterDelegate.h"
 #include "Modules/MainView/MainViewProtocols.h"
 
 #include <QPointer>
@@ -29,6 +30,7 @@ class SearchPresenterProtocol;
 // content is shown or synchronised.
 class MainViewPresenter final : public MainViewPresenterProtocol,
                                 public MainViewInteractorOutputProtocol,
+                                public KanbanPresenterDelegate,
                                 public std::enable_shared_from_this<MainViewPresenter>
 {
 public:
@@ -80,6 +82,8 @@ public:
     // synchronised gets its full synchronisation again.
     void synchronize() override;
     void syncShownBoardOrProject() override;
+    // As the board's delegate: the window, when it serves the board.
+    std::shared_ptr<KanbanMainWindowPresenterProtocol> mainWindowPresenter() const override;
     void openIssueInNewWindow(Issue *issue) override;
     void restoreLastUserRequestViewMode(bool keepSidebar) override;
 
@@ -88,6 +92,12 @@ public:
     void setViewMode(const MainViewViewMode &viewMode) override;
     std::optional<MainViewViewMode> lastUserRequestViewMode() const override { return m_lastRequest; }
     void stopAutoSync() override;
+    KanbanPresenterProtocol *kanbanModule() const override { return m_kanban.get(); }
+    // The board's columns filter again with the bar's choices, and sort by the window's
+    // sort choice.
+    void applyQuickFilters(const QList<QuickFilter *> &quickFilters, const QList<Sprint *> &sprints,
+        const QList<User *> &assignees, const std::optional<QString> &filterText) override;
+    void sortDidChange(const SortByMenuItem &sortBy, const GroupByMenuItem &groupBy) override;
 
     // The running auto-sync timer, or null.
     QTimer *autoSyncTimer() const;

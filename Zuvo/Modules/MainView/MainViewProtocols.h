@@ -5,6 +5,8 @@
 
 #include "Modules/MainView/MainViewViewMode.h"
 #include "Modules/MainView/MainViewViewState.h"
+#include "Modules/MainWindow/GroupByMenuItem.h"
+#include "Modules/MainWindow/SortByMenuItem.h"
 #include "Operations/SyncSteps.h"
 #include "Services/Alertable.h"
 #include "Services/ErrorHandler.h"
@@ -24,8 +26,12 @@ class Board;
 class Issue;
 class IssueList;
 class JiraAPIClientProtocol;
+class KanbanPresenterProtocol;
 class ManagedObjectContext;
 class Project;
+class Query;
+class QuickFilter;
+class Sprint;
 class User;
 
 enum class MainViewSyncType { full, incremental };
@@ -160,6 +166,19 @@ public:
     // quick filters for it, and reloads the sidebar unless keepSidebar.
     virtual void viewModeDidUpdate(bool keepSidebar) = 0;
     virtual void openIssueWindow(Issue *issue, bool reload) = 0;
+
+    // What the child modules read and report through the central view: the window's
+    // filter text and sort and group choices (none when the window has none), an issue
+    // selected in a child module, issues that changed or were deleted, and a search to keep
+    // as an issue list.
+    virtual std::optional<QString> filterText() const { return std::nullopt; }
+    virtual std::optional<SortByMenuItem> sortBy() const { return std::nullopt; }
+    virtual std::optional<GroupByMenuItem> groupBy() const { return std::nullopt; }
+    virtual void selectIssue(Issue *) { }
+    virtual void refreshIssueDetails(const QList<Issue *> &) { }
+    virtual void refreshListIssueDetails(const QList<Issue *> &) { }
+    virtual void issueDidDelete(Issue *) { }
+    virtual void saveIssueList(const QString &, const Query &) { }
 };
 
 // The central view's presenter, as the main window and the view controller drive it.
@@ -189,4 +208,15 @@ public:
     virtual std::optional<MainViewViewMode> lastUserRequestViewMode() const = 0;
     // Stops the auto-sync timer for good (the window's tear-down).
     virtual void stopAutoSync() = 0;
+
+    // The board module, once there is one.
+    virtual KanbanPresenterProtocol *kanbanModule() const { return nullptr; }
+    // The quick-filter bar's choices and the filter text, handed to the shown module.
+    virtual void applyQuickFilters(const QList<QuickFilter *> &, const QList<Sprint *> &, const QList<User *> &,
+        const std::optional<QString> &)
+    { }
+    // The window's sort and group choice, handed to the shown module.
+    virtual void sortDidChange(const SortByMenuItem &, const GroupByMenuItem &) { }
+    // The distinct sprints of the search results.
+    virtual std::optional<QList<Sprint *>> searchSprints() const { return std::nullopt; }
 };

@@ -6,10 +6,11 @@
 #include "NetworkKit/JiraAPIConstants.h"
 #include "NetworkKit/Request.h"
 #include "Services/Analytics.h"
+#include "Services/Settings.h"
+#include "Services/UserDefaultKeys.h"
 #include "Support/DataKitStrings.h"
 
 #include <QDateTime>
-#include <QSettings>
 
 using DataKitStrings::localized;
 
@@ -96,10 +97,7 @@ std::optional<QString> optionalText(const QString &text)
 
 QStringList SignInWindowPresenter::cloudHostSuffixes()
 {
-    const QStringList defaults { QStringLiteral("atlassian.net"), QStringLiteral("jira.com") };
-    return QSettings()
-        .value(QStringLiteral("SignInWindowPresenter.cloudHostSuffixes"), defaults)
-        .toStringList();
+    return Settings::standard().value(UserDefaultKeys::cloudHostSuffixes).toStringList();
 }
 
 SignInWindowPresenter::SignInWindowPresenter(HTTPCookieStorage &cookieStorage, QStringList cloudSuffixes)

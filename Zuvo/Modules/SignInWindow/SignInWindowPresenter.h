@@ -22,8 +22,8 @@ class SignInWindowPresenter final : public SignInWindowPresenterProtocol,
 public:
     enum class LoginType { cloud, server };
 
-    // The setting "SignInWindowPresenter.cloudHostSuffixes" (a list of host suffixes), by
-    // default the two hosts of the cloud service's sites.
+    // The setting "SignInWindowPresenter.cloudHostSuffixes" (a list of host suffixes) of the
+    // program's settings; its registered default is the two hosts of the cloud service's sites.
     static QStringList cloudHostSuffixes();
 
     // The cookie storage is the REST client's cookie jar: the web road copies the site's

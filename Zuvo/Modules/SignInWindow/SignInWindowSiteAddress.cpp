@@ -1,8 +1,11 @@
 #include "Modules/SignInWindow/SignInWindowSiteAddress.h"
 
+#include <algorithm>
+
 QString SignInWindowSiteAddress::normalizedDomain(const QString &typed)
 {
-    QString domain = typed;
+    // A pasted address often brings a space or a line break along.
+    QString domain = typed.trimmed();
     domain.remove(QStringLiteral("https://"));
     domain.remove(QStringLiteral("http://"));
     domain.replace(QStringLiteral(".\u200D"), QStringLiteral("."));
@@ -11,14 +14,39 @@ QString SignInWindowSiteAddress::normalizedDomain(const QString &typed)
     return domain;
 }
 
+namespace {
+
+// The host and port part of the domain as typed (up to its path): an "@" there would
+// make what stands before it user information ("@evil.example" is the host evil.example),
+// and a ":" must be followed by a port number ("https:/site" would otherwise be the host
+// "https" with an empty port and the path "/site").
+bool hasPlainAuthority(QStringView domain)
+{
+    const qsizetype end = domain.indexOf(u'/');
+    const QStringView authority = end < 0 ? domain : domain.left(end);
+    if (authority.contains(u'@'))
+        return false;
+    // The port follows the last ":" after an IPv6 address in brackets.
+    const qsizetype bracket = authority.lastIndexOf(u']');
+    const qsizetype colon = authority.lastIndexOf(u':');
+    if (colon < 0 || colon < bracket)
+        return true;
+    const QStringView port = authority.mid(colon + 1);
+    if (port.isEmpty())
+        return false;
+    return std::all_of(port.begin(), port.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
+} // namespace
+
 std::optional<QUrl> SignInWindowSiteAddress::siteURL(const QString &webProtocol, const QString &domain)
 {
-    if (domain.isEmpty() || domain.contains(QStringLiteral("://")))
+    if (domain.isEmpty() || domain.contains(QStringLiteral("://")) || !hasPlainAuthority(domain))
         return std::nullopt;
     const QUrl url(webProtocol + domain, QUrl::StrictMode);
     const QString scheme = url.scheme();
     if (!url.isValid() || (scheme != u"https" && scheme != u"http") || url.host().isEmpty()
-        || !url.userInfo().isEmpty() || url.hasQuery() || url.hasFragment())
+        || !url.userInfo().isEmpty() || url.hasQuery() || url.hasFragment() || url.port() == 0)
         return std::nullopt;
     return url;
 }

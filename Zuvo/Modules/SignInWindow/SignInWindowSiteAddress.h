@@ -11,16 +11,17 @@
 class SignInWindowSiteAddress
 {
 public:
-    // Removes every "https://" and every "http://" (exact, case-sensitive), turns "." with a
+    // Trims surrounding white space (a pasted address brings a space or a line break along),
+    // removes every "https://" and every "http://" (exact, case-sensitive), turns "." with a
     // following zero width joiner into a plain ".", and drops one trailing "/". Nothing else
-    // changes: no trimming, no change of case, the path stays.
+    // changes: inner spaces stay (and are refused), no change of case, the path stays.
     static QString normalizedDomain(const QString &typed);
 
     // The site's base address: the scheme text and the normalised domain (a host, an
     // optional port and an optional context path), parsed strictly. None when that is no
-    // http or https address with a host, when it carries user information, a query or a
-    // fragment, or when the domain still holds a scheme ("HTTPS://site" would otherwise
-    // become the host "https").
+    // http or https address with a host, when it carries user information (even empty), a
+    // query or a fragment, an empty, malformed or zero port, or when the domain still holds
+    // a scheme ("HTTPS://site" or "https:/site" would otherwise become the host "https").
     static std::optional<QUrl> siteURL(const QString &webProtocol, const QString &domain);
 
     // True when the host is one of the suffixes or ends with "." and one of them; hosts

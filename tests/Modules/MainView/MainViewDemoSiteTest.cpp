@@ -79,9 +79,10 @@ TEST_F(MainViewDemoSiteTest, TheFullBoardChainFillsTheBoardStepByStep)
     QMap<QString, int> issuesPerColumn;
     for (const Column *column : board->columns())
         issuesPerColumn.insert(column->name(), column->issuesCount());
-    EXPECT_EQ(issuesPerColumn, (QMap<QString, int> { { QStringLiteral("To Do"), 2 }, { QStringLiteral("In Progress"), 0 },
-                                   { QStringLiteral("Done"), 0 } }));
-    EXPECT_EQ(board->backlogCount(), 1);
+    EXPECT_EQ(issuesPerColumn,
+        (QMap<QString, int> { { QStringLiteral("To Do"), 4 }, { QStringLiteral("In Progress"), 3 },
+            { QStringLiteral("In Review"), 2 }, { QStringLiteral("Testing"), 2 }, { QStringLiteral("Done"), 3 } }));
+    EXPECT_EQ(board->backlogCount(), 9);
     for (const Project *project : board->projects()) {
         EXPECT_TRUE(project->hasPermissionToCreateIssues());
         EXPECT_GE(project->issueTypesCount(), 1) << "the create metadata came in";
@@ -110,7 +111,7 @@ TEST_F(MainViewDemoSiteTest, RefreshesAndAutoSyncKeepWorkingAgainstTheDemo)
 
     EXPECT_TRUE(viewController.errors.isEmpty()) << qPrintable(viewController.errors.join(u'\n'));
     EXPECT_EQ(presenter->viewMode(), Mode::kanban(board));
-    EXPECT_EQ(board->backlogCount(), 1);
+    EXPECT_EQ(board->backlogCount(), 9);
     EXPECT_TRUE(children->contains(QStringLiteral("kanban reloadColumns")));
 }
 

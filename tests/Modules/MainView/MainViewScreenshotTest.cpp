@@ -1,8 +1,9 @@
 #include "MainViewTestSupport.h"
-#include "ScreenshotGallery.h"
+#include "../StoreScreenTest.h"
 
 #include "Model/Board.h"
 #include "Model/ZuvoModel.h"
+#include "Modules/KanbanColumn/Views/KanbanColumnView.h"
 #include "Modules/MainView/MainViewPresenter.h"
 #include "Modules/MainView/Views/MainViewView.h"
 #include "Modules/MainView/Views/MainViewViewController.h"
@@ -23,50 +24,17 @@
 
 namespace {
 
-// Saves the image where ZUVO_SCREENSHOTS_DIR points, when it is set, named as the
-// gallery names its pages.
-void save(const QImage &image, const QString &name)
-{
-    ASSERT_FALSE(image.isNull()) << qPrintable(name);
-    const QString folder = qEnvironmentVariable("ZUVO_SCREENSHOTS_DIR");
-    if (folder.isEmpty())
-        return;
-    QDir().mkpath(folder);
-    EXPECT_TRUE(image.save(QDir(folder).filePath(name + QStringLiteral(".png"))));
-}
-
 // The central view built by its wireframe, in a window, while it synchronises the demo
 // site's board in full: its progress, then the board; and a first selection offline.
-class MainViewScreenshotTest : public ::testing::TestWithParam<bool>
+class MainViewScreenshotTest : public StoreScreenTest
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_dir.isValid());
-        m_stack = std::make_unique<CoreDataStackController>(
-            CoreDataStackController::Folders { m_dir.filePath(QStringLiteral("old")), m_dir.filePath(QStringLiteral("new")) },
-            zuvoModel());
-        ASSERT_TRUE(m_stack->isLoaded());
-        CoreDataStackController::setCurrent(m_stack.get());
-        m_palette = QApplication::palette();
-        m_style = QApplication::style()->name();
-        QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-        QApplication::setPalette(dark() ? ScreenshotGallery::darkPalette() : ScreenshotGallery::lightPalette());
-    }
+    MainViewScreenshotTest() : StoreScreenTest(QStringLiteral("MainView")) { }
 
     void TearDown() override
     {
         m_presenters.clear();
-        QApplication::setPalette(m_palette);
-        QApplication::setStyle(QStyleFactory::create(m_style));
-        CoreDataStackController::setCurrent(nullptr);
-        m_stack.reset();
-    }
-
-    bool dark() const { return GetParam(); }
-    QString name(const char *moment) const
-    {
-        return QStringLiteral("MainView-%1-%2").arg(QLatin1String(moment), dark() ? u"dark" : u"light");
+        StoreScreenTest::TearDown();
     }
 
     // A window holding the module's view controller.
@@ -91,19 +59,13 @@ protected:
         ManagedObjectContext &context = *m_stack->mainManagedObjectContext();
         Board *board = Board::insertNew(context);
         board->setId(id);
-        board->setName(QStringLiteral("SAMPLEPROJECT board"));
+        board->setName(QStringLiteral("Zuvo Desktop Scrum"));
         EXPECT_TRUE(context.save().ok());
         return board;
     }
 
-    std::unique_ptr<CoreDataStackController> m_stack;
     QList<std::shared_ptr<MainViewPresenter>> m_presenters;
     QList<QPointer<QWidget>> m_windows;
-
-private:
-    QTemporaryDir m_dir;
-    QPalette m_palette;
-    QString m_style;
 
 public:
     ~MainViewScreenshotTest() override
@@ -140,16 +102,22 @@ TEST_P(MainViewScreenshotTest, TheFullBoardChainAgainstTheDemoSiteWithItsProgres
 
     EXPECT_GE(texts.size(), 5) << "the steps showed one after another: " << qPrintable(texts.join(u" | "));
     EXPECT_TRUE(texts.first().startsWith(u"0%")) << qPrintable(texts.first());
-    save(progress, name("progress"));
+    save(progress, "progress");
 
-    auto *issues = view->mainView() ? view->mainView()->findChild<QTreeView *>() : nullptr;
-    ASSERT_NE(issues, nullptr) << "the board's stand-in view fills the area";
-    EXPECT_TRUE(issues->isVisible());
-    QStringList rows;
-    for (int row = 0; row < issues->model()->rowCount(); ++row)
-        rows.append(issues->model()->index(row, 0).data().toString());
-    EXPECT_EQ(rows.join(u", "), QStringLiteral("To Do (2), In Progress (0), Done (0), Backlog (1)"));
-    save(controller->window()->grab().toImage(), name("board"));
+    // The board fills the area: its columns in order, with their cards counted.
+    QWidget *shown = view->mainView();
+    ASSERT_NE(shown, nullptr) << "the board fills the area";
+    EXPECT_TRUE(shown->isVisible());
+    QList<KanbanColumnView *> columnViews = shown->findChildren<KanbanColumnView *>();
+    std::sort(columnViews.begin(), columnViews.end(), [shown](const QWidget *a, const QWidget *b) {
+        return a->mapTo(shown, QPoint()).x() < b->mapTo(shown, QPoint()).x();
+    });
+    QStringList columns;
+    for (const KanbanColumnView *column : std::as_const(columnViews))
+        columns.append(QStringLiteral("%1 (%2)").arg(column->columnNameTextField()->text(),
+                                                     column->numberOfIssuesTextField()->text()));
+    EXPECT_EQ(columns.join(u", "), QStringLiteral("To Do (4), In Progress (3), In Review (2), Testing (2), Done (3)"));
+    save(controller->window()->grab().toImage(), "board");
 }
 
 TEST_P(MainViewScreenshotTest, AFirstSelectionOfflineSaysThatTheSiteCannotBeReached)
@@ -163,7 +131,7 @@ TEST_P(MainViewScreenshotTest, AFirstSelectionOfflineSaysThatTheSiteCannotBeReac
     QTest::qWait(50);
     EXPECT_EQ(presenter->viewMode(), MainViewViewMode::none(MainViewViewState::notReachable()));
     EXPECT_FALSE(controller->rootView()->progressIndicator()->isVisible());
-    save(controller->window()->grab().toImage(), name("offline"));
+    save(controller->window()->grab().toImage(), "offline");
 }
 
 INSTANTIATE_TEST_SUITE_P(LightAndDark, MainViewScreenshotTest, ::testing::Values(false, true),

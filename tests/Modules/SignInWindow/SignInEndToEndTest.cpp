@@ -8,6 +8,7 @@
 #include "Model/Server.h"
 #include "Model/User.h"
 #include "Model/ZuvoModel.h"
+#include "Modules/SignInWindow/Views/BasicAuthenticationFormView.h"
 #include "Modules/SignInWindow/Views/SignInWindowController.h"
 #include "Modules/SignInWindow/Views/SignInWindowView.h"
 #include "Modules/SignInWindow/Views/SignInWindowWireframe.h"
@@ -20,10 +21,15 @@
 #include "SignInTestSite.h"
 #include "Store/CoreDataStackController.h"
 #include "Testing/InMemoryKeychainStore.h"
+#include "UI/AlertSheet.h"
 #include "UI/RoundedButton.h"
+#include "UI/RoundedSecureTextField.h"
+#include "UI/RoundedTextField.h"
 #include "UI/VerticallyCenteredTextField.h"
 
+#include <QLabel>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -114,5 +120,58 @@ TEST(SignInEndToEnd, TheWebRoadSignsInWithTheSiteSessionCookie)
 
     for (const QNetworkCookie &cookie : HTTPCookieStorage::shared().cookies())
         HTTPCookieStorage::shared().deleteCookie(cookie);
+    CoreDataStackController::setCurrent(nullptr);
+}
+
+// A site the web engine will not open: the user reads plain words, not the engine's error
+// code; and the "Stay signed in" notice still up does not swallow the next sign-in.
+TEST(SignInEndToEnd, APageThatCannotLoadIsToldInPlainWordsAndTheNextSignInIsAsked)
+{
+    QTemporaryDir dir;
+    CoreDataStackController stack(CoreDataStackController::Folders { dir.filePath(QStringLiteral("old")),
+                                      dir.filePath(QStringLiteral("new")) },
+        zuvoModel());
+    ASSERT_TRUE(stack.isLoaded());
+    CoreDataStackController::setCurrent(&stack);
+    auto keychain = std::make_shared<InMemoryKeychainStore>();
+    auto client = std::make_shared<JiraAPIClient>(
+        std::make_shared<AccountManager>(keychain), std::make_shared<URLSession>());
+    auto delegate = std::make_shared<RecordingDelegate>();
+    {
+        std::shared_ptr<SignInWindowController> controller
+            = SignInWindowWireframe::createModule(delegate, client, keychain);
+        QWidget *window = controller->window();
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+
+        // Port 1 is one the engine refuses to open, without sending anything.
+        URLTextFieldContainerView *field
+            = controller->rootView()->webAuthenticationFormView()->domainTextFieldContainerView();
+        field->protocolMenu()->actions().at(1)->trigger();
+        field->urlTextField()->setText(QStringLiteral("127.0.0.1:1"));
+        controller->rootView()->webAuthenticationFormView()->loginButton()->click();
+        QLabel *message = controller->rootView()->errorMessageTextField();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !message->text().isEmpty(); }, 60000));
+        EXPECT_TRUE(message->text().startsWith(
+            QStringLiteral("The address uses a port that web pages may not be opened on.\n")))
+            << message->text().toStdString();
+        EXPECT_FALSE(message->text().contains(QStringLiteral("ERR_")));
+        EXPECT_TRUE(AlertSheet::hasSheet(window)) << "the notice of the web road is still up";
+
+        // The password road over http asks first; the question is shown, not dropped.
+        controller->rootView()->webAuthenticationFormView()->alternativeSignInButton()->click();
+        BasicAuthenticationFormView *form = controller->rootView()->basicAuthenticationFormView();
+        form->domainTextFieldContainerView()->protocolMenu()->actions().at(1)->trigger();
+        form->domainTextFieldContainerView()->urlTextField()->setText(QStringLiteral("127.0.0.1:1"));
+        form->usernameTextField()->setText(QStringLiteral("anna"));
+        form->passwordTextField()->setText(QStringLiteral("pw"));
+        form->loginButton()->click();
+        auto *question = window->findChild<QMessageBox *>(QStringLiteral("SignInView.confirmationSheet"));
+        ASSERT_TRUE(question);
+        EXPECT_TRUE(question->isVisible());
+        question->reject();
+        window->close();
+    }
+    EXPECT_TRUE(delegate->accounts.isEmpty());
     CoreDataStackController::setCurrent(nullptr);
 }

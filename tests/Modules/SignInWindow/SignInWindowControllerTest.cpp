@@ -5,6 +5,7 @@
 #include "Modules/SignInWindow/Views/URLTextFieldContainerView.h"
 #include "Modules/SignInWindow/Views/WebAuthenticationFormView.h"
 #include "SignInTestSupport.h"
+#include "UI/AlertSheet.h"
 #include "UI/RoundedButton.h"
 #include "UI/RoundedSecureTextField.h"
 #include "UI/RoundedTextField.h"
@@ -16,6 +17,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <QWebEngineLoadingInfo>
 #include <QWebEngineView>
 
 namespace {
@@ -223,24 +225,74 @@ TEST_F(SignInWindowControllerTest, TheBackButtonGoesBack)
     EXPECT_EQ(presenter->calls.last(), QStringLiteral("didTapBack"));
 }
 
-TEST_F(SignInWindowControllerTest, AConfirmationSheetAnswersOnce)
+// A question always reaches the user: a sheet still up (a notice, an earlier question) is
+// dismissed for it, and every question is answered once.
+TEST_F(SignInWindowControllerTest, AQuestionReplacesTheSheetStillUpAndEachIsAnsweredOnce)
 {
+    bool noticeDismissed = false;
+    controller->showAlert(QStringLiteral("Stay signed in"), QStringLiteral("m"), [&] { noticeDismissed = true; });
+    ASSERT_TRUE(AlertSheet::hasSheet(controller->window()));
+
     QList<bool> answers;
-    controller->askToConfirm(QStringLiteral("t"), QStringLiteral("m"), QStringLiteral("Send"),
-        [&](bool confirmed) { answers.append(confirmed); });
-    auto *box
-        = controller->window()->findChild<QMessageBox *>(QStringLiteral("SignInView.confirmationSheet"));
-    ASSERT_TRUE(box);
-    // A second question while the first is up is answered "no" at once.
-    controller->askToConfirm(QStringLiteral("t"), QStringLiteral("m"), QStringLiteral("Send"),
-        [&](bool confirmed) { answers.append(confirmed); });
-    EXPECT_EQ(answers, QList<bool> { false });
+    const auto ask = [&] {
+        controller->askToConfirm(QStringLiteral("t"), QStringLiteral("m"), QStringLiteral("Send"),
+            [&](bool confirmed) { answers.append(confirmed); });
+    };
+    const auto visibleQuestion = [&]() -> QMessageBox * {
+        for (auto *box : controller->window()->findChildren<QMessageBox *>(
+                 QStringLiteral("SignInView.confirmationSheet"))) {
+            if (box->isVisible())
+                return box;
+        }
+        return nullptr;
+    };
+    ask();
+    EXPECT_TRUE(noticeDismissed);
+    QMessageBox *first = visibleQuestion();
+    ASSERT_TRUE(first);
+    EXPECT_TRUE(answers.isEmpty());
+
+    ask();
+    EXPECT_EQ(answers, QList<bool> { false }) << "the earlier question is answered no";
+    QMessageBox *second = visibleQuestion();
+    ASSERT_TRUE(second);
+    EXPECT_NE(second, first);
     QPushButton *send = nullptr;
-    for (QAbstractButton *button : box->buttons()) {
+    for (QAbstractButton *button : second->buttons()) {
         if (button->text() == QStringLiteral("Send"))
             send = qobject_cast<QPushButton *>(button);
     }
     ASSERT_TRUE(send);
     send->click();
     EXPECT_EQ(answers, (QList<bool> { false, true }));
+}
+
+TEST(SignInWindowControllerLoadFailure, TheEnginesErrorsReadAsPlainWords)
+{
+    using Domain = QWebEngineLoadingInfo::ErrorDomain;
+    const struct
+    {
+        Domain domain;
+        int code;
+        const char *text;
+    } cases[] = {
+        { Domain::ConnectionErrorDomain, -105, "The site could not be found. Check its address." },
+        { Domain::DnsErrorDomain, -800, "The site could not be found. Check its address." },
+        { Domain::ConnectionErrorDomain, -102,
+            "The site could not be reached. Check its address and your network connection." },
+        { Domain::InternalErrorDomain, -7,
+            "The site could not be reached. Check its address and your network connection." },
+        { Domain::ConnectionErrorDomain, -106, "This computer is not connected to the internet." },
+        { Domain::ConnectionErrorDomain, -107, "A secure connection to the site could not be made." },
+        { Domain::CertificateErrorDomain, -202,
+            "The site's security certificate is not valid or not trusted, so its page was not opened." },
+        { Domain::HttpErrorDomain, -312, "The address uses a port that web pages may not be opened on." },
+        { Domain::HttpErrorDomain, -310, "The site sent the page on to other addresses too many times." },
+        { Domain::HttpErrorDomain, -300, "The address of the site is not valid." },
+        { Domain::InternalErrorDomain, -20, "The site's sign-in page could not be loaded." },
+    };
+    for (const auto &row : cases) {
+        EXPECT_EQ(SignInWindowController::loadFailureText(row.domain, row.code), QString::fromUtf8(row.text))
+            << row.code;
+    }
 }

@@ -10,10 +10,14 @@
 #include "Modules/SignInWindow/SignInWindowSiteAddress.h"
 #include "Persistence/FetchRequest.h"
 #include "Persistence/ManagedObjectContext.h"
+#include "Services/DefaultSettings.h"
+#include "Services/Settings.h"
+#include "Services/UserDefaultKeys.h"
 
 #include <QDateTime>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTemporaryDir>
 
 using Kind = SignInWindowState::Kind;
 using LoginType = SignInWindowPresenter::LoginType;
@@ -57,8 +61,23 @@ const AddressCase addressCases[] = {
     { "EmptyIsRefused", QString(), QString(), std::nullopt },
     { "SpaceIsRefused", QStringLiteral("jira example.com"), QStringLiteral("jira example.com"),
         std::nullopt },
-    { "LeadingSpaceIsRefused", QStringLiteral(" jira.example.com"), QStringLiteral(" jira.example.com"),
+    { "SurroundingWhiteSpaceGoes", QStringLiteral(" jira.example.com\t"), QStringLiteral("jira.example.com"),
+        LoginType::server, QStringLiteral("https://jira.example.com") },
+    { "PastedWithSchemeSlashAndLineBreak", QStringLiteral("https://jira.example.com/\n"),
+        QStringLiteral("jira.example.com"), LoginType::server, QStringLiteral("https://jira.example.com") },
+    { "InnerLineBreakIsRefused", QStringLiteral("jira.example\n.com"), QStringLiteral("jira.example\n.com"),
         std::nullopt },
+    { "SchemeWithOneSlashIsRefused", QStringLiteral("https:/jira.example.com"),
+        QStringLiteral("https:/jira.example.com"), std::nullopt },
+    { "EmptyUserInfoIsRefused", QStringLiteral("@evil.example"), QStringLiteral("@evil.example"), std::nullopt },
+    { "PortZeroIsRefused", QStringLiteral("jira.example.com:0"), QStringLiteral("jira.example.com:0"),
+        std::nullopt },
+    { "EmptyPortIsRefused", QStringLiteral("jira.example.com:/jira"), QStringLiteral("jira.example.com:/jira"),
+        std::nullopt },
+    { "PortOutOfRangeIsRefused", QStringLiteral("jira.example.com:65536"),
+        QStringLiteral("jira.example.com:65536"), std::nullopt },
+    { "BracketedAddressWithPort", QStringLiteral("[::1]:8443"), QStringLiteral("[::1]:8443"), LoginType::server,
+        QStringLiteral("https://[::1]:8443") },
     { "CapitalSchemeIsRefused", QStringLiteral("HTTPS://jira.example.com"),
         QStringLiteral("HTTPS://jira.example.com"), std::nullopt },
     { "UserInfoIsRefused", QStringLiteral("acme.atlassian.net@evil.example"),
@@ -134,6 +153,23 @@ TEST_P(AddressTable, PasswordRoad)
 
 INSTANTIATE_TEST_SUITE_P(SignInWindowPresenter, AddressTable, ::testing::ValuesIn(addressCases),
     [](const auto &info) { return std::string(info.param.name); });
+
+// The cloud hosts come from the program's settings: their registered default, or what a
+// build for another site stored.
+TEST(SignInWindowPresenterSettings, CloudHostSuffixesAreProgramSettingsWithRegisteredDefaults)
+{
+    QTemporaryDir dir;
+    auto settings = std::make_shared<Settings>(dir.filePath(QStringLiteral("settings.ini")));
+    Settings::setStandard(settings);
+    registerDefaultSettings(*settings, false);
+    EXPECT_EQ(SignInWindowPresenter::cloudHostSuffixes(),
+        (QStringList { QStringLiteral("atlassian.net"), QStringLiteral("jira.com") }));
+    EXPECT_FALSE(settings->contains(UserDefaultKeys::cloudHostSuffixes)) << "a default is not written";
+
+    settings->setValue(UserDefaultKeys::cloudHostSuffixes, QStringList { QStringLiteral("cloud.example") });
+    EXPECT_EQ(SignInWindowPresenter::cloudHostSuffixes(), QStringList { QStringLiteral("cloud.example") });
+    Settings::setStandard(nullptr);
+}
 
 // MARK: - States
 

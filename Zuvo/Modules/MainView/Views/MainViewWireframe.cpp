@@ -1,12 +1,16 @@
 #include "Modules/MainView/Views/MainViewWireframe.h"
 
+#include "Modules/Kanban/KanbanPresenter.h"
+#include "Modules/Kanban/Views/KanbanWireframe.h"
 #include "Modules/MainView/MainViewInteractor.h"
 #include "Modules/MainView/MainViewLocalDataManager.h"
 #include "Modules/MainView/MainViewPresenter.h"
 #include "Modules/MainView/MainViewRemoteDataManager.h"
 #include "Modules/MainView/Views/MainViewPlaceholderChild.h"
 #include "Modules/MainView/Views/MainViewViewController.h"
+#include "NetworkKit/JiraAPIClientProtocol.h"
 #include "Services/NetworkReachabilityMonitor.h"
+#include "UI/ImageLoader.h"
 
 std::shared_ptr<MainViewPresenter> MainViewWireframe::createModule(std::shared_ptr<JiraAPIClientProtocol> jiraAPIClient)
 {
@@ -19,6 +23,12 @@ std::shared_ptr<MainViewPresenter> MainViewWireframe::createModule(
     std::shared_ptr<JiraAPIClientProtocol> jiraAPIClient, std::shared_ptr<ReachabilityProvider> reachability)
 {
     auto *viewController = new MainViewViewController;
+    // The cards' icons and avatars come through the client's own session, signed as its
+    // requests are; they live as long as the central view.
+    ImageLoader *images = nullptr;
+    if (jiraAPIClient && jiraAPIClient->urlSession())
+        images = new ImageLoader(jiraAPIClient->urlSession(), jiraAPIClient->accountManager(), viewController);
+    auto kanban = KanbanWireframe::createModule(jiraAPIClient, images);
     auto presenter = std::make_shared<MainViewPresenter>();
     auto interactor = std::make_shared<MainViewInteractor>();
     auto localDataManager = std::make_shared<MainViewLocalDataManager>();
@@ -26,10 +36,10 @@ std::shared_ptr<MainViewPresenter> MainViewWireframe::createModule(
     if (reachability)
         reachability->startMonitoring();
 
-    // The board, backlog, issue list and search modules come later; one stand-in view
-    // shows what each of them would be handed.
+    // The backlog, issue list and search modules come later; one stand-in view shows what
+    // each of them would be handed.
     auto children = std::make_shared<MainViewPlaceholderChild>(QStringLiteral("MainViewPlaceholderChild"));
-    presenter->setKanbanPresenter(children);
+    presenter->setKanbanPresenter(kanban);
     presenter->setBacklogPresenter(children);
     presenter->setSearchPresenter(children);
     presenter->setIssueListPresenter(children);

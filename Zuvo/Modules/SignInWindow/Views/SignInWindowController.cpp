@@ -29,6 +29,23 @@ namespace {
 // stop): no failure of the site.
 constexpr int abortedLoadError = -3;
 
+// Chromium's codes of the failures told apart below (its network error list).
+namespace NetError {
+constexpr int timedOut = -7;
+constexpr int networkChanged = -21;
+constexpr int nameNotResolved = -105;
+constexpr int internetDisconnected = -106;
+constexpr int sslProtocolError = -107;
+constexpr int sslClientCertificateNeeded = -110;
+constexpr int sslVersionOrCipherMismatch = -113;
+constexpr int nameResolutionFailed = -137;
+constexpr int invalidURL = -300;
+constexpr int disallowedURLScheme = -301;
+constexpr int unknownURLScheme = -302;
+constexpr int tooManyRedirects = -310;
+constexpr int unsafePort = -312;
+} // namespace NetError
+
 } // namespace
 
 SignInWindowController::SignInWindowController(QObject *parent)
@@ -188,10 +205,69 @@ void SignInWindowController::webViewLoadingChanged(const QWebEngineLoadingInfo &
         }
         if (info.errorCode() == abortedLoadError)
             return;
-        m_presenter->webViewDidFailLoading(info.url(), info.errorString());
+        m_presenter->webViewDidFailLoading(info.url(), loadFailureText(info.errorDomain(), info.errorCode()));
         return;
     case QWebEngineLoadingInfo::LoadStoppedStatus:
         return;
+    }
+}
+
+QString SignInWindowController::loadFailureText(QWebEngineLoadingInfo::ErrorDomain domain, int errorCode)
+{
+    using DataKitStrings::localized;
+    switch (errorCode) {
+    case NetError::nameNotResolved:
+    case NetError::nameResolutionFailed:
+        domain = QWebEngineLoadingInfo::DnsErrorDomain;
+        break;
+    case NetError::timedOut:
+    case NetError::networkChanged:
+        domain = QWebEngineLoadingInfo::ConnectionErrorDomain;
+        break;
+    case NetError::internetDisconnected:
+        //% "This computer is not connected to the internet."
+        return localized(QT_TRID_NOOP("SignInWindowController_loadFailed_offline"),
+            "This computer is not connected to the internet.");
+    case NetError::sslProtocolError:
+    case NetError::sslClientCertificateNeeded:
+    case NetError::sslVersionOrCipherMismatch:
+        //% "A secure connection to the site could not be made."
+        return localized(QT_TRID_NOOP("SignInWindowController_loadFailed_secureConnection"),
+            "A secure connection to the site could not be made.");
+    case NetError::unsafePort:
+        //% "The address uses a port that web pages may not be opened on."
+        return localized(QT_TRID_NOOP("SignInWindowController_loadFailed_unsafePort"),
+            "The address uses a port that web pages may not be opened on.");
+    case NetError::tooManyRedirects:
+        //% "The site sent the page on to other addresses too many times."
+        return localized(QT_TRID_NOOP("SignInWindowController_loadFailed_redirects"),
+            "The site sent the page on to other addresses too many times.");
+    case NetError::invalidURL:
+    case NetError::disallowedURLScheme:
+    case NetError::unknownURLScheme:
+        //% "The address of the site is not valid."
+        return localized(
+            QT_TRID_NOOP("SignInWindowController_loadFailed_invalidAddress"), "The address of the site is not valid.");
+    default:
+        break;
+    }
+    switch (domain) {
+    case QWebEngineLoadingInfo::DnsErrorDomain:
+        //% "The site could not be found. Check its address."
+        return localized(QT_TRID_NOOP("SignInWindowController_loadFailed_notFound"),
+            "The site could not be found. Check its address.");
+    case QWebEngineLoadingInfo::CertificateErrorDomain:
+        //% "The site's security certificate is not valid or not trusted, so its page was not opened."
+        return localized(QT_TRID_NOOP("SignInWindowController_loadFailed_certificate"),
+            "The site's security certificate is not valid or not trusted, so its page was not opened.");
+    case QWebEngineLoadingInfo::ConnectionErrorDomain:
+        //% "The site could not be reached. Check its address and your network connection."
+        return localized(QT_TRID_NOOP("SignInWindowController_loadFailed_unreachable"),
+            "The site could not be reached. Check its address and your network connection.");
+    default:
+        //% "The site's sign-in page could not be loaded."
+        return localized(QT_TRID_NOOP("SignInWindowController_loadFailed_other"),
+            "The site's sign-in page could not be loaded.");
     }
 }
 
@@ -219,9 +295,16 @@ void SignInWindowController::askToConfirm(const QString &title, const QString &m
     const QString &confirmTitle, std::function<void(bool confirmed)> answer)
 {
     QWidget *sheetParent = window();
-    if (!sheetParent->isVisible() || AlertSheet::hasSheet(sheetParent)) {
+    if (!sheetParent->isVisible()) {
         answer(false);
         return;
+    }
+    // A sheet still up is out of date (the "Stay signed in" notice of a page that then failed
+    // to load, an earlier question): it is dismissed, so that this question is seen at once.
+    const QList<QDialog *> sheets = sheetParent->findChildren<QDialog *>(Qt::FindDirectChildrenOnly);
+    for (QDialog *sheet : sheets) {
+        if (sheet->isVisible() && sheet->windowModality() == Qt::WindowModal)
+            sheet->reject();
     }
     auto *box = new QMessageBox(sheetParent);
     box->setObjectName(QStringLiteral("SignInView.confirmationSheet"));

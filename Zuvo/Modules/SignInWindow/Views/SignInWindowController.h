@@ -5,10 +5,9 @@
 #include "UI/BaseWindowController.h"
 
 #include <QSize>
+#include <QWebEngineLoadingInfo>
 
 #include <memory>
-
-class QWebEngineLoadingInfo;
 
 // Owns the sign-in window: builds it on first use, connects the view's controls to the
 // presenter, forwards the web view's load notices and cookies, and shows whatever state the
@@ -31,6 +30,9 @@ public:
 
     // The window's size in a state.
     static QSize windowSize(const SignInWindowState &state);
+    // What the user is told when the sign-in page does not load: plain words for the web
+    // engine's error, never its own code ("net::ERR_NAME_NOT_RESOLVED").
+    static QString loadFailureText(QWebEngineLoadingInfo::ErrorDomain domain, int errorCode);
 
     // SignInWindowControllerProtocol
     void show(const SignInWindowState &state) override;

@@ -1,8 +1,27 @@
 #include "Modules/PreferencesWindow/Views/Tabs/ShortcutRecorderView.h"
 
+#include "Services/MainMenuDescription.h"
 #include "Services/Settings.h"
+#include "Services/UserDefaultKeys.h"
+#include "UI/AlertSheet.h"
 
+#include <QCoreApplication>
 #include <QKeyEvent>
+
+namespace {
+
+// The global shortcuts, each with what it does in words.
+QList<std::pair<QString, QString>> globalShortcutUses()
+{
+    return {
+        //% "opening a new issue window"
+        {UserDefaultKeys::newIssueShortcut, qtTrId("ShortcutRecorderView_use_new_issue")},
+        //% "opening the Smartbar"
+        {UserDefaultKeys::smartbarShortcut, qtTrId("ShortcutRecorderView_use_smartbar")},
+    };
+}
+
+} // namespace
 
 ShortcutRecorderView::ShortcutRecorderView(QString settingKey, QWidget *parent)
     : QKeySequenceEdit(parent), m_settingKey(std::move(settingKey))
@@ -33,6 +52,39 @@ QKeySequence ShortcutRecorderView::sequenceFromSetting(const QVariant &value)
     if (sequence.isEmpty() || sequence[0].key() == Qt::Key_unknown)
         return {};
     return QKeySequence(sequence[0]);
+}
+
+QKeySequence ShortcutRecorderView::sequenceFromSetting(const Settings &settings, const QString &key)
+{
+    const QVariant stored = settings.value(key);
+    if (stored.typeId() == QMetaType::QString && stored.toString().isEmpty())
+        return {};
+    const QKeySequence sequence = sequenceFromSetting(stored);
+    if (isAcceptable(sequence))
+        return sequence;
+    // Unreadable (a damaged file, a hand edit): the shortcut keeps working with its default.
+    return sequenceFromSetting(settings.defaultValue(key));
+}
+
+std::optional<QString> ShortcutRecorderView::otherUse(const QKeySequence &sequence, const Settings &settings,
+                                                      const QString &settingKey)
+{
+    if (sequence.isEmpty())
+        return std::nullopt;
+    for (const auto &[key, use] : globalShortcutUses()) {
+        if (key != settingKey && sequenceFromSetting(settings, key) == sequence)
+            return use;
+    }
+    for (const MainMenuDescription::Menu &menu : MainMenuDescription::menus()) {
+        for (const MainMenuDescription::Item &item : menu.items) {
+            if (!item.shortcut.isEmpty()
+                && QKeySequence::fromString(item.shortcut, QKeySequence::PortableText) == sequence) {
+                //% "the menu item “%1”"
+                return qtTrId("ShortcutRecorderView_use_menu_item").arg(QString(item.title).remove(u'&'));
+            }
+        }
+    }
+    return std::nullopt;
 }
 
 bool ShortcutRecorderView::isAcceptable(const QKeySequence &sequence)
@@ -74,7 +126,7 @@ void ShortcutRecorderView::focusOutEvent(QFocusEvent *event)
 void ShortcutRecorderView::showStored()
 {
     m_updating = true;
-    setKeySequence(m_settings ? sequenceFromSetting(m_settings->value(m_settingKey)) : QKeySequence());
+    setKeySequence(m_settings ? sequenceFromSetting(*m_settings, m_settingKey) : QKeySequence());
     m_updating = false;
 }
 
@@ -95,6 +147,16 @@ void ShortcutRecorderView::recorded(const QKeySequence &sequence)
     m_recording = false;
     if (!isAcceptable(first)) {
         showStored();
+        return;
+    }
+    if (const std::optional<QString> use = otherUse(first, *m_settings, m_settingKey)) {
+        showStored();
+        //% "Shortcut already in use"
+        const QString title = qtTrId("ShortcutRecorderView_in_use_title");
+        //% "%1 is already the shortcut for %2. Choose another combination."
+        const QString message = qtTrId("ShortcutRecorderView_in_use_message")
+                                    .arg(first.toString(QKeySequence::NativeText), *use);
+        AlertSheet::showAlert(this, title, message);
         return;
     }
     m_updating = true;

@@ -1,0 +1,347 @@
+#include "Modules/KanbanColumn/Views/IssueCardTableCellView.h"
+
+#include "Model/Issue.h"
+#include "Modules/KanbanColumn/IssueCardTableCellViewModel.h"
+#include "Modules/KanbanColumn/Views/IssueCardImageLoader.h"
+#include "UI/Appearance.h"
+#include "UI/TextHelpers.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTextLayout>
+
+#include <cmath>
+
+namespace {
+
+constexpr qreal margin = 10;
+constexpr qreal gap = 5;
+constexpr qreal bottomRowHeight = 19;
+constexpr qreal iconSide = 15;
+constexpr qreal stackSpacing = 3;
+constexpr qreal avatarSide = 22;
+constexpr QSizeF flagSize { 11, 13 };
+constexpr qreal cornerRadius = 5;
+
+QFont summaryFont()
+{
+    return Appearance::font(Appearance::FontFace::regular, IssueCardTableCellView::summaryFontSize);
+}
+
+QFont keyFont()
+{
+    return Appearance::font(Appearance::FontFace::regular, IssueCardTableCellView::keyFontSize);
+}
+
+// The text on at most two lines of the width, the second cut at its end when the text goes
+// on; an empty text takes one empty line.
+QStringList summaryLines(const QString &text, qreal width)
+{
+    if (text.isEmpty())
+        return { QString() };
+    const QFont font = summaryFont();
+    QTextLayout textLayout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    textLayout.setTextOption(option);
+    QStringList lines;
+    textLayout.beginLayout();
+    for (int i = 0; i < 2; ++i) {
+        QTextLine line = textLayout.createLine();
+        if (!line.isValid())
+            break;
+        line.setLineWidth(width);
+        if (i == 1 && line.textStart() + line.textLength() < text.size()) {
+            const QString rest = text.mid(line.textStart()).simplified();
+            lines.append(QFontMetricsF(font).elidedText(rest, Qt::ElideRight, width));
+        } else {
+            lines.append(text.mid(line.textStart(), line.textLength()).trimmed());
+        }
+    }
+    textLayout.endLayout();
+    return lines;
+}
+
+void drawFlag(QPainter *painter, const QRectF &frame)
+{
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    const QColor red(229, 73, 58);
+    painter->setPen(QPen(red, 1.4, Qt::SolidLine, Qt::RoundCap));
+    painter->drawLine(
+        QPointF(frame.left() + 1.5, frame.top() + 0.5), QPointF(frame.left() + 1.5, frame.bottom()));
+    QPainterPath cloth;
+    cloth.moveTo(frame.left() + 2, frame.top() + 1);
+    cloth.lineTo(frame.right(), frame.top() + 1);
+    cloth.lineTo(frame.right() - 2.5, frame.top() + 4.5);
+    cloth.lineTo(frame.right(), frame.top() + 8);
+    cloth.lineTo(frame.left() + 2, frame.top() + 8);
+    cloth.closeSubpath();
+    painter->fillPath(cloth, red);
+    painter->restore();
+}
+
+} // namespace
+
+IssueCardTableCellView::IssueCardTableCellView()
+{
+    m_flowLayout.delegate = this;
+    m_flowLayout.contentPadding = { 0, 0 };
+    m_flowLayout.cellsPadding = { 5, 5 };
+}
+
+IssueCardTableCellView::~IssueCardTableCellView() = default;
+
+void IssueCardTableCellView::setImageLoader(IssueCardImageLoader *images)
+{
+    m_images = images;
+}
+
+void IssueCardTableCellView::configure(
+    std::shared_ptr<IssueCardTableCellViewModel> viewModel, bool hideImages)
+{
+    m_viewModel = std::move(viewModel);
+    reloadChips();
+    Issue *issue = m_viewModel ? m_viewModel->issue() : nullptr;
+    m_summaryText = issue && !issue->summary().isNull() ? issue->summary() : QString();
+    m_keyText = m_viewModel ? m_viewModel->keyText() : QString();
+    m_flagHidden = !(issue && issue->isFlagged());
+    if (m_viewModel && !m_viewModel->showPriority())
+        m_showsPriority = false;
+    m_hideImages = hideImages;
+    m_layoutValid = false;
+    if (hideImages)
+        return;
+    m_avatarURL = m_viewModel ? m_viewModel->assigneeAvatarURL() : std::nullopt;
+    if (!m_avatarURL)
+        m_showsAvatar = false;
+    m_issueTypeURL = m_viewModel ? m_viewModel->issueTypeIconURL() : std::nullopt;
+    m_priorityURL = m_viewModel ? m_viewModel->priorityIconURL() : std::nullopt;
+    if (m_images) {
+        for (const auto &url : { m_avatarURL, m_issueTypeURL, m_priorityURL }) {
+            if (url)
+                m_images->request(*url);
+        }
+    }
+}
+
+void IssueCardTableCellView::prepareForReuse()
+{
+    m_viewModel.reset();
+    reloadChips();
+    m_avatarURL.reset();
+    m_issueTypeURL.reset();
+    m_priorityURL.reset();
+    m_keyText.clear();
+    m_flagHidden = true;
+    m_showsAvatar = true;
+    m_showsPriority = true;
+    m_layoutValid = false;
+}
+
+void IssueCardTableCellView::reloadChips()
+{
+    m_chipItems.clear();
+    const int count = m_viewModel ? int(m_viewModel->collectionViewItems().size()) : 0;
+    for (int i = 0; i < count; ++i)
+        m_chipItems.append(makeChipItem(i));
+    m_layoutValid = false;
+}
+
+EpicAndLabelCollectionViewItem IssueCardTableCellView::makeChipItem(int index) const
+{
+    EpicAndLabelCollectionViewItem item;
+    const bool valid = m_viewModel && index >= 0 && index < m_viewModel->collectionViewItems().size();
+    item.configure(valid ? m_viewModel->collectionViewItems().at(index).text : QString(),
+        valid ? m_viewModel->colorScheme(index) : EpicAndLabelColorScheme::labelScheme(),
+        m_backgroundStyle == BackgroundStyle::emphasized);
+    return item;
+}
+
+QSizeF IssueCardTableCellView::chipSize(int index) const
+{
+    const bool valid = m_viewModel && index >= 0 && index < m_viewModel->collectionViewItems().size();
+    const QString text = valid ? m_viewModel->collectionViewItems().at(index).text : QString();
+    return QSizeF(TextHelpers::width(
+                      text, chipHeight, Appearance::systemFont(EpicAndLabelCollectionViewItemView::fontSize))
+            + 24,
+        chipHeight);
+}
+
+bool IssueCardTableCellView::startsNewLine(int index) const
+{
+    return m_viewModel && index >= 0 && index < m_viewModel->collectionViewItems().size()
+        && m_viewModel->startsNewLine(index);
+}
+
+void IssueCardTableCellView::updatePreferredMaxLayoutWidth(qreal width)
+{
+    mainContentPreferredMaxLayoutWidth = width - widthInset;
+    m_layoutValid = false;
+}
+
+void IssueCardTableCellView::invalidateIntrinsicContentSize()
+{
+    m_layoutValid = false;
+    layout();
+}
+
+void IssueCardTableCellView::updateColors(bool normal)
+{
+    m_normalLook = normal;
+    for (auto &item : m_chipItems)
+        item.setStyle(normal ? EpicAndLabelCollectionViewItemView::Style::normal
+                             : EpicAndLabelCollectionViewItemView::Style::selected);
+}
+
+void IssueCardTableCellView::setBackgroundStyle(BackgroundStyle style)
+{
+    m_backgroundStyle = style;
+    if (style == BackgroundStyle::normal)
+        updateColors(true);
+    else if (style == BackgroundStyle::emphasized)
+        updateColors(false);
+}
+
+QColor IssueCardTableCellView::backgroundColor(const QPalette &palette) const
+{
+    return m_normalLook ? Appearance::color(Appearance::Color::issueBackground, palette)
+                        : palette.color(QPalette::Active, QPalette::Highlight);
+}
+
+QColor IssueCardTableCellView::summaryColor(const QPalette &palette) const
+{
+    return m_normalLook ? palette.color(QPalette::Active, QPalette::Text)
+                        : palette.color(QPalette::Active, QPalette::HighlightedText);
+}
+
+const IssueCardTableCellView::Layout &IssueCardTableCellView::layout()
+{
+    if (m_layoutValid)
+        return m_layout;
+    const qreal width = mainContentPreferredMaxLayoutWidth;
+    Layout result;
+    const QFontMetricsF summaryMetrics(summaryFont());
+    result.summaryLines = summaryLines(m_summaryText, std::max<qreal>(1, width - 2 * margin));
+    result.summary = QRectF(margin, margin, std::max<qreal>(0, width - 2 * margin),
+        std::ceil(summaryMetrics.lineSpacing() * result.summaryLines.size()));
+
+    const qreal chipLeft = margin + 3;
+    const qreal chipWidth = std::max<qreal>(0, width - margin - chipLeft);
+    m_flowLayout.prepareLayout(chipWidth, int(m_chipItems.size()));
+    const qreal chipTop = result.summary.bottom() + gap;
+    const qreal chipAreaHeight = m_chipItems.isEmpty() ? 0 : m_flowLayout.contentSize().height();
+    result.chipArea = QRectF(chipLeft, chipTop, chipWidth, chipAreaHeight);
+    for (const QRectF &frame : m_flowLayout.cachedLayoutAttributes())
+        result.chips.append(frame.translated(chipLeft, chipTop));
+
+    const qreal rowTop = result.chipArea.bottom() + gap;
+    const qreal height = std::max<qreal>(minimumHeight, std::ceil(rowTop + bottomRowHeight + margin));
+    result.size = QSizeF(width, height);
+
+    // The bottom row stands at the card's bottom, which a short card pushes down to 95.
+    const qreal row = height - margin - bottomRowHeight;
+    qreal x = margin;
+    const qreal iconTop = row + (bottomRowHeight - iconSide) / 2;
+    result.issueType = QRectF(x, iconTop, iconSide, iconSide);
+    x += iconSide + stackSpacing;
+    if (m_showsPriority) {
+        result.priority = QRectF(x, iconTop, iconSide, iconSide);
+        x += iconSide + stackSpacing;
+    }
+    const QFontMetricsF keyMetrics(keyFont());
+    result.key = QRectF(x, row, std::ceil(keyMetrics.horizontalAdvance(m_keyText)), bottomRowHeight);
+
+    qreal right = width - margin;
+    const qreal rightRowBottom = height - gap;
+    if (m_showsAvatar) {
+        result.avatar = QRectF(right - avatarSide, rightRowBottom - avatarSide, avatarSide, avatarSide);
+        right -= avatarSide + stackSpacing;
+    }
+    if (!m_flagHidden) {
+        result.flag = QRectF(
+            QPointF(right - flagSize.width(), rightRowBottom - 22 + (22 - flagSize.height()) / 2), flagSize);
+    }
+    m_layout = result;
+    m_layoutValid = true;
+    return m_layout;
+}
+
+void IssueCardTableCellView::drawImage(QPainter *painter, const QRectF &frame, const std::optional<QUrl> &url,
+    const QPalette &palette, bool round) const
+{
+    if (!url || m_hideImages)
+        return;
+    const QImage image = m_images ? m_images->image(*url) : QImage();
+    // An image that cannot come leaves its place empty.
+    if (image.isNull() && !(m_images && m_images->isLoading(*url)))
+        return;
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setRenderHint(QPainter::SmoothPixmapTransform);
+    QPainterPath clip;
+    if (round)
+        clip.addEllipse(frame);
+    else
+        clip.addRoundedRect(frame, 3, 3);
+    if (image.isNull()) {
+        // Where the image will show once it has come.
+        painter->fillPath(clip, Appearance::color(Appearance::Color::textTertiary, palette));
+    } else {
+        painter->setClipPath(clip);
+        painter->drawImage(frame, image);
+    }
+    painter->restore();
+}
+
+void IssueCardTableCellView::paint(QPainter *painter, const QPointF &origin, const QPalette &palette)
+{
+    const Layout &parts = layout();
+    painter->save();
+    painter->translate(origin);
+    painter->setRenderHint(QPainter::Antialiasing);
+
+    // A soft shadow below the card, then the card.
+    const QRectF card(QPointF(0, 0), parts.size);
+    for (int i = 1; i <= 3; ++i) {
+        QPainterPath shadow;
+        shadow.addRoundedRect(
+            card.translated(-1, 2).adjusted(-i + 1, -i + 2, i - 1, i), cornerRadius + i, cornerRadius + i);
+        painter->fillPath(shadow, QColor(0, 0, 0, 9 - 2 * i));
+    }
+    QPainterPath body;
+    body.addRoundedRect(card, cornerRadius, cornerRadius);
+    painter->fillPath(body, backgroundColor(palette));
+    // On a dark window the shadow does not show; a thin border keeps the card apart.
+    if (m_normalLook && Appearance::isDark(palette)) {
+        QPainterPath edge;
+        edge.addRoundedRect(card.adjusted(0.5, 0.5, -0.5, -0.5), cornerRadius, cornerRadius);
+        painter->strokePath(edge, QPen(Appearance::color(Appearance::Color::border, palette), 1));
+    }
+
+    painter->setFont(summaryFont());
+    painter->setPen(summaryColor(palette));
+    const qreal lineHeight = QFontMetricsF(summaryFont()).lineSpacing();
+    for (int i = 0; i < parts.summaryLines.size(); ++i) {
+        const QRectF line(
+            parts.summary.left(), parts.summary.top() + i * lineHeight, parts.summary.width(), lineHeight);
+        painter->drawText(
+            line, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, parts.summaryLines.at(i));
+    }
+
+    for (int i = 0; i < m_chipItems.size() && i < parts.chips.size(); ++i)
+        m_chipItems.at(i).view().paint(painter, parts.chips.at(i), palette);
+
+    drawImage(painter, parts.issueType, m_issueTypeURL, palette, false);
+    if (parts.priority)
+        drawImage(painter, *parts.priority, m_priorityURL, palette, false);
+    painter->setFont(keyFont());
+    painter->setPen(Appearance::color(Appearance::Color::textSecondary, palette));
+    painter->drawText(parts.key, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, m_keyText);
+    if (parts.avatar)
+        drawImage(painter, *parts.avatar, m_avatarURL, palette, true);
+    if (parts.flag)
+        drawFlag(painter, *parts.flag);
+    painter->restore();
+}

@@ -1,0 +1,223 @@
+#include "Modules/KanbanColumn/Views/KanbanColumnTableView.h"
+
+#include "Modules/KanbanColumn/Views/KanbanColumnCardDelegate.h"
+#include "UI/Appearance.h"
+
+#include <QApplication>
+#include <QDrag>
+#include <QDragEnterEvent>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+
+#include <algorithm>
+
+using DropOperation = KanbanColumnTableViewDragDelegate::DropOperation;
+
+KanbanColumnTableView::KanbanColumnTableView(QWidget *parent)
+    : TableViewEditing(parent)
+{
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setDragEnabled(true);
+    setAcceptDrops(true);
+    viewport()->setAcceptDrops(true);
+    setDragDropMode(QAbstractItemView::DragDrop);
+    setDefaultDropAction(Qt::MoveAction);
+    setDropIndicatorShown(false);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    verticalScrollBar()->setSingleStep(20);
+    setFrameShape(QFrame::NoFrame);
+    setUniformItemSizes(false);
+    setMouseTracking(false);
+    // The cards paint on the board's own background.
+    setAutoFillBackground(false);
+    viewport()->setAutoFillBackground(false);
+}
+
+QPair<int, DropOperation> KanbanColumnTableView::dropRow(const QPoint &viewportPosition) const
+{
+    const int count = model() ? model()->rowCount(rootIndex()) : 0;
+    const QModelIndex index = indexAt(viewportPosition);
+    if (!index.isValid()) {
+        // Below the last card, or in the gap between two cards: above the next one.
+        for (int row = 0; row < count; ++row) {
+            if (visualRect(model()->index(row, 0, rootIndex())).top() > viewportPosition.y())
+                return { row, DropOperation::above };
+        }
+        return { count, DropOperation::above };
+    }
+    const QRect rect = visualRect(index);
+    const int quarter = rect.height() / 4;
+    if (viewportPosition.y() < rect.top() + quarter)
+        return { index.row(), DropOperation::above };
+    if (viewportPosition.y() >= rect.bottom() - quarter)
+        return { index.row() + 1, DropOperation::above };
+    return { index.row(), DropOperation::on };
+}
+
+QMimeData *KanbanColumnTableView::dragData()
+{
+    if (!dragDelegate || !selectionModel())
+        return nullptr;
+    QList<int> rows;
+    const QModelIndexList selected = selectionModel()->selectedRows();
+    for (const QModelIndex &index : selected)
+        rows.append(index.row());
+    std::sort(rows.begin(), rows.end());
+    if (rows.isEmpty())
+        return nullptr;
+    auto *data = new QMimeData;
+    if (!dragDelegate->writeRows(rows, data) || data->formats().isEmpty()) {
+        delete data;
+        return nullptr;
+    }
+    return data;
+}
+
+void KanbanColumnTableView::mousePressEvent(QMouseEvent *event)
+{
+    m_dragStart = event->button() == Qt::LeftButton && indexAt(event->position().toPoint()).isValid()
+        ? std::optional<QPoint>(event->position().toPoint())
+        : std::nullopt;
+    TableViewEditing::mousePressEvent(event);
+}
+
+void KanbanColumnTableView::mouseMoveEvent(QMouseEvent *event)
+{
+    // The cards' model has no drag flags of its own: the table starts the drag itself once
+    // the pointer has moved far enough from a card it was pressed on.
+    if (m_dragStart && (event->buttons() & Qt::LeftButton)
+        && (event->position().toPoint() - *m_dragStart).manhattanLength()
+            >= QApplication::startDragDistance()) {
+        m_dragStart.reset();
+        startDrag(Qt::MoveAction);
+        return;
+    }
+    TableViewEditing::mouseMoveEvent(event);
+}
+
+void KanbanColumnTableView::mouseReleaseEvent(QMouseEvent *event)
+{
+    m_dragStart.reset();
+    TableViewEditing::mouseReleaseEvent(event);
+}
+
+void KanbanColumnTableView::startDrag(Qt::DropActions)
+{
+    QMimeData *data = dragData();
+    if (!data)
+        return;
+    auto *drag = new QDrag(this);
+    drag->setMimeData(data);
+    // The dragged card as it is painted, faded.
+    const QModelIndexList selected = selectionModel()->selectedRows();
+    const QModelIndex first = *std::min_element(selected.cbegin(), selected.cend(),
+        [](const QModelIndex &a, const QModelIndex &b) { return a.row() < b.row(); });
+    const QRect frame = KanbanColumnCardDelegate::cardRect(visualRect(first));
+    const QPixmap image = viewport()->grab(frame);
+    if (!image.isNull()) {
+        QPixmap faded(image.size());
+        faded.setDevicePixelRatio(image.devicePixelRatio());
+        faded.fill(Qt::transparent);
+        QPainter painter(&faded);
+        painter.setOpacity(0.8);
+        painter.drawPixmap(0, 0, image);
+        painter.end();
+        drag->setPixmap(faded);
+        drag->setHotSpot(viewport()->mapFromGlobal(QCursor::pos()) - frame.topLeft());
+    }
+    emit dragStarted();
+    drag->exec(Qt::MoveAction, Qt::MoveAction);
+    if (dragDelegate)
+        dragDelegate->draggingSessionEnded();
+}
+
+bool KanbanColumnTableView::dragMoveTo(
+    const QMimeData *data, const QObject *source, const QPoint &viewportPosition)
+{
+    if (dragDelegate)
+        dragDelegate->updateDraggingItems(viewport()->mapTo(window(), viewportPosition));
+    const auto [row, operation] = dropRow(viewportPosition);
+    const bool valid = dragDelegate && dragDelegate->validateDrop(data, source, row, operation);
+    setDropIndicatorRow(valid ? row : -1);
+    // Near the top and the bottom the column scrolls by itself.
+    constexpr int margin = 24;
+    if (viewportPosition.y() < margin)
+        verticalScrollBar()->setValue(verticalScrollBar()->value() - 10);
+    else if (viewportPosition.y() > viewport()->height() - margin)
+        verticalScrollBar()->setValue(verticalScrollBar()->value() + 10);
+    return valid;
+}
+
+bool KanbanColumnTableView::dropAt(
+    const QMimeData *data, const QObject *source, const QPoint &viewportPosition)
+{
+    setDropIndicatorRow(-1);
+    const auto [row, operation] = dropRow(viewportPosition);
+    return dragDelegate && dragDelegate->acceptDrop(data, source, row, operation);
+}
+
+void KanbanColumnTableView::dragEnterEvent(QDragEnterEvent *event)
+{
+    // Every drag is followed, so that the board scrolls near its edges even over a column
+    // that takes no drop.
+    event->accept();
+    dragMoveEvent(static_cast<QDragMoveEvent *>(event));
+}
+
+void KanbanColumnTableView::dragMoveEvent(QDragMoveEvent *event)
+{
+    // Every move over the table is taken, for this point only, so that the next one is
+    // asked again: the drop place changes from card to card, and the board scrolls near its
+    // edges. A place that takes no drop answers with no action; a drag whose moves were
+    // refused would not report its later moves.
+    const QPoint position = event->position().toPoint();
+    const bool valid = dragMoveTo(event->mimeData(), event->source(), position);
+    event->setDropAction(valid ? Qt::MoveAction : Qt::IgnoreAction);
+    event->accept(QRect(position, QSize(1, 1)));
+}
+
+void KanbanColumnTableView::dragLeaveEvent(QDragLeaveEvent *event)
+{
+    setDropIndicatorRow(-1);
+    event->accept();
+}
+
+void KanbanColumnTableView::dropEvent(QDropEvent *event)
+{
+    // The presenter moves the cards; the table the drag came from removes nothing.
+    if (dropAt(event->mimeData(), event->source(), event->position().toPoint())) {
+        event->setDropAction(Qt::MoveAction);
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
+void KanbanColumnTableView::setDropIndicatorRow(int row)
+{
+    if (row == m_dropIndicatorRow)
+        return;
+    m_dropIndicatorRow = row;
+    viewport()->update();
+}
+
+void KanbanColumnTableView::paintEvent(QPaintEvent *event)
+{
+    TableViewEditing::paintEvent(event);
+    if (m_dropIndicatorRow < 0 || !model())
+        return;
+    const int count = model()->rowCount(rootIndex());
+    int y = 4;
+    if (count > 0 && m_dropIndicatorRow < count)
+        y = visualRect(model()->index(m_dropIndicatorRow, 0, rootIndex())).top() + 3;
+    else if (count > 0)
+        y = visualRect(model()->index(count - 1, 0, rootIndex())).bottom() - 3;
+    QPainter painter(viewport());
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(
+        QPen(palette().color(QPalette::Active, QPalette::Highlight), 2, Qt::SolidLine, Qt::RoundCap));
+    painter.drawLine(QPointF(15, y), QPointF(viewport()->width() - 15, y));
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "Modules/KanbanColumn/Views/KanbanColumnTableViewDragDelegate.h"
+#include "UI/TableViewEditing.h"
+#include "UI/WeakDelegate.h"
+
+#include <optional>
+
+// A board column's table of cards: the shared editable list, with drags of cards out of
+// it and drops onto it handed to its drag delegate. A drop lands above a row (between two
+// cards, or after the last one); the line where it would land is drawn while it hovers.
+class KanbanColumnTableView final : public TableViewEditing
+{
+    Q_OBJECT
+
+public:
+    explicit KanbanColumnTableView(QWidget *parent = nullptr);
+
+    WeakDelegate<KanbanColumnTableViewDragDelegate> dragDelegate;
+
+    // The row above which a drop at the viewport point lands, and whether it is on the
+    // card there (the middle half of a card) or between cards.
+    QPair<int, KanbanColumnTableViewDragDelegate::DropOperation> dropRow(
+        const QPoint &viewportPosition) const;
+    // The row a drop line is drawn above, or -1.
+    int dropIndicatorRow() const { return m_dropIndicatorRow; }
+
+    // The steps of a drag, as the drag events take them: the data of a drag of the
+    // selected rows (none when nothing is dragged); a move over the table at a viewport
+    // point, which answers whether a drop there would be taken; and the drop. The source is
+    // the widget the drag started in, null for another program's.
+    QMimeData *dragData();
+    bool dragMoveTo(const QMimeData *data, const QObject *source, const QPoint &viewportPosition);
+    bool dropAt(const QMimeData *data, const QObject *source, const QPoint &viewportPosition);
+
+signals:
+    // A drag of cards out of the table has begun.
+    void dragStarted();
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void startDrag(Qt::DropActions supportedActions) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dragLeaveEvent(QDragLeaveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void setDropIndicatorRow(int row);
+
+    int m_dropIndicatorRow = -1;
+    std::optional<QPoint> m_dragStart;
+};

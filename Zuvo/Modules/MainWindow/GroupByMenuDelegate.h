@@ -1,0 +1,10 @@
+#pragma once
+
+#include "Modules/MainWindow/GroupByMenuItem.h"
+
+class GroupByMenuDelegate
+{
+public:
+    virtual ~GroupByMenuDelegate() = default;
+    virtual void groupByMenuDidSelect(const GroupByMenuItem &item) = 0;
+};

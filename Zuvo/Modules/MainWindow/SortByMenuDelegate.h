@@ -1,0 +1,10 @@
+#pragma once
+
+#include "Modules/MainWindow/SortByMenuItem.h"
+
+class SortByMenuDelegate
+{
+public:
+    virtual ~SortByMenuDelegate() = default;
+    virtual void sortByMenuDidSelect(const SortByMenuItem &item) = 0;
+};

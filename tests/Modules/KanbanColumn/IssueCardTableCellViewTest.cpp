@@ -1,0 +1,274 @@
+#include "BoardTestStore.h"
+
+#include "Modules/KanbanColumn/IssueCardTableCellViewModel.h"
+#include "Modules/KanbanColumn/Views/EpicAndLabelCollectionViewItem.h"
+#include "Modules/KanbanColumn/Views/IssueCardInlineView.h"
+#include "Modules/KanbanColumn/Views/IssueCardTableCellView.h"
+#include "UI/Appearance.h"
+#include "UI/TextHelpers.h"
+
+#include <QFontMetricsF>
+#include <QImage>
+#include <QPainter>
+#include <QTest>
+
+#include <cmath>
+
+namespace {
+
+using Layout = IssueCardTableCellView::Layout;
+
+class IssueCardTableCellViewTest : public BoardViews::StoreTest
+{
+protected:
+    std::shared_ptr<IssueCardTableCellViewModel> model(Issue *issue, bool showPriority = true)
+    {
+        return std::make_shared<IssueCardTableCellViewModel>(issue, true, true, true, showPriority);
+    }
+
+    // The card laid out for a column table of 300, as the column measures it.
+    static const Layout &measured(IssueCardTableCellView &card)
+    {
+        card.mainContentPreferredMaxLayoutWidth = 300 - IssueCardTableCellView::widthInset;
+        card.invalidateIntrinsicContentSize();
+        return card.layout();
+    }
+
+    static qreal lineHeight()
+    {
+        return QFontMetricsF(
+            Appearance::font(Appearance::FontFace::regular, IssueCardTableCellView::summaryFontSize))
+            .lineSpacing();
+    }
+};
+
+TEST_F(IssueCardTableCellViewTest, ACardWithoutChipsIsTheSumOfItsRowsAndAtLeast95High)
+{
+    IssueCardTableCellView card;
+    card.configure(model(issue(1, QStringLiteral("ABC-1"), QStringLiteral("Short"))), true);
+    const Layout &layout = measured(card);
+    EXPECT_EQ(layout.chipArea.height(), 0);
+    EXPECT_EQ(layout.summaryLines, QStringList { QStringLiteral("Short") });
+    const qreal natural = 10 + std::ceil(lineHeight()) + 5 + 0 + 5 + 19 + 10;
+    EXPECT_EQ(card.fittingSize().height(), std::max<qreal>(95, std::ceil(natural)));
+    EXPECT_EQ(card.fittingSize().width(), 270);
+    // The bottom row keeps 10 from the bottom, the avatar's 5.
+    EXPECT_EQ(layout.issueType.center().y(), card.fittingSize().height() - 10 - 19.0 / 2);
+}
+
+TEST_F(IssueCardTableCellViewTest, ALongSummaryShowsTwoLinesTheSecondCut)
+{
+    const QString summary
+        = QStringLiteral("The quick brown fox jumps over the lazy dog ").repeated(6).trimmed();
+    IssueCardTableCellView card;
+    card.configure(model(issue(1, QStringLiteral("ABC-1"), summary)), true);
+    const Layout &layout = measured(card);
+    ASSERT_EQ(layout.summaryLines.size(), 2);
+    EXPECT_TRUE(layout.summaryLines.at(1).endsWith(QChar(0x2026))) << qPrintable(layout.summaryLines.at(1));
+    EXPECT_TRUE(summary.startsWith(layout.summaryLines.at(0)));
+    EXPECT_EQ(layout.summary.height(), std::ceil(2 * lineHeight()));
+}
+
+TEST_F(IssueCardTableCellViewTest, ChipsFlowInLinesAndAddTheirHeight)
+{
+    Issue *chipped = issue(1, QStringLiteral("ABC-1"), QStringLiteral("Short"));
+    chipped->setEpic(epic(QStringLiteral("Payments"), QStringLiteral("ghx-label-3")));
+    for (const char *name : { "backend", "api" })
+        chipped->addToLabels(label(QString::fromLatin1(name)));
+    IssueCardTableCellView card;
+    card.configure(model(chipped), true);
+    const Layout &layout = measured(card);
+    ASSERT_EQ(layout.chips.size(), 3);
+    const QFont chipFont = Appearance::systemFont(12);
+    EXPECT_EQ(layout.chips.at(0).size(),
+        QSizeF(TextHelpers::width(QStringLiteral("Payments"), 19, chipFont) + 24, 19));
+    // The labels start a new line after the epic, 5 below it, and flow 5 apart.
+    EXPECT_EQ(layout.chips.at(0).topLeft(), QPointF(13, layout.summary.bottom() + 5));
+    EXPECT_EQ(layout.chips.at(1).top(), layout.chips.at(0).bottom() + 5);
+    EXPECT_EQ(layout.chips.at(1).left(), 13);
+    EXPECT_EQ(layout.chips.at(2).left(), layout.chips.at(1).right() + 5);
+    EXPECT_EQ(layout.chipArea.height(), 2 * 19 + 5);
+    EXPECT_EQ(card.fittingSize().height(), std::ceil(10 + layout.summary.height() + 5 + 43 + 5 + 19 + 10));
+
+    // Without a view model a chip is 24 by 19.
+    IssueCardTableCellView empty;
+    EXPECT_EQ(empty.chipSize(0), QSizeF(24, 19));
+}
+
+TEST_F(IssueCardTableCellViewTest, BottomRowPriorityAvatarAndFlag)
+{
+    Issue *one = issue(1, QStringLiteral("ABC-1"));
+    User *assignee = User::insertNew(context());
+    assignee->setAvatarUrl(QStringLiteral("https://site.test/avatar.png"));
+    one->setAssignee(assignee);
+    one->setIsFlagged(true);
+
+    IssueCardTableCellView card;
+    card.configure(model(one, false), false);
+    Layout layout = measured(card);
+    EXPECT_FALSE(layout.priority);
+    EXPECT_EQ(layout.key.left(), layout.issueType.right() + 3); // the key follows the type icon
+    ASSERT_TRUE(layout.avatar && layout.flag);
+    EXPECT_EQ(layout.avatar->right(), 270 - 10);
+    EXPECT_EQ(layout.avatar->bottom(), layout.size.height() - 5);
+    EXPECT_EQ(layout.flag->right(), layout.avatar->left() - 3);
+    EXPECT_EQ(card.keyText(), QStringLiteral("ABC-1"));
+
+    // Reused for an unflagged issue without assignee, with the priority shown: the
+    // priority is back between the type icon and the key, the flag hidden, no avatar.
+    card.prepareForReuse();
+    EXPECT_EQ(card.keyText(), QString());
+    EXPECT_TRUE(card.isFlagHidden());
+    Issue *other = issue(2, QStringLiteral("ABC-2"));
+    card.configure(model(other, true), false);
+    layout = measured(card);
+    ASSERT_TRUE(layout.priority);
+    EXPECT_EQ(layout.priority->left(), layout.issueType.right() + 3);
+    EXPECT_EQ(layout.key.left(), layout.priority->right() + 3);
+    EXPECT_FALSE(layout.avatar);
+    EXPECT_FALSE(layout.flag);
+
+    // Flagged without an avatar: the flag stands at the right edge.
+    other->setIsFlagged(true);
+    card.prepareForReuse();
+    card.configure(model(other, true), false);
+    layout = measured(card);
+    ASSERT_TRUE(layout.flag);
+    EXPECT_EQ(layout.flag->right(), 270 - 10);
+}
+
+TEST_F(IssueCardTableCellViewTest, LooksFollowTheRowAndOnlyNormalOrEmphasizedBackgroundsChangeThem)
+{
+    Issue *one = issue(1, QStringLiteral("ABC-1"));
+    one->addToLabels(label(QStringLiteral("ui")));
+    IssueCardTableCellView card;
+    card.configure(model(one), true);
+    const QPalette palette;
+    ASSERT_EQ(card.chipItems().size(), 1);
+
+    card.setBackgroundStyle(IssueCardTableCellView::BackgroundStyle::emphasized);
+    EXPECT_FALSE(card.isNormalLook());
+    EXPECT_EQ(card.backgroundColor(palette), palette.color(QPalette::Active, QPalette::Highlight));
+    EXPECT_EQ(card.summaryColor(palette), palette.color(QPalette::Active, QPalette::HighlightedText));
+    EXPECT_EQ(card.chipItems().at(0).style(), EpicAndLabelStyle::selected);
+    EXPECT_EQ(card.chipItems().at(0).view().textColor(palette), QColor(Qt::white));
+
+    for (auto style : { IssueCardTableCellView::BackgroundStyle::raised,
+             IssueCardTableCellView::BackgroundStyle::lowered }) {
+        card.setBackgroundStyle(style);
+        EXPECT_FALSE(card.isNormalLook());
+    }
+    card.setSelected(true);
+    EXPECT_TRUE(card.isNormalLook());
+    EXPECT_EQ(card.backgroundColor(palette), Appearance::color(Appearance::Color::issueBackground, palette));
+    EXPECT_EQ(card.chipItems().at(0).style(), EpicAndLabelStyle::normal);
+}
+
+TEST_F(IssueCardTableCellViewTest, PreferredWidthIsTheTableWidthLessThirtyNeverLessAgain)
+{
+    IssueCardTableCellView card;
+    card.updatePreferredMaxLayoutWidth(400);
+    card.updatePreferredMaxLayoutWidth(400);
+    EXPECT_EQ(card.mainContentPreferredMaxLayoutWidth, 370);
+    // Measured through the cell protocol, a table of 400 lays the card out at 367.
+    card.configure(model(issue(1, QStringLiteral("ABC-1"))), true);
+    DynamicHeightTableViewCell::heightOfRow(card, 400, true);
+    EXPECT_EQ(card.layout().size.width(), 367);
+}
+
+TEST(EpicAndLabelCollectionViewItem, LabelAndEpicChipsInBothStyles)
+{
+    const QPalette palette;
+    const QColor textPrimary = Appearance::color(Appearance::Color::textPrimary, palette);
+    EpicAndLabelCollectionViewItem labelChip;
+    labelChip.configure(QStringLiteral("ui"), EpicAndLabelColorScheme::labelScheme(), false);
+    EXPECT_EQ(labelChip.view().textColor(palette), textPrimary);
+    EXPECT_EQ(labelChip.view().borderColor(palette), textPrimary);
+    EXPECT_EQ(labelChip.view().backgroundColor(palette)->alpha(), 0);
+    EXPECT_EQ(labelChip.view().cornerRadius(), 9.5);
+    labelChip.setStyle(EpicAndLabelStyle::selected);
+    EXPECT_EQ(labelChip.view().textColor(palette), QColor(Qt::white));
+    EXPECT_EQ(labelChip.view().borderColor(palette), QColor(Qt::white));
+
+    EpicAndLabelColorScheme none;
+    none.textColor = std::nullopt;
+    none.backgroundColor = std::nullopt;
+    none.borderColor = std::nullopt;
+    EpicAndLabelCollectionViewItem bare;
+    bare.configure(QStringLiteral("x"), none, false);
+    EXPECT_FALSE(bare.view().textColor(palette) || bare.view().backgroundColor(palette)
+        || bare.view().borderColor(palette));
+    // Painting a chip without colours paints nothing.
+    QImage image(40, 19, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    bare.view().paint(&painter, QRectF(0, 0, 40, 19), palette);
+    painter.end();
+    EXPECT_EQ(image.pixelColor(20, 9).alpha(), 0);
+}
+
+class RecordingInlineDelegate final : public IssueCardInlineViewDelegate
+{
+public:
+    void inlineCardClicked(Issue *issue) override { clicked.append(issue); }
+    QList<Issue *> clicked;
+};
+
+TEST_F(IssueCardTableCellViewTest, AnInlineCardShowsItsStatusFadesWhenDoneAndReportsClicks)
+{
+    Issue *one = issue(3, QStringLiteral("ABC-3"));
+    one->setStatus(status(3, QStringLiteral("In Progress"), QStringLiteral("indeterminate")));
+    IssueCardInlineView inlineCard;
+    inlineCard.resize(300, 100);
+    inlineCard.configure(model(one), true, true);
+    EXPECT_EQ(inlineCard.card().keyText(), QStringLiteral("ABC-3: In Progress"));
+    EXPECT_EQ(inlineCard.cardOpacity(), 1.0);
+    EXPECT_GE(inlineCard.heightForWidth(300), 95);
+
+    RecordingInlineDelegate delegate;
+    inlineCard.delegate = &delegate;
+    QTest::mousePress(&inlineCard, Qt::LeftButton, {}, QPoint(20, 20));
+    EXPECT_FALSE(inlineCard.card().isNormalLook());
+    // Released outside the card: still a click.
+    QTest::mouseRelease(&inlineCard, Qt::LeftButton, {}, QPoint(500, 500));
+    EXPECT_TRUE(inlineCard.card().isNormalLook());
+    EXPECT_EQ(delegate.clicked, QList<Issue *> { one });
+
+    one->setStatus(status(5, QStringLiteral("Done"), QStringLiteral("done")));
+    inlineCard.configure(model(one), false, true);
+    EXPECT_EQ(inlineCard.cardOpacity(), 0.7);
+    EXPECT_EQ(inlineCard.card().keyText(), QStringLiteral("ABC-3"));
+
+    // Without a view model a click only changes the colours.
+    IssueCardInlineView emptyCard;
+    emptyCard.configure(nullptr, true, true);
+    EXPECT_EQ(emptyCard.card().keyText(), QStringLiteral(": "));
+    emptyCard.delegate = &delegate;
+    QTest::mouseClick(&emptyCard, Qt::LeftButton);
+    EXPECT_EQ(delegate.clicked.size(), 1);
+}
+
+TEST_F(IssueCardTableCellViewTest, PaintsOffscreenAtItsMeasuredHeight)
+{
+    Issue *one = issue(1, QStringLiteral("ABC-1"), QStringLiteral("Paint me"));
+    one->setEpic(epic(QStringLiteral("Payments"), QStringLiteral("ghx-label-6")));
+    IssueCardTableCellView card;
+    card.configure(model(one), true);
+    const Layout &layout = measured(card);
+    const QPalette palette;
+    QImage image(
+        int(layout.size.width()) + 10, int(layout.size.height()) + 10, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    card.paint(&painter, QPointF(5, 5), palette);
+    painter.end();
+    // The card's fill inside, the epic chip's colour on the chip, nothing past the card.
+    EXPECT_EQ(image.pixelColor(5 + 2, 5 + int(layout.size.height()) - 3),
+        Appearance::color(Appearance::Color::issueBackground, palette));
+    const QPointF chip = layout.chips.at(0).center() + QPointF(5, 5) + QPointF(0, 7);
+    EXPECT_EQ(
+        image.pixelColor(chip.toPoint() - QPoint(0, 0)).name(), QColor::fromRgbF(0.47f, 0.95f, 0.75f).name());
+    EXPECT_EQ(image.pixelColor(image.width() - 1, 0).alpha(), 0);
+}
+
+} // namespace

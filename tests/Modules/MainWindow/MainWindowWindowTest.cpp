@@ -1,0 +1,389 @@
+#include "MainWindowTestSupport.h"
+
+#include "Model/Issue.h"
+#include "Modules/ContainerWindow/ContainerWindowPresenter.h"
+#include "Modules/ContainerWindow/Views/ContainerWindowController.h"
+#include "Modules/MainWindow/MainWindowToolbarItem.h"
+#include "Modules/MainWindow/Views/IssueDetailContainerView.h"
+#include "Modules/MainWindow/Views/IssueDetailContainerViewController.h"
+#include "Modules/MainWindow/Views/MainWindowController.h"
+#include "Modules/MainWindow/Views/MainWindowToolbarItemView.h"
+#include "Modules/MainWindow/Views/MainWindowWireframe.h"
+#include "Modules/MainWindow/Views/ViewTypeControl.h"
+#include "Services/ApplicationBadge.h"
+#include "UI/AbstractWindowController.h"
+#include "UI/BadgeButton.h"
+#include "UI/SplitViewController.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QToolBar>
+
+namespace {
+
+// Child modules whose views are plain widgets.
+class WidgetSidebar final : public MainWindowSidebarProtocol
+{
+public:
+    WidgetSidebar() { view->setObjectName(QStringLiteral("sidebar")); }
+    ~WidgetSidebar() override { delete view.data(); }
+    QObject *viewController() const override { return view; }
+    void setDelegate(const std::weak_ptr<SidebarPresenterDelegate> &) override { }
+    void synchronize() override { }
+    void reloadKeepingSelection() override { }
+    void addSelectedNodeToFavorites() override { }
+    void removeSelectedNodeFromFavorites() override { }
+    Result<void, ZuvoDataKitError> createIssueList(const QString &, const Query &) override { return {}; }
+    QPointer<QWidget> view = new QWidget;
+};
+
+class WidgetEvents final : public EventsPresenterProtocol
+{
+public:
+    WidgetEvents() { view->setMinimumWidth(300); }
+    ~WidgetEvents() override { delete view.data(); }
+    QObject *viewController() const override { return view; }
+    void setDelegate(const std::weak_ptr<EventsPresenterDelegate> &) override { }
+    void setAccountType(std::optional<AccountType>) override { }
+    void updateUnreadCount() override { }
+    void selectEvent(qint64) override { }
+    void clearSelection() override { cleared += 1; }
+    QPointer<QWidget> view = new QWidget;
+    int cleared = 0;
+};
+
+// An issue detail whose view is a widget with its key as the text.
+class WidgetDetail final : public IssueDetailPresenterProtocol
+{
+public:
+    ~WidgetDetail() override { delete view.data(); }
+    QObject *viewController() const override { return view; }
+    Issue *issue() const override { return shown; }
+    IssueDetailPresenterDelegate *delegate() const override { return nullptr; }
+    void setDelegate(IssueDetailPresenterDelegate *) override { }
+    void setIssue(Issue *issue) override
+    {
+        shown = issue;
+        view->setText(issue->key());
+    }
+    void showEvent(Event *) override { }
+    bool allCustomFieldsAreVisible() const override { return false; }
+    void showAllFields() override { }
+    void reloadAllCells() override { }
+    void assignToMe() override { }
+    void toggleFlag() override { }
+    void toggleWatch() override { }
+    void createSubtask() override { }
+    void cloneIssue() override { }
+    void refresh(bool) override { refreshes += 1; }
+    std::optional<QString> clipboardText() const override { return std::nullopt; }
+    std::optional<QUrl> issueWebURL() const override { return std::nullopt; }
+    void showAssigneePickerFromMenu() override { }
+    void showAddWorklogFromMenu() override { }
+    void focusCommentField() override { }
+    void showAddAttachmentPanel() override { }
+    void showDeleteIssueAlert() override { }
+    bool hasUnsavedChanges() const override { return unsaved; }
+    void containerWillClose() override { closed += 1; }
+
+    QPointer<QLabel> view = new QLabel;
+    Issue *shown = nullptr;
+    int refreshes = 0;
+    int closed = 0;
+    bool unsaved = false;
+};
+
+// A sign-in window as the sign-in module makes it.
+class PlainWindowController final : public AbstractWindowController
+{
+protected:
+    QMainWindow *makeWindow() override { return new QMainWindow; }
+};
+
+class MainWindowWindowTest : public MainViewStoreTest
+{
+protected:
+    void SetUp() override
+    {
+        MainViewStoreTest::SetUp();
+        MainWindowWireframe::Factories factories;
+        factories.sidebar = [](std::shared_ptr<JiraAPIClientProtocol>) { return std::make_shared<WidgetSidebar>(); };
+        factories.mainView = [this](std::shared_ptr<JiraAPIClientProtocol>) {
+            mainView = std::make_shared<FakeMainView>(log);
+            auto *central = new QWidget;
+            central->setObjectName(QStringLiteral("central"));
+            return std::pair<std::shared_ptr<MainViewPresenterProtocol>, QObject *>(mainView, central);
+        };
+        factories.events = [this](std::shared_ptr<JiraAPIClientProtocol>) {
+            events = std::make_shared<WidgetEvents>();
+            return events;
+        };
+        factories.issueDetail = [this](std::shared_ptr<JiraAPIClientProtocol>, bool) {
+            auto detail = std::make_shared<WidgetDetail>();
+            details.append(detail);
+            return detail;
+        };
+        factories.queryBuilder = [this](bool, CreateQueryPresenterDelegate *) {
+            auto child = std::make_shared<WidgetDetail>();
+            details.append(child);
+            return std::optional<ContainerWindowPresenter::Child>({ child, child->view, true });
+        };
+        factories.signInSheet = [this](std::shared_ptr<JiraAPIClientProtocol>, std::function<void(Account *)> didSignIn) {
+            signIns.append(std::move(didSignIn));
+            return std::static_pointer_cast<AbstractWindowController>(std::make_shared<PlainWindowController>());
+        };
+        factories.stack = stack;
+        wireframe = std::make_shared<MainWindowWireframe>(nullptr, nullptr, factories);
+        controller = wireframe->createMainWindow(nullptr);
+        window = controller->window();
+        window->resize(1400, 800);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    }
+
+    void TearDown() override
+    {
+        wireframe.reset();
+        QTest::qWait(10);
+        MainViewStoreTest::TearDown();
+    }
+
+    Issue *makeIssue(const QString &key)
+    {
+        Issue *issue = Issue::insertNew(mainContext());
+        issue->setKey(key);
+        return issue;
+    }
+    QPushButton *button(MainWindowToolbarItem item) const
+    {
+        return qobject_cast<QPushButton *>(controller->toolbarItemControl(item));
+    }
+    int paneWidth(QWidget *pane) const
+    {
+        SplitViewController *split = controller->splitViewController();
+        return split->sizes().at(split->indexOf(pane));
+    }
+
+    CallLog log = std::make_shared<QStringList>();
+    std::shared_ptr<FakeMainView> mainView;
+    std::shared_ptr<WidgetEvents> events;
+    QList<std::shared_ptr<WidgetDetail>> details;
+    QList<std::function<void(Account *)>> signIns;
+    std::shared_ptr<MainWindowWireframe> wireframe;
+    MainWindowController *controller = nullptr;
+    QMainWindow *window = nullptr;
+};
+
+TEST_F(MainWindowWindowTest, TheToolbarShowsItsItemsInOrderWithTheStartingStates)
+{
+    EXPECT_EQ(controller->toolbarItemIdentifiers(), MainWindowToolbarItems::defaultItemIdentifiers());
+    EXPECT_EQ(window->objectName(), QStringLiteral("Windows.mainWindow"));
+    EXPECT_TRUE(button(MainWindowToolbarItem::sidebar)->isChecked());
+    EXPECT_FALSE(button(MainWindowToolbarItem::events)->isChecked());
+    EXPECT_FALSE(button(MainWindowToolbarItem::issueDetail)->isChecked());
+    EXPECT_FALSE(controller->toolbarItem(MainWindowToolbarItem::favourite)->isEnabled());
+    EXPECT_FALSE(controller->toolbarItem(MainWindowToolbarItem::sort)->isEnabled());
+    ViewTypeControl *viewType = controller->viewTypeControl();
+    EXPECT_FALSE(controller->isBoardSegmentEnabled());
+    EXPECT_EQ(viewType->selectedSegment(), -1);
+
+    controller->setViewTypeEnabled(true);
+    EXPECT_TRUE(controller->isBoardSegmentEnabled());
+    EXPECT_FALSE(controller->isBacklogSegmentEnabled());
+    EXPECT_EQ(viewType->selectedSegment(), 0) << "enabling selects the board when nothing is";
+    controller->selectViewTypeSegments(false, true);
+    controller->setViewTypeEnabled(true);
+    EXPECT_EQ(viewType->selectedSegment(), 1);
+
+    // The panes: sidebar, central view, detail and events; the last two collapsed.
+    SplitViewController *split = controller->splitViewController();
+    ASSERT_EQ(split->count(), 4);
+    EXPECT_EQ(split->widget(0)->objectName(), QStringLiteral("sidebar"));
+    EXPECT_EQ(split->widget(1)->objectName(), QStringLiteral("central"));
+    EXPECT_TRUE(qobject_cast<IssueDetailContainerView *>(split->widget(2)));
+    EXPECT_FALSE(controller->isIssueDetailVisible());
+    EXPECT_FALSE(controller->isEventsPanelVisible());
+}
+
+TEST_F(MainWindowWindowTest, TheEventsBadgeAndTheConnectivityItem)
+{
+    auto *badge = qobject_cast<BadgeButton *>(button(MainWindowToolbarItem::events));
+    ASSERT_TRUE(badge);
+    controller->setEventsBadge(12);
+    EXPECT_EQ(badge->badgeValue(), QStringLiteral("9+"));
+    EXPECT_EQ(ApplicationBadge::shared().label(), QStringLiteral("9+"));
+    controller->setEventsBadge(0);
+    EXPECT_TRUE(badge->badgeValue().isEmpty());
+
+    controller->setNoConnectivityVisible(true);
+    EXPECT_EQ(controller->toolbarItemIdentifiers().constLast(), QStringLiteral("noConnectivity"));
+    controller->setNoConnectivityVisible(false);
+    EXPECT_EQ(controller->toolbarItemIdentifiers(), MainWindowToolbarItems::defaultItemIdentifiers());
+    controller->setNoConnectivityVisible(false);
+}
+
+// The detail pane is never narrower than 430, shows the remembered width, and keeps its
+// width while the events pane opens and closes.
+TEST_F(MainWindowWindowTest, TheDetailPaneKeepsItsWidthAcrossTheEventsPane)
+{
+    QWidget *detail = controller->issueDetailContainer()->view();
+    controller->setIssueDetailWidth(300);
+    QTest::qWait(10);
+    EXPECT_TRUE(controller->isIssueDetailVisible());
+    EXPECT_TRUE(button(MainWindowToolbarItem::issueDetail)->isChecked());
+    EXPECT_EQ(paneWidth(detail), IssueDetailContainerView::minimumWidth);
+
+    controller->setIssueDetailWidth(520);
+    QTest::qWait(10);
+    EXPECT_EQ(paneWidth(detail), 520);
+    controller->toggleEventsPanel();
+    QTest::qWait(10);
+    EXPECT_TRUE(controller->isEventsPanelVisible());
+    EXPECT_EQ(paneWidth(detail), 520);
+    controller->toggleEventsPanel();
+    QTest::qWait(10);
+    EXPECT_EQ(paneWidth(detail), 520);
+}
+
+TEST_F(MainWindowWindowTest, EscapeClosesTheEventsPaneThenTheDetailPaneThenGoesOn)
+{
+    controller->setIssueDetailWidth(450);
+    controller->showEventsPanel();
+    QTest::keyClick(window, Qt::Key_Escape);
+    EXPECT_FALSE(controller->isEventsPanelVisible());
+    EXPECT_TRUE(controller->isIssueDetailVisible());
+    EXPECT_EQ(events->cleared, 1);
+    QTest::keyClick(window, Qt::Key_Escape);
+    EXPECT_FALSE(controller->isIssueDetailVisible());
+    EXPECT_FALSE(button(MainWindowToolbarItem::issueDetail)->isChecked());
+    EXPECT_FALSE(controller->cancelOperation()) << "nothing is left to close";
+}
+
+TEST_F(MainWindowWindowTest, AShownIssueCoversTheNoIssueTextUntilItIsTakenOut)
+{
+    Issue *issue = makeIssue(QStringLiteral("DEMO-7"));
+    controller->presenter()->selectIssue(issue);
+    QTest::qWait(MainWindowPresenter::selectionDelayMilliseconds + 80);
+    ASSERT_EQ(details.size(), 1);
+    EXPECT_TRUE(controller->isIssueDetailVisible());
+    EXPECT_TRUE(details.first()->view->isVisible());
+    QLabel *noIssue = controller->issueDetailContainer()->view()->noSelectionTextField();
+    EXPECT_EQ(details.first()->view->parentWidget(), controller->issueDetailContainer()->view());
+    controller->removeIssueDetailContent();
+    EXPECT_FALSE(details.first()->view->isVisible());
+    EXPECT_TRUE(noIssue->isVisible());
+}
+
+// Issue windows are found by their issue's key, among issue windows only.
+TEST_F(MainWindowWindowTest, IssueWindowsAreReusedByKeyAndCascade)
+{
+    Issue *first = makeIssue(QStringLiteral("DEMO-1"));
+    Issue *second = makeIssue(QStringLiteral("DEMO-2"));
+    wireframe->openIssueWindow(first, false);
+    wireframe->openIssueWindow(first, true);
+    ASSERT_EQ(details.size(), 1);
+    EXPECT_EQ(details.first()->refreshes, 1) << "reopened with reload";
+    EXPECT_TRUE(wireframe->isIssueWindowOpen(first));
+
+    // A main window titled as an issue's key is no issue window.
+    window->setWindowTitle(QStringLiteral("DEMO-2"));
+    EXPECT_FALSE(wireframe->isIssueWindowOpen(second));
+    wireframe->openIssueWindow(second, false);
+    ASSERT_EQ(details.size(), 2);
+
+    auto *firstWindow = ContainerWindowController::controllerOf(details.at(0)->view)->window();
+    auto *secondWindow = ContainerWindowController::controllerOf(details.at(1)->view)->window();
+    EXPECT_EQ(secondWindow->objectName(), QStringLiteral("Windows.issueDetailDEMO-2"));
+    EXPECT_EQ(secondWindow->pos(), firstWindow->pos() + QPoint(10, 10));
+    EXPECT_EQ(wireframe->issueWindowPresenters().size(), 2);
+
+    wireframe->closeIssueWindow(first);
+    QTest::qWait(10);
+    EXPECT_EQ(details.at(0)->closed, 1);
+    EXPECT_FALSE(wireframe->isIssueWindowOpen(first));
+    EXPECT_EQ(wireframe->windowControllers().size(), 2) << "the main window and the second issue window";
+}
+
+TEST_F(MainWindowWindowTest, AnIssueWindowWithUnsavedChangesAsksBeforeClosing)
+{
+    Issue *issue = makeIssue(QStringLiteral("DEMO-3"));
+    wireframe->openIssueWindow(issue, false);
+    ASSERT_EQ(details.size(), 1);
+    details.first()->unsaved = true;
+    auto *container = ContainerWindowController::controllerOf(details.first()->view);
+    container->window()->close();
+    ASSERT_TRUE(container->closeConfirmation());
+    EXPECT_TRUE(container->window()->isVisible());
+    EXPECT_EQ(details.first()->closed, 0);
+
+    // "Close" closes it for good.
+    QMessageBox *box = container->closeConfirmation();
+    for (QAbstractButton *choice : box->buttons()) {
+        if (box->buttonRole(choice) == QMessageBox::DestructiveRole)
+            choice->click();
+    }
+    QTest::qWait(10);
+    EXPECT_EQ(details.first()->closed, 1);
+    EXPECT_FALSE(wireframe->isIssueWindowOpen(issue));
+}
+
+// A container sheet is ended as itself: an alert up on the same window stays.
+TEST_F(MainWindowWindowTest, EndingTheContainerSheetLeavesOtherSheetsAlone)
+{
+    controller->presentQueryBuilder(false);
+    QWidget *sheet = wireframe->containerSheet(controller);
+    ASSERT_TRUE(sheet);
+    EXPECT_TRUE(sheet->isVisible());
+    controller->presentQueryBuilder(true);
+    EXPECT_EQ(details.size(), 1) << "one container sheet at a time";
+
+    QMessageBox alert(QMessageBox::Information, QStringLiteral("Note"), QStringLiteral("Up"), QMessageBox::Ok, window);
+    alert.setWindowModality(Qt::WindowModal);
+    alert.show();
+    wireframe->endContainerSheet(controller);
+    EXPECT_FALSE(sheet->isVisible());
+    EXPECT_TRUE(alert.isVisible());
+    EXPECT_FALSE(wireframe->containerSheet(controller));
+    wireframe->endContainerSheet(controller);
+    wireframe->endSignInSheet(controller);
+    EXPECT_TRUE(alert.isVisible());
+}
+
+// A refused session shows one sign-in sheet per window while it is up; ending it ends that
+// sheet, not the container sheet beside it.
+TEST_F(MainWindowWindowTest, ARefusedSessionShowsOneSignInSheetThatEndsAsItself)
+{
+    controller->presentQueryBuilder(false);
+    QWidget *container = wireframe->containerSheet(controller);
+    ASSERT_TRUE(container);
+    controller->presenter()->presentSignInSheet();
+    controller->presenter()->presentSignInSheet();
+    ASSERT_EQ(signIns.size(), 1) << "not again while the sheet is up";
+    QWidget *sheet = wireframe->signInSheet(controller);
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->parentWidget(), window);
+    EXPECT_EQ(sheet->windowModality(), Qt::WindowModal);
+
+    signIns.first()(nullptr);
+    EXPECT_FALSE(wireframe->signInSheet(controller));
+    EXPECT_TRUE(container->isVisible()) << "the container sheet stays";
+    controller->presenter()->presentSignInSheet();
+    EXPECT_EQ(signIns.size(), 2) << "a later refusal shows the sheet again";
+}
+
+TEST_F(MainWindowWindowTest, ClosingTheWindowReleasesExactlyItsController)
+{
+    MainWindowController *second = wireframe->createMainWindow(nullptr);
+    second->showWindow();
+    EXPECT_EQ(wireframe->windowControllers().size(), 2);
+    window->close();
+    QTest::qWait(10);
+    ASSERT_EQ(wireframe->windowControllers().size(), 1);
+    EXPECT_EQ(wireframe->windowControllers().first(), second);
+}
+
+} // namespace

@@ -18,6 +18,7 @@
 #include "Model/Version.h"
 #include "Model/Worklog.h"
 #include "Model/ZuvoComment.h"
+#include "Persistence/ManagedObject.h"
 
 #include <QSet>
 
@@ -66,6 +67,43 @@ User *IssueImportCache::user(const QString &identityKey) const
 void IssueImportCache::rememberUser(const QString &identityKey, User *user)
 {
     rememberText(identityKey, user);
+}
+
+bool IssueImportCache::readBefore(const ManagedObject *object, const QJsonObject &dictionary)
+{
+    const IssueImportCache *cache = object ? active(*object->managedObjectContext()) : nullptr;
+    if (!cache)
+        return false;
+    const auto it = cache->m_readings.constFind(object);
+    return it != cache->m_readings.constEnd() && it->stamp == object->changeStamp() && !object->isDeleted()
+        && it->dictionary == dictionary;
+}
+
+void IssueImportCache::noteRead(const ManagedObject *object, const QJsonObject &dictionary)
+{
+    if (IssueImportCache *cache = object ? active(*object->managedObjectContext()) : nullptr)
+        cache->m_readings.insert(object, { dictionary, object->changeStamp() });
+}
+
+ManagedObject *IssueImportCache::readBefore(const EntityDescription &entity, const QString &text,
+                                            const ManagedObjectContext &context)
+{
+    const IssueImportCache *cache = active(context);
+    if (!cache)
+        return nullptr;
+    const auto perEntity = cache->m_textReadings.constFind(&entity);
+    if (perEntity == cache->m_textReadings.constEnd())
+        return nullptr;
+    const auto it = perEntity->constFind(text);
+    if (it == perEntity->constEnd() || it->object->changeStamp() != it->stamp || it->object->isDeleted())
+        return nullptr;
+    return const_cast<ManagedObject *>(it->object);
+}
+
+void IssueImportCache::noteRead(const ManagedObject *object, const QString &text)
+{
+    if (IssueImportCache *cache = object ? active(*object->managedObjectContext()) : nullptr)
+        cache->m_textReadings[&object->entity()].insert(text, { object, object->changeStamp() });
 }
 
 std::optional<ManagedObject *> IssueImportCache::lookup(const EntityDescription &entity, qint64 id) const

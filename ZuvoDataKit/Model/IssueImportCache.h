@@ -97,6 +97,22 @@ public:
             m_byText[&T::entityDescription()].insert(text, object);
     }
 
+    // For the readers of objects that the issues of an answer name alike (a status, a
+    // project), which set only the object's own values and to-one relationships from the
+    // dictionary: whether the import running on the object's context read it earlier from
+    // an equal dictionary and none of those changed since, so that reading it again would
+    // change nothing. noteRead() records a reading just done.
+    static bool readBefore(const ManagedObject *object, const QJsonObject &dictionary);
+    static void noteRead(const ManagedObject *object, const QJsonObject &dictionary);
+    // The same for objects read from a text (a sprint from a text of the sprint field): the
+    // object of that kind read earlier from an equal text and unchanged since, or nullptr.
+    template <class T>
+    static T *readBefore(const QString &text, const ManagedObjectContext &context)
+    {
+        return static_cast<T *>(readBefore(T::entityDescription(), text, context));
+    }
+    static void noteRead(const ManagedObject *object, const QString &text);
+
     // The users found or made by their identity key (account id or user key) during the
     // import. Readers never change a stored user, so the first answer stays the answer.
     User *user(const QString &identityKey) const;
@@ -129,6 +145,8 @@ public:
 
 private:
     static bool keepsIds(const EntityDescription &entity);
+    static ManagedObject *readBefore(const EntityDescription &entity, const QString &text,
+                                     const ManagedObjectContext &context);
     std::optional<ManagedObject *> lookup(const EntityDescription &entity, qint64 id) const;
     void record(const EntityDescription &entity, qint64 id, ManagedObject *object);
 
@@ -138,4 +156,16 @@ private:
     QHash<const EntityDescription *, QHash<QString, ManagedObject *>> m_byText;
     QHash<Screen, QHash<QString, KnownField>> m_fields;
     QHash<const CustomField *, QHash<qint64, ManagedObject *>> m_options;
+    struct Reading
+    {
+        QJsonObject dictionary;
+        quint32 stamp = 0;
+    };
+    QHash<const ManagedObject *, Reading> m_readings;
+    struct TextReading
+    {
+        const ManagedObject *object = nullptr;
+        quint32 stamp = 0;
+    };
+    QHash<const EntityDescription *, QHash<QString, TextReading>> m_textReadings;
 };

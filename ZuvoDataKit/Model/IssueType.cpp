@@ -50,8 +50,10 @@ ImportResult<IssueType *> IssueType::parseIssueTypeFieldJSON(
     if (!id)
         return static_cast<IssueType *>(nullptr);
     auto issueType = findOrCreate(*id, context);
-    if (issueType && issueType.value())
+    if (issueType && issueType.value() && !IssueImportCache::readBefore(issueType.value(), issueTypeDictionary)) {
         issueType.value()->parse(issueTypeDictionary);
+        IssueImportCache::noteRead(issueType.value(), issueTypeDictionary);
+    }
     return issueType;
 }
 

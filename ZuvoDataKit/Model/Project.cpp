@@ -24,11 +24,14 @@ ImportResult<Project *> Project::parseDetailedDictionary(
     if (!project)
         return project;
     Project *p = project.value();
+    if (IssueImportCache::readBefore(p, dictionary))
+        return p;
     p->setKey(string(dictionary.value(QLatin1String("key"))));
     p->setName(string(dictionary.value(QLatin1String("name"))));
     p->setProjectTypeKey(string(dictionary.value(QLatin1String("projectTypeKey"))));
     const auto avatarUrls = object(dictionary.value(QLatin1String("avatarUrls")));
     p->setAvatarUrl(avatarUrls ? string(avatarUrls->value(QLatin1String("48x48"))) : QString());
+    IssueImportCache::noteRead(p, dictionary);
     return p;
 }
 

@@ -42,8 +42,10 @@ ImportResult<Resolution *> Resolution::parseJSON(
     if (!id)
         return static_cast<Resolution *>(nullptr);
     auto resolution = findOrCreate(*id, context);
-    if (resolution && resolution.value())
+    if (resolution && resolution.value() && !IssueImportCache::readBefore(resolution.value(), resolutionDictionary)) {
         resolution.value()->parseJSON(resolutionDictionary);
+        IssueImportCache::noteRead(resolution.value(), resolutionDictionary);
+    }
     return resolution;
 }
 

@@ -103,6 +103,9 @@ Sprint::TextForm Sprint::parseTextForm(const QString &text)
 
 ImportResult<Sprint *> Sprint::sprint(const QString &from, ManagedObjectContext &context)
 {
+    // Every issue of a sprint names it with the same text.
+    if (Sprint *known = IssueImportCache::readBefore<Sprint>(from, context))
+        return known;
     TextForm form = parseTextForm(from);
     if (!form.id)
         return static_cast<Sprint *>(nullptr);
@@ -114,6 +117,7 @@ ImportResult<Sprint *> Sprint::sprint(const QString &from, ManagedObjectContext 
         sprint->setName(*form.name);
     if (form.state)
         sprint->setState(form.state->toLower());
+    IssueImportCache::noteRead(sprint, from);
     return sprint;
 }
 

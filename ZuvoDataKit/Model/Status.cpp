@@ -1,5 +1,6 @@
 #include "Model/Status.h"
 
+#include "Model/IssueImportCache.h"
 #include "Model/JSONValue.h"
 #include "Model/ModelFetch.h"
 #include "Model/StatusCategory.h"
@@ -33,18 +34,29 @@ ImportResult<Status *> Status::parseJSON(const QJsonObject &dictionary, ManagedO
     if (!status)
         return status;
     Status *s = status.value();
+    const auto categoryObject = object(dictionary.value(QLatin1String("statusCategory")));
+    if (IssueImportCache::readBefore(s, dictionary)) {
+        // The category is read again all the same: another status may have changed it.
+        if (categoryObject) {
+            auto parsed = StatusCategory::parseJSON(*categoryObject, context);
+            if (!parsed)
+                return parsed.error();
+        }
+        return s;
+    }
     s->setUrl(string(dictionary.value(QLatin1String("self"))));
     s->setSummary(string(dictionary.value(QLatin1String("description"))));
     s->setIconUrl(string(dictionary.value(QLatin1String("iconUrl"))));
     s->setName(string(dictionary.value(QLatin1String("name"))));
     StatusCategory *category = nullptr;
-    if (const auto categoryObject = object(dictionary.value(QLatin1String("statusCategory")))) {
+    if (categoryObject) {
         auto parsed = StatusCategory::parseJSON(*categoryObject, context);
         if (!parsed)
             return parsed.error();
         category = parsed.value();
     }
     s->setCategory(category);
+    IssueImportCache::noteRead(s, dictionary);
     return s;
 }
 

@@ -33,8 +33,11 @@ ImportResult<StatusCategory *> StatusCategory::parseJSON(
     if (!category)
         return category;
     StatusCategory *c = category.value();
+    if (IssueImportCache::readBefore(c, dictionary))
+        return c;
     c->setKey(string(dictionary.value(QLatin1String("key"))));
     c->setColorName(string(dictionary.value(QLatin1String("colorName"))));
     c->setName(string(dictionary.value(QLatin1String("name"))));
+    IssueImportCache::noteRead(c, dictionary);
     return c;
 }

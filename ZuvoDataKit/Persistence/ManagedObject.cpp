@@ -186,6 +186,8 @@ void ManagedObject::setPrimitiveValue(int attributeIndex, const QVariant &value)
         && StoreValues::same(m_committed[size_t(attributeIndex)], v);
     if (!reverts)
         d->willChange(this, attributeIndex);
+    else
+        ++m_changeStamp;
     values()[size_t(attributeIndex)] = std::move(v);
     if (reverts)
         d->didRevert(this, attributeIndex);

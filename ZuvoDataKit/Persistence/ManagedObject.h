@@ -66,6 +66,11 @@ public:
     // Names of the attributes and relationships changed since the last save.
     QStringList changedKeys() const;
 
+    // Moves on with every change of the object's attribute values or to-one relationships
+    // (not with the members of its to-many ones), saved or not, and whenever its values are
+    // read from the store again: two equal readings tell that none of them changed between.
+    quint32 changeStamp() const { return m_changeStamp; }
+
     // Key-value access by name. Unknown keys read a null QVariant and are ignored on set.
     QVariant valueForKey(const QString &key) const;
     void setValueForKey(const QString &key, const QVariant &value);
@@ -185,6 +190,7 @@ private:
     qint64 m_savingRowId = 0; // the row id given while a save is under way
     quint8 m_flags = 0;
     bool m_changeNoted = false;              // in the context's set of changed objects
+    quint32 m_changeStamp = 0;               // see changeStamp()
     std::bitset<128> m_changed;              // attributes, then relationships
     mutable std::unique_ptr<QVariant[]> m_values; // current attribute values (see values())
     std::unique_ptr<QVariant[]> m_committed;      // stored values, kept once an attribute changes

@@ -184,6 +184,7 @@ void ManagedObjectContextPrivate::fillFromRow(ManagedObject *o, sqlite3_stmt *s,
 {
     const EntityDescription &e = *o->m_entity;
     const int attributes = int(e.attributes.size());
+    ++o->m_changeStamp;
     for (int i = 0; i < attributes; ++i) {
         QVariant v = StoreValues::read(s, first + 1 + i, e.attributes[i].type);
         if (keepChanged && o->m_changed.test(size_t(i))) {
@@ -396,11 +397,13 @@ void ManagedObjectContextPrivate::didRevert(ManagedObject *o, int attribute)
 
 void ManagedObjectContextPrivate::willChange(ManagedObject *o, int key)
 {
+    const int attributes = int(o->m_entity->attributes.size());
+    if (key < attributes || !o->m_entity->relationships[key - attributes].toMany)
+        ++o->m_changeStamp;
     if (trackingSuspended)
         return;
     if (o->m_flags & (ManagedObject::Gone | ManagedObject::Discarded | ManagedObject::Deleted))
         return;
-    const int attributes = int(o->m_entity->attributes.size());
     // A relationship of a fault changes without reading its values: the fault stays one.
     if ((o->m_flags & ManagedObject::Fault) && key < attributes)
         fireFault(o);
@@ -1225,6 +1228,8 @@ void ManagedObjectContextPrivate::purgeReferences(const DoomedRows &doomed)
         for (const auto &r : e.relationships) {
             if (!doomed.touches(r.destination))
                 continue;
+            if (!r.toMany)
+                ++o->m_changeStamp;
             auto &l = o->links()[size_t(r.index)];
             if (r.toMany) {
                 if (!l.loaded)
@@ -1314,6 +1319,7 @@ void ManagedObjectContextPrivate::rollback()
     }
     auto restore = [this](ManagedObject *o) {
         const EntityDescription &e = *o->m_entity;
+        ++o->m_changeStamp;
         QStringList keys = o->changedKeys();
         if (o->m_committed)
             for (int i = 0; i < e.attributes.size(); ++i)

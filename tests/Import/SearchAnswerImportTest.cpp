@@ -433,3 +433,53 @@ TEST_F(SearchAnswerImportTest, ALaterIssueOfTheAnswerWithOtherMetadataUpdatesThe
         EXPECT_EQ((*field)->options().size(), upTo == 2 ? 3 : 2);
     }
 }
+
+TEST_F(SearchAnswerImportTest, SharedObjectsFollowTheLastReadingOfTheAnswer)
+{
+    // Issues of one answer name the same status (and its category), project, issue type
+    // and sprint; the second copy says other things of each, the third repeats the first.
+    const QJsonObject answer = fixture(QStringLiteral("search_detailed.json")).object();
+    sprintKey = schemaKey(answer, QStringLiteral("com.pyxis.greenhopper.jira:gh-sprint"));
+    // Without transitions: their target statuses carry no category.
+    QJsonObject model = answer.value(QLatin1String("issues")).toArray().first().toObject();
+    model.remove(QStringLiteral("transitions"));
+    QJsonArray copies = copiesOfOneIssue(model, 3);
+    QJsonObject second = copies[1].toObject();
+    QJsonObject fields = second.value(QLatin1String("fields")).toObject();
+    auto renamed = [&fields](const char *key, const QString &name) {
+        QJsonObject object = fields.value(QLatin1String(key)).toObject();
+        object.insert(QStringLiteral("name"), name);
+        return object;
+    };
+    QJsonObject status = renamed("status", QStringLiteral("Reopened"));
+    QJsonObject category = status.value(QLatin1String("statusCategory")).toObject();
+    category.insert(QStringLiteral("name"), QStringLiteral("Fresh"));
+    status.insert(QStringLiteral("statusCategory"), category);
+    fields.insert(QStringLiteral("status"), status);
+    fields.insert(QStringLiteral("project"), renamed("project", QStringLiteral("Renamed project")));
+    fields.insert(QStringLiteral("issuetype"), renamed("issuetype", QStringLiteral("Feature")));
+    QJsonArray sprints = fields.value(sprintKey).toArray();
+    sprints[1] = sprints[1].toString().replace(QStringLiteral("name=SAM Sprint 2"), QStringLiteral("name=Sprint Two"));
+    fields.insert(sprintKey, sprints);
+    second.insert(QStringLiteral("fields"), fields);
+    copies[1] = second;
+
+    for (int upTo : {2, 3}) {
+        SCOPED_TRACE(upTo);
+        QJsonArray part;
+        for (int i = 0; i < upTo; ++i)
+            part.append(copies[i]);
+        auto imported = Issue::parseDetailedJSON(part, sprintKey, {}, context());
+        ASSERT_TRUE(imported.ok()) << imported.error().description().toStdString();
+        const Issue *issue = imported.value().first();
+        const bool secondLast = upTo == 2;
+        ASSERT_TRUE(issue->status() && issue->status()->category());
+        ASSERT_TRUE(issue->project() && issue->issueType());
+        ASSERT_TRUE(issue->sprint());
+        EXPECT_EQ(issue->status()->name(), secondLast ? QStringLiteral("Reopened") : QStringLiteral("Open"));
+        EXPECT_EQ(issue->status()->category()->name(), secondLast ? QStringLiteral("Fresh") : QStringLiteral("New"));
+        EXPECT_EQ(issue->project()->name(), secondLast ? QStringLiteral("Renamed project") : QStringLiteral("SAMPLEPROJECT"));
+        EXPECT_EQ(issue->issueType()->name(), secondLast ? QStringLiteral("Feature") : QStringLiteral("Story"));
+        EXPECT_EQ(issue->sprint()->name(), secondLast ? QStringLiteral("Sprint Two") : QStringLiteral("SAM Sprint 2"));
+    }
+}

@@ -97,6 +97,10 @@ EntityStatements &ManagedObjectContextPrivate::sql(const EntityDescription &e)
     s.selectSql = QStringLiteral("SELECT ") + s.columns + QStringLiteral(" FROM ") + table
         + QStringLiteral(" t0 WHERE t0.") + pk + QStringLiteral("=?");
     s.deleteSql = QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE ") + pk + QStringLiteral("=?");
+    s.existsSql = QStringLiteral("SELECT 1 FROM ") + table + QStringLiteral(" WHERE ") + pk + QStringLiteral("=?");
+    s.maxRowIdSql = QStringLiteral("SELECT max(coalesce((SELECT \"Z_MAX\" FROM \"Z_PRIMARYKEY\" WHERE \"Z_ENTITY\"=?),0),"
+                                   "coalesce((SELECT max(") + pk + QStringLiteral(") FROM ") + table
+        + QStringLiteral("),0))");
     for (const auto &r : e.relationships) {
         auto per = std::make_unique<EntityStatements::PerRelationship>();
         const EntityDescription &dest = *r.destination;
@@ -647,8 +651,8 @@ bool ManagedObjectContextPrivate::rowExists(const EntityDescription &e, qint64 r
     auto it = verifiedRows.constFind(key);
     if (it != verifiedRows.constEnd())
         return *it;
-    sqlite3_stmt *s = store.statement(QStringLiteral("SELECT 1 FROM ") + SqlSchema::table(e) + QStringLiteral(" WHERE ")
-                                      + SqlSchema::primaryKey() + QStringLiteral("=?"));
+    EntityStatements &es = sql(e);
+    sqlite3_stmt *s = es.exists.get(store, es.existsSql);
     if (!s) {
         *failed = true;
         return true;
@@ -819,15 +823,14 @@ PersistenceResult<void> ManagedObjectContextPrivate::writeChanges(MergeChanges &
     texts.reserve(64);
 
     // Row ids for the new objects, from a counter per entity that never goes back.
-    QHash<const EntityDescription *, QList<ManagedObject *>> insertsByEntity;
-    for (auto *o : std::as_const(inserted))
-        insertsByEntity[o->m_entity].append(o);
-    for (auto it = insertsByEntity.begin(); it != insertsByEntity.end(); ++it) {
-        const EntityDescription &e = *it.key();
-        sqlite3_stmt *s = store.statement(
-            QStringLiteral("SELECT max(coalesce((SELECT \"Z_MAX\" FROM \"Z_PRIMARYKEY\" WHERE \"Z_ENTITY\"=?),0),"
-                           "coalesce((SELECT max(\"Z_PK\") FROM ")
-            + SqlSchema::table(e) + QStringLiteral("),0))"));
+    std::vector<std::pair<const EntityDescription *, QList<ManagedObject *>>> insertsByEntity;
+    for (const auto &e : model->entities())
+        if (const auto &set = insertedByEntity[size_t(e.index)]; !set.isEmpty())
+            insertsByEntity.emplace_back(&e, QList<ManagedObject *>(set.cbegin(), set.cend()));
+    for (auto &[entity, list] : insertsByEntity) {
+        const EntityDescription &e = *entity;
+        EntityStatements &es = sql(e);
+        sqlite3_stmt *s = es.maxRowId.get(store, es.maxRowIdSql);
         if (!s)
             return failed(QStringLiteral("Cannot number the new objects"));
         qint64 next = 0;
@@ -840,7 +843,6 @@ PersistenceResult<void> ManagedObjectContextPrivate::writeChanges(MergeChanges &
             next = sqlite3_column_int64(s, 0);
         }
         // Temporary ids give a stable order: the order of insertion.
-        auto &list = it.value();
         std::sort(list.begin(), list.end(),
                   [](const ManagedObject *a, const ManagedObject *b) { return a->m_temporaryId < b->m_temporaryId; });
         for (auto *o : list)
@@ -857,10 +859,9 @@ PersistenceResult<void> ManagedObjectContextPrivate::writeChanges(MergeChanges &
             return failed(QStringLiteral("Cannot number the new objects"));
     }
 
-    for (auto it = insertsByEntity.cbegin(); it != insertsByEntity.cend(); ++it) {
-        const EntityDescription &e = *it.key();
+    for (const auto &[entity, list] : insertsByEntity) {
+        const EntityDescription &e = *entity;
         EntityStatements &es = sql(e);
-        const QList<ManagedObject *> &list = it.value();
         qsizetype next = 0;
         if (es.insertBatchRows > 1 && list.size() >= es.insertBatchRows) {
             sqlite3_stmt *m = es.insertBatch.get(store, es.insertBatchSql);

@@ -64,7 +64,9 @@ struct EntityStatements
 {
     QString columns; // StoreSchema::selectColumns(entity, "t0")
     QString insertSql, selectSql, deleteSql;
-    CachedStatement insert, select, remove;
+    QString existsSql;   // whether a row is there
+    QString maxRowIdSql; // the highest row id given so far
+    CachedStatement insert, select, remove, exists, maxRowId;
     // By the columns they write; an import sets the same few, so they are few.
     std::unordered_map<ColumnMask, std::unique_ptr<UpdateStatement>, ColumnMaskHash> updates;
     // Many new rows at once: SQLite's work per statement is then shared by the rows.

@@ -595,8 +595,10 @@ void bindFolded(sqlite3_stmt *s, int &column, const EntityDescription &e, Value 
         if (!a.folded || (mask && !mask->test(a.index)))
             continue;
         const QVariant &text = value(a.index);
-        StoreValues::bind(s, column++, AttributeType::String,
-                          text.isNull() ? QVariant() : QVariant(storedFoldedText(text.toString())), texts);
+        if (text.isNull())
+            sqlite3_bind_null(s, column++);
+        else
+            StoreValues::bindText(s, column++, storedFoldedText(text.toString()), texts);
     }
 }
 
@@ -820,7 +822,6 @@ PersistenceResult<void> ManagedObjectContextPrivate::writeChanges(MergeChanges &
         return failed(QStringLiteral("Cannot start the save"));
     verifiedRows.clear();
     StoreValues::BoundTexts texts; // of the row (or rows) being written
-    texts.reserve(64);
 
     // Row ids for the new objects, from a counter per entity that never goes back.
     std::vector<std::pair<const EntityDescription *, QList<ManagedObject *>>> insertsByEntity;

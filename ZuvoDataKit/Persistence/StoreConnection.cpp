@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
+#include <QStringEncoder>
 #include <QTimeZone>
 #include <QUrl>
 
@@ -231,7 +232,17 @@ bool hasUnpairedSurrogate(const QString &text)
 {
     const char16_t *units = reinterpret_cast<const char16_t *>(text.utf16());
     const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i) {
+    qsizetype i = 0;
+    // Most texts hold no surrogate at all: four units at a time up to the first one.
+    for (; i + 4 <= n; i += 4) {
+        quint64 word;
+        std::memcpy(&word, units + i, sizeof word);
+        // A unit that is a surrogate becomes 0 here.
+        const quint64 x = (word & 0xF800F800F800F800ULL) ^ 0xD800D800D800D800ULL;
+        if ((x - 0x0001000100010001ULL) & ~x & 0x8000800080008000ULL)
+            break;
+    }
+    for (; i < n; ++i) {
         const char16_t c = units[i];
         if ((c & 0xF800) != 0xD800)
             continue;
@@ -312,6 +323,44 @@ QString textFromStore(const char *data, qsizetype size)
     return text;
 }
 
+QByteArrayView BoundTexts::add(const QString &text)
+{
+    if (hasUnpairedSurrogate(text)) {
+        m_apart.push_back(textToStore(text)); // a moved QByteArray keeps its bytes where they are
+        return m_apart.back();
+    }
+    const qsizetype most = text.size() * 3; // UTF-8 bytes of one UTF-16 unit, at most
+    while (m_block < m_blocks.size() && m_blocks[m_block].size - m_used < most) {
+        ++m_block;
+        m_used = 0;
+    }
+    if (m_block == m_blocks.size()) {
+        const qsizetype size = std::max<qsizetype>(most, 16384);
+        m_blocks.push_back({std::make_unique<char[]>(size_t(size)), size});
+        m_used = 0;
+    }
+    char *out = m_blocks[m_block].data.get() + m_used;
+    // Stateless: the text is whole (every surrogate has its partner).
+    QStringEncoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    char *end = utf8.appendToBuffer(out, text);
+    m_used += end - out;
+    return QByteArrayView(out, end - out);
+}
+
+void BoundTexts::clear()
+{
+    m_block = 0;
+    m_used = 0;
+    m_apart.clear();
+}
+
+void bindText(sqlite3_stmt *s, int index, const QString &text, BoundTexts &texts)
+{
+    // The texts outlive the step, and every step binds afresh: no copy.
+    const QByteArrayView bytes = texts.add(text);
+    sqlite3_bind_text(s, index, bytes.data(), int(bytes.size()), SQLITE_STATIC);
+}
+
 void bind(sqlite3_stmt *s, int index, AttributeType type, const QVariant &value, BoundTexts &texts)
 {
     switch (type) {
@@ -331,11 +380,7 @@ void bind(sqlite3_stmt *s, int index, AttributeType type, const QVariant &value,
             sqlite3_bind_null(s, index);
             return;
         }
-        // The texts outlive the step, and every step binds afresh: no copy. (A moved
-        // QByteArray keeps its characters where they are.)
-        const QString &text = *static_cast<const QString *>(value.constData());
-        texts.push_back(textToStore(text));
-        sqlite3_bind_text(s, index, texts.back().constData(), int(texts.back().size()), SQLITE_STATIC);
+        bindText(s, index, *static_cast<const QString *>(value.constData()), texts);
         return;
     }
     case AttributeType::Date:

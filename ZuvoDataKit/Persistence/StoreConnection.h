@@ -7,6 +7,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <memory>
 #include <vector>
 
 struct sqlite3;
@@ -104,13 +105,32 @@ namespace StoreValues {
 // text reads back exactly as it was written and is found by itself.
 QByteArray textToStore(const QString &text);
 QString textFromStore(const char *data, qsizetype size); // an empty text for no data
-// The UTF-8 form of bound texts, kept until the statement has run.
-using BoundTexts = std::vector<QByteArray>;
+// The store's form of bound texts, kept until the statement has run. The memory stays
+// from one row to the next: clear() forgets the texts, not the buffers.
+class BoundTexts
+{
+public:
+    // The text as textToStore() gives it, valid until clear().
+    QByteArrayView add(const QString &text);
+    void clear();
+
+private:
+    struct Block
+    {
+        std::unique_ptr<char[]> data;
+        qsizetype size;
+    };
+    std::vector<Block> m_blocks;
+    size_t m_block = 0; // the block being filled
+    qsizetype m_used = 0;
+    std::vector<QByteArray> m_apart; // texts with an unpaired surrogate
+};
 // Binds an attribute value (null binds NULL for strings, dates and blobs; 0 for scalars).
 // Text and blobs are not copied: the value (and the texts) must stay alive until the
 // statement is stepped. Texts are handed to SQLite as UTF-8, the store's encoding, which
 // spares it a slower conversion of its own.
 void bind(sqlite3_stmt *statement, int index, AttributeType type, const QVariant &value, BoundTexts &texts);
+void bindText(sqlite3_stmt *statement, int index, const QString &text, BoundTexts &texts);
 // Reads a column as the attribute's value form.
 QVariant read(sqlite3_stmt *statement, int column, AttributeType type);
 // Binds any value a predicate or a key may carry (numbers, strings, dates, blobs).

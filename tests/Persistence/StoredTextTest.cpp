@@ -56,4 +56,47 @@ TEST_F(StoredTexts, TextsWithAnUnpairedSurrogateReadBackAndAreFoundAsTheyWere)
     EXPECT_EQ(findings, QStringList(texts.size(), QStringLiteral("found")));
 }
 
+// Many texts in one save share the save's buffers: long ones, short ones, surrogates
+// whole or alone at every place of a short text, each must read back as it was.
+TEST_F(StoredTexts, EveryTextOfOneSaveReadsBackAsItWas)
+{
+    QStringList texts = {QString(), QStringLiteral(""), QString(20000, QChar(0x00E9)) + QStringLiteral("end"),
+                         QString::fromUtf8("\xF0\x9F\x98\x80")};
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");
+    for (int length = 1; length <= 9; ++length) {
+        for (int at = 0; at < length; ++at) {
+            QString alone(length, QLatin1Char('a'));
+            alone[at] = QChar(at % 2 ? 0xDC05 : 0xD805);
+            texts.append(alone);
+            QString whole(length, QLatin1Char('b'));
+            whole.insert(at, emoji);
+            texts.append(whole);
+        }
+    }
+    for (int i = 0; i < 200; ++i)
+        texts.append(QStringLiteral("summary %1 \u00FC\u4E2D ").arg(i).repeated(1 + i % 40));
+    for (int i = 0; i < texts.size(); ++i) {
+        auto *t = Ticket::insertNew(view());
+        t->setId(i);
+        t->setSummary(texts[i]);
+        t->setKey(texts[i]);
+    }
+    save(view());
+
+    open();
+    const QList<Ticket *> read = all<Ticket>(view(), {SortDescriptor{QStringLiteral("id"), true}});
+    ASSERT_EQ(read.size(), texts.size());
+    for (int i = 0; i < texts.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(read[i]->summary(), texts[i]);
+        EXPECT_EQ(read[i]->summary().isNull(), texts[i].isNull());
+        EXPECT_EQ(read[i]->key(), texts[i]);
+    }
+    // The folded copy is the folded text.
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM Ticket WHERE Z_FOLDED_summary IS NULL")), 1);
+    FetchRequest byFolded(Ticket::entityName());
+    byFolded.setPredicate(Predicate::fromFormat(QStringLiteral("summary ==[cd] %@"), {QStringLiteral("SUMMARY 40 U\u4E2D ")}));
+    EXPECT_EQ(view().count(byFolded).valueOr(-1), 1);
+}
+
 } // namespace

@@ -457,6 +457,12 @@ void ManagedObjectContextPrivate::notePosted(ManagedObject *o, int key)
 {
     if (o->m_flags & ManagedObject::InsertPending)
         return;
+    // An import sets many keys of few objects over and over (the other side of each
+    // to-one): one look-up tells a key already noted.
+    ColumnMask &noted = postedKeys[o];
+    if (noted.test(key))
+        return;
+    noted.set(key);
     pending.updated.insert(o);
     pending.changedKeys[o].insert(keyName(*o->m_entity, key));
     schedulePost();
@@ -474,6 +480,7 @@ void ManagedObjectContextPrivate::noteDeleted(ManagedObject *o)
     pending.updated.remove(o);
     pending.refreshed.remove(o);
     pending.changedKeys.remove(o);
+    postedKeys.remove(o);
     if (o->m_flags & ManagedObject::InsertPending) {
         // Nobody has heard of it yet.
         o->m_flags &= quint8(~ManagedObject::InsertPending);
@@ -501,6 +508,7 @@ void ManagedObjectContextPrivate::postPendingChanges()
         postScheduled = false;
         ObjectsDidChangeNotification note = std::move(pending);
         pending = {};
+        postedKeys.clear();
         for (auto *o : std::as_const(note.inserted))
             o->m_flags &= quint8(~ManagedObject::InsertPending);
         if (!note.isEmpty())
@@ -541,6 +549,16 @@ void ManagedObjectContextPrivate::releaseUnused()
         }
     }
     if (kept.size() == objects.size()) {
+        return;
+    }
+    if (kept.empty()) {
+        // Every object goes: nothing is left to point at them.
+        for (auto &map : registered)
+            map.clear();
+        for (ManagedObject *o : objects)
+            delete o;
+        objects.clear();
+        verifiedRows.clear();
         return;
     }
     for (ManagedObject *o : kept) {
@@ -1387,6 +1405,7 @@ void ManagedObjectContextPrivate::reset()
     }
     clearPendingWork();
     pending = {};
+    postedKeys.clear();
 }
 
 // ---- the context ---------------------------------------------------------------------

@@ -155,6 +155,7 @@ public:
     QHash<FetchTextKey, QString> fetchTexts; // fetches without sort descriptors
 
     ObjectsDidChangeNotification pending;
+    QHash<const ManagedObject *, ColumnMask> postedKeys; // the keys notePosted() put in pending
     bool postScheduled = false;
 
     // Keeping only the objects in use (see ManagedObjectContext::keepsOnlyObjectsInUse()).

@@ -57,6 +57,28 @@ TEST_F(Contexts, ChangesAreAnnouncedOncePerTurn)
     EXPECT_EQ(notes[0].deleted, QSet<ManagedObject *>({ann}));
 }
 
+TEST_F(Contexts, AKeyChangedAgainInALaterTurnIsAnnouncedAgain)
+{
+    auto *t = Ticket::insertNew(view());
+    auto *ann = Person::insertNew(view());
+    save(view());
+    settle();
+    QList<ObjectsDidChangeNotification> notes;
+    QObject::connect(&view(), &ManagedObjectContext::objectsDidChange,
+                     [&](const ObjectsDidChangeNotification &n) { notes.append(n); });
+    for (const QString &summary : {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}) {
+        notes.clear();
+        t->setSummary(summary);
+        t->setOwner(nullptr);
+        t->setOwner(ann); // the owner's tickets change too
+        settle();
+        ASSERT_EQ(notes.size(), 1) << qPrintable(summary);
+        EXPECT_EQ(notes[0].updated, QSet<ManagedObject *>({t, ann}));
+        EXPECT_EQ(notes[0].changedKeys.value(t), QSet<QString>({QStringLiteral("summary"), QStringLiteral("owner")}));
+        EXPECT_EQ(notes[0].changedKeys.value(ann), QSet<QString>({QStringLiteral("tickets")}));
+    }
+}
+
 TEST_F(Contexts, ABackgroundSaveReachesTheViewContextAsOneNotification)
 {
     auto *kept = Ticket::insertNew(view());

@@ -17,7 +17,21 @@
 
 #include <cmath>
 #include <cstring>
+#include <mutex>
 #include <optional>
+
+namespace {
+
+// Settings of the SQLite library itself, made before its first use in the process (later
+// they are refused, harmlessly). Its count of memory in use is kept under a lock taken
+// at every allocation; nothing here reads it.
+void configureLibrary()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); });
+}
+
+} // namespace
 
 StoreConnection::~StoreConnection()
 {
@@ -27,6 +41,7 @@ StoreConnection::~StoreConnection()
 PersistenceResult<void> StoreConnection::open(const QString &path, int busyTimeoutMs, bool create)
 {
     close();
+    configureLibrary();
     const QByteArray file = path.toUtf8();
     const int rc = sqlite3_open_v2(file.constData(), &m_db,
                                    SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_NOMUTEX, nullptr);
@@ -741,6 +756,7 @@ PersistenceResult<FileKind> inspect(const QString &path, const ModelDescription 
     // Read only. A file in WAL mode is read through its log, whose companion files SQLite
     // makes when they are missing; with no log there is nothing but the file to read, and
     // reading it as an unchanging file makes none.
+    configureLibrary();
     const bool walMode = header[18] == 2 || header[19] == 2;
     QString uri = QUrl::fromLocalFile(info.absoluteFilePath()).toString(QUrl::FullyEncoded);
     uri += walMode && !QFileInfo::exists(path + QStringLiteral("-wal")) ? QStringLiteral("?immutable=1")

@@ -540,7 +540,8 @@ void ManagedObjectContextPrivate::releaseUnused()
     {
         QMutexLocker lock(&pins->mutex);
         for (ManagedObject *o : objects) {
-            const bool needed = pins->counts.contains(o) || pending.inserted.contains(o)
+            // InsertPending: in pending.inserted, told without a look-up.
+            const bool needed = (o->m_flags & ManagedObject::InsertPending) || pins->counts.contains(o)
                 || pending.updated.contains(o) || pending.refreshed.contains(o) || pending.deleted.contains(o);
             if (needed)
                 kept.push_back(o);

@@ -77,8 +77,23 @@ QString foldPredicateText(const QString &text, int options)
     char16_t highest = 0;
     for (QChar c : text)
         highest = std::max(highest, c.unicode());
-    if (highest < 0x80) // ASCII has no diacritics, and its case folding is lower-casing
-        return (options & PredicateTree::CaseInsensitive) ? text.toLower() : text;
+    if (highest < 0x80) { // ASCII has no diacritics, and its case folding is lower-casing
+        if (!(options & PredicateTree::CaseInsensitive))
+            return text;
+        // As QString::toLower() does for ASCII, without its look-ups for every character.
+        const qsizetype n = text.size();
+        qsizetype i = 0;
+        while (i < n && !(text[i] >= u'A' && text[i] <= u'Z'))
+            ++i;
+        if (i == n)
+            return text;
+        QString lower = text;
+        char16_t *units = reinterpret_cast<char16_t *>(lower.data());
+        for (; i < n; ++i)
+            if (units[i] >= u'A' && units[i] <= u'Z')
+                units[i] = char16_t(units[i] + (u'a' - u'A'));
+        return lower;
+    }
     if (highest >= tableEnd)
         return foldGeneral(text, options);
     const auto &table = foldTable().text[options - 1];

@@ -398,12 +398,14 @@ void bind(sqlite3_stmt *s, int index, AttributeType type, const QVariant &value,
         bindText(s, index, *static_cast<const QString *>(value.constData()), texts);
         return;
     }
-    case AttributeType::Date:
-        if (value.isNull() || !value.toDateTime().isValid())
+    case AttributeType::Date: {
+        const QDateTime date = value.isNull() ? QDateTime() : value.toDateTime();
+        if (!date.isValid())
             sqlite3_bind_null(s, index);
         else
-            sqlite3_bind_double(s, index, dateToStore(value.toDateTime()));
+            sqlite3_bind_double(s, index, dateToStore(date));
         return;
+    }
     case AttributeType::Transformable: {
         if (value.isNull()) {
             sqlite3_bind_null(s, index);

@@ -3,7 +3,6 @@
 #include "Persistence/ManagedObjectContext.h"
 #include "Persistence/ManagedObjectContext_p.h"
 #include "Persistence/SqlSchema.h"
-#include "Persistence/StoreCheckpointer.h"
 
 #include <QMutex>
 #include <QPointer>
@@ -25,9 +24,6 @@ struct PersistentContainer::Private
     // The container's own connection, for schema work and batch deletes.
     StoreConnection admin;
     QMutex adminLock;
-    // Copies the log back into the file for the contexts' connections, which call it
-    // from their commits; they close (in the destructor) before it goes.
-    StoreCheckpointer checkpointer;
 
     void forgetEverywhere(const DoomedRows &doomed);
     PersistenceResult<void> runAdmin(const std::function<bool(StoreConnection &)> &work, const QString &what);
@@ -83,24 +79,15 @@ PersistenceResult<void> PersistentContainer::load()
         d->admin.close();
         return prepared;
     }
-    auto closeAll = [this] {
-        d->view->d->store.close();
-        d->background->d->store.close();
-        d->checkpointer.close();
-        d->admin.close();
-    };
-    if (auto started = d->checkpointer.open(d->path, d->busyTimeout); !started.ok()) {
-        closeAll();
-        return started;
-    }
     for (auto *context : {d->view, d->background}) {
         auto result = context->d->store.open(d->path, d->busyTimeout);
         if (!result.ok()) {
-            closeAll();
+            d->view->d->store.close();
+            d->background->d->store.close();
+            d->admin.close();
             return result;
         }
         registerPredicateSqlFunctions(context->d->store.handle());
-        d->checkpointer.serve(context->d->store);
     }
     // The worker imports whole boards: it keeps only the objects in use, so that its
     // memory does not grow with the store.

@@ -17,7 +17,7 @@ Imported<Issue> detailedIssues(const QJsonArray &issues, const QString &sprintCu
 Imported<Issue> searchPageIssues(
     const IssueSearchPage &page, const QString &rankCustomFieldKey, ManagedObjectContext &context)
 {
-    auto imported = detailedIssues(page.issues, page.sprintCustomFieldKey(), rankCustomFieldKey, context);
+    auto imported = Issue::parseDetailedJSON(page.issues, page.sprintKey, rankCustomFieldKey, context, &page.namedIds);
     if (!imported)
         context.rollback();
     return imported;

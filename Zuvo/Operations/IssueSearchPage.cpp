@@ -1,5 +1,6 @@
 #include "Operations/IssueSearchPage.h"
 
+#include "Model/Issue.h"
 #include "Operations/JsonReading.h"
 
 std::optional<IssueSearchPage> IssueSearchPage::read(const QByteArray &body)
@@ -19,6 +20,8 @@ std::optional<IssueSearchPage> IssueSearchPage::read(const QByteArray &body)
     // Cloud's token-paged search has no offsets; a classic answer may still say "isLast".
     page.tokenPaging = json->contains(QStringLiteral("nextPageToken"))
         || (!json->contains(QStringLiteral("startAt")) && json->contains(QStringLiteral("isLast")));
+    page.namedIds = Issue::idsNamedBy(page.issues);
+    page.sprintKey = page.sprintCustomFieldKey();
     return page;
 }
 

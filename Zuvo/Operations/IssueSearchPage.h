@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Model/IssueImportTypes.h"
+
 #include <QByteArray>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -26,6 +28,8 @@ struct IssueSearchPage
     QString nextPageToken;
     bool isLast = false; // said so by the answer (cloud)
     bool tokenPaging = false; // the answer pages by token
+    AnswerIds namedIds;       // what the issues name, read with the page
+    QString sprintKey;        // sprintCustomFieldKey(), read with the page
 
     // Null when the body is not a JSON object whose "issues" is an array of objects.
     static std::optional<IssueSearchPage> read(const QByteArray &body);

@@ -16,10 +16,15 @@ public:
     // Imports the "issues" of a search answer in their order: each issue is found by id
     // or made, then refreshed from its object. The keys name the sprint and rank fields of
     // the answer's "schema" (null when it has none). A store error stops the import.
+    // `named`, when given, holds idsNamedBy(issueArray), read beforehand.
     static ImportResult<QList<Issue *>> parseDetailedJSON(const QJsonArray &issueArray,
                                                           const QString &sprintCustomFieldKey,
                                                           const QString &rankCustomFieldKey,
-                                                          ManagedObjectContext &context);
+                                                          ManagedObjectContext &context,
+                                                          const AnswerIds *named = nullptr);
+    // The ids of what the issues of a search answer name, read from the answer alone: the
+    // thread that decoded the answer can read them while the store imports another.
+    static AnswerIds idsNamedBy(const QJsonArray &issueArray);
     // Replaces rather than merges: a missing value clears its attribute, a missing array
     // empties its relationship, and the issue's transitions are made anew.
     ImportResult<Issue *> updateWithDetailedDictionary(const QJsonObject &issueDictionary,

@@ -79,47 +79,17 @@ QString rankText(const QJsonValue &value)
     return pieces.isEmpty() ? QString() : pieces.last();
 }
 
-// The ids of the objects an answer names, by kind, for one fetch of each kind.
-ImportResult<bool> prefetchAnswer(const QJsonArray &issueArray, IssueImportCache &cache)
+ImportResult<bool> prefetchAnswer(const AnswerIds &ids, IssueImportCache &cache)
 {
-    QList<qint64> issues, comments, worklogs, attachments, links;
-    auto collect = [](QList<qint64> &ids, const QJsonArray &array) {
-        for (const QJsonValue &element : array) {
-            if (auto id = decimalId(element.toObject().value(QLatin1String("id"))))
-                ids.append(*id);
-        }
-    };
-    for (const QJsonValue &element : issueArray) {
-        const QJsonObject issue = element.toObject();
-        if (auto id = numberOrDecimalId(issue.value(QLatin1String("id"))))
-            issues.append(*id);
-        const QJsonObject fields = issue.value(QLatin1String("fields")).toObject();
-        collect(issues, fields.value(QLatin1String("subtasks")).toArray());
-        if (auto parent = decimalId(valueAt(fields, {QLatin1String("parent"), QLatin1String("id")})))
-            issues.append(*parent);
-        const QJsonArray issueLinks = fields.value(QLatin1String("issuelinks")).toArray();
-        collect(links, issueLinks);
-        for (const QJsonValue &link : issueLinks) {
-            for (QLatin1String end : {QLatin1String("outwardIssue"), QLatin1String("inwardIssue")}) {
-                if (auto id = decimalId(valueAt(link.toObject(), {end, QLatin1String("id")})))
-                    issues.append(*id);
-            }
-        }
-        collect(comments, arrayAt(issue, {QLatin1String("renderedFields"), QLatin1String("comment"),
-                                          QLatin1String("comments")})
-                               .value_or(QJsonArray()));
-        collect(worklogs, arrayAt(fields, {QLatin1String("worklog"), QLatin1String("worklogs")}).value_or(QJsonArray()));
-        collect(attachments, fields.value(QLatin1String("attachment")).toArray());
-    }
-    auto prefetched = cache.prefetch<Issue>(issues);
+    auto prefetched = cache.prefetch<Issue>(ids.issues);
     if (prefetched)
-        prefetched = cache.prefetch<ZuvoComment>(comments);
+        prefetched = cache.prefetch<ZuvoComment>(ids.comments);
     if (prefetched)
-        prefetched = cache.prefetch<Worklog>(worklogs);
+        prefetched = cache.prefetch<Worklog>(ids.worklogs);
     if (prefetched)
-        prefetched = cache.prefetch<Attachment>(attachments);
+        prefetched = cache.prefetch<Attachment>(ids.attachments);
     if (prefetched)
-        prefetched = cache.prefetch<IssueLink>(links);
+        prefetched = cache.prefetch<IssueLink>(ids.links);
     return prefetched;
 }
 
@@ -128,14 +98,15 @@ ImportResult<bool> prefetchAnswer(const QJsonArray &issueArray, IssueImportCache
 ImportResult<QList<Issue *>> Issue::parseDetailedJSON(const QJsonArray &issueArray,
                                                       const QString &sprintCustomFieldKey,
                                                       const QString &rankCustomFieldKey,
-                                                      ManagedObjectContext &context)
+                                                      ManagedObjectContext &context,
+                                                      const AnswerIds *named)
 {
     QList<Issue *> result;
     result.reserve(issueArray.size());
     // The import's fetches read one snapshot of the store, in one read transaction.
     ManagedObjectContext::ReadScope readScope(context);
     IssueImportCache cache(context);
-    auto prefetched = prefetchAnswer(issueArray, cache);
+    auto prefetched = prefetchAnswer(named ? *named : idsNamedBy(issueArray), cache);
     if (!prefetched)
         return prefetched.error();
     for (const QJsonValue &element : issueArray) {
@@ -155,6 +126,41 @@ ImportResult<QList<Issue *>> Issue::parseDetailedJSON(const QJsonArray &issueArr
         result.append(issue.value());
     }
     return result;
+}
+
+AnswerIds Issue::idsNamedBy(const QJsonArray &issueArray)
+{
+    AnswerIds ids;
+    auto collect = [](QList<qint64> &into, const QJsonArray &array) {
+        for (const QJsonValue &element : array) {
+            if (auto id = decimalId(element.toObject().value(QLatin1String("id"))))
+                into.append(*id);
+        }
+    };
+    for (const QJsonValue &element : issueArray) {
+        const QJsonObject issue = element.toObject();
+        if (auto id = numberOrDecimalId(issue.value(QLatin1String("id"))))
+            ids.issues.append(*id);
+        const QJsonObject fields = issue.value(kFields).toObject();
+        collect(ids.issues, fields.value(QLatin1String("subtasks")).toArray());
+        if (auto parent = decimalId(valueAt(fields, {QLatin1String("parent"), QLatin1String("id")})))
+            ids.issues.append(*parent);
+        const QJsonArray issueLinks = fields.value(QLatin1String("issuelinks")).toArray();
+        collect(ids.links, issueLinks);
+        for (const QJsonValue &link : issueLinks) {
+            for (QLatin1String end : {QLatin1String("outwardIssue"), QLatin1String("inwardIssue")}) {
+                if (auto id = decimalId(valueAt(link.toObject(), {end, QLatin1String("id")})))
+                    ids.issues.append(*id);
+            }
+        }
+        collect(ids.comments, arrayAt(issue, {QLatin1String("renderedFields"), QLatin1String("comment"),
+                                              QLatin1String("comments")})
+                                  .value_or(QJsonArray()));
+        collect(ids.worklogs,
+                arrayAt(fields, {QLatin1String("worklog"), QLatin1String("worklogs")}).value_or(QJsonArray()));
+        collect(ids.attachments, fields.value(QLatin1String("attachment")).toArray());
+    }
+    return ids;
 }
 
 namespace {

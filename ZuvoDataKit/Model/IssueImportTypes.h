@@ -16,6 +16,17 @@ class CustomField;
 class Issue;
 class ZuvoComment;
 
+// The ids of the issues, comments, work logs, attachments and links that the issues of an
+// answer name, each kind fetched at once by the import.
+struct AnswerIds
+{
+    QList<qint64> issues;
+    QList<qint64> comments;
+    QList<qint64> worklogs;
+    QList<qint64> attachments;
+    QList<qint64> links;
+};
+
 template <>
 Issue *CloudPrefix<Issue>::updateWithLightDictionary(const QJsonObject &dictionary,
                                                      ManagedObjectContext &context) const;

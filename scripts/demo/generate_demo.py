@@ -206,15 +206,7 @@ def png(path, size, colour, round_shape):
                 pixel = (40, 40, 44) if border else (int(r * shade), int(g * shade), int(b * shade))
                 row += bytes(pixel + (255,))
         rows.append(bytes(row))
-    raw = b"".join(rows)
-
-    def chunk(kind, data):
-        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
-
-    data = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 6, 0, 0, 0))
-    data += chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b"")
-    with open(os.path.join(HERE, path), "wb") as f:
-        f.write(data)
+    write_png(path, w, h, b"".join(rows))
 
 
 def hex_colour(text):

@@ -344,6 +344,14 @@ QJsonArray copiesOfOneIssue(const QJsonObject &model, int copies)
     return result;
 }
 
+QJsonArray firstOf(const QJsonArray &array, int count)
+{
+    QJsonArray part;
+    for (int i = 0; i < count; ++i)
+        part.append(array[i]);
+    return part;
+}
+
 } // namespace
 
 TEST_F(SearchAnswerImportTest, IssuesOfOneAnswerShareWhatTheyName)
@@ -418,10 +426,7 @@ TEST_F(SearchAnswerImportTest, ALaterIssueOfTheAnswerWithOtherMetadataUpdatesThe
 
     for (int upTo : {2, 3}) {
         SCOPED_TRACE(upTo);
-        QJsonArray part;
-        for (int i = 0; i < upTo; ++i)
-            part.append(copies[i]);
-        auto imported = Issue::parseDetailedJSON(part, {}, {}, context());
+        auto imported = Issue::parseDetailedJSON(firstOf(copies, upTo), {}, {}, context());
         ASSERT_TRUE(imported.ok()) << imported.error().description().toStdString();
         Issue *issue = imported.value().first();
         auto fields = valueOf(CustomField::findAll(issue->issueType(), issue->project(), false, true, context()));
@@ -466,10 +471,7 @@ TEST_F(SearchAnswerImportTest, SharedObjectsFollowTheLastReadingOfTheAnswer)
 
     for (int upTo : {2, 3}) {
         SCOPED_TRACE(upTo);
-        QJsonArray part;
-        for (int i = 0; i < upTo; ++i)
-            part.append(copies[i]);
-        auto imported = Issue::parseDetailedJSON(part, sprintKey, {}, context());
+        auto imported = Issue::parseDetailedJSON(firstOf(copies, upTo), sprintKey, {}, context());
         ASSERT_TRUE(imported.ok()) << imported.error().description().toStdString();
         const Issue *issue = imported.value().first();
         const bool secondLast = upTo == 2;

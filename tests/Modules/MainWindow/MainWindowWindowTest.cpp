@@ -19,9 +19,13 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPushButton>
 #include <QTest>
 #include <QToolBar>
+#include <QToolButton>
+
+#include <algorithm>
 
 namespace {
 
@@ -387,3 +391,29 @@ TEST_F(MainWindowWindowTest, ClosingTheWindowReleasesExactlyItsController)
 }
 
 } // namespace
+
+// A disabled segment's text is drawn faint, not in the enabled text colour.
+TEST(ViewTypeControlLook, ADisabledSegmentReadsFainterThanAnEnabledOne)
+{
+    ViewTypeControl control;
+    control.resize(control.sizeHint());
+    auto *backlog = control.findChild<QToolButton *>(QStringLiteral("Toolbar.viewType.backlog"));
+    ASSERT_TRUE(backlog);
+    auto darkest = [backlog] {
+        // Drawn over white: a widget that is not shown grabs with a clear background.
+        const QPixmap grabbed = backlog->grab();
+        QImage image(grabbed.size(), QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        QPainter(&image).drawPixmap(0, 0, grabbed);
+        int least = 255;
+        for (int y = 3; y < image.height() - 3; ++y)
+            for (int x = 3; x < image.width() - 3; ++x)
+                least = std::min(least, qGray(image.pixel(x, y)));
+        return least;
+    };
+    control.setSegmentEnabled(1, true);
+    const int enabled = darkest();
+    control.setSegmentEnabled(1, false);
+    const int disabled = darkest();
+    EXPECT_GT(disabled - enabled, 60) << "enabled " << enabled << ", disabled " << disabled;
+}

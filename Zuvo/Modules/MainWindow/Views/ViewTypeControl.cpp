@@ -41,7 +41,8 @@ ViewTypeControl::ViewTypeControl(QWidget *parent)
 
 void ViewTypeControl::applyAppearance()
 {
-    // The selected segment in the accent colour, in both palettes.
+    // The selected segment in the accent colour, in both palettes; the disabled text keeps
+    // its transparency (a plain #RRGGBB name would drop it and read as enabled).
     const QPalette colours = palette();
     const QColor accent = Appearance::color(Appearance::Color::jiraBlue, colours);
     const QColor border = Appearance::color(Appearance::Color::border, colours);
@@ -55,7 +56,7 @@ void ViewTypeControl::applyAppearance()
         "QToolButton:checked { background: %3; color: white; border-color: %3; }"
         "QToolButton:disabled { color: %4; }"
         "QToolButton:checked:disabled { background: %1; color: %4; }")
-                      .arg(border.name(), text.name(), accent.name(), disabled.name()));
+                      .arg(border.name(), text.name(), accent.name(), disabled.name(QColor::HexArgb)));
 }
 
 void ViewTypeControl::changeEvent(QEvent *event)

@@ -39,7 +39,7 @@ QString row(const QString &name, const QString &value)
     if (value.isEmpty())
         return {};
     return QStringLiteral("<tr><td style='padding:3px 14px 3px 0; color:%1'>%2</td><td style='padding:3px 0'>%3</td></tr>")
-        .arg(Appearance::color(Appearance::Color::textSecondary).name(), name.toHtmlEscaped(), value);
+        .arg(Appearance::color(Appearance::Color::textSecondary).name(QColor::HexArgb), name.toHtmlEscaped(), value);
 }
 
 QString nameOf(const User *user)
@@ -112,7 +112,7 @@ void IssueDetailStandIn::rebuild()
         return;
     }
     const Issue *issue = m_issue;
-    const QString secondary = Appearance::color(Appearance::Color::textSecondary).name();
+    const QString secondary = Appearance::color(Appearance::Color::textSecondary).name(QColor::HexArgb);
     QString html = QStringLiteral("<div style='color:%1; font-size:12px'>%2 &nbsp;·&nbsp; %3</div>")
                        .arg(secondary, issue->issueType() ? issue->issueType()->name().toHtmlEscaped() : QString(),
                            issue->key().toHtmlEscaped());

@@ -25,8 +25,6 @@ namespace ImportReaders {
 
 template<class T> using Imported = Result<QList<T *>, ZuvoDataKitError>;
 
-Imported<Issue> detailedIssues(const QJsonArray &issues, const QString &sprintCustomFieldKey,
-    const QString &rankCustomFieldKey, ManagedObjectContext &context);
 // The issues of one search page in detail, with the page's sprint field and the given rank
 // field. When the import fails the context's unsaved changes are rolled back.
 Imported<Issue> searchPageIssues(

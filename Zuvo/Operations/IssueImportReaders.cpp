@@ -8,12 +8,6 @@
 
 namespace ImportReaders {
 
-Imported<Issue> detailedIssues(const QJsonArray &issues, const QString &sprintCustomFieldKey,
-    const QString &rankCustomFieldKey, ManagedObjectContext &context)
-{
-    return Issue::parseDetailedJSON(issues, sprintCustomFieldKey, rankCustomFieldKey, context);
-}
-
 Imported<Issue> searchPageIssues(
     const IssueSearchPage &page, const QString &rankCustomFieldKey, ManagedObjectContext &context)
 {

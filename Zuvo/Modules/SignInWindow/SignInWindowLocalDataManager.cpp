@@ -16,36 +16,33 @@ SignInWindowLocalDataManager::SignInWindowLocalDataManager(std::shared_ptr<Keych
 Account *SignInWindowLocalDataManager::createAccount(User *user, const QString &webProtocol,
     const QString &domain, const QNetworkCookie &cookie, AccountType type)
 {
-    ManagedObjectContext *context = mainManagedObjectContext();
-    if (!context || !m_keychain)
-        return nullptr;
-    Server *server = Accounts::createServer(webProtocol, domain, *context);
-    note(server);
-    const DataKitResult<Account *> account
-        = Accounts::create(user, server, cookie, type, *context, *m_keychain);
-    if (!account) {
-        qCWarning(zuvoLog).noquote() << QStringLiteral("The cookie account could not be created:")
-                                     << account.error().description();
-        return nullptr;
-    }
-    note(account.value());
-    m_createdAccounts.append(account.value());
-    queueSave();
-    return account.value();
+    return createAccount(webProtocol, domain, QStringLiteral("cookie"),
+        [&](Server *server, ManagedObjectContext &context, KeychainStore &keychain) {
+            return Accounts::create(user, server, cookie, type, context, keychain);
+        });
 }
 
 Account *SignInWindowLocalDataManager::createAccount(User *user, const QString &webProtocol,
     const QString &domain, const QString &username, const QString &password, AccountType type)
+{
+    return createAccount(webProtocol, domain, QStringLiteral("Basic"),
+        [&](Server *server, ManagedObjectContext &context, KeychainStore &keychain) {
+            return Accounts::create(user, server, username, password, type, context, keychain);
+        });
+}
+
+// The account's server, then the account itself; both are noted as made by this sign-in.
+Account *SignInWindowLocalDataManager::createAccount(const QString &webProtocol, const QString &domain,
+    const QString &kind, const AccountMaker &make)
 {
     ManagedObjectContext *context = mainManagedObjectContext();
     if (!context || !m_keychain)
         return nullptr;
     Server *server = Accounts::createServer(webProtocol, domain, *context);
     note(server);
-    const DataKitResult<Account *> account
-        = Accounts::create(user, server, username, password, type, *context, *m_keychain);
+    const DataKitResult<Account *> account = make(server, *context, *m_keychain);
     if (!account) {
-        qCWarning(zuvoLog).noquote() << QStringLiteral("The Basic account could not be created:")
+        qCWarning(zuvoLog).noquote() << QStringLiteral("The %1 account could not be created:").arg(kind)
                                      << account.error().description();
         return nullptr;
     }

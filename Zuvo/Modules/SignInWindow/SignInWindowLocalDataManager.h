@@ -2,15 +2,18 @@
 
 #include "Modules/SignInWindow/SignInWindowProtocols.h"
 #include "Store/CoreDataStackService.h"
+#include "Support/ZuvoDataKitError.h"
 
 #include <QList>
 #include <QPointer>
 
+#include <functional>
 #include <memory>
 
 class KeychainStore;
 class ManagedObject;
 class ManagedObjectContext;
+class Server;
 
 // Creates the stored server and account of a sign-in in the main context, and deletes them
 // again, with the account's keychain items, when the sign-in fails. It remembers only what
@@ -31,6 +34,10 @@ public:
     void keepCreatedObjects() override;
 
 private:
+    using AccountMaker
+        = std::function<DataKitResult<Account *>(Server *server, ManagedObjectContext &context, KeychainStore &keychain)>;
+    Account *createAccount(const QString &webProtocol, const QString &domain, const QString &kind,
+        const AccountMaker &make);
     void note(ManagedObject *object);
     // Queued on the main context: saves it on the next turn of the event loop, when it
     // still exists and has changes. A failed save is logged.

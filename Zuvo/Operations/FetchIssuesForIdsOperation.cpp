@@ -10,6 +10,22 @@
 
 #include <QThreadPool>
 
+namespace {
+// The threads that decode and free search pages. Few and always the same: each thread
+// that allocates a page's many small blocks keeps a heap of its own, and memory freed
+// there is seldom given back, so every extra thread would hold a page's worth for good.
+// Two keep up with the site; the pool lives as long as the process, as the global one does.
+QThreadPool &pageThreads()
+{
+    static QThreadPool *pool = [] {
+        auto *threads = new QThreadPool;
+        threads->setMaxThreadCount(2);
+        return threads;
+    }();
+    return *pool;
+}
+} // namespace
+
 FetchIssuesForIdsOperation::FetchIssuesForIdsOperation(MainViewSyncOperation syncOperation,
     JiraAPIClientProtocol &jiraAPIClient, qint64 boardId, ManagedObjectContext *workerContext,
     Progress progress, Completion completion)
@@ -43,7 +59,7 @@ void FetchIssuesForIdsOperation::fetchIssues(const PageRequest &request)
                 return;
             if (self->isCancelled())
                 return self->finishCancelled();
-            QThreadPool::globalInstance()->start([self, request, answer = std::move(answer)]() mutable {
+            pageThreads().start([self, request, answer = std::move(answer)]() mutable {
                 ArrivedPage arrived { request, std::move(answer), std::nullopt };
                 if (!arrived.answer.error && arrived.answer.data) {
                     arrived.page = IssueSearchPage::read(*arrived.answer.data);
@@ -93,7 +109,7 @@ void FetchIssuesForIdsOperation::releasePage(ArrivedPage &done)
 {
     m_asked.removeOne(done.request);
     if (done.page)
-        QThreadPool::globalInstance()->start([page = std::move(*done.page)] { Q_UNUSED(page); });
+        pageThreads().start([page = std::move(*done.page)] { Q_UNUSED(page); });
     done.page.reset();
 }
 

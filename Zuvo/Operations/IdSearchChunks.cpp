@@ -14,7 +14,11 @@ qsizetype IdSearchChunks::chunkCount() const
 
 QString IdSearchChunks::query(qsizetype chunk) const
 {
-    return JqlText::idList(m_ids.mid(chunk * maximumIds, maximumIds)) + m_ordering;
+    if (chunk != m_queryChunk) {
+        m_query = JqlText::idList(m_ids.mid(chunk * maximumIds, maximumIds)) + m_ordering;
+        m_queryChunk = chunk;
+    }
+    return m_query;
 }
 
 qsizetype IdSearchChunks::idsIn(qsizetype chunk) const

@@ -62,4 +62,7 @@ private:
     QString m_ordering;
     qsizetype m_chunk = 0;
     qint64 m_doneBefore = 0; // matches of the chunks already read
+    // The last query written: every page of a chunk sends the same thousand ids.
+    mutable qsizetype m_queryChunk = -1;
+    mutable QString m_query;
 };

@@ -64,6 +64,9 @@ PersistenceResult<void> StoreConnection::open(const QString &path, int busyTimeo
     // The setting is per connection: in WAL mode NORMAL syncs at checkpoints, not at every
     // commit, and a commit still survives a crash of the program.
     sqlite3_exec(m_db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+    // Checkpoints after 32 MB of log rather than 4: an import rewrites the same index
+    // pages at every commit, and a longer log copies each of them back once per checkpoint.
+    sqlite3_exec(m_db, "PRAGMA wal_autocheckpoint=8000", nullptr, nullptr, nullptr);
     return {};
 }
 

@@ -12,6 +12,8 @@
 #include <QMap>
 #include <QSet>
 
+#include <algorithm>
+
 using namespace JSONValue;
 
 namespace {
@@ -125,15 +127,20 @@ ImportResult<QList<CustomField *>> CustomField::parseMetaJSON(const QJsonObject 
 {
     if (!issueType || !project)
         return QList<CustomField *>();
+    // An import running on the context knows the fields of the screens it has met; only the
+    // keys it does not know are fetched. Issues of one answer mostly repeat one screen's
+    // metadata as it stands: then the fields read from it last are the answer.
+    IssueImportCache *cache = IssueImportCache::active(context);
+    const IssueImportCache::Screen screen { issueType, project, isCreateMeta, isEditMeta };
+    if (cache) {
+        if (auto fields = cache->screenReadBefore(screen, metaFieldDictionary))
+            return *fields;
+    }
     const QMap<QString, MetaField> fields = metaFields(metaFieldDictionary);
     if (fields.isEmpty())
         return QList<CustomField *>();
 
-    // An import running on the context knows the fields of the screens it has met; only the
-    // keys it does not know are fetched.
-    IssueImportCache *cache = IssueImportCache::active(context);
-    QHash<QString, IssueImportCache::KnownField> *known
-        = cache ? &cache->fields({ issueType, project, isCreateMeta, isEditMeta }) : nullptr;
+    QHash<QString, IssueImportCache::KnownField> *known = cache ? &cache->fields(screen) : nullptr;
     auto stored = ModelFetch::knownOrFetched<CustomField>(
         fields.keys(),
         [known](const QString &key) -> std::optional<CustomField *> {
@@ -171,10 +178,12 @@ ImportResult<QList<CustomField *>> CustomField::parseMetaJSON(const QJsonObject 
         if (found == fields.constEnd())
             continue;
         const MetaField &meta = *found;
-        // The same entry read for the same field earlier in this import changes nothing.
+        // The same entry read for the same field earlier in this import changes nothing,
+        // unless the field changed since.
         if (known) {
             const auto seen = known->constFind(field->key());
-            if (seen != known->constEnd() && seen->field == field && seen->entry == meta.entry)
+            if (seen != known->constEnd() && seen->field == field && seen->stamp == field->changeStamp()
+                && seen->entry == meta.entry)
                 continue;
         }
         const QJsonObject *entry = &meta.entry;
@@ -215,7 +224,15 @@ ImportResult<QList<CustomField *>> CustomField::parseMetaJSON(const QJsonObject 
         field->setItems(meta.items);
         field->setSystem(meta.system);
         if (known && !field->key().isNull())
-            known->insert(field->key(), { field, meta.entry });
+            known->insert(field->key(), { field, meta.entry, field->changeStamp() });
+    }
+    // Noted in the order a second reading finds them: all known, in the store's order.
+    if (cache && std::all_of(result.cbegin(), result.cend(), [&fields](const CustomField *field) {
+            return fields.contains(field->key());
+        })) {
+        QList<CustomField *> inStoreOrder = result;
+        std::sort(inStoreOrder.begin(), inStoreOrder.end(), ModelFetch::inStoreOrder);
+        cache->noteScreenRead(screen, metaFieldDictionary, inStoreOrder);
     }
     return result;
 }

@@ -1,6 +1,7 @@
 #include "Model/IssueImportCache.h"
 
 #include "Model/Attachment.h"
+#include "Model/CustomField.h"
 #include "Model/Epic.h"
 #include "Model/Issue.h"
 #include "Model/IssueComponent.h"
@@ -104,6 +105,32 @@ void IssueImportCache::noteRead(const ManagedObject *object, const QString &text
 {
     if (IssueImportCache *cache = object ? active(*object->managedObjectContext()) : nullptr)
         cache->m_textReadings[&object->entity()].insert(text, { object, object->changeStamp() });
+}
+
+std::optional<QList<CustomField *>> IssueImportCache::screenReadBefore(
+    const Screen &screen, const QJsonObject &dictionary) const
+{
+    const auto it = m_screenReadings.constFind(screen);
+    if (it == m_screenReadings.constEnd())
+        return std::nullopt;
+    for (qsizetype i = 0; i < it->fields.size(); ++i) {
+        const CustomField *field = it->fields[i];
+        if (field->isDeleted() || field->changeStamp() != it->stamps[i])
+            return std::nullopt;
+    }
+    if (it->dictionary != dictionary)
+        return std::nullopt;
+    return it->fields;
+}
+
+void IssueImportCache::noteScreenRead(const Screen &screen, const QJsonObject &dictionary,
+                                      const QList<CustomField *> &fields)
+{
+    ScreenReading reading { dictionary, fields, {} };
+    reading.stamps.reserve(fields.size());
+    for (const CustomField *field : fields)
+        reading.stamps.append(field->changeStamp());
+    m_screenReadings.insert(screen, std::move(reading));
 }
 
 std::optional<ManagedObject *> IssueImportCache::lookup(const EntityDescription &entity, qint64 id) const

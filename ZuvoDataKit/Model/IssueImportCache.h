@@ -132,13 +132,18 @@ public:
             return qHashMulti(seed, screen.issueType, screen.project, screen.isCreateMeta, screen.isEditMeta);
         }
     };
-    // With each field, the metadata entry it was last read from.
+    // With each field, the metadata entry it was last read from and its change stamp then.
     struct KnownField
     {
         CustomField *field = nullptr;
         QJsonObject entry;
+        quint32 stamp = 0;
     };
     QHash<QString, KnownField> &fields(const Screen &screen) { return m_fields[screen]; }
+    // The fields last read for the screen, when that reading was of an equal metadata
+    // dictionary and none of the fields changed since: reading it again would change nothing.
+    std::optional<QList<CustomField *>> screenReadBefore(const Screen &screen, const QJsonObject &dictionary) const;
+    void noteScreenRead(const Screen &screen, const QJsonObject &dictionary, const QList<CustomField *> &fields);
 
     // The options of a field found or made during the import, by id.
     QHash<qint64, ManagedObject *> &options(const CustomField *field) { return m_options[field]; }
@@ -155,6 +160,13 @@ private:
     QHash<const EntityDescription *, QHash<qint64, ManagedObject *>> m_known;
     QHash<const EntityDescription *, QHash<QString, ManagedObject *>> m_byText;
     QHash<Screen, QHash<QString, KnownField>> m_fields;
+    struct ScreenReading
+    {
+        QJsonObject dictionary;
+        QList<CustomField *> fields;
+        QList<quint32> stamps;
+    };
+    QHash<Screen, ScreenReading> m_screenReadings;
     QHash<const CustomField *, QHash<qint64, ManagedObject *>> m_options;
     struct Reading
     {

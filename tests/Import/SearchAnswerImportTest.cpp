@@ -22,6 +22,7 @@
 #include "Model/CustomFieldValue.h"
 #include "Model/Issue.h"
 #include "Model/IssueComponent.h"
+#include "Model/IssueImportCache.h"
 #include "Model/IssueLink.h"
 #include "Model/IssueLinkType.h"
 #include "Model/IssueTransition.h"
@@ -484,4 +485,40 @@ TEST_F(SearchAnswerImportTest, SharedObjectsFollowTheLastReadingOfTheAnswer)
         EXPECT_EQ(issue->issueType()->name(), secondLast ? QStringLiteral("Feature") : QStringLiteral("Story"));
         EXPECT_EQ(issue->sprint()->name(), secondLast ? QStringLiteral("Sprint Two") : QStringLiteral("SAM Sprint 2"));
     }
+}
+
+TEST_F(SearchAnswerImportTest, AScreenReadAgainFromEqualMetadataFollowsItWhenAFieldChangedMeanwhile)
+{
+    const QJsonObject answer = fixture(QStringLiteral("search_detailed.json")).object();
+    const QJsonObject issueObject = answer.value(QLatin1String("issues")).toArray().first().toObject();
+    auto imported = Issue::parseDetailedJSON(copiesOfOneIssue(issueObject, 1), {}, {}, context());
+    ASSERT_TRUE(imported.ok()) << imported.error().description().toStdString();
+    Issue *issue = imported.value().first();
+    const QJsonObject editFields
+        = issueObject.value(QLatin1String("editmeta")).toObject().value(QLatin1String("fields")).toObject();
+
+    // One import reads the screen three times from the same metadata; between the second
+    // and the third a field is renamed and loses its operations, as another reader could do.
+    IssueImportCache cache(context());
+    auto read = [&] {
+        auto fields = CustomField::parseMetaJSON(editFields, issue->issueType(), issue->project(), false, true,
+                                                 context());
+        EXPECT_TRUE(fields.ok());
+        return fields.ok() ? fields.value() : QList<CustomField *>();
+    };
+    const QList<CustomField *> first = read();
+    const QList<CustomField *> second = read();
+    EXPECT_EQ(second, first);
+    ASSERT_EQ(first.size(), editFields.size());
+    CustomField *field = first.first();
+    const QString name = field->name();
+    const QString operations = field->operations();
+    ASSERT_FALSE(name.isEmpty());
+    ASSERT_FALSE(operations.isEmpty());
+    field->setName(QStringLiteral("Renamed meanwhile"));
+    field->setOperations(QString());
+    const QList<CustomField *> third = read();
+    EXPECT_EQ(QSet<CustomField *>(third.cbegin(), third.cend()), QSet<CustomField *>(first.cbegin(), first.cend()));
+    EXPECT_EQ(field->name(), name);
+    EXPECT_EQ(field->operations(), operations);
 }

@@ -8,7 +8,8 @@
 //
 // The update path (BM_UpdateSearchAnswer) imports the same answer again into the store of
 // the first import, reopened, as every later synchronisation does. Goal: within 3 times
-// the parse as well.
+// the parse as well. BM_ReadDecodedAnswer times the store worker's part of a page's import
+// alone, with and without what the decoding threads read beforehand.
 
 #include "Model/Issue.h"
 #include "Model/ZuvoModel.h"
@@ -197,5 +198,52 @@ void BM_UpdateSearchAnswer(benchmark::State &state)
     ratios.report(state);
 }
 BENCHMARK(BM_UpdateSearchAnswer)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+
+} // namespace
+
+namespace {
+
+// The store worker's part of an import as the board's fetch runs it: the answer decoded and
+// its ids read beforehand (on the decoding threads there); with /1 also the issues' own
+// values and work logs. Nothing is saved. read_cpu_ms: the worker thread's processor time.
+void BM_ReadDecodedAnswer(benchmark::State &state)
+{
+    const QJsonArray issues
+        = QJsonDocument::fromJson(answerBytes()).object().value(QLatin1String("issues")).toArray();
+    const AnswerReading full = Issue::readAnswer(issues);
+    const AnswerReading idsOnly { full.ids, {} };
+    const AnswerReading &reading = state.range(0) != 0 ? full : idsOnly;
+    qint64 cpu = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QTemporaryDir dir;
+        auto container = openStore(dir);
+        if (!container) {
+            state.SkipWithError("the store does not open");
+            return;
+        }
+        ManagedObjectContext &context = *container->backgroundContext();
+        state.ResumeTiming();
+        bool ok = false;
+        context.performAndWait([&] {
+            const qint64 start = threadCpuNanoseconds();
+            auto imported = Issue::parseDetailedJSON(issues, QStringLiteral("customfield_10005"),
+                                                     QStringLiteral("customfield_10009"), context, &reading);
+            ok = imported.ok() && imported.value().size() == kIssues;
+            cpu += threadCpuNanoseconds() - start;
+            context.rollback();
+        });
+        if (!ok) {
+            state.SkipWithError("the import failed");
+            return;
+        }
+        state.PauseTiming();
+        container.reset();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * kIssues);
+    state.counters["read_cpu_ms"] = double(cpu) / 1e6 / double(state.iterations());
+}
+BENCHMARK(BM_ReadDecodedAnswer)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(8)->UseRealTime();
 
 } // namespace

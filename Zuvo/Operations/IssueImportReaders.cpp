@@ -11,7 +11,7 @@ namespace ImportReaders {
 Imported<Issue> searchPageIssues(
     const IssueSearchPage &page, const QString &rankCustomFieldKey, ManagedObjectContext &context)
 {
-    auto imported = Issue::parseDetailedJSON(page.issues, page.sprintKey, rankCustomFieldKey, context, &page.namedIds);
+    auto imported = Issue::parseDetailedJSON(page.issues, page.sprintKey, rankCustomFieldKey, context, &page.reading);
     if (!imported)
         context.rollback();
     return imported;

@@ -20,7 +20,7 @@ std::optional<IssueSearchPage> IssueSearchPage::read(const QByteArray &body)
     // Cloud's token-paged search has no offsets; a classic answer may still say "isLast".
     page.tokenPaging = json->contains(QStringLiteral("nextPageToken"))
         || (!json->contains(QStringLiteral("startAt")) && json->contains(QStringLiteral("isLast")));
-    page.namedIds = Issue::idsNamedBy(page.issues);
+    page.reading = Issue::readAnswer(page.issues);
     page.sprintKey = page.sprintCustomFieldKey();
     return page;
 }

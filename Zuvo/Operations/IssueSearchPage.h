@@ -28,7 +28,7 @@ struct IssueSearchPage
     QString nextPageToken;
     bool isLast = false; // said so by the answer (cloud)
     bool tokenPaging = false; // the answer pages by token
-    AnswerIds namedIds;       // what the issues name, read with the page
+    AnswerReading reading;    // what the issues say without the store, read with the page
     QString sprintKey;        // sprintCustomFieldKey(), read with the page
 
     // Null when the body is not a JSON object whose "issues" is an array of objects.

@@ -16,21 +16,24 @@ public:
     // Imports the "issues" of a search answer in their order: each issue is found by id
     // or made, then refreshed from its object. The keys name the sprint and rank fields of
     // the answer's "schema" (null when it has none). A store error stops the import.
-    // `named`, when given, holds idsNamedBy(issueArray), read beforehand.
+    // `read`, when given, holds readAnswer(issueArray), read beforehand.
     static ImportResult<QList<Issue *>> parseDetailedJSON(const QJsonArray &issueArray,
                                                           const QString &sprintCustomFieldKey,
                                                           const QString &rankCustomFieldKey,
                                                           ManagedObjectContext &context,
-                                                          const AnswerIds *named = nullptr);
-    // The ids of what the issues of a search answer name, read from the answer alone: the
-    // thread that decoded the answer can read them while the store imports another.
+                                                          const AnswerReading *read = nullptr);
+    // What the issues of a search answer say without the store, read from the answer alone:
+    // the thread that decoded the answer can read it while the store imports another.
+    static AnswerReading readAnswer(const QJsonArray &issueArray);
     static AnswerIds idsNamedBy(const QJsonArray &issueArray);
     // Replaces rather than merges: a missing value clears its attribute, a missing array
-    // empties its relationship, and the issue's transitions are made anew.
+    // empties its relationship, and the issue's transitions are made anew. `own`, when
+    // given, holds IssueOwnValues::read(issueDictionary), read beforehand.
     ImportResult<Issue *> updateWithDetailedDictionary(const QJsonObject &issueDictionary,
                                                        const QString &sprintCustomFieldKey,
                                                        const QString &rankCustomFieldKey,
-                                                       ManagedObjectContext &context);
+                                                       ManagedObjectContext &context,
+                                                       const IssueOwnValues *own = nullptr);
 
     // A new issue with only its id (or key) set, not being created.
     static Issue *create(qint64 id, ManagedObjectContext &context);

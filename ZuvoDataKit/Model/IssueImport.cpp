@@ -99,18 +99,19 @@ ImportResult<QList<Issue *>> Issue::parseDetailedJSON(const QJsonArray &issueArr
                                                       const QString &sprintCustomFieldKey,
                                                       const QString &rankCustomFieldKey,
                                                       ManagedObjectContext &context,
-                                                      const AnswerIds *named)
+                                                      const AnswerReading *read)
 {
     QList<Issue *> result;
     result.reserve(issueArray.size());
     // The import's fetches read one snapshot of the store, in one read transaction.
     ManagedObjectContext::ReadScope readScope(context);
     IssueImportCache cache(context);
-    auto prefetched = prefetchAnswer(named ? *named : idsNamedBy(issueArray), cache);
+    auto prefetched = prefetchAnswer(read ? read->ids : idsNamedBy(issueArray), cache);
     if (!prefetched)
         return prefetched.error();
-    for (const QJsonValue &element : issueArray) {
-        const QJsonObject dictionary = element.toObject();
+    const bool ownValuesRead = read && read->ownValues.size() == issueArray.size();
+    for (qsizetype index = 0; index < issueArray.size(); ++index) {
+        const QJsonObject dictionary = issueArray.at(index).toObject();
         auto id = numberOrDecimalId(dictionary.value(QLatin1String("id")));
         if (!id) {
             qCInfo(zuvoLog, "Issue: no id");
@@ -120,12 +121,65 @@ ImportResult<QList<Issue *>> Issue::parseDetailedJSON(const QJsonArray &issueArr
         if (!issue)
             return issue.error();
         auto updated = issue.value()->updateWithDetailedDictionary(dictionary, sprintCustomFieldKey,
-                                                                   rankCustomFieldKey, context);
+                                                                   rankCustomFieldKey, context,
+                                                                   ownValuesRead ? &read->ownValues[index] : nullptr);
         if (!updated)
             return updated.error();
         result.append(issue.value());
     }
     return result;
+}
+
+AnswerReading Issue::readAnswer(const QJsonArray &issueArray)
+{
+    AnswerReading reading { idsNamedBy(issueArray), {} };
+    reading.ownValues.reserve(issueArray.size());
+    for (const QJsonValue &element : issueArray)
+        reading.ownValues.append(IssueOwnValues::read(element.toObject()));
+    return reading;
+}
+
+IssueOwnValues IssueOwnValues::read(const QJsonObject &issue)
+{
+    const QJsonObject fields = JSONValue::object(issue.value(kFields)).value_or(QJsonObject());
+    const QJsonObject rendered = issue.value(QLatin1String("renderedFields")).toObject();
+    IssueOwnValues own;
+    const QJsonValue key = issue.value(QLatin1String("key"));
+    if (key.isString())
+        own.key = key.toString();
+    own.createdAt = dateTimeAt(fields, QLatin1String("created"));
+    own.updatedAt = dateTimeAt(fields, QLatin1String("updated"));
+    own.lastViewed = dateTimeAt(fields, QLatin1String("lastViewed"));
+    own.dueDate = JSONValue::date(fields.value(QLatin1String("duedate"))).value_or(QDateTime());
+    own.resolutionDate = dateTimeAt(fields, QLatin1String("resolutiondate"));
+    own.explanation = text(fields.value(QLatin1String("description")));
+    own.explanationHTML = text(rendered.value(QLatin1String("description")));
+    own.summary = text(fields.value(QLatin1String("summary")));
+    own.isFlagged = isImpediment(fields);
+    const QJsonObject watches = fields.value(QLatin1String("watches")).toObject();
+    own.isWatching = flag(watches.value(QLatin1String("isWatching")));
+    own.watchCount = integer(watches.value(QLatin1String("watchCount"))).value_or(0);
+    const QJsonObject votes = fields.value(QLatin1String("votes")).toObject();
+    own.voteCount = integer(votes.value(QLatin1String("votes"))).value_or(0);
+    own.hasVoted = flag(votes.value(QLatin1String("hasVoted")));
+    // Jira writes "workratio"; "workRatio" is read where the lower-case key is absent.
+    QJsonValue workRatio = fields.value(QLatin1String("workratio"));
+    if (!integer(workRatio))
+        workRatio = fields.value(QLatin1String("workRatio"));
+    own.workRatio = integer(workRatio).value_or(0);
+    own.environment = text(fields.value(QLatin1String("environment")));
+    own.labels = JSONValue::arrayOfStrings(fields.value(QLatin1String("labels")));
+    own.isSubtask = flagAt(fields, {QLatin1String("issuetype"), QLatin1String("subtask")});
+    const QJsonObject timetracking = fields.value(QLatin1String("timetracking")).toObject();
+    own.originalEstimate = text(timetracking.value(QLatin1String("originalEstimate")));
+    own.remainingEstimate = text(timetracking.value(QLatin1String("remainingEstimate")));
+    own.timeSpent = text(timetracking.value(QLatin1String("timeSpent")));
+    own.originalEstimateSeconds = integer(timetracking.value(QLatin1String("originalEstimateSeconds"))).value_or(0);
+    own.remainingEstimateSeconds = integer(timetracking.value(QLatin1String("remainingEstimateSeconds"))).value_or(0);
+    own.timeSpentSeconds = integer(timetracking.value(QLatin1String("timeSpentSeconds"))).value_or(0);
+    own.worklogs = Worklog::read(
+        arrayAt(fields, {QLatin1String("worklog"), QLatin1String("worklogs")}).value_or(QJsonArray()));
+    return own;
 }
 
 AnswerIds Issue::idsNamedBy(const QJsonArray &issueArray)
@@ -268,23 +322,26 @@ QJsonArray arrayOrEmpty(const QJsonObject &object, std::initializer_list<QLatin1
 ImportResult<Issue *> Issue::updateWithDetailedDictionary(const QJsonObject &issueDictionary,
                                                           const QString &sprintCustomFieldKey,
                                                           const QString &rankCustomFieldKey,
-                                                          ManagedObjectContext &context)
+                                                          ManagedObjectContext &context,
+                                                          const IssueOwnValues *ownRead)
 {
     const auto fieldsObject = JSONValue::object(issueDictionary.value(kFields));
     const QJsonObject fields = fieldsObject.value_or(QJsonObject());
     const QJsonObject rendered = issueDictionary.value(QLatin1String("renderedFields")).toObject();
     const std::function<ImportResult<User *>(const QJsonObject &)> readUser
         = [&context](const QJsonObject &object) { return IssueImportCache::parseUser(object, context); };
+    std::optional<IssueOwnValues> readHere;
+    const IssueOwnValues &own = ownRead ? *ownRead : readHere.emplace(IssueOwnValues::read(issueDictionary));
 
     if (auto id = decimalId(issueDictionary.value(QLatin1String("id"))))
         setId(*id);
     SET_FROM(readObject(fields, QLatin1String("assignee"), readUser), setAssignee);
     setLastSync(secondsSinceReferenceDate());
-    setCreatedAt(dateTimeAt(fields, QLatin1String("created")));
-    setUpdatedAt(dateTimeAt(fields, QLatin1String("updated")));
-    setLastViewed(dateTimeAt(fields, QLatin1String("lastViewed")));
-    setDueDate(JSONValue::date(fields.value(QLatin1String("duedate"))).value_or(QDateTime()));
-    setResolutionDate(dateTimeAt(fields, QLatin1String("resolutiondate")));
+    setCreatedAt(own.createdAt);
+    setUpdatedAt(own.updatedAt);
+    setLastViewed(own.lastViewed);
+    setDueDate(own.dueDate);
+    setResolutionDate(own.resolutionDate);
 
     // Comments: the rendered list decides which comments the issue has.
     if (auto renderedComments = arrayAt(rendered, {QLatin1String("comment"), QLatin1String("comments")})) {
@@ -296,45 +353,38 @@ ImportResult<Issue *> Issue::updateWithDetailedDictionary(const QJsonObject &iss
         setComments({});
     }
 
-    QJsonValue key = issueDictionary.value(QLatin1String("key"));
-    if (key.isString())
-        setKey(key.toString());
-    setExplanation(text(fields.value(QLatin1String("description"))));
-    setExplanationHTML(text(rendered.value(QLatin1String("description"))));
+    if (own.key)
+        setKey(*own.key);
+    setExplanation(own.explanation);
+    setExplanationHTML(own.explanationHTML);
     SET_SET_FROM(Attachment::parseJSON(arrayOrEmpty(fields, {QLatin1String("attachment")}), context), setAttachments);
-    setSummary(text(fields.value(QLatin1String("summary"))));
-    setIsFlagged(isImpediment(fields));
-    const QJsonObject watches = fields.value(QLatin1String("watches")).toObject();
-    setIsWatching(flag(watches.value(QLatin1String("isWatching"))));
-    setWatchCount(integer(watches.value(QLatin1String("watchCount"))).value_or(0));
-    const QJsonObject votes = fields.value(QLatin1String("votes")).toObject();
-    setVoteCount(integer(votes.value(QLatin1String("votes"))).value_or(0));
-    setHasVoted(flag(votes.value(QLatin1String("hasVoted"))));
-    // Jira writes "workratio"; "workRatio" is read where the lower-case key is absent.
-    QJsonValue workRatio = fields.value(QLatin1String("workratio"));
-    if (!integer(workRatio))
-        workRatio = fields.value(QLatin1String("workRatio"));
-    setWorkRatio(integer(workRatio).value_or(0));
+    setSummary(own.summary);
+    setIsFlagged(own.isFlagged);
+    setIsWatching(own.isWatching);
+    setWatchCount(own.watchCount);
+    setVoteCount(own.voteCount);
+    setHasVoted(own.hasVoted);
+    setWorkRatio(own.workRatio);
     SET_FROM(readObject<Priority>(fields, QLatin1String("priority"),
                                   [&context](const QJsonObject &o) { return Priority::parseJSON(o, context); }),
              setPriority);
     SET_FROM(readObject<Status>(fields, QLatin1String("status"),
                                 [&context](const QJsonObject &o) { return Status::parseJSON(o, context); }),
              setStatus);
-    setEnvironment(text(fields.value(QLatin1String("environment"))));
+    setEnvironment(own.environment);
     SET_SET_FROM(IssueComponent::parseJSON(arrayOrEmpty(fields, {QLatin1String("components")}), context),
                  setComponents);
 
     // Labels: no "fields" empties them; "fields" without a list of texts keeps them.
     if (!fieldsObject) {
         setLabels({});
-    } else if (auto names = JSONValue::arrayOfStrings(fields.value(QLatin1String("labels")))) {
-        SET_SET_FROM(Label::parseJSON(*names, context), setLabels);
+    } else if (own.labels) {
+        SET_SET_FROM(Label::parseJSON(*own.labels, context), setLabels);
     }
 
     SET_FROM(readObject(fields, QLatin1String("reporter"), readUser), setReporter);
     SET_FROM(readObject(fields, QLatin1String("creator"), readUser), setCreator);
-    setIsSubtask(flagAt(fields, {QLatin1String("issuetype"), QLatin1String("subtask")}));
+    setIsSubtask(own.isSubtask);
     SET_SET_FROM(subtasksOf(arrayOrEmpty(fields, {QLatin1String("subtasks")}), context), setSubtasks);
     SET_SET_FROM(Version::parseJSON(arrayOrEmpty(fields, {QLatin1String("fixVersions")}), context), setFixVersions);
     SET_SET_FROM(Version::parseJSON(arrayOrEmpty(fields, {QLatin1String("versions")}), context), setAffectedVersions);
@@ -401,15 +451,12 @@ ImportResult<Issue *> Issue::updateWithDetailedDictionary(const QJsonObject &iss
             return read.error();
     }
 
-    const QJsonObject timetracking = fields.value(QLatin1String("timetracking")).toObject();
-    setOriginalEstimate(text(timetracking.value(QLatin1String("originalEstimate"))));
-    setRemainingEstimate(text(timetracking.value(QLatin1String("remainingEstimate"))));
-    setTimeSpent(text(timetracking.value(QLatin1String("timeSpent"))));
-    setOriginalEstimateSeconds(integer(timetracking.value(QLatin1String("originalEstimateSeconds"))).value_or(0));
-    setRemainingEstimateSeconds(integer(timetracking.value(QLatin1String("remainingEstimateSeconds"))).value_or(0));
-    setTimeSpentSeconds(integer(timetracking.value(QLatin1String("timeSpentSeconds"))).value_or(0));
-    SET_SET_FROM(Worklog::parseJSON(arrayOrEmpty(fields, {QLatin1String("worklog"), QLatin1String("worklogs")}),
-                                    context),
-                 setWorklogs);
+    setOriginalEstimate(own.originalEstimate);
+    setRemainingEstimate(own.remainingEstimate);
+    setTimeSpent(own.timeSpent);
+    setOriginalEstimateSeconds(own.originalEstimateSeconds);
+    setRemainingEstimateSeconds(own.remainingEstimateSeconds);
+    setTimeSpentSeconds(own.timeSpentSeconds);
+    SET_SET_FROM(Worklog::parseJSON(own.worklogs, context), setWorklogs);
     return this;
 }

@@ -5,8 +5,11 @@
 #include "Model/CloudPrefix.h"
 #include "Model/ImportError.h"
 
+#include <QDateTime>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QStringList>
 #include <QUrl>
 
 #include <optional>
@@ -25,6 +28,59 @@ struct AnswerIds
     QList<qint64> worklogs;
     QList<qint64> attachments;
     QList<qint64> links;
+};
+
+// A work log entry as its object says, read without the store.
+struct WorklogValues
+{
+    std::optional<qint64> id;
+    // Set when the object has the date as a text (one that does not parse: an invalid date).
+    std::optional<QDateTime> created, updated, started;
+    QString timeSpent;
+    qint64 timeSpentSeconds = 0;
+    QString comment;
+    std::optional<QString> authorKey; // the author's account id or user key
+    std::optional<qint64> issueId;
+};
+
+// The entries of a work log array that have an id, in their order; an id met again takes
+// the later entry.
+struct WorklogsValues
+{
+    QList<qint64> order;
+    QHash<qint64, WorklogValues> byId;
+};
+
+// What a detailed issue says of its own attributes and work logs, read from its object alone
+// (no store is needed), so that it can be read on the thread that decodes the answer.
+struct IssueOwnValues
+{
+    std::optional<QString> key; // when a text
+    QDateTime createdAt, updatedAt, lastViewed, dueDate, resolutionDate;
+    QString explanation, explanationHTML, summary, environment;
+    bool isFlagged = false;
+    bool isWatching = false;
+    bool hasVoted = false;
+    bool isSubtask = false;
+    qint64 watchCount = 0;
+    qint64 voteCount = 0;
+    qint64 workRatio = 0;
+    QString originalEstimate, remainingEstimate, timeSpent;
+    qint64 originalEstimateSeconds = 0;
+    qint64 remainingEstimateSeconds = 0;
+    qint64 timeSpentSeconds = 0;
+    std::optional<QStringList> labels; // when a list of texts
+    WorklogsValues worklogs;           // of "worklog" → "worklogs"
+
+    static IssueOwnValues read(const QJsonObject &issue);
+};
+
+// What an answer's issues say without the store: the ids they name and, element by element
+// of the "issues" array, their own values.
+struct AnswerReading
+{
+    AnswerIds ids;
+    QList<IssueOwnValues> ownValues;
 };
 
 template <>

@@ -15,39 +15,79 @@ Worklog *Worklog::create(qint64 id, ManagedObjectContext &context)
 
 ImportResult<Worklog *> Worklog::create(const QJsonObject &dictionary, ManagedObjectContext &context)
 {
-    auto id = decimalId(dictionary.value(QLatin1String("id")));
-    if (!id)
+    const WorklogValues values = read(dictionary);
+    if (!values.id)
         return ImportError::parsing();
-    Worklog *worklog = create(*id, context);
-    auto filled = worklog->parseJSON(dictionary, context);
+    Worklog *worklog = create(*values.id, context);
+    auto filled = worklog->parseJSON(values, context);
     if (!filled)
         return filled.error();
     return worklog;
 }
 
-// A text: its date, or none when it does not parse. A missing or mistyped key keeps
-// what is stored.
-template <class Setter>
-static void setDate(const QJsonObject &dictionary, QLatin1String key, Setter set)
+// A text: its date, or an invalid one when it does not parse. A missing or mistyped key
+// keeps what is stored.
+static std::optional<QDateTime> dateIn(const QJsonObject &dictionary, QLatin1String key)
 {
-    QJsonValue value = dictionary.value(key);
-    if (value.isString())
-        set(JSONValue::dateTime(value.toString()).value_or(QDateTime()));
+    const QJsonValue value = dictionary.value(key);
+    if (!value.isString())
+        return std::nullopt;
+    return JSONValue::dateTime(value.toString()).value_or(QDateTime());
+}
+
+WorklogValues Worklog::read(const QJsonObject &dictionary)
+{
+    WorklogValues values;
+    values.id = decimalId(dictionary.value(QLatin1String("id")));
+    values.created = dateIn(dictionary, QLatin1String("created"));
+    values.updated = dateIn(dictionary, QLatin1String("updated"));
+    values.started = dateIn(dictionary, QLatin1String("started"));
+    values.timeSpent = text(dictionary.value(QLatin1String("timeSpent")));
+    values.timeSpentSeconds = integer(dictionary.value(QLatin1String("timeSpentSeconds"))).value_or(0);
+    values.comment = text(dictionary.value(QLatin1String("comment")));
+    if (auto author = objectAt(dictionary, {QLatin1String("author")}))
+        values.authorKey = User::identityKey(*author);
+    values.issueId = decimalId(dictionary.value(QLatin1String("issue")));
+    return values;
+}
+
+WorklogsValues Worklog::read(const QJsonArray &worklogsArray)
+{
+    WorklogsValues worklogs;
+    for (const QJsonValue &element : worklogsArray) {
+        if (!element.isObject())
+            continue;
+        WorklogValues values = read(element.toObject());
+        if (!values.id)
+            continue;
+        const qint64 id = *values.id;
+        if (!worklogs.byId.contains(id))
+            worklogs.order.append(id);
+        worklogs.byId.insert(id, std::move(values));
+    }
+    return worklogs;
 }
 
 ImportResult<bool> Worklog::parseJSON(const QJsonObject &dictionary, ManagedObjectContext &context)
 {
-    setDate(dictionary, QLatin1String("created"), [this](const QDateTime &d) { setCreated(d); });
-    setDate(dictionary, QLatin1String("updated"), [this](const QDateTime &d) { setLastUpdate(d); });
-    setDate(dictionary, QLatin1String("started"), [this](const QDateTime &d) { setStarted(d); });
-    setTimeSpent(text(dictionary.value(QLatin1String("timeSpent"))));
-    setTimeSpentSeconds(integer(dictionary.value(QLatin1String("timeSpentSeconds"))).value_or(0));
-    setComment(text(dictionary.value(QLatin1String("comment"))));
+    return parseJSON(read(dictionary), context);
+}
+
+ImportResult<bool> Worklog::parseJSON(const WorklogValues &values, ManagedObjectContext &context)
+{
+    if (values.created)
+        setCreated(*values.created);
+    if (values.updated)
+        setLastUpdate(*values.updated);
+    if (values.started)
+        setStarted(*values.started);
+    setTimeSpent(values.timeSpent);
+    setTimeSpentSeconds(values.timeSpentSeconds);
+    setComment(values.comment);
 
     User *author = nullptr;
-    auto authorObject = objectAt(dictionary, {QLatin1String("author")});
-    if (auto identity = authorObject ? User::identityKey(*authorObject) : std::nullopt) {
-        auto found = IssueImportCache::findUser(*identity, context);
+    if (values.authorKey) {
+        auto found = IssueImportCache::findUser(*values.authorKey, context);
         if (!found)
             return found.error();
         author = found.value();
@@ -55,8 +95,8 @@ ImportResult<bool> Worklog::parseJSON(const QJsonObject &dictionary, ManagedObje
     setAuthor(author);
 
     Issue *issue = nullptr;
-    if (auto issueId = decimalId(dictionary.value(QLatin1String("issue")))) {
-        auto found = Issue::find(*issueId, context);
+    if (values.issueId) {
+        auto found = Issue::find(*values.issueId, context);
         if (!found)
             return found.error();
         issue = found.value();
@@ -67,23 +107,28 @@ ImportResult<bool> Worklog::parseJSON(const QJsonObject &dictionary, ManagedObje
 
 ImportResult<QList<Worklog *>> Worklog::parseJSON(const QJsonArray &worklogsArray, ManagedObjectContext &context)
 {
-    const auto keyed = ModelFetch::keyById(objects(worklogsArray), JSONValue::IdForm::DecimalString);
-    if (keyed.order.isEmpty())
+    return parseJSON(read(worklogsArray), context);
+}
+
+ImportResult<QList<Worklog *>> Worklog::parseJSON(const WorklogsValues &worklogs, ManagedObjectContext &context)
+{
+    if (worklogs.order.isEmpty())
         return QList<Worklog *>();
-    auto stored = find(keyed.order, context);
+    auto stored = find(worklogs.order, context);
     if (!stored)
         return stored.error();
     QList<Worklog *> result = stored.value();
     QSet<qint64> found;
     for (Worklog *worklog : result)
         found.insert(worklog->id());
-    for (qint64 id : keyed.order) {
+    for (qint64 id : worklogs.order) {
         if (found.contains(id))
             continue;
-        auto created = create(keyed.elements.value(id), context);
-        if (!created)
-            return created.error();
-        result.append(created.value());
+        Worklog *worklog = create(id, context);
+        auto filled = worklog->parseJSON(worklogs.byId.value(id), context);
+        if (!filled)
+            return filled.error();
+        result.append(worklog);
     }
     return result;
 }

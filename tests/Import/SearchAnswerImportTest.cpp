@@ -522,3 +522,65 @@ TEST_F(SearchAnswerImportTest, AScreenReadAgainFromEqualMetadataFollowsItWhenAFi
     EXPECT_EQ(field->name(), name);
     EXPECT_EQ(field->operations(), operations);
 }
+
+TEST_F(SearchAnswerImportTest, AnAnswerReadBeforehandImportsAsTheAnswerReadDuringTheImport)
+{
+    // The recorded issues after an element that is no issue, and one issue without "fields".
+    const QJsonObject answer = fixture(QStringLiteral("search_detailed.json")).object();
+    QJsonArray issues = answer.value(QLatin1String("issues")).toArray();
+    issues.prepend(42);
+    issues.append(QJsonObject{{QStringLiteral("id"), QStringLiteral("10999")}, {QStringLiteral("key"), QStringLiteral("SAM-99")}});
+    const QString sprintKey = schemaKey(answer, QStringLiteral("com.pyxis.greenhopper.jira:gh-sprint"));
+    const QString rankKey = QStringLiteral("customfield_10009");
+
+    const AnswerReading reading = Issue::readAnswer(issues);
+    auto readBefore = Issue::parseDetailedJSON(issues, sprintKey, rankKey, context(), &reading);
+    ASSERT_TRUE(readBefore.ok()) << readBefore.error().description().toStdString();
+
+    QTemporaryDir otherDir;
+    PersistentContainer other(zuvoModel(), otherDir.filePath(QStringLiteral("Zuvo.sqlite")));
+    ASSERT_TRUE(other.load().ok());
+    auto readDuring = Issue::parseDetailedJSON(issues, sprintKey, rankKey, *other.viewContext());
+    ASSERT_TRUE(readDuring.ok()) << readDuring.error().description().toStdString();
+
+    ASSERT_EQ(readBefore.value().size(), issues.size() - 1);
+    ASSERT_EQ(readDuring.value().size(), readBefore.value().size());
+    auto expectSameValues = [](const ManagedObject *before, const ManagedObject *during) {
+        const EntityDescription &entity = before->entity();
+        for (qsizetype a = 0; a < entity.attributes.size(); ++a) {
+            if (entity.attributes[a].name == QLatin1String("lastSync"))
+                continue;
+            EXPECT_EQ(before->primitiveValue(int(a)), during->primitiveValue(int(a)))
+                << entity.name.toStdString() << "." << entity.attributes[a].name.toStdString();
+        }
+    };
+    auto byId = [](const QSet<Worklog *> &set) {
+        QList<Worklog *> list(set.cbegin(), set.cend());
+        std::sort(list.begin(), list.end(), [](const Worklog *a, const Worklog *b) { return a->id() < b->id(); });
+        return list;
+    };
+    for (qsizetype i = 0; i < readBefore.value().size(); ++i) {
+        const Issue *before = readBefore.value()[i];
+        const Issue *during = readDuring.value()[i];
+        SCOPED_TRACE(before->key().toStdString());
+        expectSameValues(before, during);
+        const QList<Worklog *> worklogsBefore = byId(before->worklogs());
+        const QList<Worklog *> worklogsDuring = byId(during->worklogs());
+        ASSERT_EQ(worklogsBefore.size(), worklogsDuring.size());
+        for (qsizetype w = 0; w < worklogsBefore.size(); ++w) {
+            expectSameValues(worklogsBefore[w], worklogsDuring[w]);
+            EXPECT_EQ(bool(worklogsBefore[w]->author()), bool(worklogsDuring[w]->author()));
+        }
+        QStringList labelsBefore, labelsDuring;
+        for (const Label *label : before->labels())
+            labelsBefore.append(label->name());
+        for (const Label *label : during->labels())
+            labelsDuring.append(label->name());
+        labelsBefore.sort();
+        labelsDuring.sort();
+        EXPECT_EQ(labelsBefore, labelsDuring);
+    }
+    EXPECT_FALSE(readBefore.value().first()->summary().isEmpty());
+    EXPECT_FALSE(readBefore.value().first()->labels().isEmpty());
+    EXPECT_FALSE(readBefore.value().first()->worklogs().isEmpty());
+}

@@ -179,6 +179,11 @@ IssueOwnValues IssueOwnValues::read(const QJsonObject &issue)
     own.timeSpentSeconds = integer(timetracking.value(QLatin1String("timeSpentSeconds"))).value_or(0);
     own.worklogs = Worklog::read(
         arrayAt(fields, {QLatin1String("worklog"), QLatin1String("worklogs")}).value_or(QJsonArray()));
+    if (auto renderedComments = arrayAt(rendered, {QLatin1String("comment"), QLatin1String("comments")})) {
+        own.comments = ZuvoComment::read(
+            *renderedComments,
+            arrayAt(fields, {QLatin1String("comment"), QLatin1String("comments")}).value_or(QJsonArray()));
+    }
     return own;
 }
 
@@ -344,14 +349,10 @@ ImportResult<Issue *> Issue::updateWithDetailedDictionary(const QJsonObject &iss
     setResolutionDate(own.resolutionDate);
 
     // Comments: the rendered list decides which comments the issue has.
-    if (auto renderedComments = arrayAt(rendered, {QLatin1String("comment"), QLatin1String("comments")})) {
-        SET_SET_FROM(ZuvoComment::parseJSON(*renderedComments,
-                                            arrayOrEmpty(fields, {QLatin1String("comment"), QLatin1String("comments")}),
-                                            context),
-                     setComments);
-    } else {
+    if (own.comments)
+        SET_SET_FROM(ZuvoComment::parseJSON(*own.comments, context), setComments);
+    else
         setComments({});
-    }
 
     if (own.key)
         setKey(*own.key);

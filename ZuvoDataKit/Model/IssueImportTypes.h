@@ -51,7 +51,28 @@ struct WorklogsValues
     QHash<qint64, WorklogValues> byId;
 };
 
-// What a detailed issue says of its own attributes and work logs, read from its object alone
+// A comment as its rendered object, and the raw object with the same id, say; read without
+// the store.
+struct CommentValues
+{
+    std::optional<qint64> id;
+    std::optional<QString> body, created; // of the rendered object, when texts
+    QString url, updated;                 // of the rendered object
+    QJsonObject author;                   // of the rendered object, when an object
+    std::optional<QString> authorKey;     // its account id or user key
+    bool hasRaw = false;                  // a raw object has the same id
+    QString rawCreated, rawUpdated;
+};
+
+// The comments of a rendered list that have an id, in its order (an id met again takes the
+// later entry), each with the raw entry of its id.
+struct CommentsValues
+{
+    QList<qint64> order;
+    QHash<qint64, CommentValues> byId;
+};
+
+// What a detailed issue says of its own attributes, work logs and comments, read from its object alone
 // (no store is needed), so that it can be read on the thread that decodes the answer.
 struct IssueOwnValues
 {
@@ -71,6 +92,9 @@ struct IssueOwnValues
     qint64 timeSpentSeconds = 0;
     std::optional<QStringList> labels; // when a list of texts
     WorklogsValues worklogs;           // of "worklog" → "worklogs"
+    // Of "renderedFields" → "comment" → "comments" and "fields" → "comment" → "comments";
+    // none when the rendered list is missing.
+    std::optional<CommentsValues> comments;
 
     static IssueOwnValues read(const QJsonObject &issue);
 };

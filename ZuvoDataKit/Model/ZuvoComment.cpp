@@ -9,63 +9,119 @@ using namespace IssueJson;
 
 // The comment's author: the stored user with its account id or user key, or one made
 // from the author object (none when that object is refused).
-static ImportResult<User *> authorOf(const QJsonObject &dictionary, ManagedObjectContext &context)
+static ImportResult<User *> authorOf(const CommentValues &values, ManagedObjectContext &context)
 {
-    auto author = objectAt(dictionary, {QLatin1String("author")});
-    auto identity = author ? User::identityKey(*author) : std::nullopt;
-    if (!identity)
+    if (!values.authorKey)
         return static_cast<User *>(nullptr);
-    auto found = IssueImportCache::findUser(*identity, context);
+    auto found = IssueImportCache::findUser(*values.authorKey, context);
     if (!found || found.value())
         return found;
-    auto created = User::createDetailed(*author, context);
+    auto created = User::createDetailed(values.author, context);
     if (!created && isParsing(created.error()))
         return static_cast<User *>(nullptr);
     auto *cache = IssueImportCache::active(context);
     if (cache && created)
-        cache->rememberUser(*identity, created.value());
+        cache->rememberUser(*values.authorKey, created.value());
     return created;
+}
+
+// What one rendered comment object says.
+static CommentValues renderedValues(const QJsonObject &dictionary)
+{
+    CommentValues values;
+    values.id = decimalId(dictionary.value(QLatin1String("id")));
+    const QJsonValue body = dictionary.value(QLatin1String("body"));
+    if (body.isString())
+        values.body = text(body);
+    const QJsonValue created = dictionary.value(QLatin1String("created"));
+    if (created.isString())
+        values.created = created.toString();
+    values.url = text(dictionary.value(QLatin1String("self")));
+    values.updated = text(dictionary.value(QLatin1String("updated")));
+    if (auto author = objectAt(dictionary, {QLatin1String("author")})) {
+        values.author = *author;
+        values.authorKey = User::identityKey(*author);
+    }
+    return values;
 }
 
 ImportResult<ZuvoComment *> ZuvoComment::create(const QJsonObject &dictionary, ManagedObjectContext &context)
 {
-    auto id = decimalId(dictionary.value(QLatin1String("id")));
-    QJsonValue body = dictionary.value(QLatin1String("body"));
-    QJsonValue created = dictionary.value(QLatin1String("created"));
-    if (!id || !body.isString() || !created.isString())
+    return create(renderedValues(dictionary), context);
+}
+
+ImportResult<ZuvoComment *> ZuvoComment::create(const CommentValues &values, ManagedObjectContext &context)
+{
+    if (!values.id || !values.body || !values.created)
         return ImportError::parsing();
-    auto author = authorOf(dictionary, context);
+    auto author = authorOf(values, context);
     if (!author)
         return author.error();
-    ZuvoComment *comment = ModelFetch::insertWithId<ZuvoComment>(*id, context);
-    comment->setBody(body.toString());
-    comment->setUrl(text(dictionary.value(QLatin1String("self"))));
-    comment->setCreatedAt(created.toString());
-    comment->setUpdatedAt(text(dictionary.value(QLatin1String("updated"))));
+    ZuvoComment *comment = ModelFetch::insertWithId<ZuvoComment>(*values.id, context);
+    comment->setBody(*values.body);
+    comment->setUrl(values.url);
+    comment->setCreatedAt(*values.created);
+    comment->setUpdatedAt(values.updated);
     comment->setAuthor(author.value());
     return comment;
+}
+
+CommentsValues ZuvoComment::read(const QJsonArray &renderedCommentsArray, const QJsonArray &rawCommentsArray)
+{
+    CommentsValues comments;
+    for (const QJsonValue &element : renderedCommentsArray) {
+        if (!element.isObject())
+            continue;
+        CommentValues values = renderedValues(element.toObject());
+        if (!values.id)
+            continue;
+        const qint64 id = *values.id;
+        if (!comments.byId.contains(id))
+            comments.order.append(id);
+        comments.byId.insert(id, std::move(values));
+    }
+    if (comments.order.isEmpty())
+        return comments;
+    // The raw list gives the dates: of its entries with one id, the later one.
+    for (const QJsonValue &element : rawCommentsArray) {
+        if (!element.isObject())
+            continue;
+        const QJsonObject raw = element.toObject();
+        const auto id = decimalId(raw.value(QLatin1String("id")));
+        if (!id)
+            continue;
+        const auto values = comments.byId.find(*id);
+        if (values == comments.byId.end())
+            continue;
+        values->hasRaw = true;
+        values->rawCreated = text(raw.value(QLatin1String("created")));
+        values->rawUpdated = text(raw.value(QLatin1String("updated")));
+    }
+    return comments;
 }
 
 ImportResult<QList<ZuvoComment *>> ZuvoComment::parseJSON(const QJsonArray &renderedCommentsArray,
                                                           const QJsonArray &rawCommentsArray,
                                                           ManagedObjectContext &context)
 {
-    const auto rendered = ModelFetch::keyById(objects(renderedCommentsArray), JSONValue::IdForm::DecimalString);
-    if (rendered.order.isEmpty())
-        return QList<ZuvoComment *>();
-    const auto raw = ModelFetch::keyById(objects(rawCommentsArray), JSONValue::IdForm::DecimalString);
+    return parseJSON(read(renderedCommentsArray, rawCommentsArray), context);
+}
 
-    auto stored = find(rendered.order, context);
+ImportResult<QList<ZuvoComment *>> ZuvoComment::parseJSON(const CommentsValues &comments, ManagedObjectContext &context)
+{
+    if (comments.order.isEmpty())
+        return QList<ZuvoComment *>();
+    auto stored = find(comments.order, context);
     if (!stored)
         return stored.error();
     QList<ZuvoComment *> result = stored.value();
     QSet<qint64> found;
     for (ZuvoComment *comment : result)
         found.insert(comment->id());
-    for (qint64 id : rendered.order) {
+    for (qint64 id : comments.order) {
         if (found.contains(id))
             continue;
-        auto created = create(rendered.elements.value(id), context);
+        auto created = create(comments.byId.value(id), context);
         if (created)
             result.append(created.value());
         else if (!isParsing(created.error()))
@@ -73,11 +129,11 @@ ImportResult<QList<ZuvoComment *>> ZuvoComment::parseJSON(const QJsonArray &rend
     }
 
     for (ZuvoComment *comment : result) {
-        comment->setBody(text(rendered.elements.value(comment->id()).value(QLatin1String("body"))));
-        auto rawElement = raw.elements.constFind(comment->id());
-        if (rawElement != raw.elements.constEnd()) {
-            comment->setCreatedAt(text(rawElement->value(QLatin1String("created"))));
-            comment->setUpdatedAt(text(rawElement->value(QLatin1String("updated"))));
+        const auto values = comments.byId.constFind(comment->id());
+        comment->setBody(values == comments.byId.constEnd() ? QString() : values->body.value_or(QString()));
+        if (values != comments.byId.constEnd() && values->hasRaw) {
+            comment->setCreatedAt(values->rawCreated);
+            comment->setUpdatedAt(values->rawUpdated);
         }
     }
     return result;

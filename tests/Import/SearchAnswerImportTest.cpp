@@ -554,9 +554,9 @@ TEST_F(SearchAnswerImportTest, AnAnswerReadBeforehandImportsAsTheAnswerReadDurin
                 << entity.name.toStdString() << "." << entity.attributes[a].name.toStdString();
         }
     };
-    auto byId = [](const QSet<Worklog *> &set) {
-        QList<Worklog *> list(set.cbegin(), set.cend());
-        std::sort(list.begin(), list.end(), [](const Worklog *a, const Worklog *b) { return a->id() < b->id(); });
+    auto byId = [](const auto &set) {
+        QList<typename std::decay_t<decltype(set)>::value_type> list(set.cbegin(), set.cend());
+        std::sort(list.begin(), list.end(), [](const auto *a, const auto *b) { return a->id() < b->id(); });
         return list;
     };
     for (qsizetype i = 0; i < readBefore.value().size(); ++i) {
@@ -571,6 +571,14 @@ TEST_F(SearchAnswerImportTest, AnAnswerReadBeforehandImportsAsTheAnswerReadDurin
             expectSameValues(worklogsBefore[w], worklogsDuring[w]);
             EXPECT_EQ(bool(worklogsBefore[w]->author()), bool(worklogsDuring[w]->author()));
         }
+        const QList<ZuvoComment *> commentsBefore = byId(before->comments());
+        const QList<ZuvoComment *> commentsDuring = byId(during->comments());
+        ASSERT_EQ(commentsBefore.size(), commentsDuring.size());
+        for (qsizetype c = 0; c < commentsBefore.size(); ++c) {
+            expectSameValues(commentsBefore[c], commentsDuring[c]);
+            ASSERT_TRUE(commentsBefore[c]->author() && commentsDuring[c]->author());
+            expectSameValues(commentsBefore[c]->author(), commentsDuring[c]->author());
+        }
         QStringList labelsBefore, labelsDuring;
         for (const Label *label : before->labels())
             labelsBefore.append(label->name());
@@ -583,4 +591,5 @@ TEST_F(SearchAnswerImportTest, AnAnswerReadBeforehandImportsAsTheAnswerReadDurin
     EXPECT_FALSE(readBefore.value().first()->summary().isEmpty());
     EXPECT_FALSE(readBefore.value().first()->labels().isEmpty());
     EXPECT_FALSE(readBefore.value().first()->worklogs().isEmpty());
+    EXPECT_FALSE(readBefore.value().first()->comments().isEmpty());
 }

@@ -11,17 +11,29 @@
 #include <QThreadPool>
 
 namespace {
-// The threads that decode and free search pages. Few and always the same: each thread
-// that allocates a page's many small blocks keeps a heap of its own, and memory freed
-// there is seldom given back, so every extra thread would hold a page's worth for good.
-// Two keep up with the site; the pool lives as long as the process, as the global one does.
-QThreadPool &pageThreads()
+// A pool of the given number of threads, living as long as the process, as the global one does.
+QThreadPool *lastingPool(int threads)
 {
-    static QThreadPool *pool = [] {
-        auto *threads = new QThreadPool;
-        threads->setMaxThreadCount(2);
-        return threads;
-    }();
+    auto *pool = new QThreadPool;
+    pool->setMaxThreadCount(threads);
+    return pool;
+}
+
+// The threads that decode search pages. Few and always the same: each thread that
+// allocates a page's many small blocks keeps a heap of its own, and memory freed there is
+// seldom given back, so every extra thread would hold a page's worth for good. Two keep up
+// with the site.
+QThreadPool &decodingThreads()
+{
+    static QThreadPool *pool = lastingPool(2);
+    return *pool;
+}
+
+// The thread that frees imported pages, apart from the decoding ones so that a page to
+// decode never waits behind one to free. Freeing makes no heap of its own.
+QThreadPool &releasingThread()
+{
+    static QThreadPool *pool = lastingPool(1);
     return *pool;
 }
 } // namespace
@@ -59,7 +71,7 @@ void FetchIssuesForIdsOperation::fetchIssues(const PageRequest &request)
                 return;
             if (self->isCancelled())
                 return self->finishCancelled();
-            pageThreads().start([self, request, answer = std::move(answer)]() mutable {
+            decodingThreads().start([self, request, answer = std::move(answer)]() mutable {
                 ArrivedPage arrived { request, std::move(answer), std::nullopt };
                 if (!arrived.answer.error && arrived.answer.data) {
                     arrived.page = IssueSearchPage::read(*arrived.answer.data);
@@ -104,12 +116,12 @@ void FetchIssuesForIdsOperation::arrive(ArrivedPage arrived)
     }
 }
 
-// A decoded page is many small blocks: they are freed on a pool thread too.
+// A decoded page is many small blocks: they are freed off the worker thread too.
 void FetchIssuesForIdsOperation::releasePage(ArrivedPage &done)
 {
     m_asked.removeOne(done.request);
     if (done.page)
-        pageThreads().start([page = std::move(*done.page)] { Q_UNUSED(page); });
+        releasingThread().start([page = std::move(*done.page)] { Q_UNUSED(page); });
     done.page.reset();
 }
 

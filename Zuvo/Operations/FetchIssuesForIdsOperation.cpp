@@ -1,7 +1,9 @@
 #include "Operations/FetchIssuesForIdsOperation.h"
 
+#include "Accounts/AccountManagerService.h"
 #include "Model/Board.h"
 #include "Model/Issue.h"
+#include "NetworkKit/Request.h"
 #include "Operations/FetchColumnsIssueIdsOperation.h"
 #include "Operations/ImportReaders.h"
 #include "Operations/OperationErrors.h"
@@ -54,6 +56,15 @@ void FetchIssuesForIdsOperation::runInWorker()
     m_chunks = IdSearchChunks(ids, QStringLiteral(" ORDER BY Rank ASC"));
     m_expected = PageRequest {};
     fetchIssues(m_expected);
+    // Later pages are asked for on the first one's answer; the two after it are asked for
+    // now, on a guess that the site answers pages of the size asked for, so that it makes
+    // them while the first one travels and is decoded. A site that pages by token cannot
+    // be guessed ahead.
+    const auto manager = client().accountManager();
+    if (!manager || manager->currentAccountType() != AccountType::cloud) {
+        for (const SearchCursor &guess : m_chunks.guessesAtStart(Request::searchPageSize, 2))
+            fetchIssues(PageRequest { 0, guess });
+    }
 }
 
 // The page is decoded on a pool thread, so that decoding it and importing the page before

@@ -44,6 +44,17 @@ std::optional<IdSearchChunks::Guess> IdSearchChunks::guessAfter(
     return Guess { m_chunk + 1, SearchCursor {} };
 }
 
+QList<SearchCursor> IdSearchChunks::guessesAtStart(qint64 pageSize, int count) const
+{
+    QList<SearchCursor> guesses;
+    if (pageSize <= 0)
+        return guesses;
+    const qint64 end = idsIn(m_chunk) + (isLastChunk() ? pageSize : 0);
+    for (qint64 startAt = pageSize; startAt < end && guesses.size() < count; startAt += pageSize)
+        guesses.append(SearchCursor { startAt, {} });
+    return guesses;
+}
+
 std::optional<SearchCursor> IdSearchChunks::next(
     const IssueSearchPage &page, const SearchCursor &requested) const
 {

@@ -41,6 +41,10 @@ public:
         SearchCursor cursor;
     };
     std::optional<Guess> guessAfter(const IssueSearchPage &page, const SearchCursor &next, bool advanced) const;
+    // The pages after the current chunk's first, at most count of them, guessed before any
+    // answer tells the page size: pages of pageSize issues, up to the chunk's ids (the last
+    // chunk's empty page included).
+    QList<SearchCursor> guessesAtStart(qint64 pageSize, int count) const;
 
     // Where to read on after a page of the current chunk: its next page, or nothing when
     // the chunk is done. A chunk before the last is done once the page reaches the

@@ -353,7 +353,7 @@ RequestParameters Request::parameters() const
                              {QStringLiteral("startAt"), decimal(r.startAt)},
                              {QStringLiteral("fields"), QJsonArray{QStringLiteral("*all")}},
                              {QStringLiteral("expand"), QJsonArray::fromStringList(searchExpand())},
-                             {QStringLiteral("maxResults"), 150}});
+                             {QStringLiteral("maxResults"), searchPageSize}});
             },
             [](const Permissions &r) {
                 Query items{{QStringLiteral("permissions"), permissionList()}};
@@ -377,7 +377,7 @@ RequestParameters Request::parameters() const
                 QJsonObject object{{QStringLiteral("jql"), r.jql},
                                    {QStringLiteral("fields"), QJsonArray{QStringLiteral("*all")}},
                                    {QStringLiteral("expand"), searchExpand().join(u',')},
-                                   {QStringLiteral("maxResults"), 150}};
+                                   {QStringLiteral("maxResults"), searchPageSize}};
                 if (r.nextPageToken)
                     object.insert(QStringLiteral("nextPageToken"), *r.nextPageToken);
                 return body(object);

@@ -119,6 +119,8 @@ public:
         bool operator==(const ServerKanbanBoardMoveToBacklogOrToBoard &) const = default;
     };
     struct Events { qint64 startAt = 0; bool operator==(const Events &) const = default; };
+    // The issues a search page asks for; a site may answer with fewer.
+    static constexpr int searchPageSize = 150;
     struct Search { qint64 startAt = 0; QString jql; bool operator==(const Search &) const = default; };
     struct Permissions
     {

@@ -96,14 +96,16 @@ TEST_F(BoardSync, IssuesForManyIdsGoOutInChunksPagedInTurn)
     QList<qint64> all;
     for (qint64 id = 1; id <= 2300; ++id)
         all.append(id);
-    QList<qint64> found = all;
-    found.removeOne(1500);
-    client.answerJson(QStringLiteral("search"), searchPage(found.mid(0, 500), 0, 500, 1000));
-    client.answerJson(QStringLiteral("search"), searchPage(found.mid(500, 500), 500, 500, 1000));
-    client.answerJson(QStringLiteral("search"), searchPage(found.mid(1000, 500), 0, 500, 999));
-    client.answerJson(QStringLiteral("search"), searchPage(found.mid(1500, 499), 500, 500, 999));
-    client.answerJson(QStringLiteral("search"), searchPage(found.mid(1999), 0, 500, 300));
-    client.answerJson(QStringLiteral("search"), searchPage({}, 500, 500, 300));
+    // A site of 500 issues a page; issue 1500 is not found.
+    client.handle(QStringLiteral("search"), [](const FakeJiraClient::Call &call) {
+        const QString jql = call.arguments[0];
+        QList<qint64> found;
+        for (const QString &id : jql.mid(7, jql.indexOf(QLatin1Char(')')) - 7).split(QStringLiteral(", ")))
+            if (id.toLongLong() != 1500)
+                found.append(id.toLongLong());
+        const qint64 startAt = call.arguments[1].toLongLong();
+        return FakeJiraClient::Answer { searchPage(found.mid(startAt, 500), startAt, 500, found.size()), 200, {} };
+    });
     QList<std::pair<qint64, qint64>> progress;
     StepReport report;
     auto op = FetchIssuesForIdsOperation::create(
@@ -117,7 +119,7 @@ TEST_F(BoardSync, IssuesForManyIdsGoOutInChunksPagedInTurn)
     EXPECT_FALSE(report.error.has_value());
 
     const auto calls = client.calls(QStringLiteral("search"));
-    ASSERT_EQ(calls.size(), 6);
+    ASSERT_EQ(calls.size(), 8);
     QStringList sent; // "first id-last id @ startAt" of each request
     for (const auto &call : calls) {
         const QString jql = call.arguments[0];
@@ -127,8 +129,10 @@ TEST_F(BoardSync, IssuesForManyIdsGoOutInChunksPagedInTurn)
         EXPECT_LE(ids.size(), 1000);
         sent.append(ids.first() + QLatin1Char('-') + ids.last() + QStringLiteral(" @ ") + call.arguments[1]);
     }
+    // 150 and 300: guessed before the first answer told the page size, and dropped.
     EXPECT_EQ(sent,
-        (QStringList { QStringLiteral("1-1000 @ 0"), QStringLiteral("1-1000 @ 500"),
+        (QStringList { QStringLiteral("1-1000 @ 0"), QStringLiteral("1-1000 @ 150"), QStringLiteral("1-1000 @ 300"),
+            QStringLiteral("1-1000 @ 500"),
             QStringLiteral("1001-2000 @ 0"), QStringLiteral("1001-2000 @ 500"), QStringLiteral("2001-2300 @ 0"),
             QStringLiteral("2001-2300 @ 500") }));
     EXPECT_EQ(progress,
@@ -137,8 +141,9 @@ TEST_F(BoardSync, IssuesForManyIdsGoOutInChunksPagedInTurn)
     EXPECT_EQ(inWorker([&] { return workerBoard()->backlogCount(); }), 300);
 }
 
-// The two pages after the one imported are asked for early; when the later one comes in
-// first, it waits its turn: every page is imported once, in order, with its progress.
+// The two pages after the one imported are asked for early (the first two along with the
+// first page); when later ones come in first, they wait their turn: every page is imported
+// once, in order, with its progress.
 TEST_F(BoardSync, IssuesForIdsImportPagesInOrderWhateverOrderTheyComeIn)
 {
     QList<qint64> all;
@@ -157,10 +162,8 @@ TEST_F(BoardSync, IssuesForIdsImportPagesInOrderWhateverOrderTheyComeIn)
     op->setIssueIdsInBoardToFetch(all);
     client.setHolding(true);
     queue.addOperation(op);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return client.heldCount() == 1; }, 10000));
-    client.deliverHeldLastFirst(); // the first page
-    ASSERT_TRUE(QTest::qWaitFor([&] { return client.heldCount() == 2; }, 10000)) << "150 and 300 asked for";
-    client.deliverHeldLastFirst(); // 300 before 150
+    ASSERT_TRUE(QTest::qWaitFor([&] { return client.heldCount() == 3; }, 10000)) << "0, 150 and 300 asked for";
+    client.deliverHeldLastFirst(); // 300, then 150, then the first page
     client.setHolding(false);
     client.releaseHeld();
     ASSERT_TRUE(QTest::qWaitFor([&] { return op->isFinished(); }, 10000));
@@ -176,6 +179,41 @@ TEST_F(BoardSync, IssuesForIdsImportPagesInOrderWhateverOrderTheyComeIn)
     EXPECT_EQ(inWorker([&] { return workerContext()->count(FetchRequest(Issue::entityName())).valueOr(-1); }), 320);
 }
 
+// A cloud site pages by token: nothing is asked for on a guess, each page follows the
+// token of the one before.
+TEST_F(BoardSync, IssuesForIdsOnACloudSiteAskForEachPageByTheTokenBeforeIt)
+{
+    client.setAccountType(AccountType::cloud);
+    QList<qint64> all;
+    for (qint64 id = 1; id <= 320; ++id)
+        all.append(id);
+    const auto tokenPage = [&](qsizetype from, qsizetype count, const char *token) {
+        QJsonObject page = QJsonDocument::fromJson(searchPage(all.mid(from, count), 0, 150, std::nullopt)).object();
+        page.remove(QStringLiteral("startAt"));
+        page.remove(QStringLiteral("maxResults"));
+        if (token)
+            page.insert(QStringLiteral("nextPageToken"), QString::fromLatin1(token));
+        else
+            page.insert(QStringLiteral("isLast"), true);
+        return json(page);
+    };
+    client.answerJson(QStringLiteral("search"), tokenPage(0, 150, "b"));
+    client.answerJson(QStringLiteral("searchNextPage"), tokenPage(150, 150, "c"));
+    client.answerJson(QStringLiteral("searchNextPage"), tokenPage(300, 20, nullptr));
+    StepReport report;
+    auto op = FetchIssuesForIdsOperation::create(MainViewSyncOperation::issues, client, boardId,
+        workerContext(), nullptr, recordInto(report, MainViewSyncOperation::issues));
+    op->setIssueIdsInBoardToFetch(all);
+    run(op);
+    EXPECT_FALSE(report.error.has_value());
+    EXPECT_EQ(client.calls(QStringLiteral("search")).size(), 1);
+    QStringList tokens;
+    for (const auto &call : client.calls(QStringLiteral("searchNextPage")))
+        tokens.append(call.arguments[1]);
+    EXPECT_EQ(tokens, (QStringList { QStringLiteral("b"), QStringLiteral("c") }));
+    EXPECT_EQ(inWorker([&] { return workerContext()->count(FetchRequest(Issue::entityName())).valueOr(-1); }), 320);
+}
+
 TEST_F(BoardSync, IssuesForIdsErrorOnSecondPageKeepsColumnsAndBacklog)
 {
     Column *done = Column::insertNew(mainContext());
@@ -186,9 +224,13 @@ TEST_F(BoardSync, IssuesForIdsErrorOnSecondPageKeepsColumnsAndBacklog)
     done->addToIssues(placed);
     board->addToBacklog(placed);
     saveMain();
-    client.answerJson(QStringLiteral("search"), searchPage({ 1, 2 }, 0, 2, 4));
-    client.answerError(
-        QStringLiteral("search"), ZuvoDataKitError::custom(QStringLiteral("t"), QStringLiteral("down")));
+    // Pages of two: the first one comes, every later one fails.
+    client.handle(QStringLiteral("search"), [](const FakeJiraClient::Call &call) {
+        if (call.arguments[1] == QStringLiteral("0"))
+            return FakeJiraClient::Answer { searchPage({ 1, 2 }, 0, 2, 4), 200, {} };
+        return FakeJiraClient::Answer {
+            std::nullopt, 500, ZuvoDataKitError::custom(QStringLiteral("t"), QStringLiteral("down")) };
+    });
     StepReport report;
     auto op = FetchIssuesForIdsOperation::create(MainViewSyncOperation::issues, client, boardId,
         workerContext(), nullptr, recordInto(report, MainViewSyncOperation::issues));

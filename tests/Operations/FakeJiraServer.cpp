@@ -11,12 +11,31 @@ FakeJiraServer::FakeJiraServer(QObject *parent)
 
 FakeJiraServer::~FakeJiraServer()
 {
+    close();
+}
+
+void FakeJiraServer::close()
+{
     // The sockets are the server's children: close them before the buffers they report to go.
     const auto sockets = m_server.findChildren<QTcpSocket *>();
     for (QTcpSocket *socket : sockets) {
         socket->disconnect(this);
         delete socket;
     }
+    m_buffers.clear();
+    m_server.close();
+}
+
+QList<FakeJiraServer::Request> FakeJiraServer::requests() const
+{
+    QMutexLocker lock(&m_requestsMutex);
+    return m_requests;
+}
+
+void FakeJiraServer::clearRequests()
+{
+    QMutexLocker lock(&m_requestsMutex);
+    m_requests.clear();
 }
 
 bool FakeJiraServer::listen()
@@ -82,7 +101,10 @@ void FakeJiraServer::onReadyRead(QTcpSocket *socket)
         const QUrl url(QString::fromLatin1(requestLine.value(1)));
         request.path = url.path();
         request.query = QUrlQuery(url);
-        m_requests.append(request);
+        {
+            QMutexLocker lock(&m_requestsMutex);
+            m_requests.append(request);
+        }
         const bool keepAlive = request.headers.value("connection").toLower() != "close";
         answer(socket, request, keepAlive);
         if (!keepAlive)
@@ -107,6 +129,7 @@ void FakeJiraServer::answer(QTcpSocket *socket, const Request &request, bool kee
     head += keepAlive ? "Connection: keep-alive\r\n" : "Connection: close\r\n";
     head += "\r\n";
     socket->write(head + answer.body);
+    socket->flush(); // out at once, as a site sends what it has made
     if (!keepAlive)
         socket->disconnectFromHost();
 }

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QList>
+#include <QMutex>
 #include <QObject>
 #include <QString>
 #include <QTcpServer>
@@ -15,7 +16,8 @@ class QTcpSocket;
 // A small Jira on 127.0.0.1 speaking plain HTTP/1.1 (keep-alive, Content-Length
 // bodies). Each route answers one method and path; the handler sees the request and may
 // vary its answer by query or body (paging). Every request is recorded. Unknown routes
-// get 404 with a Jira error object.
+// get 404 with a Jira error object. The server may be moved to a thread of its own once
+// its routes are set; the log of requests may then be read from any thread.
 class FakeJiraServer : public QObject
 {
     Q_OBJECT
@@ -46,16 +48,19 @@ public:
     void route(const QByteArray &method, const QString &path, Handler handler);
     void route(const QByteArray &method, const QString &path, Answer answer);
 
-    const QList<Request> &requests() const { return m_requests; }
-    void clearRequests() { m_requests.clear(); }
+    QList<Request> requests() const;
+    void clearRequests();
+    // Closes every connection and the listening socket; called in the server's thread.
+    void close();
 
 private:
     void onNewConnection();
     void onReadyRead(QTcpSocket *socket);
     void answer(QTcpSocket *socket, const Request &request, bool keepAlive);
 
-    QTcpServer m_server;
+    QTcpServer m_server { this }; // a child, so that it moves with the server to its thread
     QHash<QString, Handler> m_routes; // "METHOD path"
     QHash<QTcpSocket *, QByteArray> m_buffers;
+    mutable QMutex m_requestsMutex;
     QList<Request> m_requests;
 };

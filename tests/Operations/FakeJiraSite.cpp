@@ -227,6 +227,25 @@ ListeningFakeJiraSite::ListeningFakeJiraSite(int issueCount, const QByteArray &r
         fixture(QStringLiteral("board_configuration.json")), fixture(QStringLiteral("sprints.json")));
     client = std::make_unique<JiraAPIClient>(
         std::make_shared<SiteAccount>(server.hostAndPort()), std::make_shared<URLSession>());
+    serverThread.setObjectName(QStringLiteral("FakeJiraSite"));
+    server.moveToThread(&serverThread);
+    serverThread.start();
+}
+
+// The server comes back to this thread closed, before its thread ends.
+ListeningFakeJiraSite::~ListeningFakeJiraSite()
+{
+    client.reset();
+    QThread *home = QThread::currentThread();
+    QMetaObject::invokeMethod(
+        &server,
+        [this, home] {
+            server.close();
+            server.moveToThread(home);
+        },
+        Qt::BlockingQueuedConnection);
+    serverThread.quit();
+    serverThread.wait();
 }
 
 QByteArray ListeningFakeJiraSite::fixture(const QString &name)

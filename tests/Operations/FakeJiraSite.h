@@ -6,6 +6,7 @@
 #include "Operations/MainViewFetchOperation.h"
 
 #include <QList>
+#include <QThread>
 
 #include <memory>
 
@@ -52,15 +53,19 @@ private:
 // The fake site listening on 127.0.0.1 with a REST client signed in to it, as the chain
 // test and the board benchmark use it: the recorded board configuration and sprints of
 // the operation fixtures, and recordedIssue (by default the recorded search issue) as the
-// template of every issue.
+// template of every issue. The server answers on a thread of its own, as a remote site
+// would: the client's answers, delivered on the main thread, never wait behind the making
+// of another page.
 struct ListeningFakeJiraSite
 {
     explicit ListeningFakeJiraSite(int issueCount, const QByteArray &recordedIssue = QByteArray());
+    ~ListeningFakeJiraSite();
 
     static QByteArray fixture(const QString &name); // from the operation fixtures
 
     bool listening = false;
     FakeJiraServer server;
+    QThread serverThread;
     std::unique_ptr<FakeJiraSite> site;
     std::unique_ptr<JiraAPIClient> client;
 };

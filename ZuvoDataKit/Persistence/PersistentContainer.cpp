@@ -21,6 +21,9 @@ struct PersistentContainer::Private
     ManagedObjectContext *view = nullptr;
     ManagedObjectContext *background = nullptr;
     QThread *worker = nullptr;
+    // Checkpoints for every connection below, off their threads. Made first, so that it is
+    // destroyed after them.
+    std::unique_ptr<StoreCheckpointer> checkpointer;
     // The container's own connection, for schema work and batch deletes.
     StoreConnection admin;
     QMutex adminLock;
@@ -89,6 +92,9 @@ PersistenceResult<void> PersistentContainer::load()
         }
         registerPredicateSqlFunctions(context->d->store.handle());
     }
+    d->checkpointer = std::make_unique<StoreCheckpointer>(d->path);
+    for (StoreConnection *connection : {&d->admin, &d->view->d->store, &d->background->d->store})
+        connection->checkpointIn(d->checkpointer.get());
     // The worker imports whole boards: it keeps only the objects in use, so that its
     // memory does not grow with the store.
     d->background->setKeepsOnlyObjectsInUse(true);

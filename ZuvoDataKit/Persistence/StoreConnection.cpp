@@ -10,17 +10,24 @@
 #include <QFileInfo>
 #include <QSet>
 #include <QStringEncoder>
+#include <QThreadPool>
 #include <QTimeZone>
 #include <QUrl>
 
 #include <sqlite3.h>
 
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
 #include <mutex>
 #include <optional>
 
 namespace {
+
+// A connection that checkpoints its own log does so after 32 MB of it rather than 4: an
+// import rewrites the same index pages at every commit, and a longer log copies each of
+// them back once per checkpoint.
+constexpr int ownCheckpointPages = 8000;
 
 // Settings of the SQLite library itself, made before its first use in the process (later
 // they are refused, harmlessly). Its count of memory in use is kept under a lock taken
@@ -64,10 +71,113 @@ PersistenceResult<void> StoreConnection::open(const QString &path, int busyTimeo
     // The setting is per connection: in WAL mode NORMAL syncs at checkpoints, not at every
     // commit, and a commit still survives a crash of the program.
     sqlite3_exec(m_db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
-    // Checkpoints after 32 MB of log rather than 4: an import rewrites the same index
-    // pages at every commit, and a longer log copies each of them back once per checkpoint.
-    sqlite3_exec(m_db, "PRAGMA wal_autocheckpoint=8000", nullptr, nullptr, nullptr);
+    sqlite3_wal_autocheckpoint(m_db, ownCheckpointPages);
     return {};
+}
+
+namespace {
+int askForCheckpoint(void *checkpointer, sqlite3 *, const char *, int pages)
+{
+    auto *c = static_cast<StoreCheckpointer *>(checkpointer);
+    if (pages >= c->pages())
+        c->request();
+    return SQLITE_OK;
+}
+} // namespace
+
+void StoreConnection::checkpointIn(StoreCheckpointer *checkpointer)
+{
+    if (!m_db)
+        return;
+    // Takes the place of the connection's own checkpoints after commits; without one, they
+    // come back.
+    if (checkpointer)
+        sqlite3_wal_hook(m_db, askForCheckpoint, checkpointer);
+    else
+        sqlite3_wal_autocheckpoint(m_db, ownCheckpointPages);
+}
+
+struct StoreCheckpointer::State
+{
+    QString path;
+    std::mutex mutex;
+    std::condition_variable settled;
+    bool queued = false;
+    bool running = false;
+    bool ending = false;
+    sqlite3 *db = nullptr; // opened at the first checkpoint: a store that never asks needs none
+
+    void run()
+    {
+        {
+            std::lock_guard lock(mutex);
+            queued = false;
+            running = !ending;
+        }
+        if (running)
+            checkpoint();
+        std::lock_guard lock(mutex);
+        running = false;
+        settled.notify_all();
+    }
+
+    void checkpoint()
+    {
+        if (!db) {
+            const QByteArray file = path.toUtf8();
+            if (sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr)
+                != SQLITE_OK) {
+                sqlite3_close_v2(db);
+                db = nullptr;
+                return; // the log keeps every commit; the next request tries again
+            }
+            sqlite3_exec(db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+        }
+        // Busy while another checkpoint runs (a connection closing): the next request follows it.
+        sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    }
+};
+
+namespace {
+// The thread of every checkpoint: one, never ending, so that it keeps one heap for good.
+QThreadPool &checkpointingThread()
+{
+    static QThreadPool *pool = [] {
+        auto *p = new QThreadPool;
+        p->setMaxThreadCount(1);
+        p->setExpiryTimeout(-1);
+        return p;
+    }();
+    return *pool;
+}
+} // namespace
+
+StoreCheckpointer::StoreCheckpointer(QString path, int pages)
+    : m_state(std::make_shared<State>())
+    , m_pages(pages)
+{
+    m_state->path = std::move(path);
+}
+
+StoreCheckpointer::~StoreCheckpointer()
+{
+    std::unique_lock lock(m_state->mutex);
+    m_state->ending = true;
+    m_state->settled.wait(lock, [this] { return !m_state->running && !m_state->queued; });
+    if (m_state->db)
+        sqlite3_close_v2(m_state->db);
+    m_state->db = nullptr;
+}
+
+void StoreCheckpointer::request()
+{
+    {
+        std::lock_guard lock(m_state->mutex);
+        if (m_state->queued || m_state->ending)
+            return;
+        m_state->queued = true;
+    }
+    checkpointingThread().start([state = m_state] { state->run(); });
 }
 
 void StoreConnection::close()

@@ -13,6 +13,31 @@
 struct sqlite3;
 struct sqlite3_stmt;
 
+// Copies the store's log back into the store file on a thread apart, with a connection of
+// its own, so that no save waits for it. A connection handed to it (see
+// StoreConnection::checkpointIn) no longer checkpoints at its commits: it asks for a
+// checkpoint once a commit leaves at least pages() pages in the log. Passive: readers and
+// writers go on meanwhile; what a reader still sees stays in the log for the next one.
+// One thread, lasting as long as the process, serves every store.
+class StoreCheckpointer
+{
+public:
+    explicit StoreCheckpointer(QString path, int pages = 8000);
+    // Waits for the checkpoint under way, if any.
+    ~StoreCheckpointer();
+    StoreCheckpointer(const StoreCheckpointer &) = delete;
+    StoreCheckpointer &operator=(const StoreCheckpointer &) = delete;
+
+    int pages() const { return m_pages; }
+    // From any thread: a checkpoint soon (once, however often it is asked for meanwhile).
+    void request();
+
+private:
+    struct State;
+    const std::shared_ptr<State> m_state;
+    const int m_pages;
+};
+
 // One SQLite connection to the store file (WAL, busy timeout) with a cache of prepared
 // statements. Used by one thread at a time, so SQLite's own locking per call is off.
 class StoreConnection
@@ -28,6 +53,8 @@ public:
     PersistenceResult<void> open(const QString &path, int busyTimeoutMs, bool create = false);
     void close();
     bool isOpen() const { return m_db != nullptr; }
+    // Leaves checkpoints to the checkpointer, which must outlive the connection.
+    void checkpointIn(StoreCheckpointer *checkpointer);
     sqlite3 *handle() const { return m_db; }
 
     // A prepared statement for the text, reset and with its bindings cleared; owned by the

@@ -21,8 +21,8 @@ struct PersistentContainer::Private
     ManagedObjectContext *view = nullptr;
     ManagedObjectContext *background = nullptr;
     QThread *worker = nullptr;
-    // Checkpoints for every connection below, off their threads. Made first, so that it is
-    // destroyed after them.
+    // The checkpoints of the contexts' connections and the admin one, off their threads.
+    // It outlives them all: the contexts go in the destructor, the admin one is declared after.
     std::unique_ptr<StoreCheckpointer> checkpointer;
     // The container's own connection, for schema work and batch deletes.
     StoreConnection admin;

@@ -106,6 +106,17 @@ std::unique_ptr<PersistentContainer> openStore(const QTemporaryDir &dir)
     return container;
 }
 
+// openStore for an iteration: null when the store does not open, the benchmark then
+// marked as skipped with what.
+std::unique_ptr<PersistentContainer> openStoreOrSkip(
+    benchmark::State &state, const QTemporaryDir &dir, const char *what = "the store does not open")
+{
+    auto container = openStore(dir);
+    if (!container)
+        state.SkipWithError(what);
+    return container;
+}
+
 // Parses the answer alone, then parses, imports and saves it, both on the worker
 // context's thread, and adds their times to the ratios. False when the import fails.
 bool parseThenImport(ManagedObjectContext &context, Ratios &ratios)
@@ -145,11 +156,9 @@ void BM_ImportAndSaveSearchAnswer(benchmark::State &state)
     for (auto _ : state) {
         state.PauseTiming();
         QTemporaryDir dir;
-        auto container = openStore(dir);
-        if (!container) {
-            state.SkipWithError("the store does not open");
+        auto container = openStoreOrSkip(state, dir);
+        if (!container)
             return;
-        }
         state.ResumeTiming();
         if (!parseThenImport(*container->backgroundContext(), ratios)) {
             state.SkipWithError("the import or the save failed");
@@ -180,11 +189,9 @@ void BM_UpdateSearchAnswer(benchmark::State &state)
                 return;
             }
         }
-        auto container = openStore(dir);
-        if (!container) {
-            state.SkipWithError("the store does not reopen");
+        auto container = openStoreOrSkip(state, dir, "the store does not reopen");
+        if (!container)
             return;
-        }
         state.ResumeTiming();
         if (!parseThenImport(*container->backgroundContext(), ratios)) {
             state.SkipWithError("the update or the save failed");
@@ -217,11 +224,9 @@ void BM_ReadDecodedAnswer(benchmark::State &state)
     for (auto _ : state) {
         state.PauseTiming();
         QTemporaryDir dir;
-        auto container = openStore(dir);
-        if (!container) {
-            state.SkipWithError("the store does not open");
+        auto container = openStoreOrSkip(state, dir);
+        if (!container)
             return;
-        }
         ManagedObjectContext &context = *container->backgroundContext();
         state.ResumeTiming();
         bool ok = false;

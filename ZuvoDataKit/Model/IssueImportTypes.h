@@ -13,6 +13,7 @@
 #include <QUrl>
 
 #include <optional>
+#include <utility>
 
 class Column;
 class CustomField;
@@ -43,13 +44,27 @@ struct WorklogValues
     std::optional<qint64> issueId;
 };
 
-// The entries of a work log array that have an id, in their order; an id met again takes
-// the later entry.
-struct WorklogsValues
+// The entries of an array that have an id, in their order; an id met again takes the later
+// entry (ModelFetch::keyById for values read beforehand).
+template <class Values>
+struct ValuesById
 {
     QList<qint64> order;
-    QHash<qint64, WorklogValues> byId;
+    QHash<qint64, Values> byId;
+
+    void add(Values values)
+    {
+        if (!values.id)
+            return;
+        const qint64 id = *values.id;
+        if (!byId.contains(id))
+            order.append(id);
+        byId.insert(id, std::move(values));
+    }
 };
+
+// The entries of a work log array.
+using WorklogsValues = ValuesById<WorklogValues>;
 
 // A comment as its rendered object, and the raw object with the same id, say; read without
 // the store.
@@ -64,13 +79,8 @@ struct CommentValues
     QString rawCreated, rawUpdated;
 };
 
-// The comments of a rendered list that have an id, in its order (an id met again takes the
-// later entry), each with the raw entry of its id.
-struct CommentsValues
-{
-    QList<qint64> order;
-    QHash<qint64, CommentValues> byId;
-};
+// The comments of a rendered list, each with the raw entry of its id.
+using CommentsValues = ValuesById<CommentValues>;
 
 // What a detailed issue says of its own attributes, work logs and comments, read from its object alone
 // (no store is needed), so that it can be read on the thread that decodes the answer.

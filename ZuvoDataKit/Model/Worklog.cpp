@@ -55,15 +55,8 @@ WorklogsValues Worklog::read(const QJsonArray &worklogsArray)
 {
     WorklogsValues worklogs;
     for (const QJsonValue &element : worklogsArray) {
-        if (!element.isObject())
-            continue;
-        WorklogValues values = read(element.toObject());
-        if (!values.id)
-            continue;
-        const qint64 id = *values.id;
-        if (!worklogs.byId.contains(id))
-            worklogs.order.append(id);
-        worklogs.byId.insert(id, std::move(values));
+        if (element.isObject())
+            worklogs.add(read(element.toObject()));
     }
     return worklogs;
 }

@@ -70,15 +70,8 @@ CommentsValues ZuvoComment::read(const QJsonArray &renderedCommentsArray, const 
 {
     CommentsValues comments;
     for (const QJsonValue &element : renderedCommentsArray) {
-        if (!element.isObject())
-            continue;
-        CommentValues values = renderedValues(element.toObject());
-        if (!values.id)
-            continue;
-        const qint64 id = *values.id;
-        if (!comments.byId.contains(id))
-            comments.order.append(id);
-        comments.byId.insert(id, std::move(values));
+        if (element.isObject())
+            comments.add(renderedValues(element.toObject()));
     }
     if (comments.order.isEmpty())
         return comments;

@@ -26,17 +26,19 @@ qsizetype IdSearchChunks::idsIn(qsizetype chunk) const
     return qBound<qsizetype>(0, m_ids.size() - chunk * maximumIds, maximumIds);
 }
 
+qint64 IdSearchChunks::pagesEnd(qint64 matches, qint64 pageSize) const
+{
+    return isLastChunk() ? matches + pageSize : matches;
+}
+
 std::optional<IdSearchChunks::Guess> IdSearchChunks::guessAfter(
     const IssueSearchPage &page, const SearchCursor &next, bool advanced) const
 {
     if (page.tokenPaging || !page.maxResults || *page.maxResults <= 0 || (!advanced && !page.total))
         return std::nullopt;
     const qint64 startAt = next.startAt + *page.maxResults;
-    // The chunk ends at the matches its pages report, or at its ids before a page of it
-    // came in; the last one reads on to its empty page, one page past its total.
-    qint64 end = advanced ? idsIn(m_chunk) : *page.total;
-    if (isLastChunk())
-        end += *page.maxResults;
+    // The chunk's matches are those its pages report, or its ids before a page of it came in.
+    const qint64 end = pagesEnd(advanced ? idsIn(m_chunk) : *page.total, *page.maxResults);
     if (startAt < end)
         return Guess { m_chunk, SearchCursor { startAt, {} } };
     if (isLastChunk())
@@ -49,7 +51,7 @@ QList<SearchCursor> IdSearchChunks::guessesAtStart(qint64 pageSize, int count) c
     QList<SearchCursor> guesses;
     if (pageSize <= 0)
         return guesses;
-    const qint64 end = idsIn(m_chunk) + (isLastChunk() ? pageSize : 0);
+    const qint64 end = pagesEnd(idsIn(m_chunk), pageSize);
     for (qint64 startAt = pageSize; startAt < end && guesses.size() < count; startAt += pageSize)
         guesses.append(SearchCursor { startAt, {} });
     return guesses;

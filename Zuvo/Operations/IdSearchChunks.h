@@ -61,6 +61,9 @@ public:
 
 private:
     qsizetype idsIn(qsizetype chunk) const;
+    // Where the current chunk's pages end, given its matches: the last chunk reads on to
+    // its empty page, one page past them.
+    qint64 pagesEnd(qint64 matches, qint64 pageSize) const;
 
     QList<qint64> m_ids;
     QString m_ordering;

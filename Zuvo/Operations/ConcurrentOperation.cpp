@@ -47,7 +47,16 @@ void ConcurrentOperation::cancel()
 void ConcurrentOperation::setState(State state)
 {
     m_state.store(state);
-    if (state == State::finished && !m_finishAnnounced.exchange(true))
+    if (state != State::finished)
+        return;
+    // A finished operation waits for nothing: its dependencies go, so that a chain does
+    // not keep every step before it, nor a step that holds it in turn.
+    QList<std::shared_ptr<ConcurrentOperation>> dependencies;
+    {
+        QMutexLocker lock(&m_mutex);
+        dependencies.swap(m_dependencies);
+    }
+    if (!m_finishAnnounced.exchange(true))
         notifyObservers();
 }
 

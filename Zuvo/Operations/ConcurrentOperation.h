@@ -50,6 +50,7 @@ public:
     virtual void start();
     virtual void cancel();
 
+    // The operations this one waits for; held until it finishes, then let go.
     void addDependency(const std::shared_ptr<ConcurrentOperation> &operation);
     QList<std::shared_ptr<ConcurrentOperation>> dependencies() const;
 

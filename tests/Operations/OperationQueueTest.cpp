@@ -302,4 +302,36 @@ TEST(BlockOperation, RunsItsBlockAfterItsDependencyUnlessCancelled)
     EXPECT_EQ(queue.operationCount(), 0);
 }
 
+// A hand-over block holds the step that depends on it, as a chain's does: once they have
+// run (or been cancelled), nothing holds either of them, nor the steps before.
+TEST(BlockOperation, AChainWhoseBlockHoldsTheNextStepIsFreedOnceItEnds)
+{
+    for (const bool cancelled : { false, true }) {
+        std::weak_ptr<ConcurrentOperation> first, handOver, last;
+        {
+            OperationQueue queue(3);
+            auto before = ProbeOperation::create();
+            auto after = ProbeOperation::create();
+            auto block = BlockOperation::create([after] { after->completion = [] {}; });
+            block->addDependency(before);
+            after->addDependency(block);
+            first = before;
+            handOver = block;
+            last = after;
+            if (cancelled)
+                block->cancel();
+            queue.addOperations({ before, block, after });
+            before->finishNow();
+            settle();
+            ASSERT_TRUE(after->isExecuting()) << "cancelled: " << cancelled;
+            EXPECT_EQ(bool(after->completion), !cancelled);
+            after->finishNow();
+            settle();
+        }
+        EXPECT_TRUE(last.expired()) << "cancelled: " << cancelled;
+        EXPECT_TRUE(handOver.expired()) << "cancelled: " << cancelled;
+        EXPECT_TRUE(first.expired()) << "cancelled: " << cancelled;
+    }
+}
+
 } // namespace

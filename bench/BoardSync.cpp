@@ -9,8 +9,11 @@
 //   fetch_ms                      fetch-only, wall time
 //   peak_rss_mb                   the process's peak resident memory during the chain
 //   worker_cpu_ms                 processor time of the worker context's thread in the chain
-// BM_SecondFullSync/<issues> syncs the same board again into the store of a first sync:
+// BM_SecondFullSync/<issues> syncs the same board again into the store of a first sync, then
+// a third time:
 //   added_heap_mb, added_rss_mb   memory in use after the second sync less after the first
+//   third_heap_mb, third_rss_mb   the same for the third sync over the second: what each
+//                                 further sync would add
 //
 // Goals: times_fetch below 1.3 at every size; the 50,000 chain within 30 times the 2,000
 // chain; peak_rss_mb of the 50,000 chain below 250; a second sync adds no memory.
@@ -253,7 +256,7 @@ void BM_SecondFullSync(benchmark::State &state)
         state.SkipWithError("the fake site does not listen");
         return;
     }
-    double addedHeap = 0, addedRss = 0;
+    double addedHeap = 0, addedRss = 0, thirdHeap = 0, thirdRss = 0;
     for (auto _ : state) {
         state.PauseTiming();
         Store store;
@@ -273,13 +276,24 @@ void BM_SecondFullSync(benchmark::State &state)
 
         state.PauseTiming();
         site.server.clearRequests();
-        addedHeap = qMax(addedHeap, heapInUseMegabytes() - heap);
-        addedRss = qMax(addedRss, statusMegabytes("VmRSS") - rss);
+        const double secondHeap = heapInUseMegabytes();
+        const double secondRss = statusMegabytes("VmRSS");
+        addedHeap = qMax(addedHeap, secondHeap - heap);
+        addedRss = qMax(addedRss, secondRss - rss);
+        if (!runChain(site, store)) {
+            state.SkipWithError("the third sync did not finish cleanly");
+            return;
+        }
+        site.server.clearRequests();
+        thirdHeap = qMax(thirdHeap, heapInUseMegabytes() - secondHeap);
+        thirdRss = qMax(thirdRss, statusMegabytes("VmRSS") - secondRss);
         store.container.reset();
         state.ResumeTiming();
     }
     state.counters["added_heap_mb"] = addedHeap;
     state.counters["added_rss_mb"] = addedRss;
+    state.counters["third_heap_mb"] = thirdHeap;
+    state.counters["third_rss_mb"] = thirdRss;
     state.SetItemsProcessed(state.iterations() * issues);
 }
 BENCHMARK(BM_SecondFullSync)->Arg(2000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();

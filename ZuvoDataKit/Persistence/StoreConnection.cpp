@@ -24,10 +24,8 @@
 
 namespace {
 
-// A connection that checkpoints its own log does so after 32 MB of it rather than 4: an
-// import rewrites the same index pages at every commit, and a longer log copies each of
-// them back once per checkpoint.
-constexpr int ownCheckpointPages = 8000;
+// A connection that checkpoints its own log does so after as much of it as a checkpointer.
+constexpr int ownCheckpointPages = StoreCheckpointer::defaultPages;
 
 // Settings of the SQLite library itself, made before its first use in the process (later
 // they are refused, harmlessly). Its count of memory in use is kept under a lock taken

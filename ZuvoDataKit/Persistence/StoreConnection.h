@@ -22,7 +22,12 @@ struct sqlite3_stmt;
 class StoreCheckpointer
 {
 public:
-    explicit StoreCheckpointer(QString path, int pages = 8000);
+    // 32 MB of log rather than SQLite's 4: an import rewrites the same index pages at every
+    // commit, and a longer log copies each of them back once per checkpoint. A connection
+    // that checkpoints its own log does so after as many.
+    static constexpr int defaultPages = 8000;
+
+    explicit StoreCheckpointer(QString path, int pages = defaultPages);
     // Waits for the checkpoint under way, if any.
     ~StoreCheckpointer();
     StoreCheckpointer(const StoreCheckpointer &) = delete;

@@ -12,6 +12,10 @@
 
 #include <QThreadPool>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace {
 // A pool of the given number of threads, living as long as the process, as the global one does.
 QThreadPool *lastingPool(int threads)
@@ -21,22 +25,33 @@ QThreadPool *lastingPool(int threads)
     return pool;
 }
 
-// The threads that decode search pages. Few and always the same: each thread that
-// allocates a page's many small blocks keeps a heap of its own, and memory freed there is
-// seldom given back, so every extra thread would hold a page's worth for good. Two keep up
-// with the site.
-QThreadPool &decodingThreads()
+// The threads that decode search pages, each a pool of one. Few and always the same: each
+// thread that allocates a page's many small blocks keeps a heap of its own, and memory freed
+// there is seldom given back, so every extra thread would hold a page's worth for good. Two
+// keep up with the site. A page is freed by the thread that decoded it, into its own heap:
+// freed from another thread, it waited on that thread's decoding for the heap's lock, and
+// pages to free piled up while the site sent more.
+constexpr int decodingThreadCount = 2;
+QThreadPool &decodingThread(int which)
 {
-    static QThreadPool *pool = lastingPool(2);
-    return *pool;
+    static QThreadPool *pools[decodingThreadCount] = { lastingPool(1), lastingPool(1) };
+    return *pools[which % decodingThreadCount];
 }
 
-// The thread that frees imported pages, apart from the decoding ones so that a page to
-// decode never waits behind one to free. Freeing makes no heap of its own.
-QThreadPool &releasingThread()
+// Pages asked for beyond the one being imported: the site makes them while it goes into the
+// store. A page takes about as long to make as to decode and import; with two, the site and
+// the worker waited on each other at every uneven page, and more hold more pages at once.
+constexpr int pagesAhead = 3;
+
+// Once the last page is in, the decoding threads give the memory of their pages back to the
+// system: their heaps keep what the largest pages needed, which no later step uses. Queued
+// behind the freeing of those pages.
+void releaseDecodingMemory()
 {
-    static QThreadPool *pool = lastingPool(1);
-    return *pool;
+#ifdef __GLIBC__
+    for (int i = 0; i < decodingThreadCount; ++i)
+        decodingThread(i).start([] { malloc_trim(0); }, 1);
+#endif
 }
 } // namespace
 
@@ -56,13 +71,13 @@ void FetchIssuesForIdsOperation::runInWorker()
     m_chunks = IdSearchChunks(ids, QStringLiteral(" ORDER BY Rank ASC"));
     m_expected = PageRequest {};
     fetchIssues(m_expected);
-    // Later pages are asked for on the first one's answer; the two after it are asked for
+    // Later pages are asked for on the first one's answer; those after it are asked for
     // now, on a guess that the site answers pages of the size asked for, so that it makes
     // them while the first one travels and is decoded. A site that pages by token cannot
     // be guessed ahead.
     const auto manager = client().accountManager();
     if (!manager || manager->currentAccountType() != AccountType::cloud) {
-        for (const SearchCursor &guess : m_chunks.guessesAtStart(Request::searchPageSize, 2))
+        for (const SearchCursor &guess : m_chunks.guessesAtStart(Request::searchPageSize, pagesAhead))
             fetchIssues(PageRequest { 0, guess });
     }
 }
@@ -74,16 +89,17 @@ void FetchIssuesForIdsOperation::fetchIssues(const PageRequest &request)
 {
     if (m_asked.contains(request))
         return;
+    const int decoder = m_nextDecoder++ % decodingThreadCount; // pages in turn, two at once
     m_asked.append(request);
     auto self = sharedFromThisAs<FetchIssuesForIdsOperation>();
     sendSearchRequest(client(), m_chunks.query(request.chunk), request.cursor,
-        ClientAnswer::block([self, request](ClientAnswer answer) {
+        ClientAnswer::block([self, request, decoder](ClientAnswer answer) {
             if (self->m_ended)
                 return;
             if (self->isCancelled())
                 return self->finishCancelled();
-            decodingThreads().start([self, request, answer = std::move(answer)]() mutable {
-                ArrivedPage arrived { request, std::move(answer), std::nullopt };
+            decodingThread(decoder).start([self, request, decoder, answer = std::move(answer)]() mutable {
+                ArrivedPage arrived { request, decoder, std::move(answer), std::nullopt };
                 if (!arrived.answer.error && arrived.answer.data) {
                     arrived.page = IssueSearchPage::read(*arrived.answer.data);
                     arrived.answer.data = QByteArray(); // read: the bytes go now
@@ -132,7 +148,7 @@ void FetchIssuesForIdsOperation::releasePage(ArrivedPage &done)
 {
     m_asked.removeOne(done.request);
     if (done.page)
-        releasingThread().start([page = std::move(*done.page)] { Q_UNUSED(page); });
+        decodingThread(done.decoder).start([page = std::move(*done.page)] { Q_UNUSED(page); }, 1);
     done.page.reset();
 }
 
@@ -155,9 +171,8 @@ void FetchIssuesForIdsOperation::dropEarlyBefore(const PageRequest &expected)
     }
 }
 
-// The next page, and the one after it on a guess (the next chunk's first page when the
-// next one ends its chunk), are asked for before this one is imported: the server makes
-// them while this one goes into the store.
+// The next page, and those after it on a guess (on into the chunks that follow), are asked
+// for before this one is imported: the server makes them while this one goes into the store.
 void FetchIssuesForIdsOperation::handlePage(
     const ClientAnswer &answer, const std::optional<IssueSearchPage> &page, const SearchCursor &cursor)
 {
@@ -188,8 +203,8 @@ void FetchIssuesForIdsOperation::handlePage(
     if (more) {
         dropEarlyBefore(m_expected);
         fetchIssues(m_expected);
-        if (const auto after = m_chunks.guessAfter(*page, m_expected.cursor, advanced))
-            fetchIssues(PageRequest { after->chunk, after->cursor });
+        for (const auto &after : m_chunks.guessesAfter(*page, m_expected.cursor, advanced, pagesAhead - 1))
+            fetchIssues(PageRequest { after.chunk, after.cursor });
     }
     const auto imported
         = ImportReaders::searchPageIssues(*page, board.value()->rankCustomFieldKey(), context());
@@ -211,6 +226,7 @@ void FetchIssuesForIdsOperation::finish(std::optional<ZuvoDataKitError> error)
 // error the columns and backlog stay as they were.
 void FetchIssuesForIdsOperation::finishRun(std::optional<ZuvoDataKitError> error)
 {
+    releaseDecodingMemory();
     if (!error) {
         const auto board = StoreQueries::requiredBoard(m_boardId, context());
         if (!board) {

@@ -53,6 +53,7 @@ private:
     struct ArrivedPage
     {
         PageRequest request;
+        int decoder = 0; // the thread that decoded it, and frees it
         ClientAnswer answer;
         std::optional<IssueSearchPage> page;
     };
@@ -77,5 +78,6 @@ private:
     // in yet, and those that came in before it.
     PageRequest m_expected;
     QList<PageRequest> m_asked;
+    int m_nextDecoder = 0;
     std::vector<ArrivedPage> m_early;
 };

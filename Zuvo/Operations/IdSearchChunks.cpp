@@ -26,24 +26,34 @@ qsizetype IdSearchChunks::idsIn(qsizetype chunk) const
     return qBound<qsizetype>(0, m_ids.size() - chunk * maximumIds, maximumIds);
 }
 
-qint64 IdSearchChunks::pagesEnd(qint64 matches, qint64 pageSize) const
+qint64 IdSearchChunks::pagesEnd(qsizetype chunk, qint64 matches, qint64 pageSize) const
 {
-    return isLastChunk() ? matches + pageSize : matches;
+    return chunk + 1 >= chunkCount() ? matches + pageSize : matches;
 }
 
-std::optional<IdSearchChunks::Guess> IdSearchChunks::guessAfter(
-    const IssueSearchPage &page, const SearchCursor &next, bool advanced) const
+QList<IdSearchChunks::Guess> IdSearchChunks::guessesAfter(
+    const IssueSearchPage &page, const SearchCursor &next, bool advanced, int count) const
 {
+    QList<Guess> guesses;
     if (page.tokenPaging || !page.maxResults || *page.maxResults <= 0 || (!advanced && !page.total))
-        return std::nullopt;
-    const qint64 startAt = next.startAt + *page.maxResults;
+        return guesses;
+    const qint64 pageSize = *page.maxResults;
+    qsizetype chunk = m_chunk;
+    qint64 startAt = next.startAt;
     // The chunk's matches are those its pages report, or its ids before a page of it came in.
-    const qint64 end = pagesEnd(advanced ? idsIn(m_chunk) : *page.total, *page.maxResults);
-    if (startAt < end)
-        return Guess { m_chunk, SearchCursor { startAt, {} } };
-    if (isLastChunk())
-        return std::nullopt;
-    return Guess { m_chunk + 1, SearchCursor {} };
+    qint64 end = pagesEnd(chunk, advanced ? idsIn(chunk) : *page.total, pageSize);
+    while (guesses.size() < count) {
+        startAt += pageSize;
+        if (startAt >= end) {
+            if (chunk + 1 >= chunkCount())
+                break;
+            ++chunk;
+            startAt = 0;
+            end = pagesEnd(chunk, idsIn(chunk), pageSize);
+        }
+        guesses.append(Guess { chunk, SearchCursor { startAt, {} } });
+    }
+    return guesses;
 }
 
 QList<SearchCursor> IdSearchChunks::guessesAtStart(qint64 pageSize, int count) const
@@ -51,7 +61,7 @@ QList<SearchCursor> IdSearchChunks::guessesAtStart(qint64 pageSize, int count) c
     QList<SearchCursor> guesses;
     if (pageSize <= 0)
         return guesses;
-    const qint64 end = pagesEnd(idsIn(m_chunk), pageSize);
+    const qint64 end = pagesEnd(m_chunk, idsIn(m_chunk), pageSize);
     for (qint64 startAt = pageSize; startAt < end && guesses.size() < count; startAt += pageSize)
         guesses.append(SearchCursor { startAt, {} });
     return guesses;

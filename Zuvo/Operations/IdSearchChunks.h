@@ -30,17 +30,18 @@ public:
     QString query() const { return query(m_chunk); }
     QString query(qsizetype chunk) const;
 
-    // The page after next, guessed from this page (same page size), so that it can be
-    // asked for early: in the current chunk, or the next chunk's first page when next ends
-    // the current one. `next` is in the current chunk; `advanced` tells that the current
-    // chunk began with it (its length is then guessed from its ids). Nothing when it
-    // cannot be guessed or no page follows. The answers decide in the end: see next().
+    // The pages after next, at most count of them, guessed from this page (same page size)
+    // so that they can be asked for early: on in the current chunk, then in the chunks that
+    // follow, whose lengths are guessed from their ids. `next` is in the current chunk;
+    // `advanced` tells that the current chunk began with it (its length is then guessed from
+    // its ids too). Nothing when they cannot be guessed or no page follows. The answers
+    // decide in the end: see next().
     struct Guess
     {
         qsizetype chunk = 0;
         SearchCursor cursor;
     };
-    std::optional<Guess> guessAfter(const IssueSearchPage &page, const SearchCursor &next, bool advanced) const;
+    QList<Guess> guessesAfter(const IssueSearchPage &page, const SearchCursor &next, bool advanced, int count) const;
     // The pages after the current chunk's first, at most count of them, guessed before any
     // answer tells the page size: pages of pageSize issues, up to the chunk's ids (the last
     // chunk's empty page included).
@@ -61,9 +62,9 @@ public:
 
 private:
     qsizetype idsIn(qsizetype chunk) const;
-    // Where the current chunk's pages end, given its matches: the last chunk reads on to
-    // its empty page, one page past them.
-    qint64 pagesEnd(qint64 matches, qint64 pageSize) const;
+    // Where a chunk's pages end, given its matches: the last chunk reads on to its empty
+    // page, one page past them.
+    qint64 pagesEnd(qsizetype chunk, qint64 matches, qint64 pageSize) const;
 
     QList<qint64> m_ids;
     QString m_ordering;

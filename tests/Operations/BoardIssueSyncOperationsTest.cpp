@@ -119,7 +119,7 @@ TEST_F(BoardSync, IssuesForManyIdsGoOutInChunksPagedInTurn)
     EXPECT_FALSE(report.error.has_value());
 
     const auto calls = client.calls(QStringLiteral("search"));
-    ASSERT_EQ(calls.size(), 8);
+    ASSERT_EQ(calls.size(), 9);
     QStringList sent; // "first id-last id @ startAt" of each request
     for (const auto &call : calls) {
         const QString jql = call.arguments[0];
@@ -129,10 +129,11 @@ TEST_F(BoardSync, IssuesForManyIdsGoOutInChunksPagedInTurn)
         EXPECT_LE(ids.size(), 1000);
         sent.append(ids.first() + QLatin1Char('-') + ids.last() + QStringLiteral(" @ ") + call.arguments[1]);
     }
-    // 150 and 300: guessed before the first answer told the page size, and dropped.
+    // 150, 300 and 450: guessed before the first answer told the page size, and dropped.
+    // Its answer guesses on into the chunks after.
     EXPECT_EQ(sent,
         (QStringList { QStringLiteral("1-1000 @ 0"), QStringLiteral("1-1000 @ 150"), QStringLiteral("1-1000 @ 300"),
-            QStringLiteral("1-1000 @ 500"),
+            QStringLiteral("1-1000 @ 450"), QStringLiteral("1-1000 @ 500"),
             QStringLiteral("1001-2000 @ 0"), QStringLiteral("1001-2000 @ 500"), QStringLiteral("2001-2300 @ 0"),
             QStringLiteral("2001-2300 @ 500") }));
     EXPECT_EQ(progress,
@@ -141,8 +142,8 @@ TEST_F(BoardSync, IssuesForManyIdsGoOutInChunksPagedInTurn)
     EXPECT_EQ(inWorker([&] { return workerBoard()->backlogCount(); }), 300);
 }
 
-// The two pages after the one imported are asked for early (the first two along with the
-// first page); when later ones come in first, they wait their turn: every page is imported
+// The three pages after the one imported are asked for early (the first three along with
+// the first page); when later ones come in first, they wait their turn: every page is imported
 // once, in order, with its progress.
 TEST_F(BoardSync, IssuesForIdsImportPagesInOrderWhateverOrderTheyComeIn)
 {
@@ -162,8 +163,8 @@ TEST_F(BoardSync, IssuesForIdsImportPagesInOrderWhateverOrderTheyComeIn)
     op->setIssueIdsInBoardToFetch(all);
     client.setHolding(true);
     queue.addOperation(op);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return client.heldCount() == 3; }, 10000)) << "0, 150 and 300 asked for";
-    client.deliverHeldLastFirst(); // 300, then 150, then the first page
+    ASSERT_TRUE(QTest::qWaitFor([&] { return client.heldCount() == 4; }, 10000)) << "0, 150, 300 and 450 asked for";
+    client.deliverHeldLastFirst(); // the empty page at 450, then 300, then 150, then the first page
     client.setHolding(false);
     client.releaseHeld();
     ASSERT_TRUE(QTest::qWaitFor([&] { return op->isFinished(); }, 10000));

@@ -25,6 +25,7 @@
 #include "Model/ZuvoModel.h"
 #include "NetworkKit/JiraAPIClient.h"
 #include "NetworkKit/URLSession.h"
+#include "Operations/FetchIssuesForIdsOperation.h"
 #include "Operations/IdSearchChunks.h"
 #include "Operations/OperationQueue.h"
 #include "Persistence/ManagedObjectContext.h"
@@ -138,7 +139,9 @@ bool runChain(ListeningFakeJiraSite &site, Store &store)
     const auto chain = addFullBoardChain(queue, *site.client, store.container->backgroundContext(),
         FakeJiraSite::boardId,
         [&](MainViewSyncOperation, std::optional<ZuvoDataKitError> error) { failed = failed || error.has_value(); });
-    return waitFor([&] { return chain.last()->isFinished(); }, 600000) && !failed;
+    // Done once the last pages are freed too, so that what the chain leaves can be measured.
+    return waitFor([&] { return chain.last()->isFinished(); }, 600000) && !failed
+        && FetchIssuesForIdsOperation::waitForPageThreads(10000);
 }
 
 // The requests of the chain, one after another as it sends them, the answers thrown away:

@@ -10,6 +10,8 @@
 #include "Operations/SearchRequest.h"
 #include "Operations/StoreQueries.h"
 
+#include <QDeadlineTimer>
+#include <QThread>
 #include <QThreadPool>
 
 #ifdef __GLIBC__
@@ -44,8 +46,8 @@ QThreadPool &decodingThread(int which)
 constexpr int pagesAhead = 3;
 
 // Once the last page is in, the decoding threads give the memory of their pages back to the
-// system: their heaps keep what the largest pages needed, which no later step uses. Queued
-// behind the freeing of those pages.
+// system: their heaps keep what the most pages at once needed, which no later step uses.
+// Asked of each thread, so that it comes after the last page each of them frees.
 void releaseDecodingMemory()
 {
 #ifdef __GLIBC__
@@ -54,6 +56,19 @@ void releaseDecodingMemory()
 #endif
 }
 } // namespace
+
+bool FetchIssuesForIdsOperation::waitForPageThreads(int milliseconds)
+{
+    QDeadlineTimer deadline(milliseconds);
+    for (int i = 0; i < decodingThreadCount; ++i) {
+        while (decodingThread(i).activeThreadCount() > 0) {
+            if (deadline.hasExpired())
+                return false;
+            QThread::msleep(1);
+        }
+    }
+    return true;
+}
 
 FetchIssuesForIdsOperation::FetchIssuesForIdsOperation(MainViewSyncOperation syncOperation,
     JiraAPIClientProtocol &jiraAPIClient, qint64 boardId, ManagedObjectContext *workerContext,
@@ -125,8 +140,10 @@ void FetchIssuesForIdsOperation::arrive(ArrivedPage arrived)
         return;
     }
     for (;;) {
-        handlePage(arrived.answer, arrived.page, arrived.request.cursor);
-        release(arrived);
+        const bool last = importPage(arrived.answer, arrived.page, arrived.request.cursor);
+        release(arrived); // before the last step, so that its memory can go back first
+        if (last)
+            finishRun(std::nullopt);
         if (m_ended)
             break;
         const auto waiting = std::find_if(
@@ -173,18 +190,23 @@ void FetchIssuesForIdsOperation::dropEarlyBefore(const PageRequest &expected)
 
 // The next page, and those after it on a guess (on into the chunks that follow), are asked
 // for before this one is imported: the server makes them while this one goes into the store.
-void FetchIssuesForIdsOperation::handlePage(
+// True once the last page is in; false after an error, which ends the run.
+bool FetchIssuesForIdsOperation::importPage(
     const ClientAnswer &answer, const std::optional<IssueSearchPage> &page, const SearchCursor &cursor)
 {
+    const auto fail = [this](const ZuvoDataKitError &error) {
+        finish(error);
+        return false;
+    };
     if (answer.error)
-        return finish(answer.error);
+        return fail(*answer.error);
     if (!answer.data)
-        return finish(OperationErrors::empty());
+        return fail(OperationErrors::empty());
     if (!page)
-        return finish(OperationErrors::serialization());
+        return fail(OperationErrors::serialization());
     const auto board = StoreQueries::requiredBoard(m_boardId, context());
     if (!board)
-        return finish(board.error());
+        return fail(board.error());
 
     if (const auto progress = m_chunks.progress(*page, cursor); progress && m_progress) {
         auto report = m_progress;
@@ -209,11 +231,10 @@ void FetchIssuesForIdsOperation::handlePage(
     const auto imported
         = ImportReaders::searchPageIssues(*page, board.value()->rankCustomFieldKey(), context());
     if (!imported)
-        return finish(imported.error());
+        return fail(imported.error());
     if (auto error = saveWorkerContext())
-        return finish(error);
-    if (!more)
-        finishRun(std::nullopt);
+        return fail(*error);
+    return !more;
 }
 
 void FetchIssuesForIdsOperation::finish(std::optional<ZuvoDataKitError> error)

@@ -13,12 +13,16 @@
 // Loads, page by page, every issue of a board's columns and backlog, then puts them
 // into the board's columns by status and into its backlog. The ids go to the search in
 // chunks (IdSearchChunks), the pages of each chunk in turn. Pages are imported one by one
-// in order, while the next two (across the end of a chunk) are already asked for and decoded.
+// in order, while the next three (across the ends of chunks) are already asked for and decoded.
 class FetchIssuesForIdsOperation final : public MainViewFetchOperation,
                                          public OperationFactory<FetchIssuesForIdsOperation>
 {
 public:
     using Progress = std::function<void(qint64 done, qint64 total)>;
+
+    // Waits, at most the given time, until the threads that decode and free pages have
+    // nothing left to do: for measuring the memory a finished fetch leaves.
+    static bool waitForPageThreads(int milliseconds);
 
     // Set by the chain before the operation starts.
     void setIssueIdsInBacklogToFetch(const QList<qint64> &ids) { m_issueIdsInBacklogToFetch = ids; }
@@ -62,7 +66,7 @@ private:
     void dropEarlyBefore(const PageRequest &expected);
     void fetchIssues(const PageRequest &request);
     void arrive(ArrivedPage arrived);
-    void handlePage(const ClientAnswer &answer, const std::optional<IssueSearchPage> &page,
+    bool importPage(const ClientAnswer &answer, const std::optional<IssueSearchPage> &page,
         const SearchCursor &cursor);
     void finishRun(std::optional<ZuvoDataKitError> error);
     void finish(std::optional<ZuvoDataKitError> error) override;

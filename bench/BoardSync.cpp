@@ -110,6 +110,14 @@ void resetPeakResidentMemory()
         file.write("5");
 }
 
+// The heap's free memory goes back to the system before each phase, so that both start
+// alike: the site shares the process, and a sync gives its heaps back as it ends, which
+// would leave the phase after it to fill them again.
+void trimHeap()
+{
+    malloc_trim(0);
+}
+
 double heapInUseMegabytes()
 {
     const struct mallinfo2 info = mallinfo2();
@@ -205,6 +213,7 @@ void BM_FullBoardChain(benchmark::State &state)
     double chainNs = 0, fetchNs = 0, chainCpu = 0, fetchCpu = 0, workerCpu = 0, peak = 0;
     for (auto _ : state) {
         state.PauseTiming();
+        trimHeap();
         QElapsedTimer timer;
         timer.start();
         qint64 cpu = processCpuNanoseconds();
@@ -220,6 +229,7 @@ void BM_FullBoardChain(benchmark::State &state)
             return;
         }
         site.server.clearRequests();
+        trimHeap();
         resetPeakResidentMemory();
         const qint64 workerStart = workerCpuNanoseconds(*store.container->backgroundContext());
         state.ResumeTiming();

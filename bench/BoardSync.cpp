@@ -12,6 +12,7 @@
 // BM_SecondFullSync/<issues> syncs the same board again into the store of a first sync, then
 // a third time:
 //   added_heap_mb, added_rss_mb   memory in use after the second sync less after the first
+//                                 (resident: once the heap's free memory is given back)
 //   third_heap_mb, third_rss_mb   the same for the third sync over the second: what each
 //                                 further sync would add
 //
@@ -284,6 +285,7 @@ void BM_SecondFullSync(benchmark::State &state)
             return;
         }
         site.server.clearRequests(); // the site's own log of requests is not the client's memory
+        trimHeap(); // what stays resident, not what the allocator keeps for later
         const double heap = heapInUseMegabytes();
         const double rss = statusMegabytes("VmRSS");
         state.ResumeTiming();
@@ -295,6 +297,7 @@ void BM_SecondFullSync(benchmark::State &state)
 
         state.PauseTiming();
         site.server.clearRequests();
+        trimHeap();
         const double secondHeap = heapInUseMegabytes();
         const double secondRss = statusMegabytes("VmRSS");
         addedHeap = qMax(addedHeap, secondHeap - heap);
@@ -304,6 +307,7 @@ void BM_SecondFullSync(benchmark::State &state)
             return;
         }
         site.server.clearRequests();
+        trimHeap();
         thirdHeap = qMax(thirdHeap, heapInUseMegabytes() - secondHeap);
         thirdRss = qMax(thirdRss, statusMegabytes("VmRSS") - secondRss);
         store.container.reset();

@@ -160,7 +160,8 @@ void FetchIssuesForIdsOperation::arrive(ArrivedPage arrived)
     }
 }
 
-// A decoded page is many small blocks: they are freed off the worker thread too.
+// A decoded page is many small blocks: they are freed off the worker thread, by the one
+// that decoded them, ahead of any page it has still to decode.
 void FetchIssuesForIdsOperation::releasePage(ArrivedPage &done)
 {
     m_asked.removeOne(done.request);

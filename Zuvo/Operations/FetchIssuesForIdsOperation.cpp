@@ -9,6 +9,7 @@
 #include "Operations/OperationErrors.h"
 #include "Operations/SearchRequest.h"
 #include "Operations/StoreQueries.h"
+#include "Support/LastingThread.h"
 
 #include <QDeadlineTimer>
 #include <QThread>
@@ -19,15 +20,7 @@
 #endif
 
 namespace {
-// A pool of the given number of threads, living as long as the process, as the global one does.
-QThreadPool *lastingPool(int threads)
-{
-    auto *pool = new QThreadPool;
-    pool->setMaxThreadCount(threads);
-    return pool;
-}
-
-// The threads that decode search pages, each a pool of one. Few and always the same: each
+// The threads that decode search pages, each a lasting thread. Few and always the same: each
 // thread that allocates a page's many small blocks keeps a heap of its own, and memory freed
 // there is seldom given back, so every extra thread would hold a page's worth for good. Two
 // keep up with the site. A page is freed by the thread that decoded it, into its own heap:
@@ -36,7 +29,7 @@ QThreadPool *lastingPool(int threads)
 constexpr int decodingThreadCount = 2;
 QThreadPool &decodingThread(int which)
 {
-    static QThreadPool *pools[decodingThreadCount] = { lastingPool(1), lastingPool(1) };
+    static QThreadPool *pools[decodingThreadCount] = { newLastingThread(), newLastingThread() };
     return *pools[which % decodingThreadCount];
 }
 

@@ -3,6 +3,7 @@
 #include "Persistence/PredicateFolding.h"
 
 #include "Persistence/SqlSchema.h"
+#include "Support/LastingThread.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -140,12 +141,7 @@ namespace {
 // The thread of every checkpoint: one, never ending, so that it keeps one heap for good.
 QThreadPool &checkpointingThread()
 {
-    static QThreadPool *pool = [] {
-        auto *p = new QThreadPool;
-        p->setMaxThreadCount(1);
-        p->setExpiryTimeout(-1);
-        return p;
-    }();
+    static QThreadPool *pool = newLastingThread();
     return *pool;
 }
 } // namespace

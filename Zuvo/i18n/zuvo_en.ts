@@ -1240,5 +1240,29 @@
         <source>%1 is already the shortcut for %2. Choose another combination.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message id="CustomFieldInputPresenter_not_string">
+        <source>The value of the field is not text.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="CustomFieldInputPresenter_not_an_option">
+        <source>Choose one of the field&apos;s options.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="CustomFieldInputPresenter_not_a_number">
+        <source>Type a number, with a point before the decimals.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="ListView_table">
+        <source>Choices</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="ListView_loading">
+        <source>Loading</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="ListView_noResults">
+        <source>No results</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 </TS>

@@ -675,10 +675,12 @@ std::optional<QStringList> CustomFieldInputPresenter::tokensWithPick(const QStri
     std::optional<QStringList> tokens = Value::stringList(controller->currentValue());
     if (!tokens)
         return std::nullopt;
-    // The fragment the suggestions were asked for gives way to the picked name.
-    const qsizetype fragment = tokens->indexOf(m_lastAutoCompleteSearch);
-    if (fragment >= 0)
-        tokens->removeAt(fragment);
+    // The fragment the suggestions were asked for gives way to the picked name. It was asked
+    // for in lower case: the fragment as typed is found in any case.
+    const auto fragment = std::find_if(tokens->begin(), tokens->end(),
+        [this](const QString &token) { return token.compare(m_lastAutoCompleteSearch, Qt::CaseInsensitive) == 0; });
+    if (fragment != tokens->end())
+        tokens->erase(fragment);
     tokens->append(name);
     controller->setTokenFieldText(withoutRepeats(*tokens).join(u", "_s));
     return tokens;

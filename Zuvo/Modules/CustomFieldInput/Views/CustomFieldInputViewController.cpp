@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QTimeZone>
 #include <QVBoxLayout>
 
@@ -271,9 +272,19 @@ void CustomFieldInputViewController::setInputMode(const CustomFieldInputInputMod
         applyIdentifiers();
     }
     DeletableDatePicker *picker = dates->datePicker();
-    picker->setDisplayFormat(inputMode.showsTime() ? QLocale().dateTimeFormat(QLocale::ShortFormat)
-                                                   : QLocale().dateFormat(QLocale::ShortFormat));
+    QString format = QLocale().dateFormat(QLocale::ShortFormat);
+    if (inputMode.showsTime()) {
+        // Hours and minutes: the seconds of the locale's time are left out.
+        QString time = QLocale().timeFormat(QLocale::ShortFormat);
+        time.remove(QRegularExpression(u"[:.]ss"_s));
+        format += u" "_s + time;
+    }
+    picker->setDisplayFormat(format);
     picker->setFont(Appearance::font(Appearance::FontFace::regular, 14));
+    // On the form's background, as the token fields are.
+    QPalette colours = picker->palette();
+    colours.setColor(QPalette::Base, Qt::transparent);
+    picker->setPalette(colours);
     picker->show();
     dates->show();
     m_view->valueTokenField()->hide();

@@ -138,8 +138,11 @@ void ListView::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath background;
-    background.addRoundedRect(QRectF(rect()), 5, 5);
+    background.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 5, 5);
     painter.fillPath(background, Appearance::color(Appearance::Color::popoverBackground, palette()));
+    // A thin edge sets the list off from the form it stands over.
+    painter.setPen(QPen(Appearance::color(Appearance::Color::border, palette()), 1));
+    painter.drawPath(background);
 }
 
 void ListView::changeEvent(QEvent *event)

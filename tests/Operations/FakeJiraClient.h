@@ -50,6 +50,8 @@ public:
     int heldCount() const;
 
     void setAccountType(std::optional<AccountType> type);
+    // The signed-in site ("https://", "jira.example.com"); none at first.
+    void setSite(const QString &webProtocol, const std::optional<QString> &hostname);
 
     std::shared_ptr<AccountManagerService> accountManager() const override;
     void currentUser(const std::optional<QString> &webProtocol, const std::optional<QString> &domain,

@@ -1240,5 +1240,9 @@
         <source>%1 is already the shortcut for %2. Choose another combination.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message id="ZuvoError_assign_no_user">
+        <source>The issue cannot be assigned: the site does not know the user.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 </TS>

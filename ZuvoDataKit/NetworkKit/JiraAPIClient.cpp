@@ -361,9 +361,23 @@ void JiraAPIClient::findAssignableUsers(const QString &issueKey, Completion comp
     send(Request::AssignableUsersPerIssue{issueKey}, std::move(completionBlock));
 }
 
-void JiraAPIClient::assignTo(qint64 issueId, const QString &accountId, Completion completionBlock)
+void JiraAPIClient::assignTo(qint64 issueId, const std::optional<QString> &accountId,
+                             const std::optional<QString> &username, Completion completionBlock)
 {
-    send(Request::AssignTo{issueId, accountId}, std::move(completionBlock));
+    const auto manager = accountManager();
+    const auto type = manager ? manager->currentAccountType() : std::nullopt;
+    const bool isServer = type == AccountType::server;
+    const std::optional<QString> &identity = isServer ? username : accountId;
+    if (!identity || identity->isEmpty()) {
+        //% "The issue cannot be assigned: the site does not know the user."
+        fail(ZuvoDataKitError::custom(ZuvoDataKitError::defaultTitle(),
+                                      localized(QT_TRID_NOOP("ZuvoError_assign_no_user"),
+                                                "The issue cannot be assigned: the site does not know the user.")),
+             std::move(completionBlock));
+        return;
+    }
+    send(isServer ? Request::AssignTo{issueId, std::nullopt, identity} : Request::AssignTo{issueId, identity, std::nullopt},
+         std::move(completionBlock));
 }
 
 void JiraAPIClient::addAttachment(qint64 issueId, const QList<QUrl> &fileURLs, Completion completionBlock)

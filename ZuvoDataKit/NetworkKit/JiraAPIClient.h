@@ -60,7 +60,8 @@ public:
     void flagIssues(const Ids &issueIds, bool flagged, Completion completionBlock) override;
     void addComment(qint64 issueId, const QString &comment, Completion completionBlock) override;
     void findAssignableUsers(const QString &issueKey, Completion completionBlock) override;
-    void assignTo(qint64 issueId, const QString &accountId, Completion completionBlock) override;
+    void assignTo(qint64 issueId, const std::optional<QString> &accountId, const std::optional<QString> &username,
+                  Completion completionBlock) override;
     void addAttachment(qint64 issueId, const QList<QUrl> &fileURLs, Completion completionBlock) override;
     void rank(const Ids &issueIds, const std::optional<QString> &rankBeforeIssue,
               const std::optional<QString> &rankAfterIssue, qint64 rankCustomFieldId,

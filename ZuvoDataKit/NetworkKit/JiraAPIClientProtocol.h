@@ -69,7 +69,11 @@ public:
     virtual void flagIssues(const Ids &issueIds, bool flagged, Completion completionBlock) = 0;
     virtual void addComment(qint64 issueId, const QString &comment, Completion completionBlock) = 0;
     virtual void findAssignableUsers(const QString &issueKey, Completion completionBlock) = 0;
-    virtual void assignTo(qint64 issueId, const QString &accountId, Completion completionBlock) = 0;
+    // Sends the user's account id to a cloud site and the user's name to a server site (a
+    // server reads "name", and one missing unassigns the issue); an error, with nothing
+    // sent, when the one the site reads is not given.
+    virtual void assignTo(qint64 issueId, const std::optional<QString> &accountId,
+                          const std::optional<QString> &username, Completion completionBlock) = 0;
     // A multipart upload of the files under the field name "file". A file that cannot be
     // read fails the whole upload before anything is sent.
     virtual void addAttachment(qint64 issueId, const QList<QUrl> &fileURLs, Completion completionBlock) = 0;

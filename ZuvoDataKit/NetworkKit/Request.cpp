@@ -279,7 +279,11 @@ RequestParameters Request::parameters() const
                 return query({{QStringLiteral("issueKey"), r.issueKey},
                               {QStringLiteral("maxResults"), QStringLiteral("1000")}});
             },
-            [](const AssignTo &r) { return body({{QStringLiteral("accountId"), r.accountId}}); },
+            [](const AssignTo &r) {
+                if (r.accountId)
+                    return body({{QStringLiteral("accountId"), *r.accountId}});
+                return body({{QStringLiteral("name"), r.name.value_or(QString())}});
+            },
             [](const Rank &r) {
                 QJsonObject object{{QStringLiteral("issues"), decimalTexts(r.issueIds)},
                                    {QStringLiteral("rankCustomFieldId"), decimal(r.rankCustomFieldId)}};
@@ -485,7 +489,7 @@ size_t Request::hash(size_t seed) const
                    [&](const FlagIssues &r) { h(r.issueIds); h(r.flagged); },
                    [&](const AddComment &r) { h(r.issueId); h(r.comment); },
                    [&](const AssignableUsersPerIssue &r) { h(r.issueKey); },
-                   [&](const AssignTo &r) { h(r.issueId); h(r.accountId); },
+                   [&](const AssignTo &r) { h(r.issueId); h(r.accountId); h(r.name); },
                    [&](const AddAttachment &r) { h(r.issueId); },
                    [&](const Rank &r) { h(r.issueIds); h(r.rankBeforeIssue); h(r.rankAfterIssue); h(r.rankCustomFieldId); },
                    [&](const AddWatcher &r) { h(r.issueIdOrKey); h(r.accountIdOrUsername); },

@@ -48,7 +48,15 @@ public:
     struct FlagIssues { Ids issueIds; bool flagged = false; bool operator==(const FlagIssues &) const = default; };
     struct AddComment { qint64 issueId = 0; QString comment; bool operator==(const AddComment &) const = default; };
     struct AssignableUsersPerIssue { QString issueKey; bool operator==(const AssignableUsersPerIssue &) const = default; };
-    struct AssignTo { qint64 issueId = 0; QString accountId; bool operator==(const AssignTo &) const = default; };
+    // A cloud site reads the user's "accountId", a server site the user's "name"; the body
+    // holds the account id when there is one, else the name.
+    struct AssignTo
+    {
+        qint64 issueId = 0;
+        std::optional<QString> accountId;
+        std::optional<QString> name;
+        bool operator==(const AssignTo &) const = default;
+    };
     struct AddAttachment { qint64 issueId = 0; bool operator==(const AddAttachment &) const = default; };
     struct Rank
     {

@@ -325,9 +325,10 @@ void FakeJiraClient::findAssignableUsers(const QString &issueKey, Completion com
         std::move(completionBlock));
 }
 
-void FakeJiraClient::assignTo(qint64 issueId, const QString &accountId, Completion completionBlock)
+void FakeJiraClient::assignTo(qint64 issueId, const std::optional<QString> &accountId,
+    const std::optional<QString> &username, Completion completionBlock)
 {
-    record(QStringLiteral("assignTo"), QStringList() << describe(issueId) << describe(accountId),
+    record(QStringLiteral("assignTo"), QStringList() << describe(issueId) << describe(accountId) << describe(username),
         std::move(completionBlock));
 }
 

@@ -59,7 +59,7 @@ TEST(DemoSessionTest, AnswersTheDemoRequestsFromItsOwnFolder)
         const QString key = issue.value(QStringLiteral("key")).toString();
         requests += {Request(Request::IssueTransitions{id}), Request(Request::TransitionIssue{id, 11}),
                      Request(Request::AddComment{id, QStringLiteral("Fine.")}), Request(Request::UpdateIssue{id, {}}),
-                     Request(Request::AssignTo{id, QStringLiteral("5d1a0000demo")}),
+                     Request(Request::AssignTo{id, QStringLiteral("5d1a0000demo"), std::nullopt}),
                      Request(Request::AddWorklog{key, std::nullopt, QStringLiteral("2026-12-01T10:00:00.000+0100"),
                                                  QStringLiteral("1h"), std::nullopt})};
         // The images the answers point at.

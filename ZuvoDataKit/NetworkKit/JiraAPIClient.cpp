@@ -470,6 +470,17 @@ void JiraAPIClient::createMeta(const Ids &projectIds, Completion completionBlock
     send(Request::CreateMeta{projectIds}, std::move(completionBlock));
 }
 
+void JiraAPIClient::createMetaIssueTypes(const QString &projectIdOrKey, qint64 startAt, Completion completionBlock)
+{
+    send(Request::CreateMetaIssueTypes{projectIdOrKey, startAt}, std::move(completionBlock));
+}
+
+void JiraAPIClient::createMetaIssueTypeFields(const QString &projectIdOrKey, const QString &issueTypeId,
+                                              qint64 startAt, Completion completionBlock)
+{
+    send(Request::CreateMetaIssueTypeFields{projectIdOrKey, issueTypeId, startAt}, std::move(completionBlock));
+}
+
 void JiraAPIClient::fetchStatus(Completion completionBlock)
 {
     send(Request::Status{}, std::move(completionBlock));

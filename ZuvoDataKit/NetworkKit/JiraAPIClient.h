@@ -82,6 +82,9 @@ public:
     void createSprint(const QString &name, const std::optional<QString> &goal, const QDateTime &startDate,
                       const QDateTime &endDate, qint64 boardId, Completion completionBlock) override;
     void createMeta(const Ids &projectIds, Completion completionBlock) override;
+    void createMetaIssueTypes(const QString &projectIdOrKey, qint64 startAt, Completion completionBlock) override;
+    void createMetaIssueTypeFields(const QString &projectIdOrKey, const QString &issueTypeId, qint64 startAt,
+                                   Completion completionBlock) override;
     void fetchStatus(Completion completionBlock) override;
     void moveToSprint(qint64 sprintId, const Ids &issueIds, Completion completionBlock) override;
     void moveToBoard(qint64 boardId, const Ids &issueIds, Completion completionBlock) override;

@@ -154,6 +154,22 @@ public:
         std::optional<QString> nextPageToken;
         bool operator==(const CloudSearch &) const = default;
     };
+    // The create metadata of today's sites, paged: the issue types a project can create,
+    // and the fields of one of them. (Servers before 8.4 have only `createMeta`.)
+    static constexpr int createMetaPageSize = 50;
+    struct CreateMetaIssueTypes
+    {
+        QString projectIdOrKey;
+        qint64 startAt = 0;
+        bool operator==(const CreateMetaIssueTypes &) const = default;
+    };
+    struct CreateMetaIssueTypeFields
+    {
+        QString projectIdOrKey;
+        QString issueTypeId;
+        qint64 startAt = 0;
+        bool operator==(const CreateMetaIssueTypeFields &) const = default;
+    };
 
     // The cases in catalogue order; the index of a case in Payload.
     enum class Case {
@@ -164,7 +180,8 @@ public:
         transitionIssue, createMeta, createIssue, createSprint, moveToSprint, moveToBoard,
         cloudMoveToBacklog, serverSprintBoardMoveToBacklog, serverKanbanBoardMoveToBacklogOrToBoard,
         events, search, permissions, custom, cloudSignIn, currentUser, projects, rapidViews, status,
-        serverEvents, eventsAllRead, epicPicker, serverInfo, cloudSearch,
+        serverEvents, eventsAllRead, epicPicker, serverInfo, cloudSearch, createMetaIssueTypes,
+        createMetaIssueTypeFields,
     };
 
     using Payload = std::variant<
@@ -175,7 +192,7 @@ public:
         CreateMeta, CreateIssue, CreateSprint, MoveToSprint, MoveToBoard, CloudMoveToBacklog,
         ServerSprintBoardMoveToBacklog, ServerKanbanBoardMoveToBacklogOrToBoard, Events, Search,
         Permissions, Custom, CloudSignIn, CurrentUser, Projects, RapidViews, Status, ServerEvents,
-        EventsAllRead, EpicPicker, ServerInfo, CloudSearch>;
+        EventsAllRead, EpicPicker, ServerInfo, CloudSearch, CreateMetaIssueTypes, CreateMetaIssueTypeFields>;
 
     // Any payload struct makes its case: Request(Request::Boards{0}).
     template <class P, class = std::enable_if_t<std::is_constructible_v<Payload, P &&>>>

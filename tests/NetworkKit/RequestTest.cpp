@@ -123,6 +123,11 @@ std::vector<Row> catalogue()
          Query{{s("projectIds"), s("10,10,20,30")}, {s("expand"), s("projects.issuetypes.fields")}}, {}},
         {"createMetaWithoutIds", R::CreateMeta{{}}, "GET", "/rest/api/2/issue/createmeta",
          Query{{s("projectIds"), s("")}, {s("expand"), s("projects.issuetypes.fields")}}, {}},
+        {"createMetaIssueTypes", R::CreateMetaIssueTypes{s("10001"), 50}, "GET",
+         "/rest/api/2/issue/createmeta/10001/issuetypes", Query{{s("startAt"), s("50")}, {s("maxResults"), s("50")}}, {}},
+        {"createMetaIssueTypeFields", R::CreateMetaIssueTypeFields{s("ABC"), s("10002"), 0}, "GET",
+         "/rest/api/2/issue/createmeta/ABC/issuetypes/10002", Query{{s("startAt"), s("0")}, {s("maxResults"), s("50")}},
+         {}},
         {"createIssue", R::CreateIssue{fields}, "POST", "/rest/api/2/issue", {}, QJsonObject{{s("fields"), fields}}},
         {"createSprintWithoutGoal", R::CreateSprint{s("Sprint 1"), std::nullopt, s("a"), s("b"), 7}, "POST",
          "/rest/agile/1.0/sprint", {},
@@ -238,6 +243,9 @@ TEST(RequestTest, keysStayInsideTheirPathSegment)
     for (const char *bad : {"", ".", ".."}) {
         SCOPED_TRACE(bad);
         EXPECT_FALSE(Request(R::AddWatcher{s(bad), s("u")}).asURLRequest(s("https://"), s("jira.example.com")).ok());
+        EXPECT_FALSE(Request(R::CreateMetaIssueTypeFields{s("1"), s(bad), 0})
+                         .asURLRequest(s("https://"), s("jira.example.com"))
+                         .ok());
     }
 }
 

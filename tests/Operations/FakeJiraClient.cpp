@@ -409,6 +409,20 @@ void FakeJiraClient::createMeta(const Ids &projectIds, Completion completionBloc
     record(QStringLiteral("createMeta"), QStringList() << describe(projectIds), std::move(completionBlock));
 }
 
+void FakeJiraClient::createMetaIssueTypes(const QString &projectIdOrKey, qint64 startAt, Completion completionBlock)
+{
+    record(QStringLiteral("createMetaIssueTypes"), QStringList() << describe(projectIdOrKey) << describe(startAt),
+        std::move(completionBlock));
+}
+
+void FakeJiraClient::createMetaIssueTypeFields(const QString &projectIdOrKey, const QString &issueTypeId,
+    qint64 startAt, Completion completionBlock)
+{
+    record(QStringLiteral("createMetaIssueTypeFields"),
+        QStringList() << describe(projectIdOrKey) << describe(issueTypeId) << describe(startAt),
+        std::move(completionBlock));
+}
+
 void FakeJiraClient::createSprint(const QString &name, const std::optional<QString> &goal,
     const QDateTime &startDate, const QDateTime &endDate, qint64 boardId, Completion completionBlock)
 {

@@ -95,6 +95,9 @@ public:
     void issueTransitions(qint64 issueId, Completion completionBlock) override;
     void createIssue(const QJsonObject &updatedFields, Completion completionBlock) override;
     void createMeta(const Ids &projectIds, Completion completionBlock) override;
+    void createMetaIssueTypes(const QString &projectIdOrKey, qint64 startAt, Completion completionBlock) override;
+    void createMetaIssueTypeFields(const QString &projectIdOrKey, const QString &issueTypeId, qint64 startAt,
+        Completion completionBlock) override;
     void createSprint(const QString &name, const std::optional<QString> &goal, const QDateTime &startDate,
         const QDateTime &endDate, qint64 boardId, Completion completionBlock) override;
     void moveToSprint(qint64 sprintId, const Ids &issueIds, Completion completionBlock) override;

@@ -1260,5 +1260,13 @@
         <source>Open</source>
         <translation type="unfinished"></translation>
     </message>
+    <message id="TrayIcon_unread_event">
+        <source>Zuvo: 1 unread event</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="TrayIcon_unread_events">
+        <source>Zuvo: %1 unread events</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 </TS>

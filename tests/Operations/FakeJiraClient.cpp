@@ -10,7 +10,7 @@ namespace {
 class FakeAccountManager final : public AccountManagerService
 {
 public:
-    Account *currentAccount() const override { return nullptr; }
+    Account *currentAccount() const override { return account; }
     CurrentAccountValues currentAccountValues() const override
     {
         QMutexLocker lock(&mutex);
@@ -21,6 +21,7 @@ public:
 
     mutable QMutex mutex;
     CurrentAccountValues values;
+    Account *account = nullptr;
 };
 
 QString describe(const QString &value)
@@ -84,6 +85,11 @@ void FakeJiraClient::setAccountType(std::optional<AccountType> type)
     auto *manager = static_cast<FakeAccountManager *>(m_accountManager.get());
     QMutexLocker lock(&manager->mutex);
     manager->values.accountType = type;
+}
+
+void FakeJiraClient::setStoredAccount(Account *account)
+{
+    static_cast<FakeAccountManager *>(m_accountManager.get())->account = account;
 }
 
 std::shared_ptr<AccountManagerService> FakeJiraClient::accountManager() const

@@ -50,6 +50,8 @@ public:
     int heldCount() const;
 
     void setAccountType(std::optional<AccountType> type);
+    // The stored account the account manager answers as the current one (none at first).
+    void setStoredAccount(Account *account);
 
     std::shared_ptr<AccountManagerService> accountManager() const override;
     void currentUser(const std::optional<QString> &webProtocol, const std::optional<QString> &domain,

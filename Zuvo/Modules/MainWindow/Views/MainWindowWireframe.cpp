@@ -6,6 +6,8 @@
 #include "Modules/ContainerWindow/Views/ContainerWindowWireframe.h"
 #include "Modules/Events/EventsPresenterProtocol.h"
 #include "Modules/IssueDetail/IssueDetailPresenterProtocol.h"
+#include "Modules/IssueDetail/IssueDetailPresenter.h"
+#include "Modules/IssueDetail/Views/IssueDetailWireframe.h"
 #include "Modules/MainView/MainViewPresenter.h"
 #include "Modules/MainView/Views/MainViewWireframe.h"
 #include "Modules/MainWindow/MainWindowInteractor.h"
@@ -17,7 +19,6 @@
 #include "Modules/MainWindow/Views/MainWindowController.h"
 #include "Modules/MainWindow/Views/MainWindowSidebar.h"
 #include "Modules/MainWindow/Views/StandIns/EventsStandIn.h"
-#include "Modules/MainWindow/Views/StandIns/IssueDetailStandIn.h"
 #include "Modules/MainWindow/Views/StandIns/QuickFiltersStandIn.h"
 #include "Modules/QuickFiltersTitlebar/QuickFiltersTitlebarPresenterProtocol.h"
 #include "Modules/SignInWindow/SignInWindowProtocols.h"
@@ -99,8 +100,8 @@ MainWindowWireframe::Factories MainWindowWireframe::defaultFactories()
         return std::pair<std::shared_ptr<MainViewPresenterProtocol>, QObject *>(presenter, viewController);
     };
     factories.events = [](std::shared_ptr<JiraAPIClientProtocol>) { return std::make_shared<EventsStandIn>(); };
-    factories.issueDetail = [](std::shared_ptr<JiraAPIClientProtocol>, bool) {
-        return std::make_shared<IssueDetailStandIn>();
+    factories.issueDetail = [](std::shared_ptr<JiraAPIClientProtocol> client, bool isIssueWindowable) {
+        return std::shared_ptr<IssueDetailPresenterProtocol>(IssueDetailWireframe::createModule(std::move(client), isIssueWindowable));
     };
     factories.signInSheet = [](std::shared_ptr<JiraAPIClientProtocol> client, std::function<void(Account *)> didSignIn)
         -> std::shared_ptr<AbstractWindowController> {

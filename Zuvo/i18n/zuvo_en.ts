@@ -1093,8 +1093,8 @@
         <translation type="unfinished"></translation>
     </message>
     <message id="Delete_issue_alert_title">
-        <source>Delete this issue?</source>
-        <oldsource>Delete these issues?</oldsource>
+        <source>Delete these issues?</source>
+        <oldsource>Delete this issue?</oldsource>
         <translation type="unfinished"></translation>
     </message>
     <message id="Delete_issue_alert_confirm">
@@ -1213,12 +1213,10 @@
         <source>Updated</source>
         <translation type="unfinished"></translation>
     </message>
-    <message id="IssueDetailPresenter_delete_with_subtasks" numerus="yes">
-        <source>%1 and its %n sub-task(s) will be deleted.</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
-        </translation>
+    <message id="IssueDetailPresenter_delete_with_subtasks">
+        <source>%1 will be deleted with its sub-tasks (%2).</source>
+        <oldsource>%1 and its %n sub-task(s) will be deleted.</oldsource>
+        <translation type="unfinished"></translation>
     </message>
     <message id="IssueDetailPresenter_offline_update">
         <source>The site cannot be reached. Your change is kept: save it again once you are online.</source>
@@ -1406,6 +1404,10 @@
     </message>
     <message id="AssigneeButton_change_button">
         <source>Change</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="IssueDetailViewController_delete_title">
+        <source>Delete this issue?</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -104,11 +104,20 @@ void IssueDetailInteractor::fetchIssueDidSucceed(
     worker->perform([self, worker, data, key, completion] {
         const std::optional<IssueSearchPage> page = IssueSearchPage::read(data);
         std::optional<ObjectId> saved;
-        if (page && !page->issues.isEmpty() && page->issues.first().isObject()) {
+        // Only the issue asked for is taken from the answer: another issue's values never
+        // land on it.
+        QJsonObject asked;
+        if (page)
+            for (const QJsonValue &candidate : page->issues)
+                if (candidate.toObject().value(u"key"_s).toString().compare(key, Qt::CaseInsensitive) == 0) {
+                    asked = candidate.toObject();
+                    break;
+                }
+        if (!asked.isEmpty()) {
             const auto issue = Issue::findOrCreate(key, *worker);
             if (issue.ok() && issue.value()) {
                 const auto updated = issue.value()->updateWithDetailedDictionary(
-                    page->issues.first().toObject(), page->sprintCustomFieldKey(), page->rankCustomFieldKey(), *worker);
+                    asked, page->sprintCustomFieldKey(), page->rankCustomFieldKey(), *worker);
                 if (updated.ok() && !saveContextIfChanged(worker))
                     saved = issue.value()->objectID();
             }

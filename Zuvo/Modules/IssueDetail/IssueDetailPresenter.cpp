@@ -825,8 +825,10 @@ QString IssueDetailPresenter::deleteConfirmationText() const
     const int subtasks = m_issue->subtasksCount();
     if (subtasks == 0)
         return m_issue->key();
-    //% "%1 and its %n sub-task(s) will be deleted."
-    return qtTrId("IssueDetailPresenter_delete_with_subtasks", subtasks).arg(m_issue->key());
+    //% "%1 will be deleted with its sub-tasks (%2)."
+    return localized(QT_TRID_NOOP("IssueDetailPresenter_delete_with_subtasks"), "%1 will be deleted with its sub-tasks (%2).")
+        .arg(m_issue->key())
+        .arg(subtasks);
 }
 
 void IssueDetailPresenter::openLinkedIssue(Issue *issue)

@@ -508,7 +508,7 @@ void IssueDetailViewController::showDeleteIssueAlert(const QString &informativeT
     box->setWindowModality(Qt::WindowModal);
     box->setIcon(QMessageBox::Warning);
     //% "Delete this issue?"
-    box->setText(localized(QT_TRID_NOOP("Delete_issue_alert_title"), "Delete this issue?"));
+    box->setText(localized(QT_TRID_NOOP("IssueDetailViewController_delete_title"), "Delete this issue?"));
     box->setInformativeText(informativeText);
     //% "Delete"
     QPushButton *confirm = box->addButton(localized(QT_TRID_NOOP("Delete_issue_alert_confirm"), "Delete"), QMessageBox::DestructiveRole);

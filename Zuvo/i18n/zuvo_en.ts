@@ -1094,7 +1094,6 @@
     </message>
     <message id="Delete_issue_alert_title">
         <source>Delete these issues?</source>
-        <oldsource>Delete this issue?</oldsource>
         <translation type="unfinished"></translation>
     </message>
     <message id="Delete_issue_alert_confirm">
@@ -1193,6 +1192,38 @@
         <source>%1 is already the shortcut for %2. Choose another combination.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message id="EventHeaderView_all_read">
+        <source>Mark All Read</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="EventHeaderView_unread">
+        <source>unread</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="EventsNotifierPresenter_notification_new_events_title">
+        <source>New activity</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="EventsNotifierPresenter_notification_new_events_subtitle">
+        <source>%1 new events</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="DesktopNotificationPoster_open">
+        <source>Open</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="TrayIcon_unread_event">
+        <source>Zuvo: 1 unread event</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="TrayIcon_unread_events">
+        <source>Zuvo: %1 unread events</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="ZuvoError_assign_no_user">
+        <source>The issue cannot be assigned: the site does not know the user.</source>
+        <translation type="unfinished"></translation>
+    </message>
     <message id="IssueDetailInteractor_unassigned">
         <source>Unassigned</source>
         <translation type="unfinished"></translation>
@@ -1215,7 +1246,6 @@
     </message>
     <message id="IssueDetailPresenter_delete_with_subtasks">
         <source>%1 will be deleted with its sub-tasks (%2).</source>
-        <oldsource>%1 and its %n sub-task(s) will be deleted.</oldsource>
         <translation type="unfinished"></translation>
     </message>
     <message id="IssueDetailPresenter_offline_update">
@@ -1346,6 +1376,10 @@
         <source>Attach Files</source>
         <translation type="unfinished"></translation>
     </message>
+    <message id="IssueDetailViewController_delete_title">
+        <source>Delete this issue?</source>
+        <translation type="unfinished"></translation>
+    </message>
     <message id="IssueDetailViewController_attachment_not_downloaded">
         <source>The attachment could not be downloaded.</source>
         <translation type="unfinished"></translation>
@@ -1404,10 +1438,6 @@
     </message>
     <message id="AssigneeButton_change_button">
         <source>Change</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message id="IssueDetailViewController_delete_title">
-        <source>Delete this issue?</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

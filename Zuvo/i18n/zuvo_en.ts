@@ -1224,6 +1224,30 @@
         <source>The issue cannot be assigned: the site does not know the user.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message id="CustomFieldInputPresenter_not_string">
+        <source>The value of the field is not text.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="CustomFieldInputPresenter_not_an_option">
+        <source>Choose one of the field&apos;s options.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="CustomFieldInputPresenter_not_a_number">
+        <source>Type a number, with a point before the decimals.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="ListView_table">
+        <source>Choices</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="ListView_loading">
+        <source>Loading</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="ListView_noResults">
+        <source>No results</source>
+        <translation type="unfinished"></translation>
+    </message>
     <message id="IssueDetailInteractor_unassigned">
         <source>Unassigned</source>
         <translation type="unfinished"></translation>

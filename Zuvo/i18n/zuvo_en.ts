@@ -1268,5 +1268,9 @@
         <source>Zuvo: %1 unread events</source>
         <translation type="unfinished"></translation>
     </message>
+    <message id="MainWindowTabGroup_new_tab">
+        <source>New Tab</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 </TS>

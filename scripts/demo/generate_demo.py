@@ -438,13 +438,13 @@ EVENTS = [
     ("jonas", "issueTransitioned", "ZUV-6", "moved", "In Progress \u2192 In Review", False),
     ("tomas", "attachmentAdded", "ZUV-8", "attached loader-stuck.png to", "", False),
     ("priya", "commentMention", "ZUV-9", "mentioned you on", "@Dana could you check the texts of the board chain?", False),
-    ("mira", "issueAssignment", "ZUV-17", "assigned to you", "", False),
+    ("mira", "issueAssignment", "ZUV-17", "assigned {key} to you", "", False),
     ("tomas", "edit", "ZUV-19", "changed the priority of", "Highest", False),
     ("jonas", "comment", "ZUV-6", "commented on", "Done in the branch; it ranks the card between its new neighbours.", True),
     ("priya", "issueTransitioned", "ZUV-10", "moved", "In Progress \u2192 Done", True),
     ("mira", "edit", "ZUV-1", "changed the description of", "", True),
     ("tomas", "comment", "ZUV-8", "commented on", "Repro: pull the network cable and press Refresh twice.", True),
-    ("jonas", "issueAssignment", "ZUV-15", "assigned to Tomás Ferreira", "", True),
+    ("jonas", "issueAssignment", "ZUV-15", "assigned {key} to Tomás Ferreira", "", True),
     ("priya", "attachmentAdded", "ZUV-16", "attached welcome-sketch.png to", "", True),
     ("mira", "issueTransitioned", "ZUV-5", "moved", "In Review \u2192 Done", True),
     ("tomas", "issueTransitioned", "ZUV-12", "moved", "Testing \u2192 Done", True),
@@ -453,17 +453,17 @@ EVENTS = [
     ("priya", "edit", "ZUV-14", "added the label ux to", "", True),
     ("tomas", "comment", "ZUV-19", "commented on", "Seen on a site that deleted its last status of a column.", True),
     ("jonas", "issueTransitioned", "ZUV-15", "moved", "To Do \u2192 In Progress", True),
-    ("mira", "issueAssignment", "ZUV-4", "assigned to Mira Okafor", "", True),
+    ("jonas", "issueAssignment", "ZUV-4", "assigned {key} to Mira Okafor", "", True),
     ("priya", "comment", "ZUV-3", "commented on", "A first start that gets people to their board in under a minute.", True),
     ("tomas", "edit", "ZUV-22", "changed the description of", "", True),
     ("jonas", "attachmentAdded", "ZUV-6", "attached column-drop.png to", "", True),
     ("mira", "issueTransitioned", "ZUV-4", "moved", "To Do \u2192 In Progress", True),
-    ("priya", "issueAssignment", "ZUV-11", "assigned to Priya Raman", "", True),
+    ("mira", "issueAssignment", "ZUV-11", "assigned {key} to Priya Raman", "", True),
     ("tomas", "comment", "ZUV-12", "commented on", "Switching boards quickly no longer leaves the older name.", True),
     ("jonas", "edit", "ZUV-2", "changed the epic name of", "Board and backlog", True),
     ("mira", "comment", "ZUV-5", "commented on", "Merged; the notices come once per turn now.", True),
     ("priya", "issueTransitioned", "ZUV-9", "moved", "Backlog \u2192 To Do", True),
-    ("tomas", "issueAssignment", "ZUV-8", "assigned to Tomás Ferreira", "", True),
+    ("mira", "issueAssignment", "ZUV-8", "assigned {key} to Tomás Ferreira", "", True),
 ]
 # Added by the second and third answer of the feed.
 LATER_EVENTS = [
@@ -483,7 +483,8 @@ def event_json(number, entry, minutes_before):
     name = PERSON[short][1]
     return {"id": 70000 + number, "read": read, "group": key, "icon": f"{SITE}/avatars/{short}.png",
             "issueKey": key, "objectId": str(ISSUE_IDS[key]), "objectType": "issue", "timestamp": stamp,
-            "title": f"{name} {what} {key}", "description": detail, "type": kind}
+            "title": f"{name} {what.format(key=key)}" if "{key}" in what else f"{name} {what} {key}",
+            "description": detail, "type": kind}
 
 
 def key_of(path, query=None):

@@ -57,6 +57,13 @@ public:
         : m_controller(controller)
     { }
 
+    ~MainWindowWindow() override
+    {
+        // Out of its frame of tabs before its widgets go, so that the tab bar it may hold stays.
+        if (MainWindowTabGroup *group = MainWindowTabGroup::of(this))
+            group->releaseTab(this);
+    }
+
 protected:
     void keyPressEvent(QKeyEvent *event) override
     {

@@ -33,6 +33,7 @@ MainWindowTabGroup::MainWindowTabGroup()
 
     m_tabBarView->setObjectName(QStringLiteral("MainWindowTabGroup.tabBar"));
     m_tabBarView->setAutoFillBackground(true);
+    m_tabBarView->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto *bar = new QHBoxLayout(m_tabBarView);
     bar->setContentsMargins(4, 2, 4, 0);
     bar->setSpacing(4);
@@ -121,7 +122,7 @@ void MainWindowTabGroup::addTab(QMainWindow *window)
     if (MainWindowController *controller = MainWindowController::controllerOf(window)) {
         // Out of the frame before the window goes, with the bar if it holds it.
         const QPointer<QMainWindow> closing(window);
-        connect(controller, &MainWindowController::windowClosed, this, [this, closing] { removeTab(closing); });
+        connect(controller, &MainWindowController::windowClosed, this, [this, closing] { releaseTab(closing); });
     }
     // A window deleted without closing (its controller went) leaves its tab too.
     connect(window, &QObject::destroyed, this, [this] {
@@ -206,7 +207,7 @@ void MainWindowTabGroup::showCurrent()
     emit tabsChanged();
 }
 
-void MainWindowTabGroup::removeTab(QMainWindow *window)
+void MainWindowTabGroup::releaseTab(QMainWindow *window)
 {
     const int index = indexOf(window);
     if (index < 0)

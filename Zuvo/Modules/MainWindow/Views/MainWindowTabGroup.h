@@ -40,6 +40,9 @@ public:
     void selectPreviousTab();
     // Closes the selected tab's window.
     void closeCurrentTab();
+    // Takes the window out of the frame (it is closing or going): the bar stays with the
+    // frame, and the frame goes once it has no tab.
+    void releaseTab(QMainWindow *window);
 
     // The bar of tabs with its new-tab button; shown only with two or more tabs.
     QWidget *tabBarView() const { return m_tabBarView; }
@@ -55,7 +58,6 @@ protected:
 
 private:
     MainWindowTabGroup();
-    void removeTab(QMainWindow *window);
     // The selected tab's window: shown, titled, holding the bar, and answering for the frame.
     void showCurrent();
     int indexOf(const QMainWindow *window) const;

@@ -1268,6 +1268,10 @@
         <source>Zuvo: %1 unread events</source>
         <translation type="unfinished"></translation>
     </message>
+    <message id="ZuvoError_assign_no_user">
+        <source>The issue cannot be assigned: the site does not know the user.</source>
+        <translation type="unfinished"></translation>
+    </message>
     <message id="MainWindowTabGroup_new_tab">
         <source>New Tab</source>
         <translation type="unfinished"></translation>

@@ -383,6 +383,18 @@ bool isSurrogateSequence(const unsigned char *p, const unsigned char *end)
     return end - p >= 3 && p[0] == 0xED && (p[1] & 0xE0) == 0xA0 && (p[2] & 0xC0) == 0x80;
 }
 
+// UTF-8 to UTF-16, a leading U+FEFF included: QString::fromUtf8 takes one at the start
+// for a byte-order mark and drops it, but here it is a character of the text.
+QString decodeUtf8(const char *data, qsizetype size)
+{
+    if (size >= 3 && std::memcmp(data, "\xEF\xBB\xBF", 3) == 0) {
+        QStringDecoder utf8(QStringConverter::Utf8,
+                            QStringConverter::Flag::ConvertInitialBom | QStringConverter::Flag::Stateless);
+        return utf8.decode(QByteArrayView(data, size));
+    }
+    return QString::fromUtf8(data, size);
+}
+
 } // namespace
 
 QByteArray textToStore(const QString &text)
@@ -423,7 +435,7 @@ QString textFromStore(const char *data, qsizetype size)
         ++p;
     }
     if (!surrogates) {
-        QString text = QString::fromUtf8(data, size);
+        QString text = decodeUtf8(data, size);
         if (text.isNull())
             text = QString(QLatin1String(""));
         return text;
@@ -436,12 +448,12 @@ QString textFromStore(const char *data, qsizetype size)
             ++p;
             continue;
         }
-        text += QString::fromUtf8(reinterpret_cast<const char *>(runStart), p - runStart);
+        text += decodeUtf8(reinterpret_cast<const char *>(runStart), p - runStart);
         text += QChar(char16_t(0xD000 | ((p[1] & 0x3F) << 6) | (p[2] & 0x3F)));
         p += 3;
         runStart = p;
     }
-    text += QString::fromUtf8(reinterpret_cast<const char *>(runStart), end - runStart);
+    text += decodeUtf8(reinterpret_cast<const char *>(runStart), end - runStart);
     return text;
 }
 
@@ -690,7 +702,7 @@ bool fillFolded(StoreConnection &c, const EntityDescription &e, const AttributeD
         int rc;
         while ((rc = sqlite3_step(read)) == SQLITE_ROW) {
             const QString text = StoreValues::read(read, 1, AttributeType::String).toString();
-            rows.append({sqlite3_column_int64(read, 0), storedFoldedText(text).toUtf8()});
+            rows.append({sqlite3_column_int64(read, 0), StoreValues::textToStore(storedFoldedText(text))});
         }
         if (rc != SQLITE_DONE)
             return false;

@@ -357,15 +357,14 @@ void ManagedObject::addToMany(int r, ManagedObject *object)
         return;
     }
     auto *d = m_context->d.get();
-    Link &l = links()[size_t(r)];
-    if (!l.loaded)
-        d->loadToMany(this, r, true);
-    if (l.set.contains(object))
+    // A set that is not loaded stays so: it is read with the change when first used.
+    if (d->isMember(this, r, object))
         return;
     d->willChange(this, int(m_entity->attributes.size()) + r);
     d->willChange(object, int(rel.destination->attributes.size()) + inv.index);
-    l.set.insert(object);
-    if (const Link *ol = object->linkIfMade(inv.index); ol && ol->loaded) // else read with the change later
+    if (Link &l = links()[size_t(r)]; l.loaded)
+        l.set.insert(object);
+    if (const Link *ol = object->linkIfMade(inv.index); ol && ol->loaded)
         object->links()[size_t(inv.index)].set.insert(this);
     d->noteJoin(rel, this, object, true);
 }
@@ -379,10 +378,9 @@ void ManagedObject::removeFromToMany(int r, ManagedObject *object)
     const RelationshipDescription &rel = m_entity->relationships[r];
     const RelationshipDescription &inv = *rel.inverse;
     auto *d = m_context->d.get();
-    Link &l = links()[size_t(r)];
-    if (!l.loaded)
-        d->loadToMany(this, r, true);
-    if (!l.set.contains(object))
+    // Neither is a set that is not loaded read for a removal (a field's values, one for
+    // every issue): the member tells whether it is in it.
+    if (!d->isMember(this, r, object))
         return;
     if (!inv.toMany) {
         object->setToOne(inv.index, nullptr);
@@ -390,8 +388,9 @@ void ManagedObject::removeFromToMany(int r, ManagedObject *object)
     }
     d->willChange(this, int(m_entity->attributes.size()) + r);
     d->willChange(object, int(rel.destination->attributes.size()) + inv.index);
-    l.set.remove(object);
-    if (const Link *ol = object->linkIfMade(inv.index); ol && ol->loaded) // else read with the change later
+    if (Link &l = links()[size_t(r)]; l.loaded)
+        l.set.remove(object);
+    if (const Link *ol = object->linkIfMade(inv.index); ol && ol->loaded)
         object->links()[size_t(inv.index)].set.remove(this);
     d->noteJoin(rel, this, object, false);
 }

@@ -134,6 +134,8 @@ EntityStatements &ManagedObjectContextPrivate::sql(const EntityDescription &e)
                 + SqlSchema::table(dest) + QStringLiteral(" WHERE ") + pk + QStringLiteral("=?2)");
             per->joinDeleteSql = QStringLiteral("DELETE FROM ") + join + QStringLiteral(" WHERE ") + own
                 + QStringLiteral("=? AND ") + other + QStringLiteral("=?");
+            per->joinExistsSql = QStringLiteral("SELECT 1 FROM ") + join + QStringLiteral(" WHERE ") + own
+                + QStringLiteral("=? AND ") + other + QStringLiteral("=?");
             per->joinDeleteAllSql = QStringLiteral("DELETE FROM ") + join + QStringLiteral(" WHERE ") + own
                 + QStringLiteral("=?");
         } else if (!r.toMany && !r.inverse->toMany) {
@@ -361,6 +363,39 @@ void ManagedObjectContextPrivate::addUnsavedMembers(ManagedObject *o, const Rela
             members.removeOne(m);
         }
     }
+}
+
+bool ManagedObjectContextPrivate::isMember(ManagedObject *o, int r, ManagedObject *m)
+{
+    const ManagedObject::Link &l = o->links()[size_t(r)];
+    if (l.loaded)
+        return l.set.contains(m);
+    const RelationshipDescription &rel = o->m_entity->relationships[r];
+    const RelationshipDescription &inv = *rel.inverse;
+    // What loadToMany would leave out.
+    if (m->m_flags & (ManagedObject::Deleted | ManagedObject::Gone | ManagedObject::Discarded))
+        return false;
+    if (!inv.toMany)
+        return m->toOne(inv.index) == o;
+    if (const ManagedObject::Link *ml = m->linkIfMade(inv.index); ml && ml->loaded)
+        return ml->set.contains(o);
+    const RelationshipDescription &owner = SqlSchema::owningSide(rel);
+    const JoinChange change = &owner == &rel ? JoinChange{&owner, o, m} : JoinChange{&owner, m, o};
+    if (const auto it = joinChanges.constFind(change); it != joinChanges.cend())
+        return it.value();
+    if (!o->m_rowId || !m->m_rowId || (o->m_flags & (ManagedObject::Gone | ManagedObject::Discarded)))
+        return false;
+    auto &per = *sql(*o->m_entity).relationships[size_t(r)];
+    sqlite3_stmt *s = per.joinExists.get(store, per.joinExistsSql);
+    if (!s) {
+        qWarning("ManagedObjectContext: cannot read %s.%s: %s", qPrintable(o->m_entity->name), qPrintable(rel.name),
+                 qPrintable(store.lastError()));
+        return false;
+    }
+    StatementScope scope(s);
+    sqlite3_bind_int64(s, 1, o->m_rowId);
+    sqlite3_bind_int64(s, 2, m->m_rowId);
+    return sqlite3_step(s) == SQLITE_ROW;
 }
 
 void ManagedObjectContextPrivate::notePendingTarget(ManagedObject *target, int inverseIndex, ManagedObject *o)

@@ -421,10 +421,10 @@ void ManagedObjectContextPrivate::markChangedObject(ManagedObject *o)
     noteEntityPending(*o->m_entity, 1);
 }
 
-void ManagedObjectContextPrivate::didRevert(ManagedObject *o, int attribute)
+void ManagedObjectContextPrivate::didRevert(ManagedObject *o, int key)
 {
-    o->m_changed.reset(size_t(attribute));
-    notePosted(o, attribute);
+    o->m_changed.reset(size_t(key));
+    notePosted(o, key);
     if (o->m_changed.any() || !o->m_changeNoted)
         return;
     o->m_changeNoted = false;
@@ -432,6 +432,24 @@ void ManagedObjectContextPrivate::didRevert(ManagedObject *o, int attribute)
     changed.remove(o);
     changedByEntity[size_t(o->m_entity->index)].remove(o);
     noteEntityPending(*o->m_entity, -1);
+}
+
+void ManagedObjectContextPrivate::pointToOne(ManagedObject *o, int r, ManagedObject *target)
+{
+    const int key = int(o->m_entity->attributes.size()) + r;
+    ManagedObject::Link &l = o->links()[size_t(r)];
+    // What was read is known only of an object that is not a fault.
+    const bool reverts = !(o->m_flags & (ManagedObject::Inserted | ManagedObject::Deleted | ManagedObject::Fault))
+        && !trackingSuspended && o->m_changed.test(size_t(key))
+        && (target ? target->m_rowId && target->m_rowId == l.storedRowId : l.storedRowId == 0);
+    if (reverts)
+        ++o->m_changeStamp;
+    else
+        willChange(o, key);
+    l.object = target;
+    l.resolved = true;
+    if (reverts)
+        didRevert(o, key);
 }
 
 void ManagedObjectContextPrivate::willChange(ManagedObject *o, int key)

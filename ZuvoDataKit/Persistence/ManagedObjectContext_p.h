@@ -193,8 +193,11 @@ public:
     void noteJoin(const RelationshipDescription &r, ManagedObject *a, ManagedObject *b, bool added);
     void noteEntityPending(const EntityDescription &e, int delta);
     void markChangedObject(ManagedObject *o);
-    // An attribute set back to the value this context read: no longer a change.
-    void didRevert(ManagedObject *o, int attributeIndex);
+    // An attribute (or a to-one) set back to the value this context read: no longer a change.
+    void didRevert(ManagedObject *o, int keyIndex);
+    // Points one to-one slot of o at the object (the inverse is the caller's part): a
+    // change, or none when it points back at the target this context read.
+    void pointToOne(ManagedObject *o, int relationshipIndex, ManagedObject *target);
     void clearPendingWork();
     bool rowExists(const EntityDescription &e, qint64 rowId, bool *failed);
 

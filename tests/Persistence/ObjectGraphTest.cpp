@@ -537,12 +537,44 @@ TEST_F(ObjectGraph, SettingTheSameValueIsNoChange)
 {
     auto *t = Ticket::insertNew(view());
     t->setSummary(QStringLiteral("x"));
+    auto *ann = Person::insertNew(view());
+    t->setOwner(ann);
+    auto *note = TicketNote::insertNew(view());
+    t->setNote(note);
     save(view());
     t->setSummary(QStringLiteral("x"));
     EXPECT_FALSE(view().hasChanges());
+    // Set to another value and back, as an import that clears and then reads again does.
+    t->setSummary(QStringLiteral("y"));
+    t->setSummary(QStringLiteral("x"));
+    t->setOwner(nullptr);
+    t->setOwner(ann);
+    t->setNote(nullptr);
+    t->setNote(note);
+    EXPECT_FALSE(t->hasChanges()) << qPrintable(t->changedKeys().join(QLatin1Char(' ')));
+    EXPECT_FALSE(note->hasChanges()) << qPrintable(note->changedKeys().join(QLatin1Char(' ')));
+    EXPECT_EQ(ann->tickets(), QSet<Ticket *>{t});
+    QList<SaveNotification> saves;
+    QObject::connect(&view(), &ManagedObjectContext::didSave, [&](const SaveNotification &n) { saves.append(n); });
+    save(view());
+    for (const SaveNotification &n : std::as_const(saves))
+        EXPECT_FALSE(n.updated.contains(t) || n.updated.contains(note));
     t->setValueForKey(QStringLiteral("level"), 3);
     EXPECT_EQ(t->level(), 3);
     EXPECT_TRUE(t->isUpdated());
+    // Another target and back to none, for an object that had none.
+    auto *bob = Person::insertNew(view());
+    save(view());
+    auto *plain = Ticket::insertNew(view());
+    save(view());
+    plain->setOwner(bob);
+    plain->setOwner(nullptr);
+    EXPECT_FALSE(plain->hasChanges());
+    // A new object's owner is a change, whatever it was before.
+    auto *fresh = Ticket::insertNew(view());
+    fresh->setOwner(bob);
+    fresh->setOwner(nullptr);
+    EXPECT_TRUE(fresh->isInserted());
 }
 
 TEST_F(ObjectGraph, ResetForgetsEverything)

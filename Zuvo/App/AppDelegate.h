@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Modules/CreateIssue/CreateIssuePresenterDelegate.h"
 #include "Modules/MainWindow/MainWindowProtocols.h"
 #include "Modules/SignInWindow/SignInWindowProtocols.h"
 #include "Services/AppLifecycle.h"
@@ -33,7 +34,8 @@ class AppDelegate final : public QObject,
                           public ApplicationWindows,
                           public MainMenuControllerDelegate,
                           public SignInWindowWireframeDelegate,
-                          public MainWindowPresenterDelegate
+                          public MainWindowPresenterDelegate,
+                          public CreateIssuePresenterDelegate
 {
     Q_OBJECT
 
@@ -86,6 +88,8 @@ public:
     void showMainWindow() override;
     bool bringFirstMainOrContainerWindowToFront() override;
     void openCreateIssueWindow(const QList<QUrl> &files) override;
+    // CreateIssuePresenterDelegate: the created issue opens in a window of its own.
+    void didCreateIssue(Issue *issue) override;
     void showSaveError(const PersistenceError &error) override;
     bool confirmQuitAfterSaveFailure(const QList<PersistenceError> &errors) override;
     void showStoreLoadFailure(const QString &storePath, const PersistenceError &error) override;

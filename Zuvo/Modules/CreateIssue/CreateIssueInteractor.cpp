@@ -26,11 +26,11 @@ void CreateIssueInteractor::createIssue(Issue *issue, const CreateIssueFields &f
 {
     const auto presenter = m_presenter.lock();
     if (!m_localDataManager) {
-        //% "The store of this window is not available."
+        //% "The local store is not available."
         if (presenter)
             presenter->didFail(Kind::createNewIssue,
                 ZuvoDataKitError::custom(ZuvoDataKitError::defaultTitle(),
-                    DataKitStrings::localized(QT_TRID_NOOP("Error_no_context"), "The store of this window is not available.")));
+                    DataKitStrings::localized(QT_TRID_NOOP("Error_no_context"), "The local store is not available.")));
         return;
     }
     // The operations read the draft from the store: what the form set on it is written first.

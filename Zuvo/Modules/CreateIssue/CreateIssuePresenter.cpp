@@ -207,6 +207,8 @@ void CreateIssuePresenter::viewDidAppear()
     view->updateKeyViewLoop();
     if (m_pendingErrorFromPopulateFunction)
         view->handle(*m_pendingErrorFromPopulateFunction);
+    m_hasAppeared = true;
+    showRefusedFiles();
 }
 
 CreateIssueCellViewModel CreateIssuePresenter::viewModel(const CreateIssueCellType &cell)
@@ -546,17 +548,26 @@ void CreateIssuePresenter::addPendingFiles(const QList<QUrl> &fileURLs)
         }
         m_pendingFiles.append(url);
     }
-    CreateIssueViewControllerProtocol *view = viewController();
-    if (view)
+    m_refusedFiles += refused;
+    if (CreateIssueViewControllerProtocol *view = viewController())
         view->reloadAttachments();
-    if (!refused.isEmpty() && view) {
-        //% "Only files can be attached"
-        view->showAlert(localized(QT_TRID_NOOP("CreateIssuePresenter_not_a_file_title"), "Only files can be attached"),
-            //% "These are folders or cannot be read, and are not attached:\n%1"
-            localized(QT_TRID_NOOP("CreateIssuePresenter_not_a_file_message"),
-                "These are folders or cannot be read, and are not attached:\n%1")
-                .arg(refused.join(u'\n')));
-    }
+    // Files given with the window are told of once it is on screen.
+    if (m_hasAppeared)
+        showRefusedFiles();
+}
+
+void CreateIssuePresenter::showRefusedFiles()
+{
+    CreateIssueViewControllerProtocol *view = viewController();
+    if (m_refusedFiles.isEmpty() || !view)
+        return;
+    const QStringList refused = std::exchange(m_refusedFiles, {});
+    //% "Only files can be attached"
+    view->showAlert(localized(QT_TRID_NOOP("CreateIssuePresenter_not_a_file_title"), "Only files can be attached"),
+        //% "These are folders or cannot be read, and are not attached:\n%1"
+        localized(QT_TRID_NOOP("CreateIssuePresenter_not_a_file_message"),
+            "These are folders or cannot be read, and are not attached:\n%1")
+            .arg(refused.join(u'\n')));
 }
 
 void CreateIssuePresenter::removePendingFile(int index)

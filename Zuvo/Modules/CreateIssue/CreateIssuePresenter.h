@@ -145,6 +145,7 @@ private:
     // The window has gone and the chain has ended: what the window left is tidied away.
     void finishAfterClose();
     void deleteProjectFields();
+    void showRefusedFiles();
 
     QPointer<QObject> m_viewControllerObject;
     CreateIssueViewControllerProtocol *m_viewController = nullptr;
@@ -171,6 +172,9 @@ private:
     // The chain is running: from a passed check until its outcome.
     bool m_isSubmitting = false;
     bool m_windowClosed = false;
+    bool m_hasAppeared = false;
+    // Files refused as attachments, not told of yet.
+    QStringList m_refusedFiles;
     // Errors of the steps after a successful creation, shown once the chain has ended.
     QList<ZuvoDataKitError> m_laterStepErrors;
     // Keeps the module (and so its queue) while the chain runs after the window closed.

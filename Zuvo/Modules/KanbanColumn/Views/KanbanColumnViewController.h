@@ -67,6 +67,11 @@ public:
 
     // Rows.
     qreal heightOfRow(int row);
+    // The inline new-issue row's view, if the column has one; it stands at the pending
+    // issue's row (the first) while there is one.
+    QWidget *newIssueRowView() const;
+    bool isNewIssueRowView(const QWidget *widget) const;
+    void placeNewIssueRow();
     bool isIssueBeingCreated(int row) const;
     std::shared_ptr<IssueCardTableCellViewModel> cellViewModel(int row) const;
     // The selected rows, or the clicked row alone when it is not among them.

@@ -56,6 +56,20 @@ void CreateIssueInteractor::cancelAllOperations()
         m_remoteDataManager->cancelAllOperations();
 }
 
+void CreateIssueInteractor::fetchCreateMeta(qint64 projectId)
+{
+    if (!m_localDataManager || !m_remoteDataManager)
+        return;
+    std::weak_ptr<CreateIssueInteractor> weakSelf = weak_from_this();
+    m_remoteDataManager->fetchCreateMeta(projectId, m_localDataManager->workerManagedObjectContext(),
+        [weakSelf, projectId](std::optional<ZuvoDataKitError> error) {
+            const auto self = weakSelf.lock();
+            const auto presenter = self ? self->m_presenter.lock() : nullptr;
+            if (presenter)
+                presenter->createMetaDidLoad(projectId, error);
+        });
+}
+
 void CreateIssueInteractor::operationDidComplete(Kind kind, const std::optional<ZuvoDataKitError> &error)
 {
     if (!error)

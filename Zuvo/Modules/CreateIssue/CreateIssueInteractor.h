@@ -30,6 +30,7 @@ public:
     CreateIssueRemoteDataManagerInputProtocol *remoteDataManager() const override { return m_remoteDataManager.get(); }
     void createIssue(Issue *issue, const CreateIssueFields &fields, const QList<QUrl> &fileURLs) override;
     void cancelAllOperations() override;
+    void fetchCreateMeta(qint64 projectId) override;
 
     // The chain's completion, for each step.
     void operationDidComplete(ConcurrentOperation::Kind kind, const std::optional<ZuvoDataKitError> &error);

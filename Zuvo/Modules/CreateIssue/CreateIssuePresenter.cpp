@@ -381,6 +381,14 @@ void CreateIssuePresenter::projectDidChange(const QVariant &value)
         // type and its values are cleared, not left to be sent.
         forgetProject();
         showDefaultRows();
+        if (m_interactor && !m_createMetaRequested.contains(project->id())) {
+            // Not synchronised yet: its metadata is asked for, and the project chosen again
+            // when it comes.
+            m_createMetaRequested.insert(project->id());
+            draft->setProject(project);
+            m_interactor->fetchCreateMeta(project->id());
+            return;
+        }
         if (view) {
             //% "The chosen project has no create metadata yet. Synchronise it and try again."
             view->handle(defaultTitled(localized(QT_TRID_NOOP("CreateIssuePresenter_error_no_create_meta"),
@@ -765,6 +773,27 @@ void CreateIssuePresenter::didCreateIssue(Issue *created, Kind kind)
     view->showErrorThenClose(ZuvoDataKitError::custom(
         localized(QT_TRID_NOOP("CreateIssuePresenter_created_with_errors"), "The issue was created, but not everything went with it"),
         messages.join(u"\n\n"_s)));
+}
+
+void CreateIssuePresenter::createMetaDidLoad(qint64 projectId, const std::optional<ZuvoDataKitError> &error)
+{
+    Issue *draft = issue();
+    // The user may have chosen another project meanwhile.
+    if (!draft || !draft->project() || draft->project()->id() != projectId)
+        return;
+    if (error) {
+        forgetProject();
+        m_cells = defaultCells();
+        if (CreateIssueViewControllerProtocol *view = viewController()) {
+            view->reloadRows();
+            view->resizeWindowToFitRows();
+            view->handle(*error);
+        }
+        return;
+    }
+    const auto &editor = m_projectCustomFieldInputPresenter;
+    if (editor && editor->customField() && editor->issueField())
+        valueDidChange(editor->customField(), optionValue(projectId), *editor->issueField());
 }
 
 // MARK: - Mentions

@@ -9,6 +9,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QStringList>
 
 #include <functional>
@@ -104,6 +105,7 @@ public:
     // CreateIssueInteractorOutputProtocol
     void didFail(ConcurrentOperation::Kind kind, const ZuvoDataKitError &error) override;
     void didCreateIssue(Issue *issue, ConcurrentOperation::Kind kind) override;
+    void createMetaDidLoad(qint64 projectId, const std::optional<ZuvoDataKitError> &error) override;
 
     // CustomFieldInputPresenterDelegate
     Issue *editedIssue() override { return issue(); }
@@ -173,6 +175,8 @@ private:
     bool m_isSubmitting = false;
     bool m_windowClosed = false;
     bool m_hasAppeared = false;
+    // Projects whose create metadata was asked of the server while this window is open.
+    QSet<qint64> m_createMetaRequested;
     // Files refused as attachments, not told of yet.
     QStringList m_refusedFiles;
     // Errors of the steps after a successful creation, shown once the chain has ended.

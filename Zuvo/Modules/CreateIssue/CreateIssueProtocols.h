@@ -97,6 +97,11 @@ public:
         ManagedObjectContext *workerContext, CreateIssueCompletion completion)
         = 0;
     virtual void cancelAllOperations() = 0;
+    // Reads the project's permissions and create metadata into the store; the completion
+    // runs on the main thread with the error of the first step that failed.
+    virtual void fetchCreateMeta(qint64 projectId, ManagedObjectContext *workerContext,
+        std::function<void(std::optional<ZuvoDataKitError>)> completion)
+        = 0;
 };
 
 class CreateIssueRemoteDataManagerOutputProtocol
@@ -115,6 +120,8 @@ public:
 
     virtual void didFail(ConcurrentOperation::Kind kind, const ZuvoDataKitError &error) = 0;
     virtual void didCreateIssue(Issue *issue, ConcurrentOperation::Kind kind) = 0;
+    // The create metadata of a project chosen before it was synchronised has come, or not.
+    virtual void createMetaDidLoad(qint64 projectId, const std::optional<ZuvoDataKitError> &error) = 0;
 };
 
 class CreateIssueInteractorInputProtocol
@@ -126,6 +133,7 @@ public:
     virtual CreateIssueRemoteDataManagerInputProtocol *remoteDataManager() const = 0;
     virtual void createIssue(Issue *issue, const CreateIssueFields &fields, const QList<QUrl> &fileURLs) = 0;
     virtual void cancelAllOperations() = 0;
+    virtual void fetchCreateMeta(qint64 projectId) = 0;
 };
 
 // What the presenter needs built by the widgets' side: field editors.

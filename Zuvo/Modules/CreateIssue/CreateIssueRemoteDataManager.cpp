@@ -5,6 +5,8 @@
 #include "Operations/BlockOperation.h"
 #include "Operations/CreateIssueOperation.h"
 #include "Operations/FetchIssueOperation.h"
+#include "Operations/FetchProjectCreateMetaOperation.h"
+#include "Operations/FetchProjectPermissionsOperation.h"
 #include "Operations/OperationQueue.h"
 
 #include <QCoreApplication>
@@ -86,4 +88,30 @@ void CreateIssueRemoteDataManager::cancelAllOperations()
 {
     if (m_operationQueue)
         m_operationQueue->cancelAllOperations();
+}
+
+void CreateIssueRemoteDataManager::fetchCreateMeta(qint64 projectId, ManagedObjectContext *workerContext,
+    std::function<void(std::optional<ZuvoDataKitError>)> completion)
+{
+    if (!workerContext || !m_jiraAPIClient)
+        return;
+    // The first error is the one told; the metadata is asked for only with the permission
+    // to create issues, which the first step reads.
+    auto firstError = std::make_shared<std::optional<ZuvoDataKitError>>();
+    const auto record = [firstError](MainViewSyncOperation, std::optional<ZuvoDataKitError> error) {
+        if (error && !*firstError)
+            *firstError = error;
+    };
+    JiraAPIClientProtocol &client = *m_jiraAPIClient;
+    auto permissions = FetchProjectPermissionsOperation::create(
+        MainViewSyncOperation::permissions, client, projectId, workerContext, record);
+    auto createMeta = FetchProjectCreateMetaOperation::create(
+        MainViewSyncOperation::createMeta, client, projectId, workerContext, record);
+    auto report = BlockOperation::create([firstError, completion] {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [firstError, completion] { completion(*firstError); }, Qt::QueuedConnection);
+    });
+    createMeta->addDependency(permissions);
+    report->addDependency(createMeta);
+    operationQueue().addOperations({ permissions, createMeta, report });
 }

@@ -28,6 +28,8 @@ public:
     void createIssue(Issue *issue, const CreateIssueFields &fields, const QList<QUrl> &fileURLs,
         ManagedObjectContext *workerContext, CreateIssueCompletion completion) override;
     void cancelAllOperations() override;
+    void fetchCreateMeta(qint64 projectId, ManagedObjectContext *workerContext,
+        std::function<void(std::optional<ZuvoDataKitError>)> completion) override;
 
 private:
     std::weak_ptr<CreateIssueRemoteDataManagerOutputProtocol> m_remoteRequestHandler;

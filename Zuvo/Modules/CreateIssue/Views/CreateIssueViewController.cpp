@@ -229,10 +229,11 @@ void CreateIssueViewController::resizeWindowToFitRows()
     if (!presenter || presenter->cells().isEmpty() || !shown || shown == this)
         return;
     const int width = std::max(1, m_view->scrollView()->viewport()->width());
-    const QMargins margins = m_view->tableLayout()->contentsMargins();
-    int rowsHeight = margins.top() + margins.bottom();
-    for (QWidget *row : std::as_const(m_rows))
-        rowsHeight += row->hasHeightForWidth() ? row->heightForWidth(width) : row->sizeHint().height();
+    // The rows' column as its layout sizes it, without the room the stretch below them takes.
+    m_view->tableLayout()->activate();
+    QWidget *table = m_view->tableView();
+    int rowsHeight = table->hasHeightForWidth() ? table->heightForWidth(width) : table->sizeHint().height();
+    rowsHeight = std::max(rowsHeight, table->minimumSizeHint().height());
     int height = rowsHeight + roomBelowRows;
     QRect frame = shown->geometry();
     if (const QScreen *screen = shown->screen()) {

@@ -5,8 +5,11 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 bash scripts/build.sh
-# The demo site: the in-memory Jira site seeded from scripts/demo/site.json.
+# The demo site: the in-memory Jira site seeded from scripts/demo/site.json. It starts from
+# its seed at every start, and so does the demo's own data folder (the store it signs in to).
 export ZUVO_DEMO_SITE="$PWD/scripts/demo"
+export XDG_DATA_HOME="$PWD/build/demo-data"
+rm -rf "$XDG_DATA_HOME" && mkdir -p "$XDG_DATA_HOME"
 # As root (in a container, say) the web engine runs only without its sandbox.
 if [ "$(id -u)" -eq 0 ]; then export QTWEBENGINE_DISABLE_SANDBOX=1; fi
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then

@@ -1268,5 +1268,9 @@
         <source>Zuvo: %1 unread events</source>
         <translation type="unfinished"></translation>
     </message>
+    <message id="ZuvoError_assign_no_user">
+        <source>The issue cannot be assigned: the site does not know the user.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 </TS>

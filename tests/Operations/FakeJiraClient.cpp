@@ -331,9 +331,10 @@ void FakeJiraClient::findAssignableUsers(const QString &issueKey, Completion com
         std::move(completionBlock));
 }
 
-void FakeJiraClient::assignTo(qint64 issueId, const QString &accountId, Completion completionBlock)
+void FakeJiraClient::assignTo(qint64 issueId, const std::optional<QString> &accountId,
+    const std::optional<QString> &username, Completion completionBlock)
 {
-    record(QStringLiteral("assignTo"), QStringList() << describe(issueId) << describe(accountId),
+    record(QStringLiteral("assignTo"), QStringList() << describe(issueId) << describe(accountId) << describe(username),
         std::move(completionBlock));
 }
 
@@ -412,6 +413,20 @@ void FakeJiraClient::createIssue(const QJsonObject &updatedFields, Completion co
 void FakeJiraClient::createMeta(const Ids &projectIds, Completion completionBlock)
 {
     record(QStringLiteral("createMeta"), QStringList() << describe(projectIds), std::move(completionBlock));
+}
+
+void FakeJiraClient::createMetaIssueTypes(const QString &projectIdOrKey, qint64 startAt, Completion completionBlock)
+{
+    record(QStringLiteral("createMetaIssueTypes"), QStringList() << describe(projectIdOrKey) << describe(startAt),
+        std::move(completionBlock));
+}
+
+void FakeJiraClient::createMetaIssueTypeFields(const QString &projectIdOrKey, const QString &issueTypeId,
+    qint64 startAt, Completion completionBlock)
+{
+    record(QStringLiteral("createMetaIssueTypeFields"),
+        QStringList() << describe(projectIdOrKey) << describe(issueTypeId) << describe(startAt),
+        std::move(completionBlock));
 }
 
 void FakeJiraClient::createSprint(const QString &name, const std::optional<QString> &goal,

@@ -4,6 +4,7 @@
 #include "Testing/JiraSiteJSON.h"
 #include "Testing/JiraSiteQuery.h"
 #include "Testing/JiraSiteWrites.h"
+#include "Testing/JsonBytes.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -355,7 +356,6 @@ const QList<JiraSite::Route> &JiraSite::routes()
         route("POST", "login.jsp", &JiraSite::signIn, true, true),
         route("GET", "login", &JiraSite::signInPage, false, true),
         route("POST", "login", &JiraSite::signIn, true, true),
-        route("GET", "secure/**", &JiraSite::securePage),
         route("GET", "rest/api/2/myself", &JiraSite::myself),
         route("GET", "rest/api/2/serverInfo", &JiraSite::serverInfo, false, true),
         route("GET", "rest/api/2/project", &JiraSite::projects),
@@ -406,6 +406,9 @@ const QList<JiraSite::Route> &JiraSite::routes()
         route("GET", "secure/attachment/{}/**", &JiraSite::attachmentContent),
         route("GET", "secure/thumbnail/{}/**", &JiraSite::attachmentThumbnail),
         route("GET", "secure/projectavatar", &JiraSite::projectAvatar),
+        // The pages a browser sees: the front page and the rest of "/secure".
+        route("GET", "", &JiraSite::securePage),
+        route("GET", "secure/**", &JiraSite::securePage),
         // Writes
         route("PUT", "rest/api/2/issue/{}", &JiraSite::editIssue, true),
         route("PUT", "rest/api/2/issue/{}/assignee", &JiraSite::assign, true),
@@ -451,7 +454,7 @@ JiraSite::Answer JiraSite::route(const Request &request)
         = QUrl(baseUrl()).path(QUrl::FullyDecoded).split(u'/', Qt::SkipEmptyParts);
     if (!basePath.isEmpty() && segments.mid(0, basePath.size()) == basePath)
         segments = segments.mid(basePath.size());
-    if (segments.value(0) == u"rest" && segments.value(2) == u"latest")
+    if (segments.value(0) == u"rest" && segments.value(1) == u"api" && segments.value(2) == u"latest")
         segments[2] = QStringLiteral("2");
 
     const Route *matched = nullptr;
@@ -1158,7 +1161,9 @@ JiraSite::Answer JiraSite::issue(Call &call)
                                                             : QStringList());
     options.expand({ call.request.queryValue(QStringLiteral("expand")) });
     options.viewerKey = call.person;
-    return json(json().issue(*issue, options));
+    Answer answer;
+    answer.body = json().issueBytes(*issue, options);
+    return answer;
 }
 
 JiraSite::Answer JiraSite::agileIssue(Call &call)
@@ -1173,7 +1178,9 @@ JiraSite::Answer JiraSite::agileIssue(Call &call)
     options.expand({ call.request.queryValue(QStringLiteral("expand")) });
     options.agile = true;
     options.viewerKey = call.person;
-    return json(json().issue(*issue, options));
+    Answer answer;
+    answer.body = json().issueBytes(*issue, options);
+    return answer;
 }
 
 JiraSite::Answer JiraSite::editMeta(Call &call)
@@ -1392,29 +1399,34 @@ JiraSite::Answer JiraSite::searchPage(Call &call, const QString &jql, qint64 sta
     const bool names = options.names;
     const bool schema = options.schema;
     options.names = options.schema = false;
-    QJsonArray issues;
-    for (qint64 i = startAt; i < ids.size() && i < startAt + maxResults; ++i) {
-        if (const Issue *issue = m_state.issue(ids[i]))
-            issues.append(json().issue(*issue, options));
-    }
-    QJsonObject page;
+    // Written straight into bytes: a page holds up to a thousand detailed issues.
+    Answer answer;
+    answer.body.reserve(16 * 1024 * std::min<qint64>(maxResults, std::max<qint64>(0, ids.size() - startAt)) + 4096);
+    JsonBytes page(answer.body);
+    page.beginObject();
     if (cloudForm) {
         const bool last = startAt + maxResults >= ids.size();
-        page.insert(QStringLiteral("isLast"), last);
+        page.key(QLatin1String("isLast")).value(last);
         if (!last)
-            page.insert(QStringLiteral("nextPageToken"), pageToken(startAt + maxResults, jql));
+            page.key(QLatin1String("nextPageToken")).value(pageToken(startAt + maxResults, jql));
     } else {
-        page.insert(QStringLiteral("expand"), QStringLiteral("schema,names"));
-        page.insert(QStringLiteral("startAt"), startAt);
-        page.insert(QStringLiteral("maxResults"), maxResults);
-        page.insert(QStringLiteral("total"), ids.size());
+        page.key(QLatin1String("expand")).value(QLatin1String("schema,names"));
+        page.key(QLatin1String("startAt")).value(startAt);
+        page.key(QLatin1String("maxResults")).value(qint64(maxResults));
+        page.key(QLatin1String("total")).value(qint64(ids.size()));
     }
-    page.insert(QStringLiteral("issues"), issues);
+    page.key(QLatin1String("issues")).beginArray();
+    for (qint64 i = startAt; i < ids.size() && i < startAt + maxResults; ++i) {
+        if (const Issue *issue = m_state.issue(ids[i]))
+            json().writeIssue(page, *issue, options);
+    }
+    page.endArray();
     if (names)
-        page.insert(QStringLiteral("names"), json().names());
+        page.key(QLatin1String("names")).raw(json().namesBytes());
     if (schema)
-        page.insert(QStringLiteral("schema"), json().schema());
-    return json(page);
+        page.key(QLatin1String("schema")).raw(json().schemaBytes());
+    page.endObject();
+    return answer;
 }
 
 // MARK: - Development, events, images
@@ -1906,11 +1918,9 @@ JiraSite::Answer JiraSite::removeFromSprint(Call &call)
     const QList<qint64> ids = issueIdsOf(m_state, body.value(QStringLiteral("idOrKeys")).toArray(), &unknown);
     if (!unknown.isEmpty())
         return error(400, QStringLiteral("Issue %1 does not exist.").arg(unknown));
-    for (qint64 id : ids) {
-        Issue *issue = m_state.issue(id);
-        issue->sprintIds.removeAll(sprintId);
-        issue->updated = now();
-    }
+    JiraSiteWrites writes(m_state, call.person, now(), isCloud());
+    if (auto failure = writes.removeFromSprint(sprintId, ids))
+        return error(*failure);
     return json(QJsonObject());
 }
 

@@ -38,10 +38,10 @@ JiraSiteState JiraSiteGenerator::make(const Options &options)
         state.people.append(person);
     }
     // The statuses of the recorded board: two in its first column, two in its last.
-    state.statuses = { { 1, QStringLiteral("Open"), QStringLiteral("new"), QString() },
-        { 4, QStringLiteral("Reopened"), QStringLiteral("new"), QString() },
-        { 3, QStringLiteral("In Progress"), QStringLiteral("indeterminate"), QString() },
-        { 5, QStringLiteral("Resolved"), QStringLiteral("done"), QString() } };
+    state.statuses = { { 1, QStringLiteral("Open"), QStringLiteral("new"), QString(), QString() },
+        { 4, QStringLiteral("Reopened"), QStringLiteral("new"), QString(), QString() },
+        { 3, QStringLiteral("In Progress"), QStringLiteral("indeterminate"), QString(), QString() },
+        { 5, QStringLiteral("Resolved"), QStringLiteral("done"), QString(), QString() } };
     state.priorities = { { 1, QStringLiteral("Highest"), QStringLiteral("#d04437"), QString() },
         { 2, QStringLiteral("High"), QStringLiteral("#f15c75"), QString() },
         { 3, QStringLiteral("Medium"), QStringLiteral("#f79232"), QString() },
@@ -87,9 +87,9 @@ JiraSiteState JiraSiteGenerator::make(const Options &options)
         { 10101, QStringLiteral("Interface"), QString(), QString() } };
     project.versions = { { 10200, QStringLiteral("1.0"), QString(), true, false, QDate(2026, 6, 1), QDate(2026, 7, 1) },
         { 10201, QStringLiteral("2.0"), QString(), false, false, QDate(2026, 7, 1), QDate(2027, 1, 15) } };
-    // The screens of the recorded issue: a few fields, as a board's issues carry them.
+    // The edit screen of the recorded issue: a few fields, as a board's issues carry them.
     project.editFields = { QStringLiteral("summary"), QStringLiteral("customfield_10105"),
-        QStringLiteral("customfield_10005"), QStringLiteral("customfield_10002") };
+        QStringLiteral("customfield_10005") };
     project.createFields = { QStringLiteral("summary"), QStringLiteral("description"), QStringLiteral("priority"),
         QStringLiteral("assignee"), QStringLiteral("labels"), QStringLiteral("customfield_10105"),
         QStringLiteral("customfield_10002"), QStringLiteral("parent") };
@@ -212,8 +212,8 @@ JiraSiteState JiraSiteGenerator::make(const Options &options)
             attachment.thumbnailFile = attachment.file;
             issue.attachments.append(attachment);
         }
-        // Each issue blocks the one before it.
-        if (n > 0)
+        // Issues link in pairs, each of an odd number blocking the one before it: one link each.
+        if (n % 2 == 1)
             state.links.append({ ++partId, 10000, id - 1, id });
         state.addIssue(std::move(issue));
     }

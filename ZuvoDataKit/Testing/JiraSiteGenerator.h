@@ -9,8 +9,8 @@
 // Large sites for tests and benchmarks: one project with a Scrum board and thousands to
 // 100,000 detailed issues, each varied by its number as a real board's are (its own
 // summary, description and rank; one of the people as assignee and reporter; one of four
-// statuses; two of the labels; comments, work logs, an attachment, a link to the issue
-// before it, a sprint, an epic, story points, estimates, now and then a flag and a due
+// statuses; two of the labels; comments, work logs, an attachment, a link to a neighbour,
+// a sprint, an epic, story points, estimates, now and then a flag and a due
 // date). The same options make the same site. Texts the issues share are shared in memory.
 class JiraSiteGenerator
 {

@@ -1,7 +1,13 @@
 #include "Testing/JiraSiteJSON.h"
 
-#include <QRegularExpression>
+#include "Testing/JsonBytes.h"
+
+#include <QJsonDocument>
+#include <QMutexLocker>
 #include <QUrl>
+
+#include <cstdio>
+#include <limits>
 
 using State = JiraSiteState;
 using CustomKind = JiraSiteState::CustomField::Kind;
@@ -74,11 +80,6 @@ QStringList customOperations(CustomKind kind)
     default:
         return { QStringLiteral("set") };
     }
-}
-
-QString escaped(const QString &text)
-{
-    return text.toHtmlEscaped();
 }
 
 } // namespace
@@ -169,7 +170,7 @@ JiraSiteJSON::JiraSiteJSON(const JiraSiteState &state, Options options)
         m_statuses.insert(status.id,
             QJsonObject { { QStringLiteral("self"), url(QStringLiteral("/rest/api/2/status/") + number(status.id)) },
                 { QStringLiteral("description"), status.description },
-                { QStringLiteral("iconUrl"), url(QStringLiteral("/images/icons/statuses/generic.png")) },
+                { QStringLiteral("iconUrl"), avatarUrl(status.iconFile) },
                 { QStringLiteral("name"), status.name }, { QStringLiteral("id"), number(status.id) },
                 { QStringLiteral("statusCategory"), statusCategory(status.categoryKey) } });
     }
@@ -224,11 +225,43 @@ JiraSiteJSON::JiraSiteJSON(const JiraSiteState &state, Options options)
             *key = field.key();
     }
     makeDefinitions();
+    for (auto it = m_people.cbegin(); it != m_people.cend(); ++it)
+        m_peopleBytes.insert(it.key(), JsonBytes::bytes(it.value()));
+    for (auto it = m_statuses.cbegin(); it != m_statuses.cend(); ++it)
+        m_statusBytes.insert(it.key(), JsonBytes::bytes(it.value()));
+    for (auto it = m_priorities.cbegin(); it != m_priorities.cend(); ++it)
+        m_priorityBytes.insert(it.key(), JsonBytes::bytes(it.value()));
+    for (auto it = m_types.cbegin(); it != m_types.cend(); ++it)
+        m_typeBytes.insert(it.key(), JsonBytes::bytes(it.value()));
+    for (auto it = m_resolutions.cbegin(); it != m_resolutions.cend(); ++it)
+        m_resolutionBytes.insert(it.key(), JsonBytes::bytes(it.value()));
+    for (auto it = m_projects.cbegin(); it != m_projects.cend(); ++it)
+        m_projectBytes.insert(it.key(), JsonBytes::bytes(it.value()));
+    for (const State::Project &project : state.projects) {
+        for (const State::Component &component : project.components)
+            m_componentBytes.insert(component.id, JsonBytes::bytes(this->component(component, project)));
+        for (const State::Version &version : project.versions)
+            m_versionBytes.insert(version.id, JsonBytes::bytes(this->version(version, project)));
+    }
+    for (const State::LinkType &type : state.linkTypes) {
+        m_linkTypeBytes.insert(type.id,
+            JsonBytes::bytes(QJsonObject { { QStringLiteral("id"), number(type.id) }, { QStringLiteral("name"), type.name },
+                { QStringLiteral("inward"), type.inward }, { QStringLiteral("outward"), type.outward },
+                { QStringLiteral("self"), url(QStringLiteral("/rest/api/2/issueLinkType/") + number(type.id)) } }));
+    }
+    m_flaggedBytes = JsonBytes::bytes(QJsonArray { QJsonObject {
+        { QStringLiteral("self"), url(QStringLiteral("/rest/api/2/customFieldOption/") + number(m_flaggedOptionId)) },
+        { QStringLiteral("value"), QStringLiteral("Impediment") }, { QStringLiteral("id"), number(m_flaggedOptionId) } } });
+    m_namesBytes = JsonBytes::bytes(m_names);
+    m_schemaBytes = JsonBytes::bytes(m_schemas);
 
     // The screens and transitions every issue of a kind shares.
     for (const State::Project &project : state.projects) {
-        for (const State::IssueType *type : issueTypes(project))
-            m_editScreens.insert({ project.id, type->id }, screen(project.editFields, project, *type, false));
+        for (const State::IssueType *type : issueTypes(project)) {
+            const QJsonObject fields = screen(project.editFields, project, *type, false);
+            m_editScreens.insert({ project.id, type->id }, fields);
+            m_editScreenBytes.insert({ project.id, type->id }, JsonBytes::bytes(fields));
+        }
     }
     for (const State::Workflow &workflow : state.workflows) {
         for (const State::Status &from : state.statuses) {
@@ -264,6 +297,7 @@ JiraSiteJSON::JiraSiteJSON(const JiraSiteState &state, Options options)
                 withFields.append(json);
             }
             m_transitions.insert({ workflow.name, from.id }, { plain, withFields });
+            m_transitionBytes.insert({ workflow.name, from.id }, { JsonBytes::bytes(plain), JsonBytes::bytes(withFields) });
         }
     }
 }
@@ -334,11 +368,36 @@ QString JiraSiteJSON::dateTime(const QDateTime &value, const QTimeZone &zone)
 {
     if (!value.isValid())
         return {};
-    const QDateTime local = value.toTimeZone(zone);
-    const int offset = local.offsetFromUtc();
+    // Written by hand: a page of issues writes thousands of dates. The zone's offset is kept
+    // per hour, the step in which zones change their offsets.
+    const qint64 msecs = value.toMSecsSinceEpoch();
+    const qint64 hour = msecs >= 0 ? msecs / 3600000 : (msecs - 3599999) / 3600000;
+    struct Offset
+    {
+        qint64 hour = std::numeric_limits<qint64>::min();
+        QByteArray zone;
+        int seconds = 0;
+    };
+    thread_local Offset offsets[64];
+    Offset &cached = offsets[quint64(hour) % 64];
+    const QByteArray zoneId = zone.id();
+    if (cached.hour != hour || cached.zone != zoneId) {
+        cached.hour = hour;
+        cached.zone = zoneId;
+        cached.seconds = zone.offsetFromUtc(QDateTime::fromMSecsSinceEpoch(hour * 3600000, QTimeZone::utc()));
+    }
+    const int offset = cached.seconds;
+    const qint64 local = msecs + qint64(offset) * 1000;
+    const qint64 days = local >= 0 ? local / 86400000 : (local - 86399999) / 86400000;
+    const qint64 ofDay = local - days * 86400000;
+    int year = 0, month = 0, day = 0;
+    QDate::fromJulianDay(2440588 + days).getDate(&year, &month, &day);
     const int minutes = std::abs(offset) / 60;
-    return local.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")) + (offset < 0 ? u'-' : u'+')
-        + QStringLiteral("%1%2").arg(minutes / 60, 2, 10, QLatin1Char('0')).arg(minutes % 60, 2, 10, QLatin1Char('0'));
+    char text[48];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03d%c%02d%02d", year, month, day,
+        int(ofDay / 3600000), int(ofDay / 60000 % 60), int(ofDay / 1000 % 60), int(ofDay % 1000), offset < 0 ? '-' : '+',
+        minutes / 60, minutes % 60);
+    return QString::fromLatin1(text);
 }
 
 QString JiraSiteJSON::date(const QDate &value)
@@ -367,26 +426,122 @@ QString JiraSiteJSON::duration(qint64 seconds)
     return parts.join(u' ');
 }
 
+namespace {
+
+bool isOpening(QStringView text, qsizetype at)
+{
+    return at == 0 || text[at - 1].isSpace() || text[at - 1] == u'(';
+}
+
+bool isClosing(QStringView text, qsizetype after)
+{
+    if (after >= text.size())
+        return true;
+    const QChar c = text[after];
+    return c.isSpace() || c == u'.' || c == u',' || c == u';' || c == u':' || c == u'!' || c == u'?' || c == u')';
+}
+
+void appendEscaped(QString &html, QStringView text)
+{
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case '&': html += QLatin1String("&amp;"); break;
+        case '<': html += QLatin1String("&lt;"); break;
+        case '>': html += QLatin1String("&gt;"); break;
+        case '"': html += QLatin1String("&quot;"); break;
+        case '\n': html += QLatin1String("<br/>\n"); break;
+        default: html += c;
+        }
+    }
+}
+
+// One paragraph: *bold*, _italic_, {{monospace}} and [text|address] inside a line.
+void appendParagraph(QString &html, QStringView text)
+{
+    qsizetype i = 0;
+    while (i < text.size()) {
+        const QChar c = text[i];
+        if ((c == u'*' || c == u'_') && isOpening(text, i)) {
+            const qsizetype end = text.indexOf(c, i + 1);
+            const qsizetype line = text.indexOf(u'\n', i + 1);
+            if (end > i + 1 && (line < 0 || end < line) && isClosing(text, end + 1)) {
+                const char *tag = c == u'*' ? "b" : "em";
+                html += u'<' + QLatin1String(tag) + u'>';
+                appendEscaped(html, text.mid(i + 1, end - i - 1));
+                html += QLatin1String("</") + QLatin1String(tag) + u'>';
+                i = end + 1;
+                continue;
+            }
+        }
+        if (c == u'{' && text.mid(i, 2) == u"{{") {
+            const qsizetype end = text.indexOf(u"}}", i + 2);
+            const qsizetype line = text.indexOf(u'\n', i + 2);
+            if (end > i + 2 && (line < 0 || end < line)) {
+                html += QLatin1String("<tt>");
+                appendEscaped(html, text.mid(i + 2, end - i - 2));
+                html += QLatin1String("</tt>");
+                i = end + 2;
+                continue;
+            }
+        }
+        if (c == u'[') {
+            const qsizetype bar = text.indexOf(u'|', i + 1);
+            const qsizetype end = bar < 0 ? -1 : text.indexOf(u']', bar + 1);
+            const qsizetype line = text.indexOf(u'\n', i + 1);
+            const QStringView address = end < 0 ? QStringView() : text.mid(bar + 1, end - bar - 1);
+            if (end > bar + 1 && bar > i + 1 && (line < 0 || end < line)
+                && (address.startsWith(u"http://") || address.startsWith(u"https://")) && !address.contains(u' ')) {
+                html += QLatin1String("<a href=\"");
+                appendEscaped(html, address);
+                html += QLatin1String("\">");
+                appendEscaped(html, text.mid(i + 1, bar - i - 1));
+                html += QLatin1String("</a>");
+                i = end + 1;
+                continue;
+            }
+        }
+        appendEscaped(html, text.mid(i, 1));
+        ++i;
+    }
+}
+
+} // namespace
+
 QString JiraSiteJSON::renderedHTML(const QString &markup)
 {
-    if (markup.trimmed().isEmpty())
-        return {};
-    static const QRegularExpression bold(QStringLiteral("(^|[\\s(])\\*([^*\\n]+)\\*(?=$|[\\s.,;:!?)])"));
-    static const QRegularExpression italic(QStringLiteral("(^|[\\s(])_([^_\\n]+)_(?=$|[\\s.,;:!?)])"));
-    static const QRegularExpression monospace(QStringLiteral("\\{\\{([^}\\n]+)\\}\\}"));
-    static const QRegularExpression link(QStringLiteral("\\[([^|\\]\\n]+)\\|(https?://[^\\]\\s]+)\\]"));
-    QStringList paragraphs;
-    const QStringList blocks = markup.split(QRegularExpression(QStringLiteral("\\n\\s*\\n")), Qt::SkipEmptyParts);
-    for (const QString &block : blocks) {
-        QString html = escaped(block.trimmed());
-        html.replace(bold, QStringLiteral("\\1<b>\\2</b>"));
-        html.replace(italic, QStringLiteral("\\1<em>\\2</em>"));
-        html.replace(monospace, QStringLiteral("<tt>\\1</tt>"));
-        html.replace(link, QStringLiteral("<a href=\"\\2\">\\1</a>"));
-        html.replace(u'\n', QStringLiteral("<br/>\n"));
-        paragraphs.append(QStringLiteral("<p>") + html + QStringLiteral("</p>"));
+    // Paragraphs part at blank lines.
+    QString html;
+    html.reserve(markup.size() + 32);
+    const QStringView text(markup);
+    qsizetype start = 0;
+    while (start < text.size()) {
+        qsizetype end = start;
+        qsizetype next = text.size();
+        for (qsizetype i = start; i < text.size(); ++i) {
+            if (text[i] != u'\n')
+                continue;
+            qsizetype j = i + 1;
+            while (j < text.size() && text[j] != u'\n' && text[j].isSpace())
+                ++j;
+            if (j < text.size() && text[j] == u'\n') {
+                end = i;
+                next = j + 1;
+                break;
+            }
+        }
+        if (next == text.size())
+            end = text.size();
+        const QStringView paragraph = text.mid(start, end - start).trimmed();
+        if (!paragraph.isEmpty()) {
+            if (!html.isEmpty())
+                html += u'\n';
+            html += QLatin1String("<p>");
+            appendParagraph(html, paragraph);
+            html += QLatin1String("</p>");
+        }
+        start = next;
     }
-    return paragraphs.join(u'\n');
+    return html;
 }
 
 QString JiraSiteJSON::avatarUrl(const QString &file) const
@@ -612,54 +767,110 @@ QString JiraSiteJSON::sprintText(const State::Sprint &sprint) const
         .arg(sprint.goal);
 }
 
+namespace {
+
+QJsonObject parsedObject(const QByteArray &bytes)
+{
+    return QJsonDocument::fromJson(bytes).object();
+}
+
+} // namespace
+
+void JiraSiteJSON::writeLightIssue(JsonBytes &out, const State::Issue &issue) const
+{
+    out.beginObject();
+    out.key(QLatin1String("id")).value(number(issue.id));
+    out.key(QLatin1String("key")).value(issue.key);
+    out.key(QLatin1String("self")).value(issueSelf(issue.id));
+    out.key(QLatin1String("fields")).beginObject();
+    out.key(QLatin1String("summary")).value(issue.summary);
+    out.key(QLatin1String("status")).raw(m_statusBytes.value(issue.statusId));
+    out.key(QLatin1String("priority")).raw(m_priorityBytes.value(issue.priorityId));
+    out.key(QLatin1String("issuetype")).raw(m_typeBytes.value(issue.typeId));
+    out.endObject();
+    out.endObject();
+}
+
 QJsonObject JiraSiteJSON::lightIssue(const State::Issue &issue) const
 {
-    return QJsonObject { { QStringLiteral("id"), number(issue.id) }, { QStringLiteral("key"), issue.key },
-        { QStringLiteral("self"), issueSelf(issue.id) },
-        { QStringLiteral("fields"),
-            QJsonObject { { QStringLiteral("summary"), issue.summary }, { QStringLiteral("status"), status(issue.statusId) },
-                { QStringLiteral("priority"), priority(issue.priorityId) },
-                { QStringLiteral("issuetype"), issueType(issue.typeId) } } } };
+    QByteArray bytes;
+    JsonBytes out(bytes);
+    writeLightIssue(out, issue);
+    return parsedObject(bytes);
+}
+
+void JiraSiteJSON::writeComment(JsonBytes &out, const State::Issue &issue, const State::Comment &comment, bool rendered) const
+{
+    out.beginObject();
+    out.key(QLatin1String("self")).value(issueSelf(issue.id) + QStringLiteral("/comment/") + number(comment.id));
+    out.key(QLatin1String("id")).value(number(comment.id));
+    out.key(QLatin1String("author")).raw(m_peopleBytes.value(comment.authorKey));
+    out.key(QLatin1String("body")).value(rendered ? renderedHTML(comment.body) : comment.body);
+    out.key(QLatin1String("updateAuthor"))
+        .raw(m_peopleBytes.value(comment.updateAuthorKey.isEmpty() ? comment.authorKey : comment.updateAuthorKey));
+    out.key(QLatin1String("created")).value(dateTime(comment.created));
+    out.key(QLatin1String("updated")).value(dateTime(comment.updated.isValid() ? comment.updated : comment.created));
+    if (m_options.cloud)
+        out.key(QLatin1String("jsdPublic")).value(true);
+    out.endObject();
 }
 
 QJsonObject JiraSiteJSON::comment(const State::Issue &issue, const State::Comment &comment, bool rendered) const
 {
-    QJsonObject json {
-        { QStringLiteral("self"), issueSelf(issue.id) + QStringLiteral("/comment/") + number(comment.id) },
-        { QStringLiteral("id"), number(comment.id) }, { QStringLiteral("author"), person(comment.authorKey) },
-        { QStringLiteral("body"), rendered ? renderedHTML(comment.body) : comment.body },
-        { QStringLiteral("updateAuthor"),
-            person(comment.updateAuthorKey.isEmpty() ? comment.authorKey : comment.updateAuthorKey) },
-        { QStringLiteral("created"), dateTime(comment.created) },
-        { QStringLiteral("updated"), dateTime(comment.updated.isValid() ? comment.updated : comment.created) } };
-    if (m_options.cloud)
-        json.insert(QStringLiteral("jsdPublic"), true);
-    return json;
+    QByteArray bytes;
+    JsonBytes out(bytes);
+    writeComment(out, issue, comment, rendered);
+    return parsedObject(bytes);
+}
+
+void JiraSiteJSON::writeWorklog(JsonBytes &out, const State::Issue &issue, const State::Worklog &worklog) const
+{
+    out.beginObject();
+    out.key(QLatin1String("self")).value(issueSelf(issue.id) + QStringLiteral("/worklog/") + number(worklog.id));
+    out.key(QLatin1String("author")).raw(m_peopleBytes.value(worklog.authorKey));
+    out.key(QLatin1String("updateAuthor")).raw(m_peopleBytes.value(worklog.authorKey));
+    out.key(QLatin1String("comment")).value(worklog.comment);
+    out.key(QLatin1String("created")).value(dateTime(worklog.created));
+    out.key(QLatin1String("updated")).value(dateTime(worklog.updated.isValid() ? worklog.updated : worklog.created));
+    out.key(QLatin1String("started")).value(dateTime(worklog.started));
+    out.key(QLatin1String("timeSpent")).value(duration(worklog.seconds));
+    out.key(QLatin1String("timeSpentSeconds")).value(worklog.seconds);
+    out.key(QLatin1String("id")).value(number(worklog.id));
+    out.key(QLatin1String("issueId")).value(number(issue.id));
+    out.endObject();
 }
 
 QJsonObject JiraSiteJSON::worklog(const State::Issue &issue, const State::Worklog &worklog) const
 {
-    return QJsonObject { { QStringLiteral("self"), issueSelf(issue.id) + QStringLiteral("/worklog/") + number(worklog.id) },
-        { QStringLiteral("author"), person(worklog.authorKey) }, { QStringLiteral("updateAuthor"), person(worklog.authorKey) },
-        { QStringLiteral("comment"), worklog.comment }, { QStringLiteral("created"), dateTime(worklog.created) },
-        { QStringLiteral("updated"), dateTime(worklog.updated.isValid() ? worklog.updated : worklog.created) },
-        { QStringLiteral("started"), dateTime(worklog.started) }, { QStringLiteral("timeSpent"), duration(worklog.seconds) },
-        { QStringLiteral("timeSpentSeconds"), worklog.seconds }, { QStringLiteral("id"), number(worklog.id) },
-        { QStringLiteral("issueId"), number(issue.id) } };
+    QByteArray bytes;
+    JsonBytes out(bytes);
+    writeWorklog(out, issue, worklog);
+    return parsedObject(bytes);
+}
+
+void JiraSiteJSON::writeAttachment(JsonBytes &out, const State::Attachment &attachment) const
+{
+    const QString name = QString::fromLatin1(QUrl::toPercentEncoding(attachment.filename));
+    out.beginObject();
+    out.key(QLatin1String("self")).value(url(QStringLiteral("/rest/api/2/attachment/") + number(attachment.id)));
+    out.key(QLatin1String("id")).value(number(attachment.id));
+    out.key(QLatin1String("filename")).value(attachment.filename);
+    out.key(QLatin1String("author")).raw(m_peopleBytes.value(attachment.authorKey));
+    out.key(QLatin1String("created")).value(dateTime(attachment.created));
+    out.key(QLatin1String("size")).value(attachment.size);
+    out.key(QLatin1String("mimeType")).value(attachment.mimeType);
+    out.key(QLatin1String("content")).value(url(QStringLiteral("/secure/attachment/%1/").arg(attachment.id) + name));
+    if (attachment.hasThumbnail())
+        out.key(QLatin1String("thumbnail")).value(url(QStringLiteral("/secure/thumbnail/%1/_thumb_%1.png").arg(attachment.id)));
+    out.endObject();
 }
 
 QJsonObject JiraSiteJSON::attachment(const State::Attachment &attachment) const
 {
-    const QString name = QString::fromLatin1(QUrl::toPercentEncoding(attachment.filename));
-    QJsonObject json { { QStringLiteral("self"), url(QStringLiteral("/rest/api/2/attachment/") + number(attachment.id)) },
-        { QStringLiteral("id"), number(attachment.id) }, { QStringLiteral("filename"), attachment.filename },
-        { QStringLiteral("author"), person(attachment.authorKey) }, { QStringLiteral("created"), dateTime(attachment.created) },
-        { QStringLiteral("size"), attachment.size }, { QStringLiteral("mimeType"), attachment.mimeType },
-        { QStringLiteral("content"), url(QStringLiteral("/secure/attachment/%1/").arg(attachment.id) + name) } };
-    if (attachment.hasThumbnail())
-        json.insert(QStringLiteral("thumbnail"),
-            url(QStringLiteral("/secure/thumbnail/%1/_thumb_%1.png").arg(attachment.id)));
-    return json;
+    QByteArray bytes;
+    JsonBytes out(bytes);
+    writeAttachment(out, attachment);
+    return parsedObject(bytes);
 }
 
 QJsonArray JiraSiteJSON::transitions(const State::Issue &issue, bool withFields) const
@@ -673,229 +884,359 @@ QJsonArray JiraSiteJSON::transitions(const State::Issue &issue, bool withFields)
     return withFields ? found->second : found->first;
 }
 
-QJsonObject JiraSiteJSON::timetracking(const State::Issue &issue) const
+QByteArray JiraSiteJSON::sprintBytes(const State::Sprint &sprint) const
 {
-    QJsonObject json;
-    if (issue.originalEstimateSeconds) {
-        json.insert(QStringLiteral("originalEstimate"), duration(*issue.originalEstimateSeconds));
-        json.insert(QStringLiteral("originalEstimateSeconds"), *issue.originalEstimateSeconds);
+    {
+        QMutexLocker lock(&m_sprintMutex);
+        const auto found = m_sprintBytes.constFind(sprint.id);
+        if (found != m_sprintBytes.cend())
+            return *found;
     }
-    if (issue.remainingEstimateSeconds) {
-        json.insert(QStringLiteral("remainingEstimate"), duration(*issue.remainingEstimateSeconds));
-        json.insert(QStringLiteral("remainingEstimateSeconds"), *issue.remainingEstimateSeconds);
-    }
-    if (const qint64 spent = issue.timeSpentSeconds()) {
-        json.insert(QStringLiteral("timeSpent"), duration(spent));
-        json.insert(QStringLiteral("timeSpentSeconds"), spent);
-    }
-    return json;
+    QByteArray bytes;
+    JsonBytes::appendString(bytes, sprintText(sprint));
+    QMutexLocker lock(&m_sprintMutex);
+    m_sprintBytes.insert(sprint.id, bytes);
+    return bytes;
 }
 
-QJsonValue JiraSiteJSON::customValue(const State::CustomField &field, const State::Issue &issue) const
+void JiraSiteJSON::writeCustomValue(JsonBytes &out, const State::CustomField &field, const State::Issue &issue) const
 {
     switch (field.kind) {
     case CustomKind::rank:
-        return issue.rank.isEmpty() ? QJsonValue() : QJsonValue(QStringLiteral("0|") + issue.rank);
+        if (issue.rank.isEmpty())
+            out.null();
+        else
+            out.value(QStringLiteral("0|") + issue.rank);
+        return;
     case CustomKind::sprint: {
-        if (issue.sprintIds.isEmpty())
-            return QJsonValue();
-        QJsonArray sprints;
+        if (issue.sprintIds.isEmpty()) {
+            out.null();
+            return;
+        }
+        out.beginArray();
         for (qint64 id : issue.sprintIds) {
             if (const State::Sprint *sprint = m_state.sprint(id))
-                sprints.append(sprintText(*sprint));
+                out.raw(sprintBytes(*sprint));
         }
-        return sprints;
+        out.endArray();
+        return;
     }
     case CustomKind::epicLink: {
         const State::Issue *epic = issue.epicId ? m_state.issue(issue.epicId) : nullptr;
-        return epic ? QJsonValue(epic->key) : QJsonValue();
+        if (epic)
+            out.value(epic->key);
+        else
+            out.null();
+        return;
     }
     case CustomKind::epicName:
-        return issue.epicName.isEmpty() ? QJsonValue() : QJsonValue(issue.epicName);
+        out.optional(issue.epicName);
+        return;
     case CustomKind::epicColor:
-        return issue.epicColor.isEmpty() ? QJsonValue() : QJsonValue(issue.epicColor);
+        out.optional(issue.epicColor);
+        return;
     case CustomKind::flagged:
-        if (!issue.flagged)
-            return QJsonValue();
-        return QJsonArray { QJsonObject {
-            { QStringLiteral("self"), url(QStringLiteral("/rest/api/2/customFieldOption/") + number(m_flaggedOptionId)) },
-            { QStringLiteral("value"), QStringLiteral("Impediment") }, { QStringLiteral("id"), number(m_flaggedOptionId) } } };
-    default:
-        return issue.customValues.value(field.id, QJsonValue());
+        if (issue.flagged)
+            out.raw(m_flaggedBytes);
+        else
+            out.null();
+        return;
+    default: {
+        const QJsonValue value = issue.customValues.value(field.id, QJsonValue());
+        if (value.isNull() || value.isUndefined())
+            out.null();
+        else if (value.isDouble())
+            out.value(value.toDouble());
+        else if (value.isString())
+            out.value(value.toString());
+        else
+            out.raw(JsonBytes::bytes(value));
+        return;
     }
+    }
+}
+
+QByteArray JiraSiteJSON::issueBytes(const State::Issue &issue, const IssueOptions &options) const
+{
+    QByteArray bytes;
+    bytes.reserve(16 * 1024);
+    JsonBytes out(bytes);
+    writeIssue(out, issue, options);
+    return bytes;
 }
 
 QJsonObject JiraSiteJSON::issue(const State::Issue &issue, const IssueOptions &options) const
 {
-    const FieldSelection &wanted = options.fields;
-    QJsonObject fields;
-    const auto put = [&](const QString &key, const auto &value) {
-        if (wanted.wants(key))
-            fields.insert(key, value);
-    };
-    const auto optionalText = [](const QString &text) { return text.isEmpty() ? QJsonValue() : QJsonValue(text); };
-    const auto optionalDate = [this](const QDateTime &date) { return date.isValid() ? QJsonValue(dateTime(date)) : QJsonValue(); };
-    const State::Project *project = m_state.project(issue.projectId);
+    return parsedObject(issueBytes(issue, options));
+}
 
-    put(QStringLiteral("summary"), issue.summary);
-    put(QStringLiteral("issuetype"), issueType(issue.typeId));
-    put(QStringLiteral("status"), status(issue.statusId));
-    put(QStringLiteral("priority"), priority(issue.priorityId));
-    put(QStringLiteral("assignee"), person(issue.assigneeKey));
-    put(QStringLiteral("reporter"), person(issue.reporterKey));
-    put(QStringLiteral("creator"), person(issue.creatorKey));
-    put(QStringLiteral("project"), this->project(issue.projectId));
-    put(QStringLiteral("labels"), texts(issue.labels));
-    put(QStringLiteral("created"), optionalDate(issue.created));
-    put(QStringLiteral("updated"), optionalDate(issue.updated));
-    put(QStringLiteral("lastViewed"), optionalDate(issue.lastViewed));
-    put(QStringLiteral("duedate"), issue.dueDate.isValid() ? QJsonValue(date(issue.dueDate)) : QJsonValue());
-    put(QStringLiteral("resolution"), resolution(issue.resolutionId));
-    put(QStringLiteral("resolutiondate"), optionalDate(issue.resolutionDate));
-    put(QStringLiteral("description"), optionalText(issue.description));
-    put(QStringLiteral("environment"), optionalText(issue.environment));
-    if (wanted.wants(QStringLiteral("comment"))) {
-        QJsonArray comments;
+void JiraSiteJSON::writeIssue(JsonBytes &out, const State::Issue &issue, const IssueOptions &options) const
+{
+    const FieldSelection &wanted = options.fields;
+    const State::Project *project = m_state.project(issue.projectId);
+    const auto field = [&](const char *key) -> bool {
+        if (!wanted.wants(QLatin1String(key)))
+            return false;
+        out.key(QLatin1String(key));
+        return true;
+    };
+    const auto optionalDate = [&](const QDateTime &date) {
+        if (date.isValid())
+            out.value(dateTime(date));
+        else
+            out.null();
+    };
+    const auto ready = [&](const QByteArray &bytes) { out.raw(bytes); };
+
+    out.beginObject();
+    out.key(QLatin1String("expand"))
+        .value(QLatin1String("renderedFields,names,schema,operations,editmeta,changelog,versionedRepresentations"));
+    out.key(QLatin1String("id")).value(number(issue.id));
+    out.key(QLatin1String("self")).value(issueSelf(issue.id));
+    out.key(QLatin1String("key")).value(issue.key);
+    out.key(QLatin1String("fields")).beginObject();
+    if (field("summary"))
+        out.value(issue.summary);
+    if (field("issuetype"))
+        ready(m_typeBytes.value(issue.typeId));
+    if (field("status"))
+        ready(m_statusBytes.value(issue.statusId));
+    if (field("priority"))
+        ready(m_priorityBytes.value(issue.priorityId));
+    if (field("assignee"))
+        ready(m_peopleBytes.value(issue.assigneeKey));
+    if (field("reporter"))
+        ready(m_peopleBytes.value(issue.reporterKey));
+    if (field("creator"))
+        ready(m_peopleBytes.value(issue.creatorKey));
+    if (field("project"))
+        ready(m_projectBytes.value(issue.projectId));
+    if (field("labels")) {
+        out.beginArray();
+        for (const QString &label : issue.labels)
+            out.value(label);
+        out.endArray();
+    }
+    if (field("created"))
+        optionalDate(issue.created);
+    if (field("updated"))
+        optionalDate(issue.updated);
+    if (field("lastViewed"))
+        optionalDate(issue.lastViewed);
+    if (field("duedate")) {
+        if (issue.dueDate.isValid())
+            out.value(date(issue.dueDate));
+        else
+            out.null();
+    }
+    if (field("resolution"))
+        ready(m_resolutionBytes.value(issue.resolutionId));
+    if (field("resolutiondate"))
+        optionalDate(issue.resolutionDate);
+    if (field("description"))
+        out.optional(issue.description);
+    if (field("environment"))
+        out.optional(issue.environment);
+    if (field("comment")) {
+        out.beginObject().key(QLatin1String("comments")).beginArray();
         for (const State::Comment &comment : issue.comments)
-            comments.append(this->comment(issue, comment, false));
-        fields.insert(QStringLiteral("comment"),
-            QJsonObject { { QStringLiteral("comments"), comments }, { QStringLiteral("maxResults"), comments.size() },
-                { QStringLiteral("total"), comments.size() }, { QStringLiteral("startAt"), 0 } });
+            writeComment(out, issue, comment, false);
+        out.endArray();
+        out.key(QLatin1String("maxResults")).value(qint64(issue.comments.size()));
+        out.key(QLatin1String("total")).value(qint64(issue.comments.size()));
+        out.key(QLatin1String("startAt")).value(0);
+        out.endObject();
     }
-    if (wanted.wants(QStringLiteral("attachment"))) {
-        QJsonArray attachments;
+    if (field("attachment")) {
+        out.beginArray();
         for (const State::Attachment &attachment : issue.attachments)
-            attachments.append(this->attachment(attachment));
-        fields.insert(QStringLiteral("attachment"), attachments);
+            writeAttachment(out, attachment);
+        out.endArray();
     }
-    if (wanted.wants(QStringLiteral("worklog"))) {
-        QJsonArray worklogs;
+    if (field("worklog")) {
+        out.beginObject();
+        out.key(QLatin1String("startAt")).value(0);
+        out.key(QLatin1String("maxResults")).value(20);
+        out.key(QLatin1String("total")).value(qint64(issue.worklogs.size()));
+        out.key(QLatin1String("worklogs")).beginArray();
         for (const State::Worklog &worklog : issue.worklogs)
-            worklogs.append(this->worklog(issue, worklog));
-        fields.insert(QStringLiteral("worklog"),
-            QJsonObject { { QStringLiteral("startAt"), 0 }, { QStringLiteral("maxResults"), 20 },
-                { QStringLiteral("total"), worklogs.size() }, { QStringLiteral("worklogs"), worklogs } });
+            writeWorklog(out, issue, worklog);
+        out.endArray();
+        out.endObject();
     }
-    if (wanted.wants(QStringLiteral("issuelinks"))) {
-        QJsonArray links;
-        for (const State::Link *linkPointer : m_state.linksOf(issue.id)) {
-            const State::Link &link = *linkPointer;
-            const bool outward = link.inwardIssueId == issue.id;
-            const State::Issue *other = m_state.issue(outward ? link.outwardIssueId : link.inwardIssueId);
-            const State::LinkType *type = m_state.linkType(link.typeId);
-            if (!other || !type)
+    if (field("issuelinks")) {
+        out.beginArray();
+        for (const State::Link *link : m_state.linksOf(issue.id)) {
+            const bool outward = link->inwardIssueId == issue.id;
+            const State::Issue *other = m_state.issue(outward ? link->outwardIssueId : link->inwardIssueId);
+            const auto type = m_linkTypeBytes.constFind(link->typeId);
+            if (!other || type == m_linkTypeBytes.cend())
                 continue;
-            links.append(QJsonObject { { QStringLiteral("id"), number(link.id) },
-                { QStringLiteral("self"), url(QStringLiteral("/rest/api/2/issueLink/") + number(link.id)) },
-                { QStringLiteral("type"),
-                    QJsonObject { { QStringLiteral("id"), number(type->id) }, { QStringLiteral("name"), type->name },
-                        { QStringLiteral("inward"), type->inward }, { QStringLiteral("outward"), type->outward },
-                        { QStringLiteral("self"), url(QStringLiteral("/rest/api/2/issueLinkType/") + number(type->id)) } } },
-                { outward ? QStringLiteral("outwardIssue") : QStringLiteral("inwardIssue"), lightIssue(*other) } });
+            out.beginObject();
+            out.key(QLatin1String("id")).value(number(link->id));
+            out.key(QLatin1String("self")).value(url(QStringLiteral("/rest/api/2/issueLink/") + number(link->id)));
+            out.key(QLatin1String("type")).raw(*type);
+            out.key(outward ? QLatin1String("outwardIssue") : QLatin1String("inwardIssue"));
+            writeLightIssue(out, *other);
+            out.endObject();
         }
-        fields.insert(QStringLiteral("issuelinks"), links);
+        out.endArray();
     }
-    if (wanted.wants(QStringLiteral("subtasks"))) {
-        QJsonArray subtasks;
+    if (field("subtasks")) {
+        out.beginArray();
         for (qint64 id : m_state.subtaskIds(issue.id)) {
             if (const State::Issue *subtask = m_state.issue(id))
-                subtasks.append(lightIssue(*subtask));
+                writeLightIssue(out, *subtask);
         }
-        fields.insert(QStringLiteral("subtasks"), subtasks);
+        out.endArray();
     }
     // Only a sub-task's parent: the import takes "parent" for one, so an issue's epic is
     // named by the epic link alone (today's cloud sites also name it as the parent).
     if (issue.parentId) {
-        if (const State::Issue *parent = m_state.issue(issue.parentId))
-            put(QStringLiteral("parent"), lightIssue(*parent));
+        if (const State::Issue *parent = m_state.issue(issue.parentId); parent && field("parent"))
+            writeLightIssue(out, *parent);
     }
     const qint64 spent = issue.timeSpentSeconds();
-    const auto seconds = [](const std::optional<qint64> &value) { return value ? QJsonValue(*value) : QJsonValue(); };
-    put(QStringLiteral("timetracking"), timetracking(issue));
-    put(QStringLiteral("timeoriginalestimate"), seconds(issue.originalEstimateSeconds));
-    put(QStringLiteral("timeestimate"), seconds(issue.remainingEstimateSeconds));
-    put(QStringLiteral("timespent"), spent ? QJsonValue(spent) : QJsonValue());
-    put(QStringLiteral("aggregatetimeoriginalestimate"), seconds(issue.originalEstimateSeconds));
-    put(QStringLiteral("aggregatetimeestimate"), seconds(issue.remainingEstimateSeconds));
-    put(QStringLiteral("aggregatetimespent"), spent ? QJsonValue(spent) : QJsonValue());
-    const qint64 total = spent + issue.remainingEstimateSeconds.value_or(0);
-    QJsonObject progress { { QStringLiteral("progress"), spent }, { QStringLiteral("total"), total } };
-    if (total > 0)
-        progress.insert(QStringLiteral("percent"), spent * 100 / total);
-    put(QStringLiteral("progress"), progress);
-    put(QStringLiteral("aggregateprogress"), progress);
-    put(QStringLiteral("workratio"),
-        issue.originalEstimateSeconds && *issue.originalEstimateSeconds > 0 ? spent * 100 / *issue.originalEstimateSeconds
-                                                                            : qint64(-1));
-    put(QStringLiteral("votes"),
-        QJsonObject { { QStringLiteral("self"), issueSelf(issue.id) + QStringLiteral("/votes") },
-            { QStringLiteral("votes"), issue.voterKeys.size() },
-            { QStringLiteral("hasVoted"), issue.voterKeys.contains(options.viewerKey) } });
-    put(QStringLiteral("watches"),
-        QJsonObject { { QStringLiteral("self"), issueSelf(issue.id) + QStringLiteral("/watchers") },
-            { QStringLiteral("watchCount"), issue.watcherKeys.size() },
-            { QStringLiteral("isWatching"), issue.watcherKeys.contains(options.viewerKey) } });
-    if (project) {
-        const auto inProject = [&](const QList<qint64> &ids, bool components) {
-            QJsonArray list;
-            for (qint64 id : ids) {
-                if (components) {
-                    if (const State::Component *component = m_state.component(*project, id))
-                        list.append(this->component(*component, *project));
-                } else if (const State::Version *version = m_state.version(*project, id)) {
-                    list.append(this->version(*version, *project));
-                }
-            }
-            return list;
-        };
-        put(QStringLiteral("components"), inProject(issue.componentIds, true));
-        put(QStringLiteral("fixVersions"), inProject(issue.fixVersionIds, false));
-        put(QStringLiteral("versions"), inProject(issue.affectedVersionIds, false));
+    const auto seconds = [&](const std::optional<qint64> &value) {
+        if (value)
+            out.value(*value);
+        else
+            out.null();
+    };
+    if (field("timetracking")) {
+        out.beginObject();
+        if (issue.originalEstimateSeconds) {
+            out.key(QLatin1String("originalEstimate")).value(duration(*issue.originalEstimateSeconds));
+            out.key(QLatin1String("originalEstimateSeconds")).value(*issue.originalEstimateSeconds);
+        }
+        if (issue.remainingEstimateSeconds) {
+            out.key(QLatin1String("remainingEstimate")).value(duration(*issue.remainingEstimateSeconds));
+            out.key(QLatin1String("remainingEstimateSeconds")).value(*issue.remainingEstimateSeconds);
+        }
+        if (spent) {
+            out.key(QLatin1String("timeSpent")).value(duration(spent));
+            out.key(QLatin1String("timeSpentSeconds")).value(spent);
+        }
+        out.endObject();
     }
-    for (const State::CustomField &field : m_state.customFields)
-        put(field.key(), customValue(field, issue));
+    if (field("timeoriginalestimate"))
+        seconds(issue.originalEstimateSeconds);
+    if (field("timeestimate"))
+        seconds(issue.remainingEstimateSeconds);
+    if (field("timespent"))
+        seconds(spent ? std::optional<qint64>(spent) : std::nullopt);
+    if (field("aggregatetimeoriginalestimate"))
+        seconds(issue.originalEstimateSeconds);
+    if (field("aggregatetimeestimate"))
+        seconds(issue.remainingEstimateSeconds);
+    if (field("aggregatetimespent"))
+        seconds(spent ? std::optional<qint64>(spent) : std::nullopt);
+    const qint64 total = spent + issue.remainingEstimateSeconds.value_or(0);
+    const auto progress = [&] {
+        out.beginObject();
+        out.key(QLatin1String("progress")).value(spent);
+        out.key(QLatin1String("total")).value(total);
+        if (total > 0)
+            out.key(QLatin1String("percent")).value(spent * 100 / total);
+        out.endObject();
+    };
+    if (field("progress"))
+        progress();
+    if (field("aggregateprogress"))
+        progress();
+    if (field("workratio"))
+        out.value(issue.originalEstimateSeconds && *issue.originalEstimateSeconds > 0 ? spent * 100 / *issue.originalEstimateSeconds
+                                                                                       : qint64(-1));
+    if (field("votes")) {
+        out.beginObject();
+        out.key(QLatin1String("self")).value(issueSelf(issue.id) + QStringLiteral("/votes"));
+        out.key(QLatin1String("votes")).value(qint64(issue.voterKeys.size()));
+        out.key(QLatin1String("hasVoted")).value(issue.voterKeys.contains(options.viewerKey));
+        out.endObject();
+    }
+    if (field("watches")) {
+        out.beginObject();
+        out.key(QLatin1String("self")).value(issueSelf(issue.id) + QStringLiteral("/watchers"));
+        out.key(QLatin1String("watchCount")).value(qint64(issue.watcherKeys.size()));
+        out.key(QLatin1String("isWatching")).value(issue.watcherKeys.contains(options.viewerKey));
+        out.endObject();
+    }
+    if (project) {
+        const auto list = [&](const QList<qint64> &ids, const QHash<qint64, QByteArray> &ready) {
+            out.beginArray();
+            for (qint64 id : ids) {
+                const auto found = ready.constFind(id);
+                if (found != ready.cend())
+                    out.raw(*found);
+            }
+            out.endArray();
+        };
+        if (field("components"))
+            list(issue.componentIds, m_componentBytes);
+        if (field("fixVersions"))
+            list(issue.fixVersionIds, m_versionBytes);
+        if (field("versions"))
+            list(issue.affectedVersionIds, m_versionBytes);
+    }
+    for (const State::CustomField &custom : m_state.customFields) {
+        const QString key = custom.key();
+        if (!wanted.wants(key))
+            continue;
+        out.key(QStringView(key));
+        writeCustomValue(out, custom, issue);
+    }
     if (options.agile) {
         const State::Sprint *current = m_state.currentSprint(issue);
-        put(QStringLiteral("sprint"), current ? QJsonValue(sprint(*current)) : QJsonValue());
-        QJsonArray closed;
-        for (qint64 id : issue.sprintIds) {
-            const State::Sprint *past = m_state.sprint(id);
-            if (past && past->state == u"closed")
-                closed.append(sprint(*past));
+        if (field("sprint"))
+            out.raw(current ? JsonBytes::bytes(sprint(*current)) : QByteArray());
+        if (field("closedSprints")) {
+            out.beginArray();
+            for (qint64 id : issue.sprintIds) {
+                const State::Sprint *past = m_state.sprint(id);
+                if (past && past->state == u"closed")
+                    out.raw(JsonBytes::bytes(sprint(*past)));
+            }
+            out.endArray();
         }
-        put(QStringLiteral("closedSprints"), closed);
         const State::Issue *epicIssue = issue.epicId ? m_state.issue(issue.epicId) : nullptr;
-        put(QStringLiteral("epic"), epicIssue ? QJsonValue(epic(*epicIssue)) : QJsonValue());
-        put(QStringLiteral("flagged"), issue.flagged);
+        if (field("epic"))
+            out.raw(epicIssue ? JsonBytes::bytes(epic(*epicIssue)) : QByteArray());
+        if (field("flagged"))
+            out.value(issue.flagged);
     }
+    out.endObject(); // fields
 
-    QJsonObject json { { QStringLiteral("expand"),
-                           QStringLiteral("renderedFields,names,schema,operations,editmeta,changelog,versionedRepresentations") },
-        { QStringLiteral("id"), number(issue.id) }, { QStringLiteral("self"), issueSelf(issue.id) },
-        { QStringLiteral("key"), issue.key }, { QStringLiteral("fields"), fields } };
     if (options.renderedFields) {
-        QJsonArray comments;
+        out.key(QLatin1String("renderedFields")).beginObject();
+        out.key(QLatin1String("description")).optional(renderedHTML(issue.description));
+        out.key(QLatin1String("environment")).optional(renderedHTML(issue.environment));
+        out.key(QLatin1String("comment")).beginObject().key(QLatin1String("comments")).beginArray();
         for (const State::Comment &comment : issue.comments)
-            comments.append(this->comment(issue, comment, true));
-        const QString description = renderedHTML(issue.description);
-        const QString environment = renderedHTML(issue.environment);
-        json.insert(QStringLiteral("renderedFields"),
-            QJsonObject { { QStringLiteral("description"), description.isEmpty() ? QJsonValue() : QJsonValue(description) },
-                { QStringLiteral("environment"), environment.isEmpty() ? QJsonValue() : QJsonValue(environment) },
-                { QStringLiteral("comment"),
-                    QJsonObject { { QStringLiteral("comments"), comments },
-                        { QStringLiteral("maxResults"), comments.size() }, { QStringLiteral("total"), comments.size() },
-                        { QStringLiteral("startAt"), 0 } } } });
+            writeComment(out, issue, comment, true);
+        out.endArray();
+        out.key(QLatin1String("maxResults")).value(qint64(issue.comments.size()));
+        out.key(QLatin1String("total")).value(qint64(issue.comments.size()));
+        out.key(QLatin1String("startAt")).value(0);
+        out.endObject();
+        out.endObject();
     }
-    if (options.transitions)
-        json.insert(QStringLiteral("transitions"), transitions(issue, options.transitionFields));
-    if (options.editmeta)
-        json.insert(QStringLiteral("editmeta"), QJsonObject { { QStringLiteral("fields"), editFields(issue) } });
+    if (options.transitions) {
+        const State::Workflow *workflow = m_state.workflow(issue);
+        const auto found = workflow ? m_transitionBytes.constFind({ workflow->name, issue.statusId }) : m_transitionBytes.cend();
+        out.key(QLatin1String("transitions"))
+            .raw(found == m_transitionBytes.cend() ? QByteArray("[]") : (options.transitionFields ? found->second : found->first));
+    }
+    if (options.editmeta) {
+        const auto found = m_editScreenBytes.constFind({ issue.projectId, issue.typeId });
+        out.key(QLatin1String("editmeta")).beginObject().key(QLatin1String("fields"))
+            .raw(found == m_editScreenBytes.cend() ? QByteArray("{}") : *found);
+        out.endObject();
+    }
     if (options.names)
-        json.insert(QStringLiteral("names"), m_names);
+        out.key(QLatin1String("names")).raw(m_namesBytes);
     if (options.schema)
-        json.insert(QStringLiteral("schema"), m_schemas);
-    return json;
+        out.key(QLatin1String("schema")).raw(m_schemaBytes);
+    out.endObject();
 }
 
 // MARK: - Screens

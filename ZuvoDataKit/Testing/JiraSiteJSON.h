@@ -2,8 +2,11 @@
 
 #include "Testing/JiraSiteState.h"
 
+class JsonBytes;
+
 #include <QHash>
 #include <QJsonArray>
+#include <QMutex>
 #include <QJsonObject>
 #include <QSet>
 #include <QString>
@@ -86,6 +89,9 @@ public:
     QString avatarUrl(const QString &file) const; // the address the site serves a resource file at
 
     // MARK: Issues
+    // An issue written straight into bytes (a search page writes many); the same as a value.
+    void writeIssue(JsonBytes &out, const JiraSiteState::Issue &issue, const IssueOptions &options) const;
+    QByteArray issueBytes(const JiraSiteState::Issue &issue, const IssueOptions &options) const;
     QJsonObject issue(const JiraSiteState::Issue &issue, const IssueOptions &options) const;
     QJsonObject lightIssue(const JiraSiteState::Issue &issue) const;
     QJsonObject comment(const JiraSiteState::Issue &issue, const JiraSiteState::Comment &comment, bool rendered) const;
@@ -95,6 +101,8 @@ public:
     // The "names" and "schema" of every field the site knows.
     const QJsonObject &names() const { return m_names; }
     const QJsonObject &schema() const { return m_schemas; }
+    const QByteArray &namesBytes() const { return m_namesBytes; }
+    const QByteArray &schemaBytes() const { return m_schemaBytes; }
     // The sprint field's text for a sprint, as the import reads it.
     QString sprintText(const JiraSiteState::Sprint &sprint) const;
 
@@ -132,8 +140,13 @@ private:
         bool create) const;
     QJsonObject screen(const QStringList &keys, const JiraSiteState::Project &project,
         const JiraSiteState::IssueType &type, bool create) const;
-    QJsonValue customValue(const JiraSiteState::CustomField &field, const JiraSiteState::Issue &issue) const;
-    QJsonObject timetracking(const JiraSiteState::Issue &issue) const;
+    void writeLightIssue(JsonBytes &out, const JiraSiteState::Issue &issue) const;
+    void writeComment(JsonBytes &out, const JiraSiteState::Issue &issue, const JiraSiteState::Comment &comment,
+        bool rendered) const;
+    void writeWorklog(JsonBytes &out, const JiraSiteState::Issue &issue, const JiraSiteState::Worklog &worklog) const;
+    void writeAttachment(JsonBytes &out, const JiraSiteState::Attachment &attachment) const;
+    void writeCustomValue(JsonBytes &out, const JiraSiteState::CustomField &field, const JiraSiteState::Issue &issue) const;
+    QByteArray sprintBytes(const JiraSiteState::Sprint &sprint) const;
 
     const JiraSiteState &m_state;
     Options m_options;
@@ -151,6 +164,25 @@ private:
     QHash<QPair<qint64, qint64>, QJsonObject> m_editScreens;
     // By workflow name and status id: the transitions, without and with their fields.
     QHash<QPair<QString, qint64>, QPair<QJsonArray, QJsonArray>> m_transitions;
+    // The same as compact bytes, copied into the pages.
+    QHash<QString, QByteArray> m_peopleBytes;
+    QHash<qint64, QByteArray> m_statusBytes;
+    QHash<qint64, QByteArray> m_priorityBytes;
+    QHash<qint64, QByteArray> m_typeBytes;
+    QHash<qint64, QByteArray> m_resolutionBytes;
+    QHash<qint64, QByteArray> m_projectBytes;
+    QHash<qint64, QByteArray> m_componentBytes;
+    QHash<qint64, QByteArray> m_versionBytes;
+    QHash<qint64, QByteArray> m_linkTypeBytes;
+    QHash<QPair<qint64, qint64>, QByteArray> m_editScreenBytes;
+    QHash<QPair<QString, qint64>, QPair<QByteArray, QByteArray>> m_transitionBytes;
+    QByteArray m_namesBytes;
+    QByteArray m_schemaBytes;
+    QByteArray m_flaggedBytes;
+    // The sprint field's texts, made when first asked for: a sprint does not change its
+    // text but with the configuration, and then a new writer is made.
+    mutable QMutex m_sprintMutex;
+    mutable QHash<qint64, QByteArray> m_sprintBytes;
     QString m_rankKey;
     QString m_sprintKey;
     QString m_epicLinkKey;

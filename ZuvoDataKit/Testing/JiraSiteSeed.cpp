@@ -106,7 +106,7 @@ public:
             const QJsonObject object = value.toObject();
             state.statuses.append({ idOf(object.value(QStringLiteral("id"))), object.value(QStringLiteral("name")).toString(),
                 object.value(QStringLiteral("category")).toString(QStringLiteral("new")),
-                object.value(QStringLiteral("description")).toString() });
+                object.value(QStringLiteral("description")).toString(), object.value(QStringLiteral("icon")).toString() });
             if (!state.statusCategory(state.statuses.last().categoryKey))
                 throw SeedError(QStringLiteral("the status category %1 is unknown").arg(quoted(state.statuses.last().categoryKey)));
         }
@@ -616,11 +616,11 @@ QDateTime JiraSiteSeed::date(const QString &text, const QDateTime &now, const QT
         }
         return now.addSecs(sign * seconds);
     }
-    const QDateTime absolute = JiraSiteWrites::parseDateTime(trimmed);
-    if (absolute.isValid())
-        return absolute;
-    const QDate day = QDate::fromString(trimmed, Qt::ISODate);
-    return day.isValid() ? QDateTime(day, QTime(0, 0), zone) : QDateTime();
+    if (trimmed.size() == 10) {
+        const QDate day = QDate::fromString(trimmed, Qt::ISODate);
+        return day.isValid() ? QDateTime(day, QTime(0, 0), zone) : QDateTime();
+    }
+    return JiraSiteWrites::parseDateTime(trimmed);
 }
 
 std::optional<JiraSiteSeed> JiraSiteSeed::read(

@@ -53,6 +53,7 @@ public:
         QString name;
         QString categoryKey = QStringLiteral("new");
         QString description;
+        QString iconFile;
     };
 
     struct Priority

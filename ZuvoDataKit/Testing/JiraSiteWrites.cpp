@@ -242,7 +242,7 @@ JiraSiteWrites::Result JiraSiteWrites::rank(const QList<qint64> &issueIds, const
     for (Issue *issue : std::as_const(moved)) {
         issue->rank = State::rankBetween(previous, high);
         previous = issue->rank;
-        issue->updated = m_now;
+        touch(*issue, QStringLiteral("edit"), QStringLiteral("update"), QStringLiteral("ranked"));
     }
     return std::nullopt;
 }
@@ -301,6 +301,26 @@ JiraSiteWrites::Result JiraSiteWrites::moveToBacklog(const JiraSiteState::Board 
             });
             touch(*issue, QStringLiteral("edit"), QStringLiteral("update"), QStringLiteral("moved to the backlog"));
         }
+    }
+    return std::nullopt;
+}
+
+JiraSiteWrites::Result JiraSiteWrites::removeFromSprint(qint64 sprintId, const QList<qint64> &issueIds)
+{
+    const State::Sprint *sprint = m_state.sprint(sprintId);
+    if (!sprint)
+        return JiraSiteError::message(404, QStringLiteral("Sprint with id %1 does not exist.").arg(sprintId));
+    QList<Issue *> issues;
+    for (qint64 id : issueIds) {
+        Issue *issue = m_state.issue(id);
+        if (!issue)
+            return JiraSiteError::message(400, QStringLiteral("Issue %1 does not exist.").arg(id));
+        issues.append(issue);
+    }
+    for (Issue *issue : std::as_const(issues)) {
+        issue->sprintIds.removeAll(sprintId);
+        touch(*issue, QStringLiteral("edit"), QStringLiteral("update"),
+            QStringLiteral("moved out of %1").arg(sprint->name));
     }
     return std::nullopt;
 }
@@ -773,7 +793,7 @@ JiraSiteWrites::Result JiraSiteWrites::watch(Issue &issue, const QString &person
         return JiraSiteError::message(404, QStringLiteral("The user \"%1\" does not exist.").arg(personKey));
     if (!issue.watcherKeys.contains(personKey))
         issue.watcherKeys.append(personKey);
-    issue.updated = m_now;
+    touch(issue, QStringLiteral("edit"), QStringLiteral("update"), QStringLiteral("started watching"));
     return std::nullopt;
 }
 
@@ -782,7 +802,7 @@ JiraSiteWrites::Result JiraSiteWrites::unwatch(Issue &issue, const QString &pers
     if (!m_state.person(personKey))
         return JiraSiteError::message(404, QStringLiteral("The user \"%1\" does not exist.").arg(personKey));
     issue.watcherKeys.removeAll(personKey);
-    issue.updated = m_now;
+    touch(issue, QStringLiteral("edit"), QStringLiteral("update"), QStringLiteral("stopped watching"));
     return std::nullopt;
 }
 

@@ -38,6 +38,7 @@ public:
     // Out of every open sprint of the board (a Scrum board), or into the backlog column
     // (a Kanban board with a backlog).
     Result moveToBacklog(const JiraSiteState::Board &board, const QList<qint64> &issueIds);
+    Result removeFromSprint(qint64 sprintId, const QList<qint64> &issueIds);
     // From a Kanban board's backlog onto the board: into its first column's first status.
     Result moveToBoard(const JiraSiteState::Board &board, const QList<qint64> &issueIds);
     // Into a column of a Kanban board (or its backlog column): the column's first status.

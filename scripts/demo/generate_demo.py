@@ -431,6 +431,9 @@ def main():
         icon(f"icon_type_{key}.png", colour, "square")
     for key, shape in PRIORITY_ICONS.items():
         icon(f"icon_priority_{key}.png", hex_colour(PRIORITIES[key][2]), shape)
+    category_colours = {"new": (66, 82, 110), "indeterminate": (0, 82, 204), "done": (0, 135, 90)}
+    for category, colour in category_colours.items():
+        icon(f"icon_status_{category}.png", colour, "square", 16)
     project_colours = {"ZUV": (52, 120, 246), "SUP": (46, 170, 120)}
     for key in PROJECTS:
         icon(f"project_{key.lower()}.png", project_colours.get(key, (120, 120, 130)), "square", 48)
@@ -441,7 +444,8 @@ def main():
         "demo": {"kind": "cloud", "baseUrl": SITE, "person": DEMO_PERSON},
         "title": "Zuvo Demo",
         "people": [person(p[2]) for p in PEOPLE],
-        "statuses": [{"id": int(sid), "name": name, "category": cat[1]} for sid, name, cat in statuses],
+        "statuses": [{"id": int(sid), "name": name, "category": cat[1], "icon": f"icon_status_{cat[1]}.png"}
+                     for sid, name, cat in statuses],
         "priorities": [{"id": int(pid), "name": name, "color": colour, "icon": f"icon_priority_{key}.png"}
                        for key, (pid, name, colour) in PRIORITIES.items()],
         "resolutions": [{"id": rid, "name": name, "description": text} for rid, name, text in RESOLUTIONS],

@@ -369,6 +369,8 @@ const QList<JiraSite::Route> &JiraSite::routes()
         route("GET", "rest/api/2/user/assignable/search", &JiraSite::assignableUsers),
         route("GET", "rest/api/2/user/search", &JiraSite::userSearch),
         route("GET", "rest/api/2/user/picker", &JiraSite::userSearch),
+        route("GET", "rest/api/1.0/users/picker", &JiraSite::userSearch),
+        route("GET", "rest/greenhopper/1.0/sprint/picker", &JiraSite::sprintPicker),
         route("GET", "rest/api/1.0/labels/suggest", &JiraSite::labelSuggestions),
         route("GET", "rest/api/1.0/labels/{}/suggest", &JiraSite::labelSuggestions),
         route("GET", "rest/api/2/label", &JiraSite::labelSuggestions),
@@ -809,6 +811,9 @@ JiraSite::Answer JiraSite::userSearch(Call &call)
     QString text = request.queryValue(QStringLiteral("query"));
     if (text.isEmpty())
         text = request.queryValue(QStringLiteral("username"));
+    // A cloud site reads two quotes as no text at all.
+    if (text.size() >= 2 && text.startsWith(u'"') && text.endsWith(u'"'))
+        text = text.mid(1, text.size() - 2);
     const QString folded = JiraSiteQuery::folded(text);
     qint64 maxResults = request.queryValue(QStringLiteral("maxResults")).toLongLong();
     if (maxResults <= 0)
@@ -825,7 +830,8 @@ JiraSite::Answer JiraSite::userSearch(Call &call)
             users.append(json().person(person.key));
     }
     if (call.request.path.endsWith(QStringLiteral("/picker")))
-        return json(QJsonObject { { QStringLiteral("users"), users }, { QStringLiteral("total"), users.size() } });
+        return json(QJsonObject { { QStringLiteral("users"), users }, { QStringLiteral("total"), users.size() },
+            { QStringLiteral("header"), QStringLiteral("Showing %1 of %1 matching users").arg(users.size()) } });
     return json(users);
 }
 
@@ -861,15 +867,40 @@ JiraSite::Answer JiraSite::issuePicker(Call &call)
             continue;
         if (issue.key.startsWith(text, Qt::CaseInsensitive) || JiraSiteQuery::folded(issue.summary).contains(folded)) {
             const State::IssueType *type = m_state.issueType(issue.typeId);
+            // The icon's address below the site's, as the site writes it.
+            const QString icon = type ? json().avatarUrl(type->iconFile) : QString();
             issues.append(QJsonObject { { QStringLiteral("id"), issue.id }, { QStringLiteral("key"), issue.key },
                 { QStringLiteral("keyHtml"), issue.key }, { QStringLiteral("summary"), issue.summary },
                 { QStringLiteral("summaryText"), issue.summary },
-                { QStringLiteral("img"), type ? json().avatarUrl(type->iconFile) : QString() } });
+                { QStringLiteral("img"), icon.startsWith(m_options.baseUrl) ? icon.mid(m_options.baseUrl.size()) : icon } });
         }
     }
     return json(QJsonObject { { QStringLiteral("sections"),
         QJsonArray { QJsonObject { { QStringLiteral("label"), QStringLiteral("Current Search") },
             { QStringLiteral("id"), QStringLiteral("cs") }, { QStringLiteral("issues"), issues } } } } });
+}
+
+JiraSite::Answer JiraSite::sprintPicker(Call &call)
+{
+    // The sprints a field may be set to: the open ones, the closed ones when asked, of the
+    // project's boards (or every board).
+    const Request &request = call.request;
+    const bool future = request.queryValue(QStringLiteral("includeFutureSprints")) != u"false";
+    const bool historic = request.queryValue(QStringLiteral("includeHistoricSprints")) == u"true";
+    const qint64 projectId = request.queryValue(QStringLiteral("projectId")).toLongLong();
+    const QString text = JiraSiteQuery::folded(request.queryValue(QStringLiteral("query")));
+    QJsonArray suggestions;
+    for (const State::Sprint &sprint : m_state.sprints) {
+        const State::Board *board = m_state.board(sprint.boardId);
+        if ((sprint.state == u"future" && !future) || (sprint.state == u"closed" && !historic))
+            continue;
+        if ((projectId && (!board || board->projectId != projectId)) || !JiraSiteQuery::folded(sprint.name).contains(text))
+            continue;
+        suggestions.append(QJsonObject { { QStringLiteral("name"), sprint.name }, { QStringLiteral("id"), sprint.id },
+            { QStringLiteral("stateKey"), sprint.state.toUpper() },
+            { QStringLiteral("boardName"), board ? board->name : QString() }, { QStringLiteral("date"), json().dateTime(sprint.startDate) } });
+    }
+    return json(QJsonObject { { QStringLiteral("suggestions"), suggestions }, { QStringLiteral("allMatches"), QJsonArray() } });
 }
 
 JiraSite::Answer JiraSite::permissions(Call &call)
@@ -1449,16 +1480,23 @@ JiraSite::Answer JiraSite::developmentStatus(Call &call)
 
 JiraSite::Answer JiraSite::events(Call &call)
 {
-    // What others did, newest first: a person is not told of their own changes.
+    // What others did, newest first: a person is not told of their own changes, and an
+    // event of the seed dated later than now has not happened yet.
+    const QDateTime now = this->now();
+    QList<const State::Event *> shown;
+    for (const State::Event &event : m_state.events) {
+        if (event.actorKey != call.person && event.timestamp <= now)
+            shown.append(&event);
+    }
+    std::stable_sort(shown.begin(), shown.end(),
+        [](const State::Event *a, const State::Event *b) { return a->timestamp > b->timestamp; });
     QJsonArray all;
-    for (qsizetype i = m_state.events.size() - 1; i >= 0; --i) {
-        const State::Event &event = m_state.events[i];
-        if (event.actorKey == call.person)
-            continue;
+    for (const State::Event *shownEvent : std::as_const(shown)) {
+        const State::Event &event = *shownEvent;
         const Issue *issue = m_state.issue(event.issueKey);
         const State::Person *actor = m_state.person(event.actorKey);
         all.append(QJsonObject { { QStringLiteral("id"), event.id }, { QStringLiteral("type"), event.type },
-            { QStringLiteral("group"), QStringLiteral("issue") },
+            { QStringLiteral("group"), event.issueKey },
             { QStringLiteral("icon"), actor ? json().avatarUrl(actor->avatarFile) : QString() },
             { QStringLiteral("issueKey"), event.issueKey },
             { QStringLiteral("objectId"), issue ? QString::number(issue->id) : QString() },
@@ -1486,10 +1524,17 @@ JiraSite::Answer JiraSite::activity(Call &call)
     writer.writeAttribute(QStringLiteral("type"), QStringLiteral("text"));
     writer.writeCharacters(QStringLiteral("Activity Streams"));
     writer.writeEndElement();
-    writer.writeTextElement(QStringLiteral("updated"), json().dateTime(now(), QTimeZone::utc()));
-    qint64 written = 0;
-    for (qsizetype i = m_state.events.size() - 1; i >= 0 && written < maxResults; --i, ++written) {
-        const State::Event &event = m_state.events[i];
+    writer.writeTextElement(QStringLiteral("updated"), json().dateTime(this->now(), QTimeZone::utc()));
+    const QDateTime now = this->now();
+    QList<const State::Event *> shown;
+    for (const State::Event &event : m_state.events) {
+        if (event.timestamp <= now)
+            shown.append(&event);
+    }
+    std::stable_sort(shown.begin(), shown.end(),
+        [](const State::Event *a, const State::Event *b) { return a->timestamp > b->timestamp; });
+    for (qsizetype i = 0; i < shown.size() && i < maxResults; ++i) {
+        const State::Event &event = *shown[i];
         const State::Person *actor = m_state.person(event.actorKey);
         const QString browse = m_options.baseUrl + QStringLiteral("/browse/") + event.issueKey;
         const QString profile = m_options.baseUrl + QStringLiteral("/secure/ViewProfile.jspa?name=") + event.actorKey;

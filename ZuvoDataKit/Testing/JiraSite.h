@@ -144,6 +144,7 @@ private:
     Answer userSearch(Call &call);
     Answer labelSuggestions(Call &call);
     Answer issuePicker(Call &call);
+    Answer sprintPicker(Call &call);
     Answer permissions(Call &call);
     Answer filter(Call &call);
     Answer boards(Call &call);

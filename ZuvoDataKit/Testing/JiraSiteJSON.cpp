@@ -38,6 +38,9 @@ QString customType(CustomKind kind)
     case CustomKind::textarea: return QStringLiteral("com.atlassian.jira.plugin.system.customfieldtypes:textarea");
     case CustomKind::select: return QStringLiteral("com.atlassian.jira.plugin.system.customfieldtypes:select");
     case CustomKind::multiSelect: return QStringLiteral("com.atlassian.jira.plugin.system.customfieldtypes:multiselect");
+    case CustomKind::checkboxes: return QStringLiteral("com.atlassian.jira.plugin.system.customfieldtypes:multicheckboxes");
+    case CustomKind::cascadingSelect: return QStringLiteral("com.atlassian.jira.plugin.system.customfieldtypes:cascadingselect");
+    case CustomKind::multiUser: return QStringLiteral("com.atlassian.jira.plugin.system.customfieldtypes:multiuserpicker");
     case CustomKind::date: return QStringLiteral("com.atlassian.jira.plugin.system.customfieldtypes:datepicker");
     case CustomKind::dateTime: return QStringLiteral("com.atlassian.jira.plugin.system.customfieldtypes:datetime");
     case CustomKind::user: return QStringLiteral("com.atlassian.jira.plugin.system.customfieldtypes:userpicker");
@@ -58,7 +61,9 @@ QJsonObject customSchema(const State::CustomField &field)
     switch (field.kind) {
     case CustomKind::rank: case CustomKind::epicLink: set("any"); break;
     case CustomKind::sprint: set("array", "string"); break;
-    case CustomKind::flagged: case CustomKind::multiSelect: set("array", "option"); break;
+    case CustomKind::flagged: case CustomKind::multiSelect: case CustomKind::checkboxes: set("array", "option"); break;
+    case CustomKind::cascadingSelect: set("option-with-child"); break;
+    case CustomKind::multiUser: set("array", "user"); break;
     case CustomKind::labels: set("array", "string"); break;
     case CustomKind::number: set("number"); break;
     case CustomKind::select: set("option"); break;
@@ -73,7 +78,8 @@ QJsonObject customSchema(const State::CustomField &field)
 QStringList customOperations(CustomKind kind)
 {
     switch (kind) {
-    case CustomKind::multiSelect: case CustomKind::labels: case CustomKind::flagged:
+    case CustomKind::multiSelect: case CustomKind::checkboxes: case CustomKind::multiUser: case CustomKind::labels:
+    case CustomKind::flagged:
         return { QStringLiteral("add"), QStringLiteral("set"), QStringLiteral("remove") };
     case CustomKind::rank:
         return {};
@@ -941,6 +947,21 @@ void JiraSiteJSON::writeCustomValue(JsonBytes &out, const State::CustomField &fi
         else
             out.null();
         return;
+    case CustomKind::user:
+    case CustomKind::multiUser: {
+        const QJsonValue value = issue.customValues.value(field.id, QJsonValue());
+        if (value.isString()) {
+            out.raw(m_peopleBytes.value(value.toString()));
+        } else if (value.isArray()) {
+            out.beginArray();
+            for (const QJsonValue &key : value.toArray())
+                out.raw(m_peopleBytes.value(key.toString()));
+            out.endArray();
+        } else {
+            out.null();
+        }
+        return;
+    }
     default: {
         const QJsonValue value = issue.customValues.value(field.id, QJsonValue());
         if (value.isNull() || value.isUndefined())
@@ -1293,15 +1314,30 @@ QJsonObject JiraSiteJSON::fieldMeta(
                     { QStringLiteral("self"), url(QStringLiteral("/rest/api/2/customFieldOption/") + number(m_flaggedOptionId)) },
                     { QStringLiteral("value"), QStringLiteral("Impediment") }, { QStringLiteral("id"), number(m_flaggedOptionId) } });
             }
+            const auto optionJson = [this](const State::CustomField::Option &option) {
+                return QJsonObject { { QStringLiteral("self"), url(QStringLiteral("/rest/api/2/customFieldOption/") + number(option.id)) },
+                    { QStringLiteral("value"), option.value }, { QStringLiteral("id"), number(option.id) } };
+            };
             for (const State::CustomField::Option &option : field->options) {
                 if (field->kind == CustomKind::flagged)
                     break;
-                allowed.append(QJsonObject {
-                    { QStringLiteral("self"), url(QStringLiteral("/rest/api/2/customFieldOption/") + number(option.id)) },
-                    { QStringLiteral("value"), option.value }, { QStringLiteral("id"), number(option.id) } });
+                if (option.parentId)
+                    continue;
+                QJsonObject json = optionJson(option);
+                QJsonArray children;
+                for (const State::CustomField::Option &child : field->options) {
+                    if (child.parentId == option.id)
+                        children.append(optionJson(child));
+                }
+                if (!children.isEmpty())
+                    json.insert(QStringLiteral("children"), children);
+                allowed.append(json);
             }
             if (field->kind == CustomKind::user)
                 meta.insert(QStringLiteral("autoCompleteUrl"), url(userSearch));
+            if (field->kind == CustomKind::multiUser)
+                meta.insert(QStringLiteral("autoCompleteUrl"),
+                    url(QStringLiteral("/rest/api/1.0/users/picker?fieldName=%1&showAvatar=true&query=").arg(key)));
             if (field->kind == CustomKind::labels)
                 meta.insert(QStringLiteral("autoCompleteUrl"),
                     url(QStringLiteral("/rest/api/1.0/labels/%1/suggest?query=").arg(key)));

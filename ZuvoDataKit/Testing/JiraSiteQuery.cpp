@@ -136,7 +136,9 @@ std::optional<FieldRef> fieldNamed(const QString &written, const State &state)
     case CustomKind::flagged: return of(Field::flagged);
     case CustomKind::number: return of(Field::customNumber);
     case CustomKind::text: case CustomKind::textarea: case CustomKind::url: return of(Field::customText);
-    case CustomKind::select: case CustomKind::multiSelect: return of(Field::customOption);
+    case CustomKind::select: case CustomKind::multiSelect: case CustomKind::checkboxes: case CustomKind::cascadingSelect:
+        return of(Field::customOption);
+    case CustomKind::multiUser: return of(Field::customUser);
     case CustomKind::date: case CustomKind::dateTime: return of(Field::customDate);
     case CustomKind::user: return of(Field::customUser);
     case CustomKind::labels: return of(Field::customLabels);
@@ -508,16 +510,6 @@ void appendUser(QStringList &out, const QString &key)
         out.append(key.toLower());
 }
 
-QString userKeyOf(const State &state, const QJsonValue &value)
-{
-    const QJsonObject object = value.toObject();
-    for (const char *name : { "accountId", "key", "name" }) {
-        if (const State::Person *person = state.personNamed(object.value(QLatin1String(name)).toString()))
-            return person->key;
-    }
-    return {};
-}
-
 void textsOf(const Environment &environment, const Node &clause, const Issue &issue, QStringList &out)
 {
     const State &state = *environment.state;
@@ -549,12 +541,19 @@ void textsOf(const Environment &environment, const Node &clause, const Issue &is
                                                    : option.toString();
             if (!text.isEmpty())
                 out.append(text.toLower());
+            // A cascading list's second level answers too.
+            const QString child = option.toObject().value(QStringLiteral("child")).toObject().value(QStringLiteral("value")).toString();
+            if (!child.isEmpty())
+                out.append(child.toLower());
         }
         break;
     }
-    case Field::customUser:
-        appendUser(out, userKeyOf(state, issue.customValues.value(clause.field.customId)));
+    case Field::customUser: {
+        const QJsonValue value = issue.customValues.value(clause.field.customId);
+        for (const QJsonValue &key : value.isArray() ? value.toArray() : QJsonArray { value })
+            appendUser(out, key.toString());
         break;
+    }
     case Field::customLabels:
         for (const QJsonValue &label : issue.customValues.value(clause.field.customId).toArray())
             out.append(label.toString().toLower());

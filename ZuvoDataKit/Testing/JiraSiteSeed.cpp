@@ -1,5 +1,6 @@
 #include "Testing/JiraSiteSeed.h"
 
+#include "Testing/JiraSiteJSON.h"
 #include "Testing/JiraSiteWrites.h"
 
 #include <QFile>
@@ -59,6 +60,8 @@ CustomKind kindNamed(const QString &text)
         { QStringLiteral("flagged"), CustomKind::flagged }, { QStringLiteral("number"), CustomKind::number },
         { QStringLiteral("text"), CustomKind::text }, { QStringLiteral("textarea"), CustomKind::textarea },
         { QStringLiteral("select"), CustomKind::select }, { QStringLiteral("multiSelect"), CustomKind::multiSelect },
+        { QStringLiteral("checkboxes"), CustomKind::checkboxes }, { QStringLiteral("cascadingSelect"), CustomKind::cascadingSelect },
+        { QStringLiteral("multiUser"), CustomKind::multiUser },
         { QStringLiteral("date"), CustomKind::date }, { QStringLiteral("dateTime"), CustomKind::dateTime },
         { QStringLiteral("user"), CustomKind::user }, { QStringLiteral("labels"), CustomKind::labels },
         { QStringLiteral("url"), CustomKind::url } };
@@ -142,9 +145,14 @@ public:
             field.id = idOf(object.value(QStringLiteral("id")));
             field.name = object.value(QStringLiteral("name")).toString();
             field.kind = kindNamed(object.value(QStringLiteral("kind")).toString());
-            for (const QJsonValue &option : object.value(QStringLiteral("options")).toArray())
-                field.options.append({ idOf(option.toObject().value(QStringLiteral("id"))),
-                    option.toObject().value(QStringLiteral("value")).toString() });
+            for (const QJsonValue &value : object.value(QStringLiteral("options")).toArray()) {
+                const QJsonObject option = value.toObject();
+                const qint64 optionId = idOf(option.value(QStringLiteral("id")));
+                field.options.append({ optionId, option.value(QStringLiteral("value")).toString(), 0 });
+                for (const QJsonValue &child : option.value(QStringLiteral("children")).toArray())
+                    field.options.append({ idOf(child.toObject().value(QStringLiteral("id"))),
+                        child.toObject().value(QStringLiteral("value")).toString(), optionId });
+            }
             state.customFields.append(field);
         }
         for (const QJsonValue &value : root.value(QStringLiteral("workflows")).toArray())
@@ -502,29 +510,46 @@ private:
     QJsonValue customValue(const State &state, const State::CustomField &field, const QJsonValue &value,
         const QString &what) const
     {
-        // Options by their value, people by key; the rest as written.
-        const auto option = [&](const QJsonValue &named) -> QJsonValue {
+        // Options by their value (a cascading list's as [first, second]), people by key; the
+        // rest as written.
+        const auto option = [&](const QJsonValue &named, qint64 parentId) -> QJsonObject {
             for (const State::CustomField::Option &candidate : field.options) {
-                if (candidate.value.compare(named.toString(), Qt::CaseInsensitive) == 0 || candidate.id == idOf(named))
+                if (candidate.parentId == parentId
+                    && (candidate.value.compare(named.toString(), Qt::CaseInsensitive) == 0 || candidate.id == idOf(named)))
                     return QJsonObject { { QStringLiteral("value"), candidate.value },
                         { QStringLiteral("id"), QString::number(candidate.id) } };
             }
             throw SeedError(what + QStringLiteral(": %1 is no option of %2").arg(quoted(named.toString()), field.name));
         };
+        const auto person = [&](const QJsonValue &key) {
+            if (!state.person(key.toString()))
+                throw SeedError(what + QStringLiteral(" names %1, who is not one of the people").arg(quoted(key.toString())));
+            return key.toString();
+        };
         switch (field.kind) {
-        case CustomKind::select: return option(value);
-        case CustomKind::multiSelect: {
+        case CustomKind::select: return option(value, 0);
+        case CustomKind::multiSelect:
+        case CustomKind::checkboxes: {
             QJsonArray options;
             for (const QJsonValue &element : value.toArray())
-                options.append(option(element));
+                options.append(option(element, 0));
             return options;
         }
-        case CustomKind::user: {
-            const State::Person *person = state.person(value.toString());
-            if (!person)
-                throw SeedError(what + QStringLiteral(" names %1, who is not one of the people").arg(quoted(value.toString())));
-            return QJsonObject { { QStringLiteral("accountId"), person->accountId }, { QStringLiteral("name"), person->key },
-                { QStringLiteral("displayName"), person->displayName } };
+        case CustomKind::cascadingSelect: {
+            const QJsonArray path = value.isArray() ? value.toArray() : QJsonArray { value };
+            QJsonObject chosen = option(path.at(0), 0);
+            if (path.size() > 1)
+                chosen.insert(QStringLiteral("child"), option(path.at(1), chosen.value(QStringLiteral("id")).toString().toLongLong()));
+            return chosen;
+        }
+        case CustomKind::user: return person(value);
+        case CustomKind::date: return requiredDate(value, what).toTimeZone(m_zone).date().toString(Qt::ISODate);
+        case CustomKind::dateTime: return JiraSiteJSON::dateTime(requiredDate(value, what), m_zone);
+        case CustomKind::multiUser: {
+            QJsonArray keys;
+            for (const QJsonValue &element : value.toArray())
+                keys.append(person(element));
+            return keys;
         }
         default: return value;
         }
@@ -579,8 +604,12 @@ private:
         const State::Person *actor = state.person(event.actorKey);
         if (!actor)
             throw SeedError(QStringLiteral("an event names %1, who is not one of the people").arg(quoted(event.actorKey)));
-        event.title = object.value(QStringLiteral("title")).toString(
-            QStringLiteral("%1 %2 %3").arg(actor->displayName, object.value(QStringLiteral("did")).toString(QStringLiteral("updated")), issue->key));
+        // "did" names what happened: "commented on" (the key follows), or with "{key}" where
+        // the key goes ("assigned {key} to you").
+        const QString did = object.value(QStringLiteral("did")).toString(QStringLiteral("updated"));
+        event.title = object.value(QStringLiteral("title")).toString(did.contains(QStringLiteral("{key}"))
+                ? actor->displayName + u' ' + QString(did).replace(QStringLiteral("{key}"), issue->key)
+                : QStringLiteral("%1 %2 %3").arg(actor->displayName, did, issue->key));
         event.description = object.value(QStringLiteral("description")).toString(issue->summary);
         event.timestamp = requiredDate(object.value(QStringLiteral("at")), QStringLiteral("an event"));
         event.read = object.value(QStringLiteral("read")).toBool();

@@ -92,17 +92,19 @@ public:
 
     // A custom field. The agile ones (rank, sprint, epic link, epic name, epic colour,
     // flagged) are kept on the issue itself; the others keep their value in the issue's
-    // customValues, in the form Jira writes it.
+    // customValues, in the form Jira writes it, but people by their keys (a text, or a list
+    // of them), since the two site kinds write people differently.
     struct CustomField
     {
         enum class Kind {
             rank, sprint, epicLink, epicName, epicColor, flagged, number, text, textarea, select, multiSelect,
-            date, dateTime, user, labels, url,
+            checkboxes, cascadingSelect, date, dateTime, user, multiUser, labels, url,
         };
         struct Option
         {
             qint64 id = 0;
             QString value;
+            qint64 parentId = 0; // a cascading list's second level: the option it belongs to
         };
         qint64 id = 0;
         QString name;

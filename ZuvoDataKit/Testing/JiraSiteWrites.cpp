@@ -380,7 +380,11 @@ JiraSiteWrites::Result JiraSiteWrites::edit(Issue &issue, const QJsonObject &fie
     const State::Project *project = m_state.project(issue.projectId);
     Issue changed = issue;
     JiraSiteError errors;
-    const auto onScreen = [&](const QString &key) { return project && project->editFields.contains(key); };
+    // The estimates belong to time tracking, which the site has on: they are settable
+    // whether or not a screen lists them.
+    const auto onScreen = [&](const QString &key) {
+        return key == u"timetracking" || (project && project->editFields.contains(key));
+    };
     for (auto it = fields.begin(); it != fields.end(); ++it) {
         if (!onScreen(it.key())) {
             errors.fields.insert(it.key(), notOnScreen(it.key()));
@@ -598,23 +602,40 @@ JiraSiteWrites::Result JiraSiteWrites::setField(Issue &issue, const QString &key
             return invalid(QStringLiteral("'%1' must be a text.").arg(field->name));
         break;
     case CustomKind::select:
-    case CustomKind::multiSelect: {
+    case CustomKind::multiSelect:
+    case CustomKind::checkboxes:
+    case CustomKind::cascadingSelect: {
         if (value.isNull())
             break;
-        const QJsonArray chosen = field->kind == CustomKind::select ? QJsonArray { value } : value.toArray();
-        QJsonArray options;
-        for (const QJsonValue &element : chosen) {
+        const bool one = field->kind == CustomKind::select || field->kind == CustomKind::cascadingSelect;
+        const QJsonArray chosen = one ? QJsonArray { value } : value.toArray();
+        const auto optionOf = [&](const QJsonValue &element, qint64 parentId) -> std::optional<QJsonObject> {
             const Reference item = Reference::of(element);
             const auto found = std::find_if(field->options.begin(), field->options.end(),
                 [&](const State::CustomField::Option &option) {
-                    return (item.id && option.id == *item.id) || option.value.compare(item.name, Qt::CaseInsensitive) == 0;
+                    return option.parentId == parentId
+                        && ((item.id && option.id == *item.id) || option.value.compare(item.name, Qt::CaseInsensitive) == 0);
                 });
             if (found == field->options.end())
-                return invalid(QStringLiteral("Option value '%1' is not valid").arg(item.name));
-            options.append(QJsonObject { { QStringLiteral("value"), found->value },
-                { QStringLiteral("id"), QString::number(found->id) } });
+                return std::nullopt;
+            return QJsonObject { { QStringLiteral("value"), found->value }, { QStringLiteral("id"), QString::number(found->id) } };
+        };
+        QJsonArray options;
+        for (const QJsonValue &element : chosen) {
+            auto option = optionOf(element, 0);
+            if (!option)
+                return invalid(QStringLiteral("Option value '%1' is not valid").arg(Reference::of(element).name));
+            // A cascading list's second level goes under "child".
+            const QJsonValue child = element.toObject().value(QStringLiteral("child"));
+            if (field->kind == CustomKind::cascadingSelect && child.isObject()) {
+                const auto second = optionOf(child, option->value(QStringLiteral("id")).toString().toLongLong());
+                if (!second)
+                    return invalid(QStringLiteral("Option value '%1' is not valid").arg(Reference::of(child).name));
+                option->insert(QStringLiteral("child"), *second);
+            }
+            options.append(*option);
         }
-        issue.customValues.insert(field->id, field->kind == CustomKind::select ? options.first() : QJsonValue(options));
+        issue.customValues.insert(field->id, one ? options.first() : QJsonValue(options));
         return std::nullopt;
     }
     case CustomKind::date:
@@ -625,15 +646,18 @@ JiraSiteWrites::Result JiraSiteWrites::setField(Issue &issue, const QString &key
         if (!value.isNull() && !parseDateTime(value.toString()).isValid())
             return invalid(QStringLiteral("Error parsing date string: %1").arg(value.toString()));
         break;
-    case CustomKind::user: {
+    case CustomKind::user:
+    case CustomKind::multiUser: {
         if (value.isNull())
             break;
-        const State::Person *person = personOf(m_state, value);
-        if (!person)
-            return invalid(QStringLiteral("User '%1' does not exist.").arg(reference.name));
-        issue.customValues.insert(field->id, QJsonObject { { QStringLiteral("accountId"), person->accountId },
-                                                 { QStringLiteral("name"), person->key },
-                                                 { QStringLiteral("displayName"), person->displayName } });
+        QJsonArray keys;
+        for (const QJsonValue &element : field->kind == CustomKind::user ? QJsonArray { value } : value.toArray()) {
+            const State::Person *person = personOf(m_state, element);
+            if (!person)
+                return invalid(QStringLiteral("User '%1' does not exist.").arg(Reference::of(element).name));
+            keys.append(person->key);
+        }
+        issue.customValues.insert(field->id, field->kind == CustomKind::user ? keys.first() : QJsonValue(keys));
         return std::nullopt;
     }
     case CustomKind::labels: {

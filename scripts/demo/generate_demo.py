@@ -185,17 +185,27 @@ RESOLUTIONS = [(10000, "Done", "Work has been completed on this issue."),
                (10003, "Cannot Reproduce", "All attempts at reproducing this issue failed.")]
 LINK_TYPES = [(10000, "Blocks", "is blocked by", "blocks"), (10002, "Duplicate", "is duplicated by", "duplicates"),
               (10003, "Relates", "relates to", "relates to")]
-# id, name, kind (see README.md), options
+# id, name, kind (see README.md), options (with a cascading list's second level)
 CUSTOM_FIELDS = [
     (10002, "Rank", "rank", []),
     (10004, "Sprint", "sprint", []),
     (10008, "Epic Link", "epicLink", []),
-    (10011, "Epic Name", "epicName", []),
-    (10012, "Epic Colour", "epicColor", []),
-    (10021, "Flagged", "flagged", [(10019, "Impediment")]),
-    (10016, "Story Points", "number", []),
-    (10030, "Area", "select", [(10100, "Backend"), (10101, "Frontend"), (10102, "Database"), (10103, "API")]),
+    (10005, "Epic Name", "epicName", []),
+    (10006, "Epic Colour", "epicColor", []),
+    (10021, "Flagged", "flagged", [(10020, "Impediment")]),
+    (10010, "Story Points", "number", []),
+    (10003, "Area", "cascadingSelect", [(10100, "Backend", [(10102, "Database"), (10103, "API")]), (10101, "Frontend")]),
+    (10011, "Start date", "date", []),
+    (10012, "Release moment", "dateTime", []),
+    (10014, "Reviewers", "multiUser", []),
+    (10019, "Platforms", "checkboxes", [(10400, "Linux"), (10401, "macOS"), (10402, "Windows")]),
 ]
+# The fields of the create and edit screens: one of every kind the field editors edit (texts,
+# a number, a day, a moment, one and several options, a cascading list, users, labels,
+# versions, components, priority, sprint and epic). The estimates can always be set.
+SCREEN = ["summary", "issuetype", "parent", "assignee", "reporter", "priority", "labels", "description", "duedate",
+          "components", "fixVersions", "versions", "Sprint", "Epic Link", "Epic Name", "Area",
+          "Story Points", "Start date", "Release moment", "Reviewers", "Platforms"]
 COMPONENTS = {
     "ZUV": [(10200, "Sync", "The synchronisation and the local mirror", "mira"),
             (10201, "Board", "Boards, columns and the backlog", "jonas"),
@@ -213,12 +223,47 @@ QUICK_FILTERS = {
     2: [(4, "Customer", "labels = customer"), (5, "Only My Issues", "assignee = currentUser()")],
 }
 STORY_POINTS = {"story": 5, "bug": 3, "task": 2}
-# Activity of the last hours besides what the comments and assignments tell: minutes ago,
-# type, issue, who, what they did.
-RECENT_EVENTS = [
-    (50, "issueTransitioned", "ZUV-13", "mira", "changed the status to In Review of"),
-    (140, "edit", "ZUV-27", "jonas", "updated"),
-    (300, "edit", "SUP-9", "priya", "updated"),
+# The activity stream: who did what on which issue, newest first, the nth of them 25 + 97 n
+# minutes before the site starts. The later ones happen a few minutes after the start, so that
+# a poll while the program runs finds new activity.
+EVENTS = [
+    # author, type, issue key, what, detail, read
+    ("mira", "comment", "ZUV-4", "commented on", "I will keep the last-sync time per board and reset it on a full sync.", False),
+    ("jonas", "issueTransitioned", "ZUV-6", "moved", "In Progress \u2192 In Review", False),
+    ("tomas", "attachmentAdded", "ZUV-8", "attached loader-stuck.png to", "", False),
+    ("priya", "commentMention", "ZUV-9", "mentioned you on", "@Dana could you check the texts of the board chain?", False),
+    ("mira", "issueAssignment", "ZUV-17", "assigned {key} to you", "", False),
+    ("tomas", "edit", "ZUV-19", "changed the priority of", "Highest", False),
+    ("jonas", "comment", "ZUV-6", "commented on", "Done in the branch; it ranks the card between its new neighbours.", True),
+    ("priya", "issueTransitioned", "ZUV-10", "moved", "In Progress \u2192 Done", True),
+    ("mira", "edit", "ZUV-1", "changed the description of", "", True),
+    ("tomas", "comment", "ZUV-8", "commented on", "Repro: pull the network cable and press Refresh twice.", True),
+    ("jonas", "issueAssignment", "ZUV-15", "assigned {key} to Tomás Ferreira", "", True),
+    ("priya", "attachmentAdded", "ZUV-16", "attached welcome-sketch.png to", "", True),
+    ("mira", "issueTransitioned", "ZUV-5", "moved", "In Review \u2192 Done", True),
+    ("tomas", "issueTransitioned", "ZUV-12", "moved", "Testing \u2192 Done", True),
+    ("jonas", "edit", "ZUV-7", "changed the summary of", "Rank a card within its column", True),
+    ("mira", "comment", "ZUV-13", "commented on", "Nice touch, works on my machine.", True),
+    ("priya", "edit", "ZUV-14", "added the label ux to", "", True),
+    ("tomas", "comment", "ZUV-19", "commented on", "Seen on a site that deleted its last status of a column.", True),
+    ("jonas", "issueTransitioned", "ZUV-15", "moved", "To Do \u2192 In Progress", True),
+    ("jonas", "issueAssignment", "ZUV-4", "assigned {key} to Mira Okafor", "", True),
+    ("priya", "comment", "ZUV-3", "commented on", "A first start that gets people to their board in under a minute.", True),
+    ("tomas", "edit", "ZUV-22", "changed the description of", "", True),
+    ("jonas", "attachmentAdded", "ZUV-6", "attached column-drop.png to", "", True),
+    ("mira", "issueTransitioned", "ZUV-4", "moved", "To Do \u2192 In Progress", True),
+    ("mira", "issueAssignment", "ZUV-11", "assigned {key} to Priya Raman", "", True),
+    ("tomas", "comment", "ZUV-12", "commented on", "Switching boards quickly no longer leaves the older name.", True),
+    ("jonas", "edit", "ZUV-2", "changed the epic name of", "Board and backlog", True),
+    ("mira", "comment", "ZUV-5", "commented on", "Merged; the notices come once per turn now.", True),
+    ("priya", "issueTransitioned", "ZUV-9", "moved", "Backlog \u2192 To Do", True),
+    ("mira", "issueAssignment", "ZUV-8", "assigned {key} to Tomás Ferreira", "", True),
+]
+# What happens while the program runs: minutes after the start, and the event.
+LATER_EVENTS = [
+    (2, ("jonas", "comment", "ZUV-7", "commented on", "The rank request goes relative to the card before it.", False)),
+    (3, ("mira", "issueTransitioned", "ZUV-4", "moved", "In Progress \u2192 In Review", False)),
+    (6, ("priya", "commentMention", "ZUV-13", "mentioned you on", "@Dana the widths are kept per view now.", False)),
 ]
 
 def png(path, size, colour, round_shape):
@@ -339,8 +384,19 @@ def issue(number, entry):
         result["due"] = f"{'+' if number % 12 >= 3 else '-'}{abs(number % 12 - 3)}d 00:00"
     if kind in STORY_POINTS and key.startswith("ZUV-"):
         result["custom"] = {"Story Points": STORY_POINTS[kind] + number % 3}
+    custom = result.setdefault("custom", {})
     if kind in ("bug", "task") and number % 4 == 1:
-        result.setdefault("custom", {})["Area"] = "Backend" if number % 8 == 1 else "Frontend"
+        custom["Area"] = ["Backend", "API"] if number % 8 == 1 else "Frontend"
+    if kind in ("story", "epic") and sprint_id in (12, 13):
+        custom["Start date"] = "-5d" if sprint_id == 12 else "+9d"
+    if kind == "epic":
+        custom["Release moment"] = "+20d 17:00"
+    if kind in ("story", "bug") and assignee:
+        custom["Reviewers"] = [p for p in (reporter, "mira") if p != assignee][:2]
+    if kind == "bug":
+        custom["Platforms"] = ["Linux", "Windows"] if number % 2 else ["macOS"]
+    if not custom:
+        del result["custom"]
     # The reporter and the assignee watch an issue, and now and then someone else too.
     watchers = [reporter] + ([assignee] if assignee and assignee != reporter else [])
     other = PEOPLE[number % len(PEOPLE)][2]
@@ -395,28 +451,13 @@ def issue(number, entry):
 
 
 def events():
-    """The activity of the last days: what the others did on the demo user's issues."""
-    result = []
-    for number, entry in enumerate(ISSUES, 1):
-        key, reporter, assignee, extras = entry[0], entry[6], entry[5], entry[12]
-        created = created_minutes(number)
-        if assignee == DEMO_PERSON and reporter != DEMO_PERSON:
-            result.append((created * 0.95, {"type": "issueAssignment", "issue": key, "actor": reporter,
-                                            "did": f"assigned {PERSON[DEMO_PERSON][1]} to"}))
-        for i, (who, _) in enumerate(extras.get("comments", []), 1):
-            if who != DEMO_PERSON and DEMO_PERSON in (reporter, assignee):
-                result.append((created * 0.3 + (created * 0.7) * (0.5 - 0.1 * i),
-                               {"type": "comment", "issue": key, "actor": who, "did": "commented on"}))
-    for minutes, kind, key, who, did in RECENT_EVENTS:
-        result.append((minutes, {"type": kind, "issue": key, "actor": who, "did": did}))
-    result.sort(key=lambda item: -item[0])
-    seeded = []
-    for index, (minutes, event) in enumerate(result):
-        event["at"] = rel_minutes(minutes)
-        event["id"] = 50001 + index
-        # All but the last day's events have been read.
-        event["read"] = minutes > 24 * 60
-        seeded.append(event)
+    """The activity stream of EVENTS and LATER_EVENTS."""
+    def event(index, entry, at):
+        short, kind, key, what, detail, read = entry
+        return {"id": 70000 + index, "type": kind, "issue": key, "actor": short, "did": what,
+                "description": detail, "at": at, "read": read}
+    seeded = [event(n, e, rel_minutes(25 + n * 97)) for n, e in enumerate(EVENTS)]
+    seeded += [event(100 + n, e, f"+{minutes}m") for n, (minutes, e) in enumerate(LATER_EVENTS)]
     return seeded
 
 
@@ -455,7 +496,9 @@ def main():
         "linkTypes": [{"id": lid, "name": name, "inward": inward, "outward": outward}
                       for lid, name, inward, outward in LINK_TYPES],
         "customFields": [dict({"id": fid, "name": name, "kind": kind},
-                              **({"options": [{"id": oid, "value": value} for oid, value in options]} if options else {}))
+                              **({"options": [dict({"id": o[0], "value": o[1]},
+                                                   **({"children": [{"id": c, "value": v} for c, v in o[2]]} if len(o) > 2 else {}))
+                                              for o in options]} if options else {}))
                          for fid, name, kind, options in CUSTOM_FIELDS],
         # Every status is reached from every other, so that a card can go to any column.
         "workflows": [{"name": "Software", "initial": "To Do", "transitions": [
@@ -463,7 +506,7 @@ def main():
              "from": [other for _, other, _ in statuses if other != name]}
             for i, (_, name, _) in enumerate(statuses)]}],
         "projects": [{"id": int(pid), "key": key, "name": name, "lead": DEMO_PERSON, "workflow": "Software",
-                      "avatar": f"project_{key.lower()}.png",
+                      "avatar": f"project_{key.lower()}.png", "createFields": SCREEN, "editFields": SCREEN,
                       "issueTypes": [t[1] for t in TYPES.values()],
                       "components": [{"id": cid, "name": cname, "description": text, "lead": lead}
                                      for cid, cname, text, lead in COMPONENTS.get(key, [])],

@@ -289,7 +289,7 @@ MainWindowWireframe *AppDelegate::mainWindowWireframe()
 {
     const std::shared_ptr<JiraAPIClientProtocol> &client = m_lifecycle.jiraAPIClient();
     if (!m_mainWindowWireframe && client)
-        m_mainWindowWireframe = std::make_shared<MainWindowWireframe>(client, nullptr);
+        m_mainWindowWireframe = std::make_shared<MainWindowWireframe>(client, &m_issueWindowDelegate);
     return m_mainWindowWireframe.get();
 }
 

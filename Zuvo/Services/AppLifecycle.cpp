@@ -1,5 +1,7 @@
 #include "Services/AppLifecycle.h"
 
+#include "Services/AttachmentFiles.h"
+
 #include "Accounts/AccountManager.h"
 #include "Accounts/Accounts.h"
 #include "Accounts/QtKeychainStore.h"
@@ -214,6 +216,8 @@ void AppLifecycle::signOutAndTerminate()
         client->signOut();
     if (CoreDataStackController *store = coreDataController())
         store->deleteAll(true);
+    // Downloaded attachments are the account's files: they go with it.
+    AttachmentFiles::removeAll();
     m_windows.terminate();
 }
 

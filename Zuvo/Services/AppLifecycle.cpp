@@ -1,7 +1,5 @@
 #include "Services/AppLifecycle.h"
 
-#include "Services/AttachmentFiles.h"
-
 #include "Accounts/AccountManager.h"
 #include "Accounts/Accounts.h"
 #include "Accounts/QtKeychainStore.h"
@@ -10,6 +8,7 @@
 #include "NetworkKit/URLSession.h"
 #include "Persistence/ManagedObjectContext.h"
 #include "Services/Analytics.h"
+#include "Services/AttachmentFiles.h"
 #include "Services/ApplicationWindows.h"
 #include "Services/DefaultSettings.h"
 #include "Services/DemoSession.h"

@@ -194,7 +194,9 @@ MenuContext AppDelegate::menuContextOf(MainMenuControllerDelegate *delegate)
         return context;
     if (MainWindowControllerProtocol *controller = KeyWindow::mainWindowController(window)) {
         context.keyWindow = MenuContext::KeyWindow::mainWindow;
-        context.showsIssueDetail = controller->currentIssueDetailPresenter() != nullptr;
+        // An issue command can act only on an issue that is shown.
+        const IssueDetailPresenterProtocol *detail = controller->currentIssueDetailPresenter();
+        context.showsIssueDetail = detail && detail->issue();
         const std::optional<MenuContext::ViewMode> mode = controller->viewMode();
         context.hasMainViewPresenter = mode.has_value();
         context.viewMode = mode.value_or(MenuContext::ViewMode::none);
@@ -208,7 +210,8 @@ MenuContext AppDelegate::menuContextOf(MainMenuControllerDelegate *delegate)
         context.backlogSegmentEnabled = controller->isBacklogSegmentEnabled();
     } else if (ContainerWindowControllerProtocol *container = KeyWindow::containerWindowController(window)) {
         context.keyWindow = MenuContext::KeyWindow::containerWindow;
-        context.showsIssueDetail = container->issueDetailPresenter() != nullptr;
+        const IssueDetailPresenterProtocol *detail = container->issueDetailPresenter();
+        context.showsIssueDetail = detail && detail->issue();
     } else {
         context.keyWindow = MenuContext::KeyWindow::other;
     }

@@ -262,6 +262,10 @@ TEST_F(IssueDetailTest, ATransitionAnswerThatDoesNotMatchOrCarriesErrorsChangesN
             presenter->transitionIssueDidSucceed(issue->id(), 41);
         }
         ASSERT_TRUE(waitFor([&] { return delegate.loaders <= 0; })) << row.name;
+        // The refetch's answer comes too before the next row.
+        const int searches = int(calls(u"search"_s).size());
+        waitFor([&] { return false; }, 100);
+        ASSERT_EQ(calls(u"search"_s).size(), searches) << row.name;
         const QString status = issue->status() ? issue->status()->name() : QString();
         EXPECT_NE(status, u"Testing"_s) << row.name;
         EXPECT_NE(status, u"Done"_s) << row.name;

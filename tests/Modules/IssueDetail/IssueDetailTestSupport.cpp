@@ -132,12 +132,12 @@ QByteArray IssueDetailTest::searchAnswer(const QString &key, qint64 id, const QS
         .toJson(QJsonDocument::Compact);
 }
 
-bool IssueDetailTest::waitFor(const std::function<bool()> &condition)
+bool IssueDetailTest::waitFor(const std::function<bool()> &condition, int milliseconds)
 {
     QElapsedTimer timer;
     timer.start();
     while (!condition()) {
-        if (timer.elapsed() > 2000)
+        if (timer.elapsed() > milliseconds)
             return false;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     }

@@ -116,7 +116,7 @@ protected:
     // A search answer holding one issue of that key and id (the recorded issue otherwise).
     static QByteArray searchAnswer(const QString &key, qint64 id, const QString &summary = QStringLiteral("From the site"));
     // Runs the queued events until the condition holds or a second passed.
-    static bool waitFor(const std::function<bool()> &condition);
+    static bool waitFor(const std::function<bool()> &condition, int milliseconds = 2000);
     QList<FakeJiraClient::Call> calls(const QString &name) const { return client->calls(name); }
 
     QTemporaryDir dir;

@@ -248,11 +248,11 @@ void IssueDetailViewController::updateHeightOfRows(const QList<IssueDetailCellTy
         root->rowsLayout()->invalidate();
 }
 
-void IssueDetailViewController::resetPrototypeCells(const QList<IssueDetailCellType> &types, bool all)
+void IssueDetailViewController::resetPrototypeCells(const QList<IssueDetailCellType> &, bool)
 {
-    for (const auto &[type, row] : m_cells.asKeyValueRange())
-        if (row && (all || types.contains(type)))
-            row->prepareForReuse();
+    // No row is measured on a copy here: each row lays itself out, and builds anew what
+    // changed (a page, a strip) when it is configured. What is on screen, the text being
+    // typed included, stays.
 }
 
 void IssueDetailViewController::saveScrollPosition()

@@ -1464,5 +1464,9 @@
         <source>Change</source>
         <translation type="unfinished"></translation>
     </message>
+    <message id="MainWindowTabGroup_new_tab">
+        <source>New Tab</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 </TS>

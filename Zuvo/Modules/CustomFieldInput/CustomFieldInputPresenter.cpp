@@ -1,7 +1,6 @@
 #include "Modules/CustomFieldInput/CustomFieldInputPresenter.h"
 
 #include "Accounts/AccountManagerService.h"
-#include "Model/Account.h"
 #include "Model/CustomField.h"
 #include "Model/CustomFieldOption.h"
 #include "Model/CustomFieldValue.h"
@@ -86,18 +85,18 @@ CustomFieldInputPresenter::CustomFieldInputPresenter(QString title, QString valu
 { }
 
 DataKitResult<std::shared_ptr<CustomFieldInputPresenter>> CustomFieldInputPresenter::make(
-    CustomField *customField, Issue *issue, const Account *account)
+    CustomField *customField, Issue *issue, const CustomFieldInputSite &site)
 {
     std::shared_ptr<CustomFieldInputPresenter> presenter(new CustomFieldInputPresenter);
     if (!customField)
         return ZuvoDataKitError::empty();
     presenter->m_customField = customField;
     presenter->m_title = customField->name().isNull() ? QString(u""_s) : customField->name();
-    presenter->m_accountType = account ? accountTypeFromRawValue(account->type()) : std::nullopt;
+    presenter->m_accountType = site.accountType;
     if (const std::optional<CustomFieldSystem> system = customFieldSystem(customField->system())) {
         presenter->m_issueField
             = IssueField(*system, customField->key().isNull() ? system->rawValue() : customField->key());
-        presenter->m_mode = CustomFieldInputMetadata::mode(*system, *customField, issue, account);
+        presenter->m_mode = CustomFieldInputMetadata::mode(*system, *customField, issue, site);
         presenter->m_value = CustomFieldInputIssueValues::systemFieldValue(*system, issue);
         return presenter;
     }

@@ -206,7 +206,8 @@ MainWindowController *MainWindowWireframe::createMainWindow(MainWindowPresenterD
 
     track(controller);
     // Everything is wired: making the window sets the window and the presenter up.
-    controller->window();
+    if (QMainWindow *window = controller->window(); window && m_prepareWindow)
+        m_prepareWindow(window);
     connect(controller, &MainWindowController::windowClosed, this, [this, controller] {
         if (m_windowControllers.contains(controller))
             untrack(controller);

@@ -1240,5 +1240,37 @@
         <source>%1 is already the shortcut for %2. Choose another combination.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message id="EventHeaderView_all_read">
+        <source>Mark All Read</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="EventHeaderView_unread">
+        <source>unread</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="EventsNotifierPresenter_notification_new_events_title">
+        <source>New activity</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="EventsNotifierPresenter_notification_new_events_subtitle">
+        <source>%1 new events</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="DesktopNotificationPoster_open">
+        <source>Open</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="TrayIcon_unread_event">
+        <source>Zuvo: 1 unread event</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="TrayIcon_unread_events">
+        <source>Zuvo: %1 unread events</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="ZuvoError_assign_no_user">
+        <source>The issue cannot be assigned: the site does not know the user.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 </TS>

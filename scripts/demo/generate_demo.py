@@ -569,6 +569,20 @@ def main():
         write(f"createmeta{suffix}.json", dict(createmeta, projects=[meta_project]))
         answer(key_of("/rest/api/2/issue/createmeta", {"expand": "projects.issuetypes.fields", "projectIds": project_id}),
                (f"createmeta{suffix}", "json"))
+        # The same metadata in the paged form of today's sites, as a cloud site gives it: the
+        # project's issue types, then each one's fields (with "fieldId" and "key").
+        page = {"startAt": "0", "maxResults": "50"}
+        issue_types = [{k: v for k, v in t.items() if k != "fields"} for t in meta_project["issuetypes"]]
+        write(f"createmeta_{project_id}_issuetypes.json",
+              {"issueTypes": issue_types, "maxResults": 50, "startAt": 0, "total": len(issue_types)})
+        answer(key_of(f"/rest/api/2/issue/createmeta/{project_id}/issuetypes", page),
+               (f"createmeta_{project_id}_issuetypes", "json"))
+        for issue_type in meta_project["issuetypes"]:
+            fields = [dict(value, fieldId=key, key=key) for key, value in issue_type["fields"].items()]
+            name = f"createmeta_{project_id}_issuetype_{issue_type['id']}"
+            write(f"{name}.json", {"fields": fields, "maxResults": 50, "startAt": 0, "total": len(fields)})
+            answer(key_of(f"/rest/api/2/issue/createmeta/{project_id}/issuetypes/{issue_type['id']}", page),
+                   (name, "json"))
 
     # Every issue, on one page of the search; the server's offset paging ends on an empty page.
     issues = [issue_json(n, e) for n, e in enumerate(ISSUES, 1)]

@@ -24,7 +24,7 @@ QJsonObject demoFile(const QString &name)
 }
 
 // The demo that the run script starts answers signing in, the sidebar, the full
-// synchronisation of both boards and of both projects, the site's statuses, epics and
+// synchronisation of both boards and of both projects (the create metadata in both forms), the site's statuses, epics and
 // version, the avatars, icons and attachments the issues name (the avatars and icons also
 // in the form the board's cards ask for them), and the writes of the screens
 // (transitions, ranks, comments, edits, assignments, work logs) for every issue. Every key is
@@ -48,8 +48,13 @@ TEST(DemoSessionTest, AnswersTheDemoRequestsFromItsOwnFolder)
                      Request(Request::BoardEpics{board, 0}), Request(Request::BoardSprints{board, 0}),
                      Request(Request::BoardIssues{board}), Request(Request::BoardBacklog{board})};
     }
-    for (qint64 project : {10001, 10002})
-        requests += {Request(Request::Permissions{project, std::nullopt}), Request(Request::CreateMeta{{project}})};
+    for (qint64 project : {10001, 10002}) {
+        const QString id = QString::number(project);
+        requests += {Request(Request::Permissions{project, std::nullopt}), Request(Request::CreateMeta{{project}}),
+                     Request(Request::CreateMetaIssueTypes{id, 0}),
+                     Request(Request::CreateMetaIssueTypeFields{id, QStringLiteral("3"), 0}),
+                     Request(Request::CreateMetaIssueTypeFields{id, QStringLiteral("5"), 0})};
+    }
     QStringList expectedKeys;
     const QJsonArray issues = demoFile(QStringLiteral("search.json")).value(QStringLiteral("issues")).toArray();
     EXPECT_GE(issues.size(), 40);
@@ -59,7 +64,7 @@ TEST(DemoSessionTest, AnswersTheDemoRequestsFromItsOwnFolder)
         const QString key = issue.value(QStringLiteral("key")).toString();
         requests += {Request(Request::IssueTransitions{id}), Request(Request::TransitionIssue{id, 11}),
                      Request(Request::AddComment{id, QStringLiteral("Fine.")}), Request(Request::UpdateIssue{id, {}}),
-                     Request(Request::AssignTo{id, QStringLiteral("5d1a0000demo")}),
+                     Request(Request::AssignTo{id, QStringLiteral("5d1a0000demo"), std::nullopt}),
                      Request(Request::AddWorklog{key, std::nullopt, QStringLiteral("2026-12-01T10:00:00.000+0100"),
                                                  QStringLiteral("1h"), std::nullopt})};
         // The images the answers point at.

@@ -55,6 +55,7 @@ public:
     void setAccountType(std::optional<AccountType>) override { }
     void updateUnreadCount() override { }
     void selectEvent(qint64) override { }
+    void selectEvent(const QString &) override { }
     void clearSelection() override { cleared += 1; }
     QPointer<QWidget> view = new QWidget;
     int cleared = 0;

@@ -799,9 +799,8 @@ void MainWindowController::setEventsBadge(qint64 count)
     auto *button = qobject_cast<BadgeButton *>(toolbarItemControl(MainWindowToolbarItem::events));
     if (!button)
         return;
-    const QString text = MainWindowToolbarItems::badgeText(count);
-    ApplicationBadge::shared().setLabel(text);
-    button->setBadgeValue(text);
+    ApplicationBadge::shared().setCount(count);
+    button->setBadgeValue(MainWindowToolbarItems::badgeText(count));
 }
 
 // Item actions

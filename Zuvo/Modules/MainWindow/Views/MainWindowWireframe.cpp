@@ -6,7 +6,9 @@
 #include "Modules/ContainerWindow/Views/ContainerWindowWireframe.h"
 #include "Modules/CreateSprint/CreateSprintPresenter.h"
 #include "Modules/CreateSprint/Views/CreateSprintWireframe.h"
+#include "Modules/Events/EventsPresenter.h"
 #include "Modules/Events/EventsPresenterProtocol.h"
+#include "Modules/Events/Views/EventsWireframe.h"
 #include "Modules/IssueDetail/IssueDetailPresenterProtocol.h"
 #include "Modules/MainView/MainViewPresenter.h"
 #include "Modules/MainView/Views/MainViewWireframe.h"
@@ -18,7 +20,6 @@
 #include "Modules/MainWindow/Views/IssueDetailContainerViewController.h"
 #include "Modules/MainWindow/Views/MainWindowController.h"
 #include "Modules/MainWindow/Views/MainWindowSidebar.h"
-#include "Modules/MainWindow/Views/StandIns/EventsStandIn.h"
 #include "Modules/MainWindow/Views/StandIns/IssueDetailStandIn.h"
 #include "Modules/MainWindow/Views/StandIns/QuickFiltersStandIn.h"
 #include "Modules/QuickFiltersTitlebar/QuickFiltersTitlebarPresenterProtocol.h"
@@ -110,7 +111,9 @@ MainWindowWireframe::Factories MainWindowWireframe::defaultFactories()
         QObject *viewController = dynamic_cast<QObject *>(presenter->viewController());
         return std::pair<std::shared_ptr<MainViewPresenterProtocol>, QObject *>(presenter, viewController);
     };
-    factories.events = [](std::shared_ptr<JiraAPIClientProtocol>) { return std::make_shared<EventsStandIn>(); };
+    factories.events = [](std::shared_ptr<JiraAPIClientProtocol> client) -> std::shared_ptr<EventsPresenterProtocol> {
+        return EventsWireframe::createModule(std::move(client));
+    };
     factories.issueDetail = [](std::shared_ptr<JiraAPIClientProtocol>, bool) {
         return std::make_shared<IssueDetailStandIn>();
     };

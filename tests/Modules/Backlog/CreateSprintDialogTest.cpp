@@ -142,6 +142,11 @@ TEST_F(CreateSprintDialogTest, AnEndBeforeTheStartIsRefusedWithoutARequest)
     QTest::keyClicks(form()->sprintNameTextField(), QStringLiteral("Sprint 10"));
     form()->endDateDatePicker()->setDateTime(form()->startDateDatePicker()->dateTime().addSecs(-3600));
     EXPECT_FALSE(form()->saveButton()->isEnabled());
+    EXPECT_EQ(form()->errorTextField()->text(), QStringLiteral("The sprint must end after it starts."));
+    form()->endDateDatePicker()->setDateTime(form()->startDateDatePicker()->dateTime().addDays(1));
+    EXPECT_TRUE(form()->errorTextField()->text().isEmpty());
+    EXPECT_TRUE(form()->saveButton()->isEnabled());
+    form()->errorTextField()->clear();
     const QDateTime start = QDateTime::currentDateTime();
     presenter->createSprint(QStringLiteral("Sprint 10"), start, start.addDays(-1), QString());
     EXPECT_EQ(form()->errorTextField()->text(), QStringLiteral("The sprint must end after it starts."));

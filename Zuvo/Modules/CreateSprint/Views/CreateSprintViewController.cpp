@@ -1,6 +1,7 @@
 #include "Modules/CreateSprint/Views/CreateSprintViewController.h"
 
 #include "Modules/CreateSprint/Views/CreateSprintView.h"
+#include "Support/DataKitStrings.h"
 
 #include <QDateTimeEdit>
 #include <QLabel>
@@ -47,6 +48,14 @@ void CreateSprintViewController::validateInput()
     const bool named = !m_view->sprintNameTextField()->text().isEmpty();
     const bool ordered = m_view->endDateDatePicker()->dateTime() > m_view->startDateDatePicker()->dateTime();
     m_view->saveButton()->setEnabled(named && ordered && !m_sending);
+    // Dates in the wrong order say so at once, rather than by a save that cannot go.
+    //% "The sprint must end after it starts."
+    const QString hint = DataKitStrings::localized(
+        QT_TRID_NOOP("CreateSprintPresenter_end_before_start"), "The sprint must end after it starts.");
+    if (!ordered)
+        m_view->errorTextField()->setText(hint);
+    else if (m_view->errorTextField()->text() == hint)
+        m_view->errorTextField()->clear();
 }
 
 void CreateSprintViewController::save()

@@ -288,8 +288,16 @@ void AppDelegate::closeSignInWindow()
 MainWindowWireframe *AppDelegate::mainWindowWireframe()
 {
     const std::shared_ptr<JiraAPIClientProtocol> &client = m_lifecycle.jiraAPIClient();
-    if (!m_mainWindowWireframe && client)
+    if (!m_mainWindowWireframe && client) {
         m_mainWindowWireframe = std::make_shared<MainWindowWireframe>(client, nullptr);
+        // Every main window has the menu, whoever opens it (a new tab from its tab bar, say).
+        m_mainWindowWireframe->setMainWindowPreparer([this](QMainWindow *window) {
+            if (m_mainMenuController)
+                m_mainMenuController->installMenuBar(window);
+            m_mainWindows.removeAll(nullptr);
+            m_mainWindows.append(window);
+        });
+    }
     return m_mainWindowWireframe.get();
 }
 
@@ -303,14 +311,7 @@ QMainWindow *AppDelegate::makeMainWindow()
         return nullptr;
     // The window's presenter sets itself up for the signed-in account: the sidebar
     // synchronises the boards and projects, the central view what is picked.
-    QMainWindow *window = wireframe->createMainWindow(this)->window();
-    if (!window)
-        return nullptr;
-    if (m_mainMenuController)
-        m_mainMenuController->installMenuBar(window);
-    m_mainWindows.removeAll(nullptr);
-    m_mainWindows.append(window);
-    return window;
+    return wireframe->createMainWindow(this)->window();
 }
 
 void AppDelegate::showMainWindow()

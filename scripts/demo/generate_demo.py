@@ -430,6 +430,63 @@ SCHEMA = {
 NAMES = {RANK_FIELD: "Rank", SPRINT_FIELD: "Sprint", EPIC_FIELD: "Epic Link"}
 
 
+# The activity feed of the cloud site: who did what on which issue, newest first. The later
+# answers of the feed add events, so that a poll while the program runs finds new ones.
+EVENTS = [
+    # author, type, issue key, what, detail, read
+    ("mira", "comment", "ZUV-4", "commented on", "I will keep the last-sync time per board and reset it on a full sync.", False),
+    ("jonas", "issueTransitioned", "ZUV-6", "moved", "In Progress \u2192 In Review", False),
+    ("tomas", "attachmentAdded", "ZUV-8", "attached loader-stuck.png to", "", False),
+    ("priya", "commentMention", "ZUV-9", "mentioned you on", "@Dana could you check the texts of the board chain?", False),
+    ("mira", "issueAssignment", "ZUV-17", "assigned {key} to you", "", False),
+    ("tomas", "edit", "ZUV-19", "changed the priority of", "Highest", False),
+    ("jonas", "comment", "ZUV-6", "commented on", "Done in the branch; it ranks the card between its new neighbours.", True),
+    ("priya", "issueTransitioned", "ZUV-10", "moved", "In Progress \u2192 Done", True),
+    ("mira", "edit", "ZUV-1", "changed the description of", "", True),
+    ("tomas", "comment", "ZUV-8", "commented on", "Repro: pull the network cable and press Refresh twice.", True),
+    ("jonas", "issueAssignment", "ZUV-15", "assigned {key} to Tomás Ferreira", "", True),
+    ("priya", "attachmentAdded", "ZUV-16", "attached welcome-sketch.png to", "", True),
+    ("mira", "issueTransitioned", "ZUV-5", "moved", "In Review \u2192 Done", True),
+    ("tomas", "issueTransitioned", "ZUV-12", "moved", "Testing \u2192 Done", True),
+    ("jonas", "edit", "ZUV-7", "changed the summary of", "Rank a card within its column", True),
+    ("mira", "comment", "ZUV-13", "commented on", "Nice touch, works on my machine.", True),
+    ("priya", "edit", "ZUV-14", "added the label ux to", "", True),
+    ("tomas", "comment", "ZUV-19", "commented on", "Seen on a site that deleted its last status of a column.", True),
+    ("jonas", "issueTransitioned", "ZUV-15", "moved", "To Do \u2192 In Progress", True),
+    ("jonas", "issueAssignment", "ZUV-4", "assigned {key} to Mira Okafor", "", True),
+    ("priya", "comment", "ZUV-3", "commented on", "A first start that gets people to their board in under a minute.", True),
+    ("tomas", "edit", "ZUV-22", "changed the description of", "", True),
+    ("jonas", "attachmentAdded", "ZUV-6", "attached column-drop.png to", "", True),
+    ("mira", "issueTransitioned", "ZUV-4", "moved", "To Do \u2192 In Progress", True),
+    ("mira", "issueAssignment", "ZUV-11", "assigned {key} to Priya Raman", "", True),
+    ("tomas", "comment", "ZUV-12", "commented on", "Switching boards quickly no longer leaves the older name.", True),
+    ("jonas", "edit", "ZUV-2", "changed the epic name of", "Board and backlog", True),
+    ("mira", "comment", "ZUV-5", "commented on", "Merged; the notices come once per turn now.", True),
+    ("priya", "issueTransitioned", "ZUV-9", "moved", "Backlog \u2192 To Do", True),
+    ("mira", "issueAssignment", "ZUV-8", "assigned {key} to Tomás Ferreira", "", True),
+]
+# Added by the second and third answer of the feed.
+LATER_EVENTS = [
+    [("jonas", "comment", "ZUV-7", "commented on", "The rank request goes relative to the card before it.", False),
+     ("mira", "issueTransitioned", "ZUV-4", "moved", "In Progress \u2192 In Review", False)],
+    [("priya", "commentMention", "ZUV-13", "mentioned you on", "@Dana the widths are kept per view now.", False)],
+]
+
+
+def event_json(number, entry, minutes_before):
+    short, kind, key, what, detail, read = entry
+    # Counted back from the demo's "now", 11 December at 16:00.
+    total = 11 * 24 * 60 + 16 * 60 - minutes_before
+    d, rest = divmod(total, 24 * 60)
+    h, m = divmod(rest, 60)
+    stamp = f"2026-12-{d:02d}T{h:02d}:{m:02d}:00.000+0100"
+    name = PERSON[short][1]
+    return {"id": 70000 + number, "read": read, "group": key, "icon": f"{SITE}/avatars/{short}.png",
+            "issueKey": key, "objectId": str(ISSUE_IDS[key]), "objectType": "issue", "timestamp": stamp,
+            "title": f"{name} {what.format(key=key)}" if "{key}" in what else f"{name} {what} {key}",
+            "description": detail, "type": kind}
+
+
 def key_of(path, query=None):
     items = sorted((query or {}).items())
     return path + "?" + "&".join(f"{name}={value}" for name, value in items)
@@ -617,6 +674,19 @@ def main():
         answer(key_of(f"/rest/api/2/issue/{issue_id}"), ("ok", "json"))
         answer(key_of(f"/rest/api/2/issue/{issue_id}/assignee"), ("ok", "json"))
         answer(key_of(f"/rest/api/2/issue/{key}/worklog"), ("worklog_added", "json"))
+
+    # The activity feed: a first page, then the same with newer events on later polls.
+    events = [event_json(n, e, 25 + n * 97) for n, e in enumerate(EVENTS)]
+    pages = [events]
+    for step, added in enumerate(LATER_EVENTS, start=1):
+        newer = [event_json(100 * step + n, e, -5 * (step * 2 + n)) for n, e in enumerate(added)]
+        pages.append(newer + pages[-1])
+    feed = []
+    for index, values in enumerate(pages, start=1):
+        write(f"events_{index}.json", {"startAt": 0, "maxResults": 50, "isLast": True, "values": values})
+        feed.append((f"events_{index}", "json"))
+    answer(key_of("/rest/mobile/events/3.0", {"startAt": "0"}), *feed)
+    answer(key_of("/rest/mobile/events/3.0/read/all"), ("ok", "json"))
 
     with open(os.path.join(HERE, "URLSessionMock.json"), "w", encoding="utf-8") as f:
         json.dump({"responses": table}, f, indent=1, ensure_ascii=False)

@@ -87,6 +87,14 @@ void FakeJiraClient::setAccountType(std::optional<AccountType> type)
     manager->values.accountType = type;
 }
 
+void FakeJiraClient::setSite(const QString &webProtocol, const std::optional<QString> &hostname)
+{
+    auto *manager = static_cast<FakeAccountManager *>(m_accountManager.get());
+    QMutexLocker lock(&manager->mutex);
+    manager->values.webProtocol = webProtocol;
+    manager->values.hostname = hostname;
+}
+
 void FakeJiraClient::setStoredAccount(Account *account)
 {
     static_cast<FakeAccountManager *>(m_accountManager.get())->account = account;

@@ -50,6 +50,8 @@ public:
     int heldCount() const;
 
     void setAccountType(std::optional<AccountType> type);
+    // The signed-in site ("https://", "jira.example.com"); none at first.
+    void setSite(const QString &webProtocol, const std::optional<QString> &hostname);
     // The stored account the account manager answers as the current one (none at first).
     void setStoredAccount(Account *account);
 

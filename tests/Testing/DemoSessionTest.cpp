@@ -42,6 +42,7 @@ TEST(DemoSessionTest, AnswersTheDemoRequestsFromItsOwnFolder)
         Request(Request::CloudSearch{QStringLiteral("project = 10001"), {}}),
         Request(Request::Search{0, QStringLiteral("project = 10001")}),
         Request(Request::Rank{{20004}, QStringLiteral("20005"), std::nullopt, 10002}),
+        Request(Request::Events{0}), Request(Request::EventsAllRead{}),
     };
     for (qint64 board : {1, 2}) {
         requests += {Request(Request::BoardConfiguration{board}), Request(Request::BoardProjects{board, 0}),

@@ -1,6 +1,7 @@
 #include "Modules/Events/EventsLocalDataManager.h"
 
 #include "Model/Event.h"
+#include "Modules/EventsNotifier/EventsNotifierLocalDataManager.h"
 #include "Persistence/ManagedObjectContext.h"
 #include "Services/ContextSaveBlocks.h"
 
@@ -27,11 +28,7 @@ ManagedObjectContext *EventsLocalDataManager::workerManagedObjectContext() const
 
 std::optional<QList<Event *>> EventsLocalDataManager::unreadEvents()
 {
-    ManagedObjectContext *main = mainManagedObjectContext();
-    if (!main)
-        return std::nullopt;
-    auto events = Event::findAllUnread(*main);
-    return events ? std::optional<QList<Event *>>(events.value()) : std::nullopt;
+    return mainContextEvents(mainManagedObjectContext(), &Event::findAllUnread);
 }
 
 void EventsLocalDataManager::markRead(Event *event, bool includingIssueEvents)

@@ -50,22 +50,23 @@ QStringList EventsNotifierLocalDataManager::watchedIssueKeys()
     return keys;
 }
 
-std::optional<QList<Event *>> EventsNotifierLocalDataManager::allEvents()
+std::optional<QList<Event *>> mainContextEvents(
+    ManagedObjectContext *main, ImportResult<QList<Event *>> (*finder)(ManagedObjectContext &))
 {
-    ManagedObjectContext *main = mainManagedObjectContext();
     if (!main)
         return std::nullopt;
-    auto events = Event::findAll(*main);
+    auto events = finder(*main);
     return events ? std::optional<QList<Event *>>(events.value()) : std::nullopt;
+}
+
+std::optional<QList<Event *>> EventsNotifierLocalDataManager::allEvents()
+{
+    return mainContextEvents(mainManagedObjectContext(), &Event::findAll);
 }
 
 std::optional<QList<Event *>> EventsNotifierLocalDataManager::unreadEvents()
 {
-    ManagedObjectContext *main = mainManagedObjectContext();
-    if (!main)
-        return std::nullopt;
-    auto events = Event::findAllUnread(*main);
-    return events ? std::optional<QList<Event *>>(events.value()) : std::nullopt;
+    return mainContextEvents(mainManagedObjectContext(), &Event::findAllUnread);
 }
 
 void EventsNotifierLocalDataManager::merge(std::function<void(ManagedObjectContext &)> block)

@@ -2,7 +2,15 @@
 
 #include "Modules/EventsNotifier/EventsNotifierProtocols.h"
 
+#include "Model/ImportError.h"
+
 #include <memory>
+
+class ManagedObjectContext;
+
+// The events a finder gives on the main context; none without it or when the fetch fails.
+std::optional<QList<Event *>> mainContextEvents(
+    ManagedObjectContext *main, ImportResult<QList<Event *>> (*finder)(ManagedObjectContext &));
 
 // The notifier's part of the store: the watched issues and the events on the main context,
 // the merges of fetched events on the worker context. A merge reports on the main thread

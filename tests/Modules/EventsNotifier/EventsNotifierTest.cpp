@@ -1,4 +1,4 @@
-#include "FakeJiraClient.h"
+#include "../Events/EventsTestSupport.h"
 
 #include "Model/Account.h"
 #include "Model/Event.h"
@@ -50,17 +50,12 @@ QByteArray cloudPage(const QList<QJsonObject> &events, std::optional<bool> isLas
 
 // The notifier over a store of its own and the recording REST client, with fake badge and
 // notification services that record what they were given.
-class EventsNotifierTest : public ::testing::Test
+class EventsNotifierTest : public EventsStoreTest
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_dir.isValid());
-        m_stack = std::make_unique<CoreDataStackController>(
-            CoreDataStackController::Folders{m_dir.filePath(QStringLiteral("old")), m_dir.filePath(QStringLiteral("new"))},
-            zuvoModel());
-        ASSERT_TRUE(m_stack->isLoaded());
-        CoreDataStackController::setCurrent(m_stack.get());
+        EventsStoreTest::SetUp();
         client = std::make_shared<FakeJiraClient>();
         client->setAccountType(AccountType::cloud);
         EventsNotifierPresenter::Services services;
@@ -74,19 +69,16 @@ protected:
     void TearDown() override
     {
         presenter.reset();
-        CoreDataStackController::setCurrent(nullptr);
-        m_stack.reset();
+        EventsStoreTest::TearDown();
     }
-
-    ManagedObjectContext &main() { return *m_stack->mainManagedObjectContext(); }
 
     // One poll, to its end, with the main context's queued save done.
     void poll()
     {
         presenter->synchronize();
-        settle();
+        waitForPoll();
     }
-    void settle()
+    void waitForPoll()
     {
         ASSERT_TRUE(QTest::qWaitFor([this] { return !presenter->interactor()->isPolling(); }, 5000));
         QTest::qWait(20);
@@ -107,10 +99,6 @@ protected:
     QList<qint64> badges;
     QList<UserNotification> notifications;
     std::optional<bool> enabled = true;
-
-private:
-    QTemporaryDir m_dir;
-    std::unique_ptr<CoreDataStackController> m_stack;
 };
 
 TEST(EventsNotifierBadgeTest, TheBadgeTextOfAnUnreadCount)
@@ -132,7 +120,7 @@ TEST_F(EventsNotifierTest, OneNewEventGivesADetailedNotificationAndIsMarkedShown
     only.insert(QStringLiteral("description"), QStringLiteral("Looks &lt;good&gt; to me"));
     client->answerJson(QStringLiteral("fetchEvents"), cloudPage({only}));
     presenter->start();
-    settle();
+    waitForPoll();
 
     ASSERT_EQ(notifications.size(), 1);
     const UserNotification &posted = notifications.constFirst();
@@ -244,7 +232,7 @@ TEST_F(EventsNotifierTest, PollsDoNotOverlap)
 
     client->setHolding(false);
     client->releaseHeld();
-    settle();
+    waitForPoll();
     // What was asked for meanwhile runs once, after the first poll.
     EXPECT_EQ(startsAsked(), (QStringList{QStringLiteral("0"), QStringLiteral("0")}));
     EXPECT_TRUE(event(1) && event(2));

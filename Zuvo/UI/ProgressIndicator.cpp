@@ -1,6 +1,5 @@
-#include "Modules/SignInWindow/Views/SignInWindowProgressIndicator.h"
+#include "UI/ProgressIndicator.h"
 
-#include "Support/DataKitStrings.h"
 #include "UI/Appearance.h"
 
 #include <QPainter>
@@ -9,7 +8,7 @@ namespace {
 constexpr int spokes = 12;
 }
 
-SignInWindowProgressIndicator::SignInWindowProgressIndicator(QWidget *parent)
+ProgressIndicator::ProgressIndicator(QWidget *parent)
     : QWidget(parent)
 {
     m_timer.setInterval(80);
@@ -17,25 +16,22 @@ SignInWindowProgressIndicator::SignInWindowProgressIndicator(QWidget *parent)
         m_step = (m_step + 1) % spokes;
         update();
     });
-    //% "Signing in"
-    setAccessibleName(
-        DataKitStrings::localized(QT_TRID_NOOP("SignInWindowView_progressIndicator"), "Signing in"));
     hide();
 }
 
-void SignInWindowProgressIndicator::startAnimation()
+void ProgressIndicator::startAnimation()
 {
     m_timer.start();
     show();
 }
 
-void SignInWindowProgressIndicator::stopAnimation()
+void ProgressIndicator::stopAnimation()
 {
     m_timer.stop();
     hide();
 }
 
-void SignInWindowProgressIndicator::paintEvent(QPaintEvent *)
+void ProgressIndicator::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);

@@ -3,14 +3,13 @@
 #include <QTimer>
 #include <QWidget>
 
-// The spinner of the sign-in window: twelve spokes turning while it runs, nothing at all
-// while it is stopped.
-class SignInWindowProgressIndicator final : public QWidget
+// A spinner: twelve spokes turning while it runs, nothing at all while it is stopped.
+class ProgressIndicator final : public QWidget
 {
     Q_OBJECT
 
 public:
-    explicit SignInWindowProgressIndicator(QWidget *parent = nullptr);
+    explicit ProgressIndicator(QWidget *parent = nullptr);
 
     void startAnimation();
     void stopAnimation();

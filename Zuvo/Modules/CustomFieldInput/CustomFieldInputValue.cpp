@@ -1,0 +1,55 @@
+#include "Modules/CustomFieldInput/CustomFieldInputValue.h"
+
+#include <QLocale>
+
+#include <cmath>
+
+namespace CustomFieldInputValue {
+
+QVariant cleared()
+{
+    return QVariant::fromValue(nullptr);
+}
+
+bool isCleared(const QVariant &value)
+{
+    return value.metaType().id() == QMetaType::Nullptr;
+}
+
+QVariant emptyDate()
+{
+    return QVariant::fromValue(EmptyDate {});
+}
+
+bool isEmptyDate(const QVariant &value)
+{
+    return value.metaType() == QMetaType::fromType<EmptyDate>();
+}
+
+std::optional<QStringList> stringList(const QVariant &value)
+{
+    if (value.metaType().id() == QMetaType::QStringList)
+        return value.toStringList();
+    if (value.metaType().id() != QMetaType::QVariantList)
+        return std::nullopt;
+    QStringList strings;
+    for (const QVariant &item : value.toList()) {
+        if (item.metaType().id() != QMetaType::QString)
+            return std::nullopt;
+        strings.append(item.toString());
+    }
+    return strings;
+}
+
+std::optional<double> number(const QString &text)
+{
+    QLocale c = QLocale::c();
+    c.setNumberOptions(QLocale::RejectGroupSeparator);
+    bool ok = false;
+    const double value = c.toDouble(text, &ok);
+    if (!ok || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+} // namespace CustomFieldInputValue

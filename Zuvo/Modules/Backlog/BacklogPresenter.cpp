@@ -55,18 +55,12 @@ template<class T> T *found(ImportResult<T *> result)
     return result ? result.value() : nullptr;
 }
 
-QList<ObjectId> objectIds(const QList<Issue *> &issues)
-{
-    QList<ObjectId> ids;
-    for (Issue *issue : issues)
-        ids.append(issue->objectID());
-    return ids;
-}
-
 } // namespace
 
 BacklogPresenter::BacklogPresenter(SettingReader settings)
     : m_settings(std::move(settings))
+    , m_loaders([](BacklogPresenterDelegate &window) { window.showLoader(); },
+          [](BacklogPresenterDelegate &window) { window.hideLoader(); })
 { }
 
 BacklogPresenter::~BacklogPresenter()
@@ -74,8 +68,7 @@ BacklogPresenter::~BacklogPresenter()
     QObject::disconnect(m_contentConnection);
     // Answers that come after the backlog is gone find no presenter: the loader they would
     // have hidden is hidden now.
-    while (!m_shownLoaders.isEmpty())
-        hideLoader();
+    m_loaders.hideAll();
 }
 
 BacklogPresenter::SettingReader BacklogPresenter::settingsReader()
@@ -446,31 +439,17 @@ void BacklogPresenter::didDoubleClick(Issue *issue)
 
 void BacklogPresenter::showLoader()
 {
-    const auto delegate = m_delegate.lock();
-    if (!delegate)
-        return;
-    delegate->showLoader();
-    m_shownLoaders.append(delegate);
+    m_loaders.show(m_delegate.lock());
 }
 
 void BacklogPresenter::hideLoader()
 {
-    if (m_shownLoaders.isEmpty())
-        return;
-    if (const auto delegate = m_shownLoaders.takeFirst().lock())
-        delegate->hideLoader();
+    m_loaders.hide();
 }
 
 void BacklogPresenter::showLoaderForReports(const std::function<int()> &send)
 {
-    // Shown before the request, since a report can come while it is made; then once more
-    // for every further report, or hidden again when none will come.
-    showLoader();
-    const int reports = send();
-    if (reports <= 0)
-        hideLoader();
-    for (int i = 1; i < reports; ++i)
-        showLoader();
+    m_loaders.showForReports(m_delegate.lock(), send);
 }
 
 void BacklogPresenter::failed(const ZuvoDataKitError &error)
@@ -653,15 +632,8 @@ void BacklogPresenter::moveDraggedIssues(const QList<Issue *> &issues, int secti
         if (!(keepsFirst && i == 0))
             issues.at(i)->setLexoRank(plan.ranks().at(i));
     }
-    for (const BacklogDropPlan::RankRequest &request : plan.requests()) {
-        RankRequest queued;
-        queued.issues = objectIds(request.issues);
-        if (request.before)
-            queued.before = request.before->objectID();
-        if (request.after)
-            queued.after = request.after->objectID();
-        m_rankRequests.append(queued);
-    }
+    for (const BacklogDropPlan::RankRequest &request : plan.requests())
+        m_rankRequests.append(IssueRankRequest::of(request.issues, request.before, request.after));
     sendNextRank();
 }
 
@@ -673,26 +645,16 @@ void BacklogPresenter::sendNextRank()
             m_rankRequests.clear();
             return;
         }
-        const RankRequest request = m_rankRequests.takeFirst();
-        const auto find = [context](const ObjectId &id) {
-            auto *issue = dynamic_cast<Issue *>(context->existingObject(id));
-            return isUsable(issue) ? issue : nullptr;
-        };
-        QList<Issue *> issues;
-        for (const ObjectId &id : request.issues) {
-            if (Issue *issue = find(id))
-                issues.append(issue);
-        }
-        Issue *before = request.before ? find(*request.before) : nullptr;
-        Issue *after = request.after ? find(*request.after) : nullptr;
         // A neighbour that left the store meanwhile leaves nothing to rank against.
-        if (issues.isEmpty() || (!before && !after))
+        const auto request = m_rankRequests.takeFirst().resolve(*context);
+        if (!request)
             continue;
         const QString key = shownBoard() ? shownBoard()->rankCustomFieldKey() : QString();
         m_rankInFlight = true;
         showLoaderForReports([&] {
             const int reports
-                = m_interactor->rank(issues, before, after, key.isNull() ? std::nullopt : std::optional(key));
+                = m_interactor->rank(request->issues, request->before, request->after,
+                    key.isNull() ? std::nullopt : std::optional(key));
             if (reports <= 0)
                 m_rankInFlight = false;
             return reports;
@@ -761,7 +723,7 @@ void BacklogPresenter::didFailToRank(const ZuvoDataKitError &error)
     m_rankInFlight = false;
     // The rest of the drop would be ranked against places the server never took: those
     // issues go back to the server's ranks too.
-    for (const RankRequest &request : std::as_const(m_rankRequests))
+    for (const IssueRankRequest &request : std::as_const(m_rankRequests))
         restoreRanks(request.issues);
     m_rankRequests.clear();
     failed(error);

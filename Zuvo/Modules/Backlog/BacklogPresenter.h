@@ -3,6 +3,8 @@
 #include "Modules/Backlog/BacklogPresenterMode.h"
 #include "Modules/Backlog/BacklogPresenterProtocol.h"
 #include "Modules/Backlog/BacklogProtocols.h"
+#include "Modules/KanbanColumn/IssueRankRequest.h"
+#include "Modules/KanbanColumn/LoaderShowings.h"
 #include "Modules/NewIssueTableCell/NewIssueTableCellPresenterDelegate.h"
 #include "Persistence/ManagedObject.h"
 #include "Persistence/ObjectRef.h"
@@ -170,12 +172,6 @@ public:
     void newIssueTableCellDidCreate(const QHash<IssueField, QVariant> &fields) override;
 
 private:
-    struct RankRequest
-    {
-        QList<ObjectId> issues;
-        std::optional<ObjectId> before;
-        std::optional<ObjectId> after;
-    };
 
     void show(const Mode &mode);
     // A new fetch for the mode with the sort, group and filters given.
@@ -210,8 +206,7 @@ private:
     QMetaObject::Connection m_contentConnection;
     ObjectRef<Issue> m_newPendingIssue;
     CreateIssueOperation::Fields m_newPendingIssueCustomFields;
-    QList<RankRequest> m_rankRequests;
+    QList<IssueRankRequest> m_rankRequests;
     bool m_rankInFlight = false;
-    // The windows whose loader this presenter shows, once per showing.
-    QList<std::weak_ptr<BacklogPresenterDelegate>> m_shownLoaders;
+    LoaderShowings<BacklogPresenterDelegate> m_loaders;
 };

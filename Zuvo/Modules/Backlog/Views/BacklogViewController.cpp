@@ -8,6 +8,7 @@
 #include "Modules/Backlog/IssueOutlineModel.h"
 #include "Modules/Backlog/IssueTableCellViewModel.h"
 #include "Modules/Backlog/Views/BacklogView.h"
+#include "Modules/Backlog/Views/GroupIssueTableCellView.h"
 #include "Modules/Backlog/Views/IssueOutlineView.h"
 #include "Modules/KanbanColumn/Views/IssueCardImageLoader.h"
 #include "Services/Analytics.h"
@@ -19,20 +20,6 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QVBoxLayout>
-
-namespace {
-
-QString capitalizedWords(const QString &text)
-{
-    QStringList words = text.split(QLatin1Char(' '));
-    for (QString &word : words) {
-        if (!word.isEmpty())
-            word = word.left(1).toUpper() + word.mid(1).toLower();
-    }
-    return words.join(QLatin1Char(' '));
-}
-
-} // namespace
 
 BacklogViewController::BacklogViewController(QWidget *parent)
     : QWidget(parent)
@@ -326,7 +313,7 @@ void BacklogViewController::menuNeedsUpdate(QMenu *menu)
         sprints->setObjectName(QStringLiteral("MoveToSprint"));
         sprints->menuAction()->setObjectName(QStringLiteral("BacklogViewController.moveToSprint"));
         for (Sprint *sprint : presenter->sprints()) {
-            QAction *item = sprints->addAction(sprint->name() + u" - "_qs + capitalizedWords(sprint->state()));
+            QAction *item = sprints->addAction(sprint->name() + u" - "_qs + GroupIssueTableCellView::capitalized(sprint->state()));
             const qint64 sprintId = sprint->id();
             item->setData(sprintId);
             connect(item, &QAction::triggered, this, [this, sprintId] {

@@ -33,16 +33,6 @@ QFont badgeFont()
     return Appearance::font(Appearance::FontFace::regular, 12);
 }
 
-QString capitalized(const QString &text)
-{
-    QStringList words = text.split(QLatin1Char(' '));
-    for (QString &word : words) {
-        if (!word.isEmpty())
-            word = word.left(1).toUpper() + word.mid(1).toLower();
-    }
-    return words.join(QLatin1Char(' '));
-}
-
 } // namespace
 
 void GroupIssueTableCellView::configure(const QString &title, int count, bool isAddIssueEnabled,
@@ -65,6 +55,16 @@ void GroupIssueTableCellView::prepareForReuse()
 {
     m_title.clear();
     m_count.clear();
+}
+
+QString GroupIssueTableCellView::capitalized(const QString &text)
+{
+    QStringList words = text.split(QLatin1Char(' '));
+    for (QString &word : words) {
+        if (!word.isEmpty())
+            word = word.left(1).toUpper() + word.mid(1).toLower();
+    }
+    return words.join(QLatin1Char(' '));
 }
 
 QString GroupIssueTableCellView::badgeText() const

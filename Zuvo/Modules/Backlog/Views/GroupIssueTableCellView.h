@@ -52,6 +52,9 @@ public:
     QString addIssueIdentifier() const;
 
     Layout layout(const QRectF &rect) const;
+    // Every word with a capital first letter and the rest in small letters ("active" reads
+    // "Active"), as badges and sprint states show.
+    static QString capitalized(const QString &text);
     // The badge colours: #00875a for an active sprint, #7a869a for one to come.
     static QColor badgeColor(bool isFuture);
     void paint(QPainter *painter, const QRectF &rect, const QPalette &palette, bool addButtonHovered = false) const;

@@ -3,7 +3,6 @@
 #include "Model/Issue.h"
 #include "Modules/KanbanColumn/IssueCardTableCellViewModel.h"
 #include "Modules/KanbanColumn/Views/IssueCardImageLoader.h"
-#include "Modules/KanbanColumn/Views/IssueCardPainting.h"
 #include "UI/Appearance.h"
 #include "UI/TextHelpers.h"
 
@@ -33,6 +32,54 @@ QFont summaryFont()
 QFont keyFont()
 {
     return Appearance::font(Appearance::FontFace::regular, IssueCardTableCellView::keyFontSize);
+}
+
+// The text on at most two lines of the width, the second cut at its end when the text goes
+// on; an empty text takes one empty line.
+QStringList summaryLines(const QString &text, qreal width)
+{
+    if (text.isEmpty())
+        return { QString() };
+    const QFont font = summaryFont();
+    QTextLayout textLayout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    textLayout.setTextOption(option);
+    QStringList lines;
+    textLayout.beginLayout();
+    for (int i = 0; i < 2; ++i) {
+        QTextLine line = textLayout.createLine();
+        if (!line.isValid())
+            break;
+        line.setLineWidth(width);
+        if (i == 1 && line.textStart() + line.textLength() < text.size()) {
+            const QString rest = text.mid(line.textStart()).simplified();
+            lines.append(QFontMetricsF(font).elidedText(rest, Qt::ElideRight, width));
+        } else {
+            lines.append(text.mid(line.textStart(), line.textLength()).trimmed());
+        }
+    }
+    textLayout.endLayout();
+    return lines;
+}
+
+void drawFlag(QPainter *painter, const QRectF &frame)
+{
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    const QColor red(229, 73, 58);
+    painter->setPen(QPen(red, 1.4, Qt::SolidLine, Qt::RoundCap));
+    painter->drawLine(
+        QPointF(frame.left() + 1.5, frame.top() + 0.5), QPointF(frame.left() + 1.5, frame.bottom()));
+    QPainterPath cloth;
+    cloth.moveTo(frame.left() + 2, frame.top() + 1);
+    cloth.lineTo(frame.right(), frame.top() + 1);
+    cloth.lineTo(frame.right() - 2.5, frame.top() + 4.5);
+    cloth.lineTo(frame.right(), frame.top() + 8);
+    cloth.lineTo(frame.left() + 2, frame.top() + 8);
+    cloth.closeSubpath();
+    painter->fillPath(cloth, red);
+    painter->restore();
 }
 
 } // namespace
@@ -176,8 +223,7 @@ const IssueCardTableCellView::Layout &IssueCardTableCellView::layout()
     const qreal width = mainContentPreferredMaxLayoutWidth;
     Layout result;
     const QFontMetricsF summaryMetrics(summaryFont());
-    result.summaryLines
-        = IssueCardPainting::summaryLines(m_summaryText, summaryFont(), std::max<qreal>(1, width - 2 * margin));
+    result.summaryLines = summaryLines(m_summaryText, std::max<qreal>(1, width - 2 * margin));
     result.summary = QRectF(margin, margin, std::max<qreal>(0, width - 2 * margin),
         std::ceil(summaryMetrics.lineSpacing() * result.summaryLines.size()));
 
@@ -227,8 +273,26 @@ void IssueCardTableCellView::drawImage(QPainter *painter, const QRectF &frame, c
 {
     if (!url || m_hideImages)
         return;
-    IssueCardPainting::drawImage(painter, frame, m_images ? m_images->image(*url) : QImage(),
-        m_images && m_images->isLoading(*url), palette, round);
+    const QImage image = m_images ? m_images->image(*url) : QImage();
+    // An image that cannot come leaves its place empty.
+    if (image.isNull() && !(m_images && m_images->isLoading(*url)))
+        return;
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setRenderHint(QPainter::SmoothPixmapTransform);
+    QPainterPath clip;
+    if (round)
+        clip.addEllipse(frame);
+    else
+        clip.addRoundedRect(frame, 3, 3);
+    if (image.isNull()) {
+        // Where the image will show once it has come.
+        painter->fillPath(clip, Appearance::color(Appearance::Color::textTertiary, palette));
+    } else {
+        painter->setClipPath(clip);
+        painter->drawImage(frame, image);
+    }
+    painter->restore();
 }
 
 void IssueCardTableCellView::paint(QPainter *painter, const QPointF &origin, const QPalette &palette)
@@ -278,6 +342,6 @@ void IssueCardTableCellView::paint(QPainter *painter, const QPointF &origin, con
     if (parts.avatar)
         drawImage(painter, *parts.avatar, m_avatarURL, palette, true);
     if (parts.flag)
-        IssueCardPainting::drawFlag(painter, *parts.flag);
+        drawFlag(painter, *parts.flag);
     painter->restore();
 }

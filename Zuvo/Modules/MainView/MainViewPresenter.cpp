@@ -78,19 +78,14 @@ std::shared_ptr<KanbanMainWindowPresenterProtocol> MainViewPresenter::mainWindow
     return std::make_shared<MainViewKanbanWindow>(window);
 }
 
-void MainViewPresenter::applyQuickFilters(const QList<QuickFilter *> &, const QList<Sprint *> &,
-    const QList<User *> &assignees, const std::optional<QString> &)
+void MainViewPresenter::applyQuickFilters(const QList<QuickFilter *> &, const std::optional<QList<Sprint *>> &,
+    const std::optional<QStringList> &assignees, const std::optional<QString> &)
 {
     // The columns read the quick filters, the sprints and the text from the window
-    // themselves; the assignees go by their display names.
+    // themselves.
     if (!m_kanban)
         return;
-    QStringList names;
-    for (const User *user : assignees) {
-        if (user && !user->displayName().isNull())
-            names.append(user->displayName());
-    }
-    m_kanban->filterColumns(names);
+    m_kanban->filterColumns(assignees.value_or(QStringList()));
 }
 
 void MainViewPresenter::sortDidChange(const SortByMenuItem &sortBy, const GroupByMenuItem &)

@@ -88,7 +88,7 @@ public:
     void openCreateIssueWindow(const QList<QUrl> &files) override;
     void showSaveError(const PersistenceError &error) override;
     bool confirmQuitAfterSaveFailure(const QList<PersistenceError> &errors) override;
-    void showStoreLoadFailure(const QString &storePath, const PersistenceError &error) override;
+    bool setAsideRefusedStore(const QString &storePath, const PersistenceError &error) override;
     void terminate() override;
 
     // MainMenuControllerDelegate

@@ -67,10 +67,13 @@ void AppLifecycle::applicationDidFinishLaunching()
     Analytics::track(AnalyticsEvent::applicationStart);
 
     CoreDataStackController *store = coreDataController();
-    if (!store || !store->isLoaded()) {
-        m_windows.showStoreLoadFailure(store ? store->storePath() : QString(),
-                                       store ? store->loadError() : PersistenceError{});
-        return;
+    // A store that cannot be opened is set aside for a new one, or the program quits.
+    while (!store || !store->isLoaded()) {
+        if (!m_windows.setAsideRefusedStore(store ? store->storePath() : QString(),
+                                            store ? store->loadError() : PersistenceError{}))
+            return;
+        m_store.reset();
+        store = coreDataController();
     }
     ZuvoDataKit::configure(store->mainManagedObjectContext());
     // The modules' data managers reach the store's contexts through this one controller.

@@ -397,6 +397,8 @@ def issue_json(number, entry):
         SPRINT_FIELD: [sprint_text(sprint_id)] if sprint_id else None,
         EPIC_FIELD: epic,
     }
+    if kind == "story":
+        fields[STORY_POINTS_FIELD] = float(1 + number % 8)
     if parent:
         fields["parent"] = light_issue(parent)
     rendered = {"description": f"<p>{description}</p>" if description else None,
@@ -407,7 +409,7 @@ def issue_json(number, entry):
     transitions = [transition_json(i, k) for i, k in enumerate(STATUSES) if k != status_key]
     return {"expand": "renderedFields,names,schema,transitions,editmeta,changelog", "id": str(issue_id),
             "self": f"{SITE}/rest/api/2/issue/{issue_id}", "key": key, "fields": fields, "renderedFields": rendered,
-            "transitions": transitions}
+            "transitions": transitions, "editmeta": {"fields": meta_fields(project_key, key)}}
 
 
 def transition_json(index, status_key):
@@ -426,8 +428,80 @@ SCHEMA = {
     RANK_FIELD: {"type": "any", "custom": "com.pyxis.greenhopper.jira:gh-lexo-rank", "customId": 10002},
     SPRINT_FIELD: {"type": "array", "items": "string", "custom": "com.pyxis.greenhopper.jira:gh-sprint", "customId": 10004},
     EPIC_FIELD: {"type": "any", "custom": "com.pyxis.greenhopper.jira:gh-epic-link", "customId": 10008},
+    "customfield_10010": {"type": "number", "custom": "com.atlassian.jira.plugin.system.customfieldtypes:float",
+                          "customId": 10010},
 }
-NAMES = {RANK_FIELD: "Rank", SPRINT_FIELD: "Sprint", EPIC_FIELD: "Epic Link"}
+NAMES = {RANK_FIELD: "Rank", SPRINT_FIELD: "Sprint", EPIC_FIELD: "Epic Link", "customfield_10010": "Story Points"}
+
+
+# The fields of the create and edit screens: one of every kind the field editors edit (texts,
+# a number, a day, a moment, one and several options, a cascading list, users, labels,
+# versions, components, priority, sprint and epic), with suggestion addresses of the site.
+COMPONENTS = [("10300", "Desktop client"), ("10301", "Sync")]
+VERSIONS = [("10200", "1.0", True), ("10201", "1.1", False)]
+STORY_POINTS_FIELD = "customfield_10010"
+
+
+def meta_fields(project_key, issue_key=None):
+    def field(name, schema, required=False, **extra):
+        value = {"required": required, "schema": schema, "name": name, "key": None, "operations": ["set"]}
+        value.update(extra)
+        return value
+
+    def custom(kind, type_, custom_id, items=None):
+        schema = {"type": type_, "custom": f"com.atlassian.jira.plugin.system.customfieldtypes:{kind}",
+                  "customId": custom_id}
+        if items:
+            schema["items"] = items
+        return schema
+
+    def option(option_id, value, children=None):
+        result = {"self": f"{SITE}/rest/api/2/customFieldOption/{option_id}", "value": value, "id": option_id}
+        if children:
+            result["children"] = children
+        return result
+
+    issue = f"issueKey={issue_key}" if issue_key else "issueKey=null"
+    kinds = list(TYPES)
+    fields = {
+        "summary": field("Summary", {"type": "string", "system": "summary"}, True),
+        "issuetype": field("Issue Type", {"type": "issuetype", "system": "issuetype"}, True,
+                           allowedValues=[issue_type(k) for k in kinds]),
+        "assignee": field("Assignee", {"type": "user", "system": "assignee"},
+                          autoCompleteUrl=f"{SITE}/rest/api/2/user/assignable/search?{issue}&query="),
+        "reporter": field("Reporter", {"type": "user", "system": "reporter"},
+                          autoCompleteUrl=f"{SITE}/rest/api/2/user/search?query="),
+        "priority": field("Priority", {"type": "priority", "system": "priority"},
+                          allowedValues=[priority(k) for k in PRIORITIES]),
+        "labels": field("Labels", {"type": "array", "items": "string", "system": "labels"},
+                        autoCompleteUrl=f"{SITE}/rest/api/1.0/labels/suggest?query=", operations=["add", "set", "remove"]),
+        "description": field("Description", {"type": "string", "system": "description"}),
+        "duedate": field("Due date", {"type": "date", "system": "duedate"}),
+        "components": field("Components", {"type": "array", "items": "component", "system": "components"},
+                            allowedValues=[{"self": f"{SITE}/rest/api/2/component/{cid}", "id": cid, "name": name}
+                                           for cid, name in COMPONENTS]),
+        "fixVersions": field("Fix versions", {"type": "array", "items": "version", "system": "fixVersions"},
+                             allowedValues=[{"self": f"{SITE}/rest/api/2/version/{vid}", "id": vid, "name": name,
+                                             "archived": False, "released": released} for vid, name, released in VERSIONS]),
+        "versions": field("Affects versions", {"type": "array", "items": "version", "system": "versions"},
+                          allowedValues=[{"self": f"{SITE}/rest/api/2/version/{vid}", "id": vid, "name": name,
+                                          "archived": False, "released": released} for vid, name, released in VERSIONS]),
+        SPRINT_FIELD: field("Sprint", SCHEMA[SPRINT_FIELD]),
+        EPIC_FIELD: field("Epic Link", SCHEMA[EPIC_FIELD]),
+        "customfield_10003": field("Area", custom("cascadingselect", "option-with-child", 10003), allowedValues=[
+            option("10100", "Backend", [option("10102", "Database"), option("10103", "API")]), option("10101", "Frontend")]),
+        STORY_POINTS_FIELD: field("Story Points", SCHEMA[STORY_POINTS_FIELD]),
+        "customfield_10011": field("Start date", custom("datepicker", "date", 10011)),
+        "customfield_10012": field("Release moment", custom("datetime", "datetime", 10012)),
+        "customfield_10014": field("Reviewers", custom("multiuserpicker", "array", 10014, "user"),
+                                   autoCompleteUrl=f"{SITE}/rest/api/1.0/users/picker?fieldName=customfield_10014"
+                                                   "&showAvatar=true&query="),
+        "customfield_10019": field("Platforms", custom("multicheckboxes", "array", 10019, "option"), allowedValues=[
+            option("10300", "Linux"), option("10301", "macOS"), option("10302", "Windows")]),
+    }
+    for key, value in fields.items():
+        value["key"] = key
+    return fields
 
 
 # The activity feed of the cloud site: who did what on which issue, newest first. The later
@@ -507,8 +581,9 @@ def main():
     for account, name, short, colour in PEOPLE:
         png(f"avatar_{short}.png", (48, 48), colour, True)
         answer(key_of(f"/avatars/{short}.png"), (f"avatar_{short}", "png"))
-        # The cards ask for avatars as PNG.
+        # The cards ask for avatars as PNG, the pick lists as a large PNG.
         answer(key_of(f"/avatars/{short}.png", {"format": "png"}), (f"avatar_{short}", "png"))
+        answer(key_of(f"/avatars/{short}.png", {"format": "png", "size": "xxxlarge"}), (f"avatar_{short}", "png"))
 
     # The icons of the issue types and priorities, as named and as the cards ask for them
     # (a PNG at the largest size).
@@ -622,7 +697,8 @@ def main():
         answer(key_of("/rest/api/2/mypermissions", {"permissions": permission_names, "projectId": project_id}),
                (f"mypermissions{suffix}", "json"))
         meta_project = dict(template_project, id=project_id, key=project_key, name=project_name,
-                            self=f"{SITE}/rest/api/2/project/{project_id}")
+                            self=f"{SITE}/rest/api/2/project/{project_id}",
+                            issuetypes=[dict(t, fields=meta_fields(project_key)) for t in template_project["issuetypes"]])
         write(f"createmeta{suffix}.json", dict(createmeta, projects=[meta_project]))
         answer(key_of("/rest/api/2/issue/createmeta", {"expand": "projects.issuetypes.fields", "projectIds": project_id}),
                (f"createmeta{suffix}", "json"))
@@ -640,6 +716,26 @@ def main():
             write(f"{name}.json", {"fields": fields, "maxResults": 50, "startAt": 0, "total": len(fields)})
             answer(key_of(f"/rest/api/2/issue/createmeta/{project_id}/issuetypes/{issue_type['id']}", page),
                    (name, "json"))
+
+    # The first suggestions the field editors ask for, with no text typed yet (a cloud site's
+    # user searches without text send two quotes): the people, the labels, the open sprints.
+    write("users.json", [user(short) for _, _, short, _ in PEOPLE])
+    user_searches = [key_of("/rest/api/2/user/search", {"query": ""}),
+                     key_of("/rest/api/1.0/users/picker",
+                            {"fieldName": "customfield_10014", "showAvatar": "true", "query": '""'})]
+    user_searches += [key_of("/rest/api/2/user/assignable/search", {"project": k, "query": '""'}) for k in PROJECTS]
+    user_searches += [key_of("/rest/api/2/user/assignable/search", {"issueKey": k, "query": '""'}) for k in ISSUE_IDS]
+    for search in user_searches:
+        answer(search, ("users", "json"))
+    labels = sorted({label for entry in ISSUES for label in entry[8]})
+    write("labels_suggest.json", {"token": "", "suggestions": [{"label": l, "html": f"<b></b>{l}"} for l in labels]})
+    answer(key_of("/rest/api/1.0/labels/suggest", {"query": ""}), ("labels_suggest", "json"))
+    write("sprint_picker.json", {"suggestions": [{"name": name, "id": sid, "stateKey": state.upper(), "boardName": "Zuvo Desktop Scrum"}
+                                                 for sid, name, state, _, _, _ in SPRINTS if state != "closed"],
+                                 "allMatches": []})
+    answer(key_of("/rest/greenhopper/1.0/sprint/picker",
+                  {"includeFutureSprints": "true", "includeHistoricSprints": "false", "projectId": ""}),
+           ("sprint_picker", "json"))
 
     # Every issue, on one page of the search; the server's offset paging ends on an empty page.
     issues = [issue_json(n, e) for n, e in enumerate(ISSUES, 1)]

@@ -27,7 +27,8 @@ QJsonObject demoFile(const QString &name)
 // synchronisation of both boards and of both projects (the create metadata in both forms), the site's statuses, epics and
 // version, the avatars, icons and attachments the issues name (the avatars and icons also
 // in the form the board's cards ask for them), and the writes of the screens
-// (transitions, ranks, comments, edits, assignments, work logs) for every issue. Every key is
+// (transitions, ranks, comments, edits, assignments, work logs) for every issue, and the first
+// suggestions of the field editors (people, labels, sprints). Every key is
 // a request of the catalogue (or an image address of the answers), and every body is there.
 TEST(DemoSessionTest, AnswersTheDemoRequestsFromItsOwnFolder)
 {
@@ -91,6 +92,19 @@ TEST(DemoSessionTest, AnswersTheDemoRequestsFromItsOwnFolder)
     }
     for (const Request &request : requests)
         expectedKeys.append(URLSessionMock::requestKey(request));
+    // The first suggestions of the field editors, as the fields' metadata names them.
+    const QString site = QStringLiteral("https://demo.zuvo.invalid");
+    QStringList suggestions { QStringLiteral("/rest/api/2/user/search?query="),
+        QStringLiteral("/rest/api/1.0/users/picker?fieldName=customfield_10014&showAvatar=true&query=%22%22"),
+        QStringLiteral("/rest/api/1.0/labels/suggest?query="),
+        QStringLiteral("/rest/greenhopper/1.0/sprint/picker?includeFutureSprints=true&includeHistoricSprints=false&projectId="),
+        QStringLiteral("/rest/api/2/user/assignable/search?project=ZUV&query=%22%22"),
+        QStringLiteral("/rest/api/2/user/assignable/search?project=SUP&query=%22%22") };
+    for (const QJsonValue &value : issues)
+        suggestions.append(QStringLiteral("/rest/api/2/user/assignable/search?issueKey=%1&query=%22%22")
+                               .arg(value.toObject().value(QStringLiteral("key")).toString()));
+    for (const QString &address : std::as_const(suggestions))
+        expectedKeys.append(URLSessionMock::requestKey(URLRequest(QUrl(site + address, QUrl::StrictMode))));
     expectedKeys.removeDuplicates();
     const auto table = session->responses();
     QStringList keys = table.keys();

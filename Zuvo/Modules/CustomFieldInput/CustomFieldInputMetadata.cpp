@@ -1,12 +1,9 @@
 #include "Modules/CustomFieldInput/CustomFieldInputMetadata.h"
 
-#include "Model/Account.h"
 #include "Model/CustomField.h"
 #include "Model/CustomFieldOption.h"
 #include "Model/Issue.h"
 #include "Model/Project.h"
-#include "Model/Server.h"
-#include "NetworkKit/JiraAPIConstants.h"
 #include "Support/ZuvoLog.h"
 
 #include <QStringList>
@@ -35,15 +32,6 @@ QList<CustomFieldOption *> byId(const QSet<CustomFieldOption *> &set)
     std::sort(options.begin(), options.end(),
         [](const CustomFieldOption *a, const CustomFieldOption *b) { return a->id() < b->id(); });
     return options;
-}
-
-QString siteAddress(const Account *account)
-{
-    const Server *server = account ? account->server() : nullptr;
-    if (!server || server->hostname().isNull())
-        return {};
-    const QString protocol = server->webProtocol().isNull() ? JiraAPI::Constants::defaultProtocol : server->webProtocol();
-    return protocol + server->hostname();
 }
 
 } // namespace
@@ -182,7 +170,7 @@ DataKitResult<CustomFieldInputMode> CustomFieldInputMetadata::mode(const CustomF
 }
 
 CustomFieldInputMode CustomFieldInputMetadata::mode(
-    CustomFieldSystem system, const CustomField &customField, const Issue *issue, const Account *account)
+    CustomFieldSystem system, const CustomField &customField, const Issue *issue, const CustomFieldInputSite &site)
 {
     using Mode = CustomFieldInputMode;
     using S = CustomFieldSystem;
@@ -198,10 +186,10 @@ CustomFieldInputMode CustomFieldInputMetadata::mode(
     case S::reporter:
         return Mode::autoComplete(url.isNull() ? QString(u""_s) : url, false, false);
     case S::parent:
-        return Mode::autoComplete(parentPickerURL(account, issue, customField).value_or(u""_s), false, false);
+        return Mode::autoComplete(parentPickerURL(site, issue, customField).value_or(u""_s), false, false);
     case S::sprint:
     case S::epic:
-        return Mode::autoComplete(autoCompleteURL(account, customField).value_or(u""_s), true, false);
+        return Mode::autoComplete(autoCompleteURL(site, customField).value_or(u""_s), true, false);
     case S::description:
     case S::environment:
     case S::summary:
@@ -224,30 +212,29 @@ CustomFieldInputMode CustomFieldInputMetadata::mode(
 }
 
 std::optional<QString> CustomFieldInputMetadata::parentPickerURL(
-    const Account *account, const Issue *issue, const CustomField &customField)
+    const CustomFieldInputSite &site, const Issue *issue, const CustomField &customField)
 {
-    const QString site = siteAddress(account);
     const Project *project = issue ? issue->project() : nullptr;
-    if (site.isEmpty() || !project || project->key().isNull()) {
+    if (!site.address || !project || project->key().isNull()) {
         if (customField.autoCompleteUrl().isNull())
             return std::nullopt;
         return customField.autoCompleteUrl();
     }
     // The parameter named currentProjectId takes the project's key.
-    return site + u"/rest/api/2/issue/picker?currentProjectId="_s
+    return *site.address + u"/rest/api/2/issue/picker?currentProjectId="_s
         + QString::fromLatin1(QUrl::toPercentEncoding(project->key()))
         + u"&showSubTaskParent=true&showSubTasks=false&currentIssueKey=null&currentJQL=&query="_s;
 }
 
-std::optional<QString> CustomFieldInputMetadata::autoCompleteURL(const Account *account, const CustomField &customField)
+std::optional<QString> CustomFieldInputMetadata::autoCompleteURL(
+    const CustomFieldInputSite &site, const CustomField &customField)
 {
     const QString url = customField.autoCompleteUrl();
     if (url.isNull())
         return std::nullopt;
-    const QString site = siteAddress(account);
     // An address that names its own site stays as it is: the client sends it only when that
     // is the signed-in site.
-    if (site.isEmpty() || !QUrl(url).isRelative())
+    if (!site.address || !QUrl(url).isRelative())
         return url;
-    return site + url;
+    return *site.address + url;
 }

@@ -3,6 +3,7 @@
 #include "Conversion/IssueField.h"
 #include "Model/CustomFieldSystem.h"
 #include "Modules/CustomFieldInput/CustomFieldInputMode.h"
+#include "Modules/CustomFieldInput/CustomFieldInputSite.h"
 #include "Support/ZuvoDataKitError.h"
 
 #include <QList>
@@ -10,7 +11,6 @@
 
 #include <optional>
 
-class Account;
 class CustomField;
 class CustomFieldOption;
 class Issue;
@@ -29,15 +29,15 @@ public:
     static DataKitResult<CustomFieldInputMode> mode(const CustomField &customField);
     // The editing mode of a system field.
     static CustomFieldInputMode mode(
-        CustomFieldSystem system, const CustomField &customField, const Issue *issue, const Account *account);
+        CustomFieldSystem system, const CustomField &customField, const Issue *issue, const CustomFieldInputSite &site);
 
     // The issue picker of the site for the issue's project, to which the typed text is
-    // appended; the field's own address when the account or the project lacks a part.
-    static std::optional<QString> parentPickerURL(const Account *account, const Issue *issue,
+    // appended; the field's own address when the site or the project is not known.
+    static std::optional<QString> parentPickerURL(const CustomFieldInputSite &site, const Issue *issue,
         const CustomField &customField);
     // The field's address on the signed-in site (a relative address put behind the site's
     // protocol and host); the field's address as it stands otherwise.
-    static std::optional<QString> autoCompleteURL(const Account *account, const CustomField &customField);
+    static std::optional<QString> autoCompleteURL(const CustomFieldInputSite &site, const CustomField &customField);
 
     // The field's options by id, without their children.
     static QList<CustomFieldOption *> options(const CustomField &customField);

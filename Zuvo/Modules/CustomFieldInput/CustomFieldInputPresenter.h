@@ -2,6 +2,7 @@
 
 #include "Accounts/AccountType.h"
 #include "Modules/CustomFieldInput/CustomFieldInputProtocols.h"
+#include "Modules/CustomFieldInput/CustomFieldInputSite.h"
 
 #include <QPointer>
 
@@ -21,7 +22,12 @@ public:
     CustomFieldInputPresenter(QString title, QString value);
     // The editor of a field of the issue, or the reason none can be made for it.
     static DataKitResult<std::shared_ptr<CustomFieldInputPresenter>> make(
-        CustomField *customField, Issue *issue, const Account *account);
+        CustomField *customField, Issue *issue, const CustomFieldInputSite &site);
+    static DataKitResult<std::shared_ptr<CustomFieldInputPresenter>> make(
+        CustomField *customField, Issue *issue, const Account *account)
+    {
+        return make(customField, issue, CustomFieldInputSite::of(account));
+    }
     ~CustomFieldInputPresenter() override;
 
     void setViewController(CustomFieldInputViewControllerProtocol *viewController, QObject *object);

@@ -145,7 +145,8 @@ TEST_F(CustomFieldInputModesTest, addressesWithoutASiteStayTheFieldsOwn)
     // A field address that names a site keeps it: the client fetches only the signed-in one.
     CustomField *sprintField = field(u"customfield_10001"_s);
     sprintField->setAutoCompleteUrl(u"https://elsewhere.example/picker?q="_s);
-    EXPECT_EQ(CustomFieldInputMetadata::autoCompleteURL(account(), *sprintField), u"https://elsewhere.example/picker?q="_s);
+    EXPECT_EQ(CustomFieldInputMetadata::autoCompleteURL(CustomFieldInputSite::of(account()), *sprintField),
+        u"https://elsewhere.example/picker?q="_s);
 
     Account *unknown = account(u"OTHER"_s);
     EXPECT_FALSE(CustomFieldInputPresenter::make(field(u"summary"_s), issue, unknown).value()->accountType());

@@ -42,9 +42,15 @@ DataKitResult<std::shared_ptr<CustomFieldInputPresenterProtocol>> CustomFieldInp
     ImageLoader *images)
 {
     const std::shared_ptr<AccountManagerService> accounts = jiraAPIClient ? jiraAPIClient->accountManager() : nullptr;
-    const Account *account = accounts ? accounts->currentAccount() : nullptr;
+    CustomFieldInputSite site = CustomFieldInputSite::of(accounts ? accounts->currentAccount() : nullptr);
+    // A connection without a stored account (the demo site's) is known by its values.
+    if (accounts && (!site.accountType || !site.address)) {
+        const CustomFieldInputSite signedIn = CustomFieldInputSite::of(accounts->currentAccountValues());
+        site.accountType = site.accountType ? site.accountType : signedIn.accountType;
+        site.address = site.address ? site.address : signedIn.address;
+    }
     DataKitResult<std::shared_ptr<CustomFieldInputPresenter>> presenter
-        = CustomFieldInputPresenter::make(customField, issue, account);
+        = CustomFieldInputPresenter::make(customField, issue, site);
     if (!presenter)
         return presenter.error();
     return assemble(presenter.value(), jiraAPIClient, images);

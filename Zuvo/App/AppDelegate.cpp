@@ -197,7 +197,9 @@ MenuContext AppDelegate::menuContextOf(MainMenuControllerDelegate *delegate)
         return context;
     if (MainWindowControllerProtocol *controller = KeyWindow::mainWindowController(window)) {
         context.keyWindow = MenuContext::KeyWindow::mainWindow;
-        context.showsIssueDetail = controller->currentIssueDetailPresenter() != nullptr;
+        // An issue command can act only on an issue that is shown.
+        const IssueDetailPresenterProtocol *detail = controller->currentIssueDetailPresenter();
+        context.showsIssueDetail = detail && detail->issue();
         const std::optional<MenuContext::ViewMode> mode = controller->viewMode();
         context.hasMainViewPresenter = mode.has_value();
         context.viewMode = mode.value_or(MenuContext::ViewMode::none);
@@ -211,7 +213,8 @@ MenuContext AppDelegate::menuContextOf(MainMenuControllerDelegate *delegate)
         context.backlogSegmentEnabled = controller->isBacklogSegmentEnabled();
     } else if (ContainerWindowControllerProtocol *container = KeyWindow::containerWindowController(window)) {
         context.keyWindow = MenuContext::KeyWindow::containerWindow;
-        context.showsIssueDetail = container->issueDetailPresenter() != nullptr;
+        const IssueDetailPresenterProtocol *detail = container->issueDetailPresenter();
+        context.showsIssueDetail = detail && detail->issue();
     } else {
         context.keyWindow = MenuContext::KeyWindow::other;
     }
@@ -292,7 +295,7 @@ MainWindowWireframe *AppDelegate::mainWindowWireframe()
 {
     const std::shared_ptr<JiraAPIClientProtocol> &client = m_lifecycle.jiraAPIClient();
     if (!m_mainWindowWireframe && client) {
-        m_mainWindowWireframe = std::make_shared<MainWindowWireframe>(client, nullptr);
+        m_mainWindowWireframe = std::make_shared<MainWindowWireframe>(client, &m_issueWindowDelegate);
         // Every main window has the menu, whoever opens it (a new tab from its tab bar, say).
         m_mainWindowWireframe->setMainWindowPreparer([this](QMainWindow *window) {
             if (m_mainMenuController)

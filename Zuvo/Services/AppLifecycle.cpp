@@ -8,6 +8,7 @@
 #include "NetworkKit/URLSession.h"
 #include "Persistence/ManagedObjectContext.h"
 #include "Services/Analytics.h"
+#include "Services/AttachmentFiles.h"
 #include "Services/ApplicationWindows.h"
 #include "Services/DefaultSettings.h"
 #include "Services/DemoSession.h"
@@ -217,6 +218,8 @@ void AppLifecycle::signOutAndTerminate()
         client->signOut();
     if (CoreDataStackController *store = coreDataController())
         store->deleteAll(true);
+    // Downloaded attachments are the account's files: they go with it.
+    AttachmentFiles::removeAll();
     m_windows.terminate();
 }
 

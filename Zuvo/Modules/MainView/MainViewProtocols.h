@@ -23,6 +23,7 @@
 #include <optional>
 #include <variant>
 
+class BacklogPresenterProtocol;
 class Board;
 class Issue;
 class IssueList;
@@ -212,6 +213,8 @@ public:
 
     // The board module, once there is one.
     virtual KanbanPresenterProtocol *kanbanModule() const { return nullptr; }
+    // The backlog module, once there is one.
+    virtual BacklogPresenterProtocol *backlogModule() const { return nullptr; }
     // The quick-filter bar's choices and the filter text, handed to the shown module.
     virtual void applyQuickFilters(const QList<QuickFilter *> &, const std::optional<QList<Sprint *>> &,
         const std::optional<QStringList> &, const std::optional<QString> &)

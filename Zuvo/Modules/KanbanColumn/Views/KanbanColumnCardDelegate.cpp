@@ -31,16 +31,6 @@ void KanbanColumnCardDelegate::noteHeightsChanged(const QList<QModelIndex> &inde
         emit sizeHintChanged(index);
 }
 
-void KanbanColumnCardDelegate::destroyEditor(QWidget *editor, const QModelIndex &index) const
-{
-    if (m_controller && m_controller->isNewIssueRowView(editor)) {
-        editor->hide();
-        editor->setParent(nullptr);
-        return;
-    }
-    QStyledItemDelegate::destroyEditor(editor, index);
-}
-
 void KanbanColumnCardDelegate::paint(
     QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {

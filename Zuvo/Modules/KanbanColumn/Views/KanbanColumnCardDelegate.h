@@ -30,8 +30,6 @@ public:
 
     // Tells the table that the rows' heights changed.
     void noteHeightsChanged(const QList<QModelIndex> &indexes);
-    // The new-issue row's view belongs to its module: the table lets go of it, never deletes it.
-    void destroyEditor(QWidget *editor, const QModelIndex &index) const override;
 
 private:
     QPointer<KanbanColumnViewController> m_controller;

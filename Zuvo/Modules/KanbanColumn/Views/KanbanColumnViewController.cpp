@@ -173,11 +173,6 @@ QWidget *KanbanColumnViewController::newIssueRowView() const
     return presenter ? qobject_cast<QWidget *>(presenter->newIssueRowView()) : nullptr;
 }
 
-bool KanbanColumnViewController::isNewIssueRowView(const QWidget *widget) const
-{
-    return widget && widget == newIssueRowView();
-}
-
 void KanbanColumnViewController::placeNewIssueRow()
 {
     QWidget *newIssueRow = newIssueRowView();

@@ -70,7 +70,6 @@ public:
     // The inline new-issue row's view, if the column has one; it stands at the pending
     // issue's row (the first) while there is one.
     QWidget *newIssueRowView() const;
-    bool isNewIssueRowView(const QWidget *widget) const;
     void placeNewIssueRow();
     bool isIssueBeingCreated(int row) const;
     std::shared_ptr<IssueCardTableCellViewModel> cellViewModel(int row) const;

@@ -7,6 +7,7 @@
 #include "UI/SuggestionTokenField.h"
 #include "UI/TextView.h"
 
+#include <QEvent>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -47,6 +48,16 @@ NewIssueTableCellViewController::NewIssueTableCellViewController(NewIssueTableCe
 NewIssueTableCellViewController::~NewIssueTableCellViewController()
 {
     std::printf("Deinit NewIssueTableCellViewController\n");
+}
+
+bool NewIssueTableCellViewController::event(QEvent *event)
+{
+    if (event->type() == QEvent::DeferredDelete) {
+        hide();
+        setParent(nullptr);
+        return true;
+    }
+    return QWidget::event(event);
 }
 
 void NewIssueTableCellViewController::setCustomFieldViews(const QList<QObject *> &editorViewControllers)

@@ -38,6 +38,11 @@ public:
 signals:
     void heightChanged();
 
+protected:
+    // The row is its module's: a view that shows it as an item's widget and lets go of it
+    // (deleting it later, as item views do) only takes it out.
+    bool event(QEvent *event) override;
+
 private:
     std::weak_ptr<NewIssueTableCellPresenter> m_presenter;
     NewIssueTableCellView *m_view;

@@ -35,6 +35,25 @@ ZuvoDataKitError defaultTitled(const QString &description)
     return ZuvoDataKitError::custom(ZuvoDataKitError::defaultTitle(), description);
 }
 
+// Nothing, a cleared field, or an empty text or list.
+bool isEmptyValue(const QVariant &value)
+{
+    switch (value.metaType().id()) {
+    case QMetaType::UnknownType:
+        return true;
+    case QMetaType::QString:
+        return value.toString().isEmpty();
+    case QMetaType::QVariantList:
+        return value.toList().isEmpty();
+    case QMetaType::QStringList:
+        return value.toStringList().isEmpty();
+    case QMetaType::QVariantMap:
+        return value.toMap().isEmpty();
+    default:
+        return CustomFieldInputValue::isCleared(value);
+    }
+}
+
 bool sameSystem(const CustomField *field, const char *system)
 {
     return field && field->system() == QLatin1String(system);
@@ -604,13 +623,8 @@ QList<int> CreateIssuePresenter::missingRequiredRows() const
         CustomField *field = editor->customField();
         if (!field || !field->isRequired() || !editor->issueField())
             continue;
-        const auto pending = m_pendingFields.constFind(*editor->issueField());
         // A required field the user cleared is as missing as one never filled.
-        const bool missing = pending == m_pendingFields.constEnd() || CustomFieldInputValue::isCleared(*pending)
-            || (pending->metaType().id() == QMetaType::QString && pending->toString().isEmpty())
-            || (pending->metaType().id() == QMetaType::QVariantList && pending->toList().isEmpty())
-            || (pending->metaType().id() == QMetaType::QStringList && pending->toStringList().isEmpty());
-        if (!missing)
+        if (!isEmptyValue(m_pendingFields.value(*editor->issueField())))
             continue;
         const int row = int(m_cells.indexOf(CreateIssueCellType::field(field)));
         if (row >= 0)
@@ -624,9 +638,18 @@ void CreateIssuePresenter::createIssue()
     Issue *draft = issue();
     if (!draft || m_isSubmitting)
         return;
+    // Text typed into a field but not confirmed yet counts. A field the user never filled
+    // stays out of the request (an empty priority is refused, say); one that was filled and
+    // then emptied is sent as cleared. Dates report their changes themselves.
     for (const auto &editor : std::as_const(m_customFieldInputPresenters)) {
+        if (editor->inputMode().kind != CustomFieldInputInputMode::Kind::tokenField || !editor->issueField())
+            continue;
+        const IssueField field = *editor->issueField();
+        const bool wasFilled = m_pendingFields.contains(field);
         CustomFieldInputViewControllerProtocol *controller = editor->viewController();
         editor->valueDidChange(controller ? controller->currentValue() : QVariant());
+        if (!wasFilled && isEmptyValue(m_pendingFields.value(field)))
+            m_pendingFields.remove(field);
     }
     QStringList allowed;
     for (const auto &editor : std::as_const(m_customFieldInputPresenters)) {

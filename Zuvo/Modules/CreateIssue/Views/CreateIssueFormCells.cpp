@@ -37,6 +37,7 @@ TextViewTableCellView::TextViewTableCellView(QWidget *parent)
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
     connect(m_textView, &QTextEdit::textChanged, this, &TextViewTableCellView::textDidChange);
+    m_textView->installEventFilter(this);
     applyPalette();
     configure(std::nullopt, false);
 }
@@ -97,6 +98,17 @@ QSize TextViewTableCellView::sizeHint() const
 {
     const int width = this->width() > 40 ? this->width() : 430;
     return QSize(width, heightForWidth(width));
+}
+
+bool TextViewTableCellView::eventFilter(QObject *watched, QEvent *event)
+{
+    // The mention list goes when the text it serves loses the keyboard to another field.
+    if (watched == m_textView && event->type() == QEvent::FocusOut && m_delegate && m_delegate->isMentionListShown()) {
+        const auto reason = static_cast<QFocusEvent *>(event)->reason();
+        if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
+            m_delegate->dismissMentionList();
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void TextViewTableCellView::changeEvent(QEvent *event)

@@ -2,6 +2,7 @@
 
 #include "Modules/CustomFieldInput/Views/CustomFieldInputViewController.h"
 #include "Modules/List/ListProtocols.h"
+#include "Modules/List/Views/ListViewController.h"
 #include "Support/DataKitStrings.h"
 #include "UI/AlertSheet.h"
 #include "UI/DeletableDatePicker.h"
@@ -414,7 +415,8 @@ void CreateIssueViewController::addAttachmentAction()
     panel->setAttribute(Qt::WA_DeleteOnClose);
     panel->setFileMode(QFileDialog::ExistingFiles);
     panel->setAcceptMode(QFileDialog::AcceptOpen);
-    connect(panel, &QFileDialog::urlsSelected, this, [this](const QList<QUrl> &urls) {
+    connect(panel, &QDialog::accepted, this, [this, panel] {
+        const QList<QUrl> urls = panel->selectedUrls();
         if (const auto presenter = m_presenter.lock(); presenter && !urls.isEmpty())
             presenter->addPendingFiles(urls);
     });
@@ -464,9 +466,12 @@ void CreateIssueViewController::textViewTableCellMentionQueryDidChange(
     const auto presenter = m_presenter.lock();
     if (!presenter)
         return;
-    presenter->showMentionSuggestions(query);
     ListPresenterProtocol *list = presenter->listPresenter();
     auto *content = list ? qobject_cast<QWidget *>(list->viewControllerObject()) : nullptr;
+    // The list binds its rows when its view loads: before they are given.
+    if (auto *listView = qobject_cast<ListViewController *>(content))
+        listView->loadViewIfNeeded();
+    presenter->showMentionSuggestions(query);
     if (!presenter->hasMentionSuggestions() || !content) {
         closeMentionList();
         return;

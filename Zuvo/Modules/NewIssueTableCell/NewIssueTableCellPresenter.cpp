@@ -319,18 +319,21 @@ void NewIssueTableCellPresenter::projectDidChange(const QVariant &value, const I
     }
     const QString previousType = pending && pending->issueType() ? pending->issueType()->name() : QString();
     showOnly({ m_projectCustomFieldInputPresenter });
-    // Whatever the new choice, the old project's issue type and values are not sent with it.
-    forgetIssueType();
     m_issueTypeCustomFieldInputPresenter.reset();
     m_pendingFields.remove(systemField(u"project"_s));
     if (!pending || !project) {
+        // Whatever the new choice, the old project's issue type and values are not sent with it.
+        forgetIssueType();
         if (pending)
             pending->setProject(nullptr);
         heightDidChange();
         return;
     }
     pending->setProject(project);
-    if (!makeIssueTypeEditor(project)) {
+    // The new issue-type editor shows the type the issue had until it is chosen again below.
+    const bool hasIssueTypes = makeIssueTypeEditor(project);
+    forgetIssueType();
+    if (!hasIssueTypes) {
         pending->setProject(nullptr);
         if (NewIssueTableCellViewControllerProtocol *view = rowViewController()) {
             //% "The chosen project has no create metadata yet. Synchronise it and try again."

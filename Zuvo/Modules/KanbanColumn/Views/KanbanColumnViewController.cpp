@@ -180,9 +180,15 @@ void KanbanColumnViewController::placeNewIssueRow()
     const QAbstractItemModel *model = table->model();
     if (!newIssueRow || !model)
         return;
-    // The pending issue is always the column's first row.
+    // The pending issue is always the column's first row; once created, its issue moves to
+    // its place and takes a card, and the row waits for the next one.
     const QModelIndex first = model->rowCount() > 0 ? model->index(0, 0) : QModelIndex();
-    if (!first.isValid() || !isIssueBeingCreated(0)) {
+    const bool pendingFirst = first.isValid() && isIssueBeingCreated(0);
+    if (m_newIssueRowIndex.isValid() && (!pendingFirst || m_newIssueRowIndex != first)) {
+        table->setIndexWidget(m_newIssueRowIndex, nullptr);
+        m_newIssueRowIndex = QPersistentModelIndex();
+    }
+    if (!pendingFirst) {
         newIssueRow->hide();
         return;
     }
@@ -193,6 +199,7 @@ void KanbanColumnViewController::placeNewIssueRow()
         KanbanColumnCardDelegate::sideInset,
         KanbanColumnCardDelegate::rowSpacing - KanbanColumnCardDelegate::rowSpacing / 2);
     table->setIndexWidget(first, newIssueRow);
+    m_newIssueRowIndex = first;
     newIssueRow->show();
     m_delegate->noteHeightsChanged({ first });
 }

@@ -8,6 +8,7 @@
 
 #include <QHash>
 #include <QMessageBox>
+#include <QPersistentModelIndex>
 #include <QPointer>
 #include <QWidget>
 
@@ -137,6 +138,8 @@ private:
     QPointer<QMessageBox> m_deleteConfirmation;
     QHash<qint64, qreal> m_cachedHeight;
     int m_clickedRow = -1;
+    // The row that shows the new-issue row's view.
+    QPersistentModelIndex m_newIssueRowIndex;
     bool m_loaded = false;
     bool m_canShowNewIssueRow = false;
 };

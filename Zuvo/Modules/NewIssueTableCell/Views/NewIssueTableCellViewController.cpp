@@ -52,11 +52,10 @@ NewIssueTableCellViewController::~NewIssueTableCellViewController()
 
 bool NewIssueTableCellViewController::event(QEvent *event)
 {
-    if (event->type() == QEvent::DeferredDelete) {
-        hide();
-        setParent(nullptr);
+    // Item views hide a widget they let go of, then delete it later: it stays, hidden, for
+    // its next row. Only its module deletes it.
+    if (event->type() == QEvent::DeferredDelete)
         return true;
-    }
     return QWidget::event(event);
 }
 

@@ -40,7 +40,7 @@ signals:
 
 protected:
     // The row is its module's: a view that shows it as an item's widget and lets go of it
-    // (deleting it later, as item views do) only takes it out.
+    // (deleting it later, as item views do) leaves it hidden.
     bool event(QEvent *event) override;
 
 private:

@@ -167,8 +167,10 @@ void CreateIssuePresenter::populate()
     Issue *draft = issue();
     if (!draft)
         return;
-    textDidChange(summaryViewModel(), draft->summary());
-    textDidChange(descriptionViewModel(), draft->explanation());
+    // A text the draft does not have is none, not an empty one.
+    const auto text = [](const QString &value) { return value.isNull() ? std::nullopt : std::optional<QString>(value); };
+    textDidChange(summaryViewModel(), text(draft->summary()));
+    textDidChange(descriptionViewModel(), text(draft->explanation()));
     makeProjectEditor();
     Project *project = draft->project();
     const auto &projectEditor = m_projectCustomFieldInputPresenter;
@@ -644,10 +646,12 @@ void CreateIssuePresenter::createIssue()
     for (const auto &editor : std::as_const(m_customFieldInputPresenters)) {
         if (editor->inputMode().kind != CustomFieldInputInputMode::Kind::tokenField || !editor->issueField())
             continue;
+        CustomFieldInputViewControllerProtocol *controller = editor->viewController();
+        if (!controller)
+            continue;
         const IssueField field = *editor->issueField();
         const bool wasFilled = m_pendingFields.contains(field);
-        CustomFieldInputViewControllerProtocol *controller = editor->viewController();
-        editor->valueDidChange(controller ? controller->currentValue() : QVariant());
+        editor->valueDidChange(controller->currentValue());
         if (!wasFilled && isEmptyValue(m_pendingFields.value(field)))
             m_pendingFields.remove(field);
     }

@@ -194,8 +194,9 @@ void NewIssueTableCellPresenter::createIssue()
         if (!field || field->system() == u"project"_s || field->system() == u"issuetype"_s
             || field->system() == u"parent"_s)
             continue;
-        CustomFieldInputViewControllerProtocol *controller = editor->viewController();
-        editor->valueDidChange(controller ? controller->currentValue() : QVariant());
+        // An editor without a view holds nothing typed.
+        if (CustomFieldInputViewControllerProtocol *controller = editor->viewController())
+            editor->valueDidChange(controller->currentValue());
     }
     QStringList kept { u"project"_s, u"issuetype"_s, u"summary"_s };
     for (const auto &editor : std::as_const(m_customFieldInputPresenters)) {

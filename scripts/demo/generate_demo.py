@@ -206,10 +206,12 @@ CUSTOM_FIELDS = [
 # versions, components, priority, sprint and epic). The estimates can always be set.
 SCREEN = ["summary", "issuetype", "parent", "assignee", "reporter", "priority", "labels", "description", "duedate",
           "components", "fixVersions", "versions", "Sprint", "Epic Link", "Epic Name", "Area",
-          "Story Points", "Start date", "Release moment", "Reviewers", "Platforms", "Severity"]
+          "Story Points", "Start date", "Release moment", "Reviewers", "Platforms"]
 # The fields a new issue of a project must have besides its summary (its create screen marks
 # them required, and the site refuses an issue without them).
 REQUIRED_FIELDS = {"ZUV": ["Severity"]}
+# Fields that only the create screen shows.
+CREATE_ONLY = ["Severity"]
 COMPONENTS = {
     "ZUV": [(10200, "Sync", "The synchronisation and the local mirror", "mira"),
             (10201, "Board", "Boards, columns and the backlog", "jonas"),
@@ -510,7 +512,7 @@ def main():
              "from": [other for _, other, _ in statuses if other != name]}
             for i, (_, name, _) in enumerate(statuses)]}],
         "projects": [{"id": int(pid), "key": key, "name": name, "lead": DEMO_PERSON, "workflow": "Software",
-                      "avatar": f"project_{key.lower()}.png", "createFields": SCREEN, "editFields": SCREEN,
+                      "avatar": f"project_{key.lower()}.png", "createFields": SCREEN + CREATE_ONLY, "editFields": SCREEN,
                       "requiredFields": REQUIRED_FIELDS.get(key, []),
                       "issueTypes": [t[1] for t in TYPES.values()],
                       "components": [{"id": cid, "name": cname, "description": text, "lead": lead}

@@ -33,6 +33,8 @@ TextViewTableCellView::TextViewTableCellView(QWidget *parent)
     QSizePolicy textPolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     textPolicy.setHeightForWidth(true);
     m_textView->setSizePolicy(textPolicy);
+    // As high as its text: a scroll area's own minimum would hold a line of text open.
+    m_textView->setMinimumHeight(minimumHeight - 8);
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);

@@ -300,7 +300,8 @@ void CreateIssueViewController::showPopover(QWidget *content, QWidget *anchor, c
     m_popoverContent = content;
     content->show();
     m_popover->adjustSize();
-    QPoint position = anchor->mapToGlobal(below ? rect.bottomLeft() + QPoint(0, 4) : rect.topRight() + QPoint(8, 0));
+    QPoint position = anchor->mapToGlobal(below ? rect.bottomLeft() + QPoint(0, 4)
+                                                : QPoint(rect.right() + 8, rect.center().y() - m_popover->height() / 2));
     if (const QScreen *screen = anchor->screen()) {
         const QRect available = screen->availableGeometry();
         position.setX(std::clamp(position.x(), available.left(), std::max(available.left(), available.right() - m_popover->width())));
@@ -330,7 +331,8 @@ void CreateIssueViewController::showMissingFields(const QList<int> &rows)
         m_missingFieldLabel->hide();
         m_missingFieldLabel->setObjectName(u"CreateIssueViewController.missingField"_s);
     }
-    showPopover(m_missingFieldLabel, cell, QRect(20, 0, 50, cell->height() - 5), true);
+    // Beside the row's title, over its empty value.
+    showPopover(m_missingFieldLabel, cell, QRect(std::min(cell->width() / 3, 160), 2, 0, cell->height() - 4), false);
     focusRow(rows.first());
     QPointer<QLabel> label = m_missingFieldLabel;
     QTimer::singleShot(missingFieldHintSeconds * 1000, this, [this, label] {

@@ -81,10 +81,11 @@ public:
     const std::shared_ptr<IssueDetailTypeCommentTableCellViewModel> &typeCommentViewModel() const { return m_typeComment; }
     const std::shared_ptr<IssueDetailAttachmentsTableCellViewModel> &attachmentsViewModel() const { return m_attachments; }
     IssueDetailTimeTrackingTableCellViewModel timeTrackingViewModel() const { return m_timeTracking; }
-    const std::shared_ptr<IssueDetailDetailsTableCellViewModel> &detailsViewModel() const { return m_details; }
+    // The field editors are made when the row first asks for them.
+    const std::shared_ptr<IssueDetailDetailsTableCellViewModel> &detailsViewModel();
     void reloadCells(const QList<IssueDetailCellType> &types);
     void updateViewModels(const QList<IssueDetailCellType> &types, bool resetAllPrototypes);
-    const QList<std::shared_ptr<IssueDetailFieldEditor>> &customFieldInputPresenters() const { return m_editors; }
+    const QList<std::shared_ptr<IssueDetailFieldEditor>> &customFieldInputPresenters();
     QList<std::shared_ptr<IssueDetailFieldEditor>> makeRequiredFieldInputPresenters(Issue *issue);
     QList<std::shared_ptr<IssueDetailFieldEditor>> makeAllFieldInputPresenters(Issue *issue);
     // The fields the all-fields list edits, in order (required ones first).
@@ -133,7 +134,7 @@ public:
     bool isOutdated() const { return m_isOutdated; }
 
     // Request results helpers
-    ZuvoDataKitError errorWithFieldNames(const ZuvoDataKitError &error) const;
+    ZuvoDataKitError errorWithFieldNames(const ZuvoDataKitError &error);
     void refetchIssue(IssueDetailCompletion completion);
 
     // IssueDetailPresenterProtocol
@@ -253,6 +254,7 @@ private:
     std::shared_ptr<IssueDetailAttachmentsTableCellViewModel> m_attachments;
     IssueDetailTimeTrackingTableCellViewModel m_timeTracking;
     std::shared_ptr<IssueDetailDetailsTableCellViewModel> m_details;
+    bool m_detailsAreStale = false;
 
     // Connections to the store and the notifications live as long as this object.
     QObject m_observer;

@@ -309,36 +309,30 @@ QList<std::shared_ptr<IssueDetailFieldEditor>> IssueDetailPresenter::makeRequire
                 fields.append(meta);
         std::stable_sort(fields.begin(), fields.end(), byName);
     }
-    QList<std::shared_ptr<IssueDetailFieldEditor>> editors;
-    if (!m_fieldEditors)
-        return editors;
-    const std::weak_ptr<IssueDetailFieldEditorDelegate> delegate = shared_from_this();
-    for (CustomField *meta : std::as_const(fields))
-        if (auto editor = m_fieldEditors->makeEditor(meta, issue, delegate))
-            editors.append(editor);
-    //% "Created"
-    if (auto created = m_fieldEditors->makePlainEditor(localized(QT_TRID_NOOP("IssueDetailsTableCellView_created"), "Created"),
-            issue ? dateText(issue->createdAt()) : QString()))
-        editors.append(created);
-    //% "Updated"
-    if (auto modified = m_fieldEditors->makePlainEditor(localized(QT_TRID_NOOP("IssueDetailsTableCellView_modified"), "Updated"),
-            issue ? dateText(issue->updatedAt()) : QString()))
-        editors.append(modified);
-    return editors;
+    return makeFieldInputPresenters(issue, fields);
 }
 
 QList<std::shared_ptr<IssueDetailFieldEditor>> IssueDetailPresenter::makeAllFieldInputPresenters(Issue *issue)
+{
+    return makeFieldInputPresenters(issue, editableFields(issue));
+}
+
+QList<std::shared_ptr<IssueDetailFieldEditor>> IssueDetailPresenter::makeFieldInputPresenters(
+    Issue *issue, const QList<CustomField *> &fields)
 {
     QList<std::shared_ptr<IssueDetailFieldEditor>> editors;
     if (!m_fieldEditors)
         return editors;
     const std::weak_ptr<IssueDetailFieldEditorDelegate> delegate = shared_from_this();
-    for (CustomField *meta : editableFields(issue))
+    for (CustomField *meta : fields)
         if (auto editor = m_fieldEditors->makeEditor(meta, issue, delegate))
             editors.append(editor);
+    // The two read-only rows always follow.
+    //% "Created"
     if (auto created = m_fieldEditors->makePlainEditor(localized(QT_TRID_NOOP("IssueDetailsTableCellView_created"), "Created"),
             issue ? dateText(issue->createdAt()) : QString()))
         editors.append(created);
+    //% "Updated"
     if (auto modified = m_fieldEditors->makePlainEditor(localized(QT_TRID_NOOP("IssueDetailsTableCellView_modified"), "Updated"),
             issue ? dateText(issue->updatedAt()) : QString()))
         editors.append(modified);

@@ -200,6 +200,7 @@ public:
     void dialogDidFail(const ZuvoDataKitError &error) override;
 
 private:
+    QList<std::shared_ptr<IssueDetailFieldEditor>> makeFieldInputPresenters(Issue *issue, const QList<CustomField *> &fields);
     void showError(const ZuvoDataKitError &error);
     void showLoader(bool reset);
     void hideLoader();

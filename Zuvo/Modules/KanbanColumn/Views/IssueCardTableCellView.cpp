@@ -11,6 +11,7 @@
 #include <QPainterPath>
 #include <QTextLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -61,6 +62,31 @@ QStringList summaryLines(const QString &text, qreal width)
     }
     textLayout.endLayout();
     return lines;
+}
+
+// The colour seen where a colour with alpha is painted on an opaque one.
+QColor composed(const QColor &top, const QColor &below)
+{
+    const qreal a = top.alphaF();
+    return QColor::fromRgbF(float(top.redF() * a + below.redF() * (1 - a)),
+        float(top.greenF() * a + below.greenF() * (1 - a)), float(top.blueF() * a + below.blueF() * (1 - a)));
+}
+
+// The relative luminance of an opaque colour and the contrast ratio of two, as the web's
+// accessibility guidelines define them (1 to 21).
+qreal luminance(const QColor &color)
+{
+    const auto linear = [](qreal channel) {
+        return channel <= 0.04045 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(color.redF()) + 0.7152 * linear(color.greenF()) + 0.0722 * linear(color.blueF());
+}
+
+qreal contrastRatio(const QColor &a, const QColor &b)
+{
+    const qreal first = luminance(a);
+    const qreal second = luminance(b);
+    return (std::max(first, second) + 0.05) / (std::min(first, second) + 0.05);
 }
 
 void drawFlag(QPainter *painter, const QRectF &frame)
@@ -216,6 +242,23 @@ QColor IssueCardTableCellView::summaryColor(const QPalette &palette) const
                         : palette.color(QPalette::Active, QPalette::HighlightedText);
 }
 
+QColor IssueCardTableCellView::keyColor(const QPalette &palette) const
+{
+    if (m_normalLook)
+        return Appearance::color(Appearance::Color::textSecondary, palette);
+    // The secondary text colour would be dark on the selection colour: the selected text,
+    // as faint as its contrast allows.
+    const QColor background = backgroundColor(palette);
+    QColor key = summaryColor(palette);
+    for (int percent = 70; percent < 100; percent += 5) {
+        key.setAlphaF(float(percent / 100.0));
+        if (contrastRatio(composed(key, background), background) >= minimumKeyContrast)
+            return key;
+    }
+    key.setAlphaF(1);
+    return key;
+}
+
 const IssueCardTableCellView::Layout &IssueCardTableCellView::layout()
 {
     if (m_layoutValid)
@@ -337,7 +380,7 @@ void IssueCardTableCellView::paint(QPainter *painter, const QPointF &origin, con
     if (parts.priority)
         drawImage(painter, *parts.priority, m_priorityURL, palette, false);
     painter->setFont(keyFont());
-    painter->setPen(Appearance::color(Appearance::Color::textSecondary, palette));
+    painter->setPen(keyColor(palette));
     painter->drawText(parts.key, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, m_keyText);
     if (parts.avatar)
         drawImage(painter, *parts.avatar, m_avatarURL, palette, true);

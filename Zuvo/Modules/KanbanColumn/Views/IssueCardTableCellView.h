@@ -92,6 +92,10 @@ public:
     // The card's colours in a palette, for the current look.
     QColor backgroundColor(const QPalette &palette) const;
     QColor summaryColor(const QPalette &palette) const;
+    // The key is fainter than the summary; on the selection colour it keeps a contrast of at
+    // least minimumKeyContrast where the palette's selected text reaches it.
+    QColor keyColor(const QPalette &palette) const;
+    static constexpr qreal minimumKeyContrast = 4.5;
 
     // Laid out when needed for the current width and content.
     const Layout &layout();

@@ -353,6 +353,7 @@ bool KanbanColumnPresenter::selectIssue(int visiblePosition)
         ? std::min(visible.at(visiblePosition), count - 1)
         : count - 1;
     m_arrayController->setSelectionIndex(row);
+    view->scrollRowToVisible(row);
     view->focusTable();
     return true;
 }
@@ -585,8 +586,12 @@ void KanbanColumnPresenter::moveIssues(
             }
         }
         arranged->rearrangeObjects();
-        if (moving.size() == 1)
+        if (moving.size() == 1) {
             arranged->setSelectedObjects(moving);
+            // The keys go on from the card where it now stands.
+            if (auto *view = viewController())
+                view->focusTable();
+        }
         if (ranked)
             sendRank(moving, arranged->arrangedObjectsIssues());
     }

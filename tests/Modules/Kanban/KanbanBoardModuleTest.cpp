@@ -181,6 +181,67 @@ TEST_F(BoardModuleTest, ArrowsCrossToTheNeighbouringColumnButNotPastTheEnds)
     EXPECT_EQ(rows(2)->selectionIndex(), std::optional<int>(0));
 }
 
+TEST_F(BoardModuleTest, ArrowsScrollTheSelectedCardIntoViewSidewaysAndDownwards)
+{
+    // Short cards in To Do; tall ones (two lines and lines of labels) in In Progress, more
+    // of them than it shows.
+    for (int i = 1; i <= 4; ++i)
+        card(i, QStringLiteral("A-%1").arg(i), todo);
+    for (int i = 11; i <= 20; ++i) {
+        Issue *tall = card(i, QStringLiteral("A-%1").arg(i), progress);
+        tall->setSummary(QStringLiteral("A summary long enough to take the two lines that a card shows at most"));
+        for (const char *name : { "ui", "customer-facing", "performance", "backend-services" })
+            tall->addToLabels(label(QString::fromLatin1(name)));
+    }
+    card(30, QStringLiteral("A-30"), done);
+    // A board narrower than two columns, and shorter than four short cards.
+    open(450);
+    host->resize(450, 480);
+    settle();
+    KanbanViewController *view = boardView();
+    ASSERT_GT(view->maximumScrollOffset(), 0);
+    const auto inView = [&](int column) {
+        const int row = rows(column)->selectionIndex().value_or(-1);
+        KanbanColumnTableView *list = table(column);
+        const QRect card = list->visualRect(rows(column)->index(row, 0));
+        const QRect onBoard(list->viewport()->mapTo(view->rootView(), card.topLeft()), card.size());
+        return row >= 0 && list->viewport()->rect().contains(card) && view->rootView()->rect().contains(onBoard);
+    };
+
+    // The last of the four visible short cards, then right: the tall column shows fewer, so
+    // its last card is taken, far below; the board scrolls sideways and the column down.
+    table(0)->setFocus();
+    const QList<int> visible = columnController(0)->visibleRows();
+    ASSERT_GE(visible.size(), 3);
+    rows(0)->setSelectionIndex(visible.last());
+    QTest::keyClick(table(0), Qt::Key_Right);
+    EXPECT_EQ(rows(1)->selectionIndex(), std::optional<int>(9));
+    EXPECT_TRUE(inView(1)) << "scrolled to " << view->scrollOffset();
+    // Right again, and back left: each column comes into view in turn.
+    QTest::keyClick(table(1), Qt::Key_Right);
+    EXPECT_EQ(rows(2)->selectionIndex(), std::optional<int>(0));
+    EXPECT_TRUE(inView(2));
+    QTest::keyClick(table(2), Qt::Key_Left);
+    QTest::keyClick(table(1), Qt::Key_Left);
+    EXPECT_TRUE(rows(0)->selectionIndex().has_value());
+    EXPECT_TRUE(inView(0));
+    EXPECT_EQ(view->scrollOffset(), 0);
+
+    // The board narrowing under a selected card in view (the detail pane opening beside it)
+    // keeps the card's column in view; a selection scrolled out of view by hand stays there.
+    rows(1)->setSelectionIndex(0);
+    view->scrollColumnToVisible(1);
+    host->resize(350, 480);
+    settle();
+    EXPECT_TRUE(inView(1));
+    rows(2)->setSelectionIndex(0);
+    EXPECT_TRUE(rows(1)->selectionIndexes().isEmpty());
+    view->setScrollOffset(0);
+    host->resize(320, 480);
+    settle();
+    EXPECT_EQ(view->scrollOffset(), 0);
+}
+
 TEST_F(BoardModuleTest, ACardDraggedToAnotherColumnMovesThereWithOneTransitionRequest)
 {
     Issue *a = card(1, QStringLiteral("A-1"), todo);

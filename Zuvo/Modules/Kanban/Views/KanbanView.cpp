@@ -2,6 +2,7 @@
 
 #include "UI/UnidirectionalScrollView.h"
 
+#include <QResizeEvent>
 #include <QVBoxLayout>
 
 KanbanView::KanbanView(QWidget *parent)
@@ -43,5 +44,5 @@ void KanbanView::updateDocumentWidth(int width)
 void KanbanView::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    emit resized();
+    emit resized(event->oldSize().width());
 }

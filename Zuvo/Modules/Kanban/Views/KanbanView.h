@@ -24,8 +24,8 @@ public:
     int documentWidth() const { return m_documentWidth; }
 
 signals:
-    // The board's width changed.
-    void resized();
+    // The board's width changed; it was that wide before.
+    void resized(int oldWidth);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

@@ -15,6 +15,21 @@
 
 using DropOperation = KanbanColumnTableViewDragDelegate::DropOperation;
 
+namespace {
+
+KanbanColumnTableView::DragRunner &dragRunner()
+{
+    static KanbanColumnTableView::DragRunner runner;
+    return runner;
+}
+
+} // namespace
+
+void KanbanColumnTableView::setDragRunner(DragRunner runner)
+{
+    dragRunner() = std::move(runner);
+}
+
 KanbanColumnTableView::KanbanColumnTableView(QWidget *parent)
     : TableViewEditing(parent)
 {
@@ -129,7 +144,13 @@ void KanbanColumnTableView::startDrag(Qt::DropActions)
         drag->setHotSpot(viewport()->mapFromGlobal(QCursor::pos()) - frame.topLeft());
     }
     emit dragStarted();
-    drag->exec(Qt::MoveAction, Qt::MoveAction);
+    if (const DragRunner &runner = dragRunner()) {
+        runner(drag);
+        // As the platform's drag does once it is over.
+        drag->deleteLater();
+    } else {
+        drag->exec(Qt::MoveAction, Qt::MoveAction);
+    }
     if (dragDelegate)
         dragDelegate->draggingSessionEnded();
 }

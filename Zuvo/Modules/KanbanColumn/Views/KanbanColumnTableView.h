@@ -4,7 +4,10 @@
 #include "UI/TableViewEditing.h"
 #include "UI/WeakDelegate.h"
 
+#include <functional>
 #include <optional>
+
+class QDrag;
 
 // A board column's table of cards: the shared editable list, with drags of cards out of
 // it and drops onto it handed to its drag delegate. A drop lands above a row (between two
@@ -32,6 +35,12 @@ public:
     QMimeData *dragData();
     bool dragMoveTo(const QMimeData *data, const QObject *source, const QPoint &viewportPosition);
     bool dropAt(const QMimeData *data, const QObject *source, const QPoint &viewportPosition);
+
+    // Carries a drag of cards out: QDrag::exec unless another runner is set. The offscreen
+    // platform ends every drag at once, so tests set one that moves the drag and drops it
+    // as a person would; an empty runner restores the default.
+    using DragRunner = std::function<Qt::DropAction(QDrag *)>;
+    static void setDragRunner(DragRunner runner);
 
 signals:
     // A drag of cards out of the table has begun.

@@ -123,6 +123,10 @@ void KanbanColumnViewController::loadViewIfNeeded()
     table->keyboardDelegate = this;
     table->dragDelegate = this;
     table->viewport()->installEventFilter(this);
+    connect(table, &KanbanColumnTableView::dragStarted, this, [this] {
+        if (const auto board = this->board())
+            board->dragDidBegin();
+    });
     connect(m_view->addIssueButton(), &QToolButton::clicked, this, &KanbanColumnViewController::addIssue);
 
     Column *column = presenter ? presenter->column() : nullptr;
@@ -540,4 +544,6 @@ void KanbanColumnViewController::draggingSessionEnded()
 {
     if (const auto presenter = m_presenter.lock())
         presenter->dragEnded();
+    if (const auto board = this->board())
+        board->dragDidEnd();
 }

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Sets up the machine, builds Zuvo and starts it against the bundled demo site,
-# offline: every request is answered by the URL-session test double from recorded answers.
+# Sets up the machine, builds the program (not its tests and benchmarks: scripts/test.sh
+# builds those) and starts it against the bundled demo site, offline: every request is
+# answered by the URL-session test double from recorded answers.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
-bash scripts/build.sh
+bash scripts/build.sh Zuvo
 if [ -f scripts/demo/URLSessionMock.json ]; then
   export URLSessionMock="$(cat scripts/demo/URLSessionMock.json)"
   export ZUVO_MOCK_RESOURCES="$PWD/scripts/demo"

@@ -182,9 +182,16 @@ void KanbanPresenter::refreshColumns()
 
 void KanbanPresenter::sortColumns(const SortDescriptor &sort)
 {
-    // Columns are sorted, never grouped.
-    for (const auto &presenter : std::as_const(m_columnPresenters))
-        presenter->arrayController()->setSortDescriptors({ sort });
+    // Columns are sorted, never grouped. A column already in that order is not read again:
+    // the window applies its sort to every board it shows, which its columns already took
+    // when they were made.
+    for (const auto &presenter : std::as_const(m_columnPresenters)) {
+        IssueArrayController *rows = presenter->arrayController();
+        const QList<SortDescriptor> &current = rows->fetchRequest().sortDescriptors();
+        if (current.size() == 1 && current.first().keyPath == sort.keyPath && current.first().ascending == sort.ascending)
+            continue;
+        rows->setSortDescriptors({ sort });
+    }
 }
 
 void KanbanPresenter::filterColumns(const std::optional<QStringList> &assignees)

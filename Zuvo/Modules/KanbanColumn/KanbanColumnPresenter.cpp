@@ -233,8 +233,10 @@ void KanbanColumnPresenter::viewDidLoad()
         view->bind(issues);
     (void)issues->fetch();
     if (m_interactor) {
-        Issue *pending = m_interactor->pendingIssue(m_column);
-        if (pending && m_newIssueTableCellPresenter)
+        // The column's pending issue is among the rows just read (always the first of them):
+        // no query of its own.
+        Issue *pending = m_newIssueTableCellPresenter ? issuesBeingCreated() : nullptr;
+        if (pending)
             m_newIssueTableCellPresenter->configure(pending, m_board->projects().values());
         if (ManagedObjectContext *context = m_interactor->mainManagedObjectContext()) {
             // The array controller listens first (it was made first), so the rows are up

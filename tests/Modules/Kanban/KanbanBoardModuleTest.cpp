@@ -437,6 +437,55 @@ TEST_F(BoardModuleTest, HeightsAreMeasuredOncePerIssueAndOnlyForCardsWithChips)
     EXPECT_EQ(controller->cachedHeight().value(labelled->id()), 95);
 }
 
+TEST_F(BoardModuleTest, CardsAreMeasuredAsTheyComeIntoViewAndTheFirstCardInViewStaysInPlace)
+{
+    // Two hundred cards, each higher than one without chips, in a column that shows five.
+    for (int i = 1; i <= 200; ++i) {
+        Issue *tall = card(i, QStringLiteral("A-%1").arg(i), todo);
+        tall->setSummary(QStringLiteral("A summary long enough to take the two lines that a card shows at most"));
+        tall->addToLabels(label(QStringLiteral("ui")));
+    }
+    open();
+    KanbanColumnViewController *controller = columnController(0);
+    KanbanColumnTableView *list = table(0);
+    const auto measured = [&](int row) { return controller->cachedHeight().contains(rows(0)->arrangedObjectsIssues().at(row)->id()); };
+    const QList<int> shown = controller->visibleRows();
+    ASSERT_FALSE(shown.isEmpty());
+    for (int row : shown)
+        EXPECT_TRUE(measured(row)) << row;
+    EXPECT_LT(controller->cachedHeight().size(), 40) << "only the cards near the view";
+    EXPECT_FALSE(measured(199));
+    EXPECT_EQ(list->visualRect(rows(0)->index(199, 0)).height(), 95 + 15) << "counted as a card without chips";
+    const int measuredHeight = list->visualRect(rows(0)->index(shown.first(), 0)).height();
+    EXPECT_GT(measuredHeight, 95 + 15);
+
+    // A jump down the column: the card the scroll brings to the top stays where it came,
+    // however the cards around it turn out when they are measured.
+    QScrollBar *scroll = list->verticalScrollBar();
+    const int target = scroll->maximum() / 2;
+    const int contentY = target - scroll->value();
+    const QList<int> landing = list->rowsBetween(contentY, contentY);
+    ASSERT_EQ(landing.size(), 1);
+    const int offset = list->visualRect(rows(0)->index(landing.first(), 0)).top() - contentY;
+    scroll->setValue(target);
+    settle();
+    EXPECT_EQ(list->visualRect(rows(0)->index(landing.first(), 0)).top(), offset);
+    for (int row : controller->visibleRows())
+        EXPECT_TRUE(measured(row)) << row;
+    EXPECT_FALSE(measured(120)) << "the cards between were never near the view";
+
+    // At the bottom, however often the column grows under it, the last card shows whole.
+    for (int i = 0; i < 5 && scroll->value() != scroll->maximum(); ++i) {
+        scroll->setValue(scroll->maximum());
+        settle();
+    }
+    scroll->setValue(scroll->maximum());
+    settle();
+    EXPECT_TRUE(measured(199));
+    EXPECT_LE(list->visualRect(rows(0)->index(199, 0)).bottom(), list->viewport()->rect().bottom());
+    EXPECT_EQ(list->visualRect(rows(0)->index(199, 0)).height(), measuredHeight);
+}
+
 TEST_F(BoardModuleTest, TheContextMenuCountsTheClickedRowsAndTheDeleteIsConfirmed)
 {
     card(1, QStringLiteral("A-1"), todo);

@@ -29,8 +29,11 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
+    void applyColors();
+
     UnidirectionalScrollView *m_scrollView;
     QWidget *m_document = nullptr;
     int m_documentWidth = 0;

@@ -6,9 +6,12 @@
 #include "UI/Appearance.h"
 #include "UI/TextHelpers.h"
 
+#include <QCache>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmap>
+#include <QPixmapCache>
 #include <QTextLayout>
 
 #include <algorithm>
@@ -37,7 +40,22 @@ QFont keyFont()
 
 // The text on at most two lines of the width, the second cut at its end when the text goes
 // on; an empty text takes one empty line.
+QStringList wrappedSummaryLines(const QString &text, qreal width);
+
+// The same, worked out once per text and width: every paint of a card lays it out anew,
+// and the shaping of the text is most of what a layout costs.
 QStringList summaryLines(const QString &text, qreal width)
+{
+    static QCache<QString, QStringList> cache(4000);
+    const QString key = QString::number(width) + QLatin1Char('\n') + text;
+    if (const QStringList *lines = cache.object(key))
+        return *lines;
+    const QStringList lines = wrappedSummaryLines(text, width);
+    cache.insert(key, new QStringList(lines));
+    return lines;
+}
+
+QStringList wrappedSummaryLines(const QString &text, qreal width)
 {
     if (text.isEmpty())
         return { QString() };
@@ -320,22 +338,86 @@ void IssueCardTableCellView::drawImage(QPainter *painter, const QRectF &frame, c
     // An image that cannot come leaves its place empty.
     if (image.isNull() && !(m_images && m_images->isLoading(*url)))
         return;
-    painter->save();
-    painter->setRenderHint(QPainter::Antialiasing);
-    painter->setRenderHint(QPainter::SmoothPixmapTransform);
-    QPainterPath clip;
-    if (round)
-        clip.addEllipse(frame);
-    else
-        clip.addRoundedRect(frame, 3, 3);
-    if (image.isNull()) {
-        // Where the image will show once it has come.
-        painter->fillPath(clip, Appearance::color(Appearance::Color::textTertiary, palette));
-    } else {
-        painter->setClipPath(clip);
-        painter->drawImage(frame, image);
+    // Where the image will show once it has come, or the image, scaled into its round or
+    // rounded shape once per image and size: painted for every card, that is most of what a
+    // card costs to draw.
+    const QColor placeholder = Appearance::color(Appearance::Color::textTertiary, palette);
+    const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1;
+    const QString key = QStringLiteral("IssueCardImage:%1:%2:%3x%4:%5:%6")
+                            .arg(image.isNull() ? QString::number(placeholder.rgba(), 16) : QString::number(image.cacheKey()))
+                            .arg(round)
+                            .arg(frame.width())
+                            .arg(frame.height())
+                            .arg(ratio)
+                            .arg(image.isNull());
+    QPixmap shaped;
+    if (!QPixmapCache::find(key, &shaped)) {
+        shaped = QPixmap((frame.size() * ratio).toSize());
+        shaped.setDevicePixelRatio(ratio);
+        shaped.fill(Qt::transparent);
+        QPainter shaping(&shaped);
+        shaping.setRenderHint(QPainter::Antialiasing);
+        shaping.setRenderHint(QPainter::SmoothPixmapTransform);
+        const QRectF area(QPointF(0, 0), frame.size());
+        QPainterPath shape;
+        if (round)
+            shape.addEllipse(area);
+        else
+            shape.addRoundedRect(area, 3, 3);
+        if (image.isNull()) {
+            shaping.fillPath(shape, placeholder);
+        } else {
+            shaping.setClipPath(shape);
+            shaping.drawImage(area, image);
+        }
+        shaping.end();
+        QPixmapCache::insert(key, shaped);
     }
-    painter->restore();
+    painter->drawPixmap(frame.topLeft(), shaped);
+}
+
+QPixmap IssueCardTableCellView::cardBackground(const QSizeF &size, const QPalette &palette, qreal ratio) const
+{
+    // The soft shadow reaches 3 beyond the card on its left, 5 below it.
+    constexpr qreal reach = 5;
+    const QColor fill = backgroundColor(palette);
+    // On a dark window the shadow does not show; a thin border keeps the card apart.
+    const std::optional<QColor> edge = m_normalLook && Appearance::isDark(palette)
+        ? std::optional<QColor>(Appearance::color(Appearance::Color::border, palette))
+        : std::nullopt;
+    const QString key = QStringLiteral("IssueCardBackground:%1x%2:%3:%4:%5")
+                            .arg(size.width())
+                            .arg(size.height())
+                            .arg(fill.rgba(), 0, 16)
+                            .arg(edge ? edge->rgba() : 0, 0, 16)
+                            .arg(ratio);
+    QPixmap background;
+    if (QPixmapCache::find(key, &background))
+        return background;
+    background = QPixmap(((size + QSizeF(2 * reach, 2 * reach)) * ratio).toSize());
+    background.setDevicePixelRatio(ratio);
+    background.fill(Qt::transparent);
+    QPainter painter(&background);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.translate(reach, reach);
+    const QRectF card(QPointF(0, 0), size);
+    for (int i = 1; i <= 3; ++i) {
+        QPainterPath shadow;
+        shadow.addRoundedRect(
+            card.translated(-1, 2).adjusted(-i + 1, -i + 2, i - 1, i), cornerRadius + i, cornerRadius + i);
+        painter.fillPath(shadow, QColor(0, 0, 0, 9 - 2 * i));
+    }
+    QPainterPath body;
+    body.addRoundedRect(card, cornerRadius, cornerRadius);
+    painter.fillPath(body, fill);
+    if (edge) {
+        QPainterPath outline;
+        outline.addRoundedRect(card.adjusted(0.5, 0.5, -0.5, -0.5), cornerRadius, cornerRadius);
+        painter.strokePath(outline, QPen(*edge, 1));
+    }
+    painter.end();
+    QPixmapCache::insert(key, background);
+    return background;
 }
 
 void IssueCardTableCellView::paint(QPainter *painter, const QPointF &origin, const QPalette &palette)
@@ -346,22 +428,9 @@ void IssueCardTableCellView::paint(QPainter *painter, const QPointF &origin, con
     painter->setRenderHint(QPainter::Antialiasing);
 
     // A soft shadow below the card, then the card.
-    const QRectF card(QPointF(0, 0), parts.size);
-    for (int i = 1; i <= 3; ++i) {
-        QPainterPath shadow;
-        shadow.addRoundedRect(
-            card.translated(-1, 2).adjusted(-i + 1, -i + 2, i - 1, i), cornerRadius + i, cornerRadius + i);
-        painter->fillPath(shadow, QColor(0, 0, 0, 9 - 2 * i));
-    }
-    QPainterPath body;
-    body.addRoundedRect(card, cornerRadius, cornerRadius);
-    painter->fillPath(body, backgroundColor(palette));
-    // On a dark window the shadow does not show; a thin border keeps the card apart.
-    if (m_normalLook && Appearance::isDark(palette)) {
-        QPainterPath edge;
-        edge.addRoundedRect(card.adjusted(0.5, 0.5, -0.5, -0.5), cornerRadius, cornerRadius);
-        painter->strokePath(edge, QPen(Appearance::color(Appearance::Color::border, palette), 1));
-    }
+    const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1;
+    const QPixmap background = cardBackground(parts.size, palette, ratio);
+    painter->drawPixmap(QPointF(-5, -5), background);
 
     painter->setFont(summaryFont());
     painter->setPen(summaryColor(palette));

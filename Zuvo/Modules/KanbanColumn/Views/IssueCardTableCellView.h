@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QList>
 #include <QPalette>
+#include <QPixmap>
 #include <QPointer>
 #include <QRectF>
 #include <QString>
@@ -117,6 +118,9 @@ public:
 
 private:
     void reloadChips();
+    // The card's shadow and fill for its size and look, drawn once and kept: the card is
+    // painted 5 in from the picture's top left corner.
+    QPixmap cardBackground(const QSizeF &size, const QPalette &palette, qreal ratio) const;
     void drawImage(QPainter *painter, const QRectF &frame, const std::optional<QUrl> &url,
         const QPalette &palette, bool round) const;
 

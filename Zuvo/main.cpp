@@ -1,6 +1,7 @@
 #include "App/AppDelegate.h"
 #include "App/MainMenuController.h"
 #include "App/RunningInstanceAlert.h"
+#include "Modules/EventsNotifier/EventsNotifierWireframe.h"
 #include "Services/AppLifecycle.h"
 #include "Services/LaunchArguments.h"
 #include "Services/Settings.h"
@@ -38,6 +39,9 @@ int main(int argc, char **argv)
     AppLifecycle::Dependencies dependencies;
     dependencies.settings = &Settings::standard();
     dependencies.markdownDefault = true;
+    dependencies.makeEventsNotifier = [](std::shared_ptr<JiraAPIClientProtocol> client) {
+        return std::static_pointer_cast<EventsNotifierPresenterProtocol>(EventsNotifierWireframe::createModule(std::move(client)));
+    };
     AppDelegate appDelegate(std::move(dependencies));
     MainMenuController mainMenuController(Settings::standard());
     appDelegate.setMainMenuController(&mainMenuController);

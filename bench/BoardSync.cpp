@@ -10,7 +10,9 @@
 //   peak_rss_mb                   the process's peak resident memory during the chain
 //   worker_cpu_ms                 processor time of the worker context's thread in the chain
 // BM_SecondFullSync/<issues> syncs the same board again into the store of a first sync, then
-// a third time:
+// a third time, with the fetch-only of the same requests between the first and the second:
+//   second_times_fetch, third_times_fetch  each sync over fetch-only, wall time (goal: below 1.3)
+//   second_ms, third_ms, fetch_ms           their wall times
 //   added_heap_mb, added_rss_mb   memory in use after the second sync less after the first
 //                                 (resident: once the heap's free memory is given back)
 //   third_heap_mb, third_rss_mb   the same for the third sync over the second: what each
@@ -277,6 +279,16 @@ void BM_SecondFullSync(benchmark::State &state)
         return;
     }
     double addedHeap = 0, addedRss = 0, thirdHeap = 0, thirdRss = 0;
+    double fetchNs = 0, secondNs = 0, thirdNs = 0;
+    // A sync's wall time, until the freeing of its last pages is waited for.
+    auto timedSync = [&](Store &store, double &ns) {
+        QElapsedTimer timer;
+        timer.start();
+        if (!runChain(site, store))
+            return false;
+        ns += double(timer.nsecsElapsed());
+        return FetchIssuesForIdsOperation::waitForPageThreads(10000);
+    };
     for (auto _ : state) {
         state.PauseTiming();
         Store store;
@@ -284,13 +296,21 @@ void BM_SecondFullSync(benchmark::State &state)
             state.SkipWithError("the first sync did not finish cleanly");
             return;
         }
+        trimHeap();
+        QElapsedTimer timer;
+        timer.start();
+        if (!fetchOnly(site)) {
+            state.SkipWithError("a fetch-only request failed");
+            return;
+        }
+        fetchNs += double(timer.nsecsElapsed());
         site.server.clearRequests(); // the site's own log of requests is not the client's memory
         trimHeap(); // what stays resident, not what the allocator keeps for later
         const double heap = heapInUseMegabytes();
         const double rss = statusMegabytes("VmRSS");
         state.ResumeTiming();
 
-        if (!runChainAndSettle(site, store)) {
+        if (!timedSync(store, secondNs)) {
             state.SkipWithError("the second sync did not finish cleanly");
             return;
         }
@@ -302,7 +322,7 @@ void BM_SecondFullSync(benchmark::State &state)
         const double secondRss = statusMegabytes("VmRSS");
         addedHeap = qMax(addedHeap, secondHeap - heap);
         addedRss = qMax(addedRss, secondRss - rss);
-        if (!runChainAndSettle(site, store)) {
+        if (!timedSync(store, thirdNs)) {
             state.SkipWithError("the third sync did not finish cleanly");
             return;
         }
@@ -317,6 +337,12 @@ void BM_SecondFullSync(benchmark::State &state)
     state.counters["added_rss_mb"] = addedRss;
     state.counters["third_heap_mb"] = thirdHeap;
     state.counters["third_rss_mb"] = thirdRss;
+    const double iterations = double(state.iterations());
+    state.counters["fetch_ms"] = fetchNs / 1e6 / iterations;
+    state.counters["second_ms"] = secondNs / 1e6 / iterations;
+    state.counters["third_ms"] = thirdNs / 1e6 / iterations;
+    state.counters["second_times_fetch"] = fetchNs > 0 ? secondNs / fetchNs : 0;
+    state.counters["third_times_fetch"] = fetchNs > 0 ? thirdNs / fetchNs : 0;
     state.SetItemsProcessed(state.iterations() * issues);
 }
 BENCHMARK(BM_SecondFullSync)->Arg(2000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();

@@ -4,6 +4,7 @@
 #include "Accounts/QtKeychainStore.h"
 #include "App/KeyWindow.h"
 #include "App/MainMenuController.h"
+#include "App/TrayIcon.h"
 #include "Model/Issue.h"
 #include "Modules/IssueDetail/IssueDetailPresenterProtocol.h"
 #include "Modules/MainWindow/Views/ContainerWindowControllerProtocol.h"
@@ -20,14 +21,19 @@
 #include "Operations/OperationQueue.h"
 #include "Persistence/PersistenceError.h"
 #include "Services/Analytics.h"
+#include "Services/ApplicationBadge.h"
+#include "Services/DesktopNotificationPoster.h"
+#include "Services/LauncherEntry.h"
 #include "Services/Settings.h"
 #include "Services/UserDefaultKeys.h"
+#include "Services/UserNotificationCenter.h"
 #include "Support/ZuvoDataKitError.h"
 #include "Support/ZuvoLog.h"
 #include "UI/AlertSheet.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDBusConnection>
 #include <QDesktopServices>
 #include <QEvent>
 #include <QMainWindow>
@@ -58,6 +64,8 @@ AppDelegate::AppDelegate(AppLifecycle::Dependencies dependencies, QObject *paren
 
 AppDelegate::~AppDelegate()
 {
+    if (UserNotificationCenter::defaultCenter().poster() == m_notificationPoster)
+        UserNotificationCenter::defaultCenter().setPoster(nullptr);
     if (m_mainMenuController && m_mainMenuController->delegate() == this)
         m_mainMenuController->setDelegate(nullptr);
     if (qApp)
@@ -95,7 +103,32 @@ void AppDelegate::applicationDidFinishLaunching()
         else if (state == Qt::ApplicationInactive)
             m_lifecycle.applicationDidResignActive();
     });
+    startBadgeAndNotifications();
     m_lifecycle.applicationDidFinishLaunching();
+}
+
+void AppDelegate::startBadgeAndNotifications()
+{
+    const QString desktopEntry = QGuiApplication::desktopFileName();
+    m_trayIcon = new TrayIcon(this);
+    m_trayIcon->setActivationHandler([this] { m_lifecycle.applicationShouldHandleReopen(); });
+    m_launcherEntry = new LauncherEntry(desktopEntry, QDBusConnection::sessionBus(), this);
+    connect(&ApplicationBadge::shared(), &ApplicationBadge::countChanged, m_launcherEntry.data(), &LauncherEntry::setCount);
+
+    // A click on a notification brings the program forward, and the window that hears it
+    // shows the event.
+    const auto activated = [this](const QString &identifier) {
+        bringFirstMainOrContainerWindowToFront();
+        UserNotificationCenter::defaultCenter().activate(identifier);
+    };
+    m_notificationPoster = std::make_shared<DesktopNotificationPoster>(desktopEntry);
+    m_notificationPoster->setActivationHandler(activated);
+    m_notificationPoster->setFallback([tray = m_trayIcon](const UserNotification &notification) {
+        if (tray)
+            tray->showNotification(notification);
+    });
+    m_trayIcon->setNotificationHandler(activated);
+    UserNotificationCenter::defaultCenter().setPoster(m_notificationPoster);
 }
 
 void AppDelegate::handleLaunchArguments(const LaunchArguments &arguments, bool fromLaterLaunch)
@@ -255,8 +288,16 @@ void AppDelegate::closeSignInWindow()
 MainWindowWireframe *AppDelegate::mainWindowWireframe()
 {
     const std::shared_ptr<JiraAPIClientProtocol> &client = m_lifecycle.jiraAPIClient();
-    if (!m_mainWindowWireframe && client)
+    if (!m_mainWindowWireframe && client) {
         m_mainWindowWireframe = std::make_shared<MainWindowWireframe>(client, nullptr);
+        // Every main window has the menu, whoever opens it (a new tab from its tab bar, say).
+        m_mainWindowWireframe->setMainWindowPreparer([this](QMainWindow *window) {
+            if (m_mainMenuController)
+                m_mainMenuController->installMenuBar(window);
+            m_mainWindows.removeAll(nullptr);
+            m_mainWindows.append(window);
+        });
+    }
     return m_mainWindowWireframe.get();
 }
 
@@ -270,14 +311,7 @@ QMainWindow *AppDelegate::makeMainWindow()
         return nullptr;
     // The window's presenter sets itself up for the signed-in account: the sidebar
     // synchronises the boards and projects, the central view what is picked.
-    QMainWindow *window = wireframe->createMainWindow(this)->window();
-    if (!window)
-        return nullptr;
-    if (m_mainMenuController)
-        m_mainMenuController->installMenuBar(window);
-    m_mainWindows.removeAll(nullptr);
-    m_mainWindows.append(window);
-    return window;
+    return wireframe->createMainWindow(this)->window();
 }
 
 void AppDelegate::showMainWindow()

@@ -16,11 +16,14 @@
 
 #include <memory>
 
+class DesktopNotificationPoster;
+class LauncherEntry;
 class MainMenuController;
 class MainWindowWireframe;
 class PreferencesWindowController;
 class SignInWindowController;
 class Settings;
+class TrayIcon;
 
 // The root of the running program: it runs the life cycle with its windows, owns the
 // long-lived services (through the life cycle) and the preferences window, answers the main
@@ -120,6 +123,9 @@ protected:
 
 private:
     QMainWindow *makeMainWindow();
+    // The unread badge on the tray icon and the launcher entry, and the desktop
+    // notifications, whose clicks reach the main windows.
+    void startBadgeAndNotifications();
     void setToolbarMinimised(bool minimised);
     void setQuickFiltersShown(bool shown);
 
@@ -132,6 +138,9 @@ private:
     std::shared_ptr<SignInWindowWireframeDelegate> m_asSignInDelegate;
     QList<QPointer<QMainWindow>> m_mainWindows;
     std::shared_ptr<MainWindowWireframe> m_mainWindowWireframe;
+    QPointer<TrayIcon> m_trayIcon;
+    QPointer<LauncherEntry> m_launcherEntry;
+    std::shared_ptr<DesktopNotificationPoster> m_notificationPoster;
     int m_exitCode = 0;
     bool m_terminating = false;
 };

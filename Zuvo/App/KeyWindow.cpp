@@ -5,6 +5,7 @@
 #include "UI/AbstractWindowController.h"
 
 #include <QApplication>
+#include <QMainWindow>
 #include <QWidget>
 
 namespace KeyWindow {
@@ -35,6 +36,12 @@ QList<MainWindowControllerProtocol *> mainWindowControllers()
     for (QWidget *window : QApplication::topLevelWidgets()) {
         if (MainWindowControllerProtocol *controller = mainWindowController(window)) {
             if (!controllers.contains(controller))
+                controllers.append(controller);
+        }
+        // The main windows shown as tabs of this window.
+        for (QMainWindow *tab : window->findChildren<QMainWindow *>()) {
+            MainWindowControllerProtocol *controller = mainWindowController(tab);
+            if (controller && !controllers.contains(controller))
                 controllers.append(controller);
         }
     }

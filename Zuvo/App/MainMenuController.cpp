@@ -6,6 +6,7 @@
 #include "Modules/IssueDetail/IssueDetailPresenterDelegate.h"
 #include "Modules/IssueDetail/IssueDetailPresenterProtocol.h"
 #include "Modules/MainWindow/Views/MainWindowControllerProtocol.h"
+#include "Modules/MainWindow/Views/MainWindowTabGroup.h"
 #include "NetworkKit/URLSession.h"
 #include "Services/MainMenuControllerDelegate.h"
 #include "Services/MainMenuValidation.h"
@@ -245,7 +246,10 @@ void MainMenuController::perform(Command command)
             app->terminate();
         return;
     case Command::closeWindow:
-        if (QWidget *window = KeyWindow::keyWindow())
+        // In a window of tabs, the selected tab.
+        if (auto *tabs = qobject_cast<MainWindowTabGroup *>(KeyWindow::keyWindow()))
+            tabs->closeCurrentTab();
+        else if (QWidget *window = KeyWindow::keyWindow())
             window->close();
         return;
     case Command::checkForUpdates:

@@ -82,8 +82,11 @@ QString markdownImage(const QRegularExpressionMatch &match)
 const QList<MarkupRule> &MarkdownToJiraMarkupConverter::jiraToMarkdownRules()
 {
     static const QList<MarkupRule> rules = {
-        {Kind::everyOccurrence, u"(\\s+|^)(\\*{1}(?!\\s))(.+?[^*\\s])(\\2)(?!\\*)"_s, {{u"*"_s, u"**"_s}}, {2, 4},
-         u"italic * to **"_s, jiraCode},
+        // The text between the markers holds no marker of its own, here and in the Markdown
+        // rules, so that what one direction took for one span the other takes for the same
+        // span: "*some**text*" is left as it is both ways.
+        {Kind::everyOccurrence, u"(\\s+|^)(\\*{1}(?!\\s))([^*\\r\\n]+?[^*\\s])(\\2)(?!\\*)"_s, {{u"*"_s, u"**"_s}},
+         {2, 4}, u"italic * to **"_s, jiraCode},
         // Text that merely looks like a numbered line stays text: "1\. " in Markdown.
         {Kind::inPlace, u"^([ \\t]?\\d{1,9})(\\.)[ \\t]"_s, {{u"."_s, u"\\."_s}}, {2}, u"text 1. to 1\\."_s, jiraCode},
         {Kind::numberedList, u"(?:^#[^#\\r\\n].*(?:\\r\\n|\\r|\\n|\\z))+"_s, {}, {},
@@ -92,7 +95,8 @@ const QList<MarkupRule> &MarkdownToJiraMarkupConverter::jiraToMarkdownRules()
          u"List  # (indented) to 1."_s, jiraCode},
         heading(1, true), heading(2, true), heading(3, true), heading(4, true), heading(5, true),
         heading(6, true),
-        {Kind::inPlace, u"(^)(bq\\.)"_s, {{u"bq."_s, u">"_s}}, {2}, u"quote bq. to >"_s, jiraCode},
+        // Jira reads a quote marker after leading blanks too; the blanks stay.
+        {Kind::inPlace, u"^([ \\t]*)(bq\\.)"_s, {{u"bq."_s, u">"_s}}, {2}, u"quote bq. to >"_s, jiraCode},
         {Kind::plain, u"{code}"_s, {{u"{code}"_s, u"```"_s}}, {}, u"code {code} to ```"_s, {}},
         {Kind::jiraLink, u"(\\[([^\\[\\]|\\r\\n]*)\\|([^\\s\\[\\]]*)\\])"_s, {}, {},
          u"Link [Link](url) to [Atlassian|http://]"_s, jiraCodeAsFences},
@@ -105,10 +109,10 @@ const QList<MarkupRule> &MarkdownToJiraMarkupConverter::jiraToMarkdownRules()
 const QList<MarkupRule> &MarkdownToJiraMarkupConverter::markdownToJiraRules()
 {
     static const QList<MarkupRule> rules = {
-        {Kind::everyOccurrence, u"(\\s+|^)(\\*{1})(.+?[^*\\s])(\\2)(?!\\*)"_s, {{u"*"_s, u"_"_s}}, {2, 4},
-         u"italic * to _"_s, markdownCode},
-        {Kind::everyOccurrence, u"(\\s+|^)(\\*{2})(.+?[^*\\s])(\\2)(?!\\*)"_s, {{u"**"_s, u"*"_s}}, {2, 4},
-         u"bold ** to *"_s, markdownCode},
+        {Kind::everyOccurrence, u"(\\s+|^)(\\*{1})([^*\\r\\n]+?[^*\\s])(\\2)(?!\\*)"_s, {{u"*"_s, u"_"_s}},
+         {2, 4}, u"italic * to _"_s, markdownCode},
+        {Kind::everyOccurrence, u"(\\s+|^)(\\*{2})([^*\\r\\n]+?[^*\\s])(\\2)(?!\\*)"_s, {{u"**"_s, u"*"_s}},
+         {2, 4}, u"bold ** to *"_s, markdownCode},
         {Kind::everyOccurrence, u"(\\s+|^)(\\_{2})(.+?[^*\\s])(\\2)(?!\\*)"_s, {{u"__"_s, u"*"_s}}, {2, 4},
          u"bold __ to *"_s, markdownCode},
         heading(1, false), heading(2, false), heading(3, false), heading(4, false), heading(5, false),
@@ -117,7 +121,7 @@ const QList<MarkupRule> &MarkdownToJiraMarkupConverter::markdownToJiraRules()
         {Kind::markdownNumberedList, u"^([ \\t]?)\\d{1,9}\\.([ \\t])"_s, {}, {}, u"List 1. to #"_s, markdownCode},
         {Kind::inPlace, u"^([ \\t]?\\d{1,9})(\\\\\\.)[ \\t]"_s, {{u"\\."_s, u"."_s}}, {2}, u"text 1\\. to 1."_s,
          markdownCode},
-        {Kind::everyOccurrence, u"^(\\>{1})\\s*?(.+)?$"_s, {{u">"_s, u"bq."_s}}, {1}, u"quote > to bq."_s,
+        {Kind::inPlace, u"^[ \\t]*(\\>{1})\\s*?(.+)?$"_s, {{u">"_s, u"bq."_s}}, {1}, u"quote > to bq."_s,
          markdownCode},
         {Kind::everyOccurrence, u"(^)(-)(.*)"_s, {{u"-"_s, u"*"_s}}, {2}, u"List - to *"_s, markdownCode},
         {Kind::everyOccurrence, u"(^)(\\+)(.*)"_s, {{u"+"_s, u"*"_s}}, {2}, u"List + to *"_s, markdownCode},

@@ -2,6 +2,7 @@
 
 #include "Model/Board.h"
 #include "Model/Project.h"
+#include "Operations/CreateMetaFetch.h"
 #include "Operations/OperationErrors.h"
 #include "Operations/ProjectImports.h"
 #include "Operations/StoreQueries.h"
@@ -25,12 +26,12 @@ void FetchBoardProjectsCreateMetaOperation::runInWorker()
     }
     if (ids.isEmpty())
         return finish(std::nullopt);
-    client().createMeta(ids, answerInWorker([this](const ClientAnswer &answer) {
+    CreateMetaFetch::start(client(), ids, deliverInWorker(), [this](const ClientAnswer &answer) {
         const bool saved = saveImportedAnswer(
             answer, [this](const QByteArray &body, const auto &isCancelled, bool &cancelled) {
                 return ProjectImports::importCreateMeta(body, context(), isCancelled, cancelled);
             });
         if (saved)
             finish(std::nullopt);
-    }));
+    });
 }

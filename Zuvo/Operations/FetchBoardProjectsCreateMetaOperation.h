@@ -3,8 +3,8 @@
 #include "Operations/ClientAnswer.h"
 #include "Operations/MainViewFetchOperation.h"
 
-// Imports, in one request, the create-issue metadata of the board's projects in which
-// the user may create issues.
+// Imports the create-issue metadata of the board's projects in which the user may create
+// issues (see CreateMetaFetch for the requests).
 class FetchBoardProjectsCreateMetaOperation final
     : public MainViewFetchOperation,
       public OperationFactory<FetchBoardProjectsCreateMetaOperation>

@@ -1,6 +1,7 @@
 #include "Operations/FetchProjectCreateMetaOperation.h"
 
 #include "Model/Project.h"
+#include "Operations/CreateMetaFetch.h"
 #include "Operations/OperationErrors.h"
 #include "Operations/ProjectImports.h"
 #include "Operations/StoreQueries.h"
@@ -21,8 +22,8 @@ void FetchProjectCreateMetaOperation::runInWorker()
         return finish(OperationErrors::custom("MainViewRemoteDataManager_error_no_project"));
     if (!project.value()->hasPermissionToCreateIssues())
         return finish(std::nullopt);
-    client().createMeta(
-        { m_projectId }, answerInWorker([this](const ClientAnswer &answer) { handleAnswer(answer); }));
+    CreateMetaFetch::start(client(), { m_projectId }, deliverInWorker(),
+        [this](const ClientAnswer &answer) { handleAnswer(answer); });
 }
 
 void FetchProjectCreateMetaOperation::handleAnswer(const ClientAnswer &answer)

@@ -70,7 +70,9 @@ QDateTime JqlText::fromReferenceSeconds(double seconds)
     constexpr double limit = 1e13;
     if (!std::isfinite(seconds) || std::abs(seconds) > limit)
         return {};
-    return referenceDate().addMSecs(qint64(seconds * 1000.0));
+    // Down to the millisecond, never up (a cast would round an instant before the
+    // reference date up to it): a since-date later than the true one misses changes.
+    return referenceDate().addMSecs(qint64(std::floor(seconds * 1000.0)));
 }
 
 QString JqlText::fromStoredQuery(const QString &storedQuery)

@@ -39,6 +39,13 @@ JiraAPIClientProtocol::Completion WorkerContextOperation::answerInWorker(
     });
 }
 
+std::function<JiraAPIClientProtocol::Completion(std::function<void(const ClientAnswer &)>)>
+WorkerContextOperation::deliverInWorker()
+{
+    auto self = std::static_pointer_cast<WorkerContextOperation>(shared_from_this());
+    return [self](std::function<void(const ClientAnswer &)> handler) { return self->answerInWorker(std::move(handler)); };
+}
+
 void WorkerContextOperation::performInWorker(std::function<void()> block)
 {
     auto self = shared_from_this();

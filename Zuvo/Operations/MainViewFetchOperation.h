@@ -36,6 +36,8 @@ protected:
     // A completion block for the REST client: the operation finishes at once when it was
     // cancelled meanwhile; otherwise handler gets the answer on the worker context.
     JiraAPIClientProtocol::Completion answerInWorker(std::function<void(const ClientAnswer &)> handler);
+    // answerInWorker as a function, for a helper that sends several requests.
+    std::function<JiraAPIClientProtocol::Completion(std::function<void(const ClientAnswer &)>)> deliverInWorker();
 
     JiraAPIClientProtocol &client() const { return *m_client; }
     ManagedObjectContext &context() const { return *m_workerContext; }

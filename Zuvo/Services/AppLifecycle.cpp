@@ -262,7 +262,7 @@ EventsNotifierPresenterProtocol *AppLifecycle::eventsNotifierPresenter()
             const std::shared_ptr<JiraAPIClientProtocol> &client = jiraAPIClient();
             if (!m_dependencies.makeEventsNotifier || !client)
                 return nullptr;
-            return m_dependencies.makeEventsNotifier(*client);
+            return m_dependencies.makeEventsNotifier(client);
         })
         .get();
 }

@@ -34,7 +34,8 @@ public:
         std::function<std::unique_ptr<CoreDataStackController>()> makeStore = defaultStore;
         std::function<std::shared_ptr<JiraAPIClientProtocol>()> makeJiraAPIClient = defaultJiraAPIClient;
         // Null while the program has no events notifier.
-        std::function<std::shared_ptr<EventsNotifierPresenterProtocol>(JiraAPIClientProtocol &)> makeEventsNotifier;
+        std::function<std::shared_ptr<EventsNotifierPresenterProtocol>(std::shared_ptr<JiraAPIClientProtocol>)>
+            makeEventsNotifier;
     };
 
     AppLifecycle(ApplicationWindows &windows, Dependencies dependencies, QObject *parent = nullptr);

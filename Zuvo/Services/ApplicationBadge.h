@@ -3,8 +3,8 @@
 #include <QObject>
 #include <QString>
 
-// The badge label of the application's icon (the unread activity count), which the tray
-// icon shows; empty for none. Main thread only.
+// The badge of the application's icon: the number of unread activity events, which the
+// tray icon and the desktop's launcher entry show. Main thread only.
 class ApplicationBadge final : public QObject
 {
     Q_OBJECT
@@ -12,13 +12,19 @@ class ApplicationBadge final : public QObject
 public:
     static ApplicationBadge &shared();
 
+    // The badge's text for a count: none below 1, the number up to 9, "9+" above.
+    static QString badgeText(qint64 unreadCount);
+
     QString label() const { return m_label; }
-    void setLabel(const QString &label);
+    qint64 count() const { return m_count; }
+    void setCount(qint64 unreadCount);
 
 signals:
     void labelChanged(const QString &label);
+    void countChanged(qint64 count);
 
 private:
     ApplicationBadge() = default;
     QString m_label;
+    qint64 m_count = 0;
 };

@@ -20,15 +20,20 @@ QString settingQueryItems(const QUrl &url, const Parameters &parameters)
         }
         return false;
     });
-    for (const Parameter &parameter : parameters) {
-        if (parameter.second)
-            items.append({parameter.first, parameter.second->toString()});
-    }
-
-    // Items go in decoded; QUrlQuery encodes what a query cannot hold, the delimiters too.
+    const auto escaped = [](const QString &text) { return QString(text).replace(u'%', u"%25"_s); };
     QUrlQuery query;
+    // Items go in decoded; QUrlQuery encodes what a query cannot hold, the delimiters too.
     for (const auto &[name, value] : std::as_const(items))
-        query.addQueryItem(QString(name).replace(u'%', u"%25"_s), QString(value).replace(u'%', u"%25"_s));
+        query.addQueryItem(escaped(name), escaped(value));
+    // QUrlQuery leaves a "+" as it is, which a server reads as a blank: a value given here
+    // is the text itself, so its "+" is sent encoded. (The items kept are left as they came.)
+    for (const Parameter &parameter : parameters) {
+        if (parameter.second) {
+            items.append({parameter.first, parameter.second->toString()});
+            query.addQueryItem(escaped(parameter.first).replace(u'+', u"%2B"_s),
+                               escaped(parameter.second->toString()).replace(u'+', u"%2B"_s));
+        }
+    }
     QUrl result = url;
     // A non-null empty query is written as a lone "?".
     result.setQuery(items.isEmpty() ? u""_s : query.query(QUrl::FullyEncoded), QUrl::StrictMode);

@@ -35,6 +35,14 @@ std::shared_ptr<UserNotificationCenterDelegate> UserNotificationCenter::delegate
     return nullptr;
 }
 
+void UserNotificationCenter::deliver(const UserNotification &notification)
+{
+    deliver(notification.identifier);
+    m_userInfo.insert(notification.identifier, notification.userInfo);
+    if (m_poster)
+        m_poster->post(notification);
+}
+
 void UserNotificationCenter::deliver(const QString &notificationId)
 {
     if (!m_delivered.contains(notificationId))
@@ -43,11 +51,21 @@ void UserNotificationCenter::deliver(const QString &notificationId)
 
 void UserNotificationCenter::removeDeliveredNotification(const QString &notificationId)
 {
+    if (!m_delivered.contains(notificationId))
+        return;
     m_delivered.removeAll(notificationId);
+    m_userInfo.remove(notificationId);
+    if (m_poster)
+        m_poster->withdraw(notificationId);
 }
 
 void UserNotificationCenter::activate(const QString &notificationId, const QVariantMap &userInfo)
 {
     if (const auto heard = delegate())
         heard->userNotificationCenterDidActivate(notificationId, userInfo);
+}
+
+void UserNotificationCenter::activate(const QString &notificationId)
+{
+    activate(notificationId, m_userInfo.value(notificationId));
 }

@@ -45,8 +45,13 @@ void AbstractWindowController::close()
 
 AbstractWindowController *AbstractWindowController::controllerOf(const QWidget *widget)
 {
-    if (!widget)
-        return nullptr;
-    const QWidget *top = widget->window();
-    return qobject_cast<AbstractWindowController *>(top->property(controllerProperty).value<QObject *>());
+    // The nearest window up from the widget that has a controller: a main window shown as a
+    // tab of a frame answers for itself, the frame for its selected tab.
+    for (const QWidget *up = widget; up; up = up->parentWidget()) {
+        if (auto *controller = qobject_cast<AbstractWindowController *>(up->property(controllerProperty).value<QObject *>()))
+            return controller;
+        if (up->isWindow())
+            break;
+    }
+    return nullptr;
 }

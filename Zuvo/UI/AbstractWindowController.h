@@ -24,7 +24,7 @@ public:
     void showWindow();
     void close();
 
-    // The controller of a top-level window (or of the window of a widget), if it has one.
+    // The controller of a window (or of the window of a widget), if it has one.
     static AbstractWindowController *controllerOf(const QWidget *widget);
 
 protected:

@@ -92,9 +92,23 @@ void SuggestionTokenField::hideSuggestionIfNeededNotification(QObject *field)
 bool SuggestionTokenField::editorKeyPressed(QKeyEvent *event)
 {
     AutoDismissableWindow *shared = SuggestionWindow::shared();
-    auto *pickList = dynamic_cast<SearchTableHeaderViewDelegate *>(shared->contentWidget());
-    if (!pickList)
-        return false;
+    auto *pickList = shared->isVisible() ? dynamic_cast<SearchTableHeaderViewDelegate *>(shared->contentWidget())
+                                         : nullptr;
+    if (!pickList) {
+        switch (event->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            emit returnPressedWithoutSuggestions();
+            return false;
+        case Qt::Key_Down:
+            if (!isSuggestionsEnabled)
+                return false;
+            showSuggestions();
+            return true;
+        default:
+            return false;
+        }
+    }
     switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:

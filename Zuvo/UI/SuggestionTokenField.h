@@ -8,7 +8,8 @@
 // below itself, while it is edited: from the start of an edit and after every change,
 // until the edit ends, another field takes the window, or the application reports that a
 // window became active or a table scrolled. Return, Enter and the arrow keys drive the
-// list's selection when the list is a pick list (SearchTableHeaderViewDelegate).
+// list's selection when the list is a pick list (SearchTableHeaderViewDelegate); without a
+// list shown, Down opens it and Return is reported (returnPressedWithoutSuggestions).
 class SuggestionTokenField : public TokenField
 {
     Q_OBJECT
@@ -37,6 +38,10 @@ public:
     void toggleSuggestionAction();
     // Another field takes the window: this one lets it go.
     void hideSuggestionIfNeededNotification(QObject *field);
+
+signals:
+    // Return or Enter while no list is shown, before the typed text becomes a token.
+    void returnPressedWithoutSuggestions();
 
 protected:
     bool editorKeyPressed(QKeyEvent *event) override;

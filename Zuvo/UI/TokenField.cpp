@@ -59,10 +59,12 @@ TokenField::TokenField(QWidget *parent) : QFrame(parent)
     m_editor->installEventFilter(this);
     setFocusProxy(m_editor);
     connect(m_editor, &QLineEdit::textEdited, this, [this](const QString &text) {
-        if (text.contains(u','))
-            tokenizeAt(false);
-        else if (!text.isEmpty() && text.trimmed().isEmpty())
-            m_editor->clear(); // a token does not start with blanks
+        if (m_tokenStyle == TokenStyle::rounded) {
+            if (text.contains(u','))
+                tokenizeAt(false);
+            else if (!text.isEmpty() && text.trimmed().isEmpty())
+                m_editor->clear(); // a token does not start with blanks
+        }
         relayout();
         emit textChanged();
     });
@@ -72,6 +74,11 @@ TokenField::TokenField(QWidget *parent) : QFrame(parent)
 
 void TokenField::setTokens(const QStringList &tokens)
 {
+    if (m_tokenStyle == TokenStyle::plainText) {
+        m_editor->setText(tokens.join(u", "_s));
+        relayout();
+        return;
+    }
     if (tokens == m_tokens)
         return;
     m_tokens = tokens;
@@ -80,8 +87,81 @@ void TokenField::setTokens(const QStringList &tokens)
     emit tokensChanged(m_tokens);
 }
 
+void TokenField::setStringValue(const QString &text)
+{
+    if (m_tokenStyle == TokenStyle::plainText) {
+        m_editor->setText(text);
+        relayout();
+        return;
+    }
+    QStringList tokens;
+    for (const QString &part : text.split(u','))
+        if (const QString token = part.trimmed(); !token.isEmpty())
+            tokens.append(token);
+    m_editor->clear();
+    setTokens(tokens);
+    relayout();
+}
+
+void TokenField::setTokenStyle(TokenStyle style)
+{
+    if (style == m_tokenStyle)
+        return;
+    const QStringList value = objectValue();
+    m_tokenStyle = style;
+    if (style == TokenStyle::plainText) {
+        m_tokens.clear();
+        m_selected = -1;
+        m_editor->setText(value.join(u", "_s));
+    } else {
+        setStringValue(value.join(u", "_s));
+    }
+    relayout();
+}
+
+void TokenField::setPlaceholderText(const QString &text)
+{
+    m_placeholder = text;
+    updatePlaceholder();
+}
+
+void TokenField::updatePlaceholder()
+{
+    // The editor follows the chips: the placeholder shows only in an empty field.
+    m_editor->setPlaceholderText(m_tokens.isEmpty() ? m_placeholder : QString());
+}
+
+void TokenField::setTextColor(const QColor &color)
+{
+    m_textColor = color;
+    applyTextColor();
+}
+
+QColor TokenField::textColor() const
+{
+    return m_textColor.isValid() ? m_textColor : Appearance::color(Appearance::Color::textPrimary, palette());
+}
+
+void TokenField::applyTextColor()
+{
+    QPalette colours = m_editor->palette();
+    colours.setColor(QPalette::Text, textColor());
+    m_editor->setPalette(colours);
+    update();
+}
+
+void TokenField::setBezeled(bool bezeled)
+{
+    m_bezeled = bezeled;
+    update();
+}
+
 QStringList TokenField::objectValue() const
 {
+    if (m_tokenStyle == TokenStyle::plainText) {
+        const QString text = m_editor->text().trimmed();
+        return text.isEmpty() ? QStringList() : QStringList { text };
+    }
     QStringList value = m_tokens;
     const QString pending = m_editor->text().trimmed();
     if (!pending.isEmpty())
@@ -158,6 +238,7 @@ TokenField::Layout TokenField::layoutFor(int width) const
 
 void TokenField::relayout()
 {
+    updatePlaceholder();
     const Layout layout = layoutFor(width());
     m_chipRects = layout.chips;
     m_editor->setGeometry(layout.editor);
@@ -192,6 +273,8 @@ void TokenField::changeEvent(QEvent *event)
     QFrame::changeEvent(event);
     if (event->type() == QEvent::FontChange)
         relayout();
+    else if (event->type() == QEvent::PaletteChange)
+        applyTextColor();
 }
 
 void TokenField::paintFrame(QPainter &painter)
@@ -208,7 +291,8 @@ void TokenField::paintFrame(QPainter &painter)
 void TokenField::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    paintFrame(painter);
+    if (m_bezeled)
+        paintFrame(painter);
     painter.setRenderHint(QPainter::Antialiasing);
     const QColor accent = Appearance::color(Appearance::Color::jiraBlue, palette());
     for (int i = 0; i < m_chipRects.size(); ++i) {
@@ -219,7 +303,7 @@ void TokenField::paintEvent(QPaintEvent *)
         QColor fill = accent;
         fill.setAlphaF(selected ? 1.0f : 0.16f);
         painter.fillPath(path, fill);
-        painter.setPen(selected ? QColor(Qt::white) : Appearance::color(Appearance::Color::textPrimary, palette()));
+        painter.setPen(selected ? QColor(Qt::white) : textColor());
         painter.drawText(chip, Qt::AlignCenter, painter.fontMetrics().elidedText(m_tokens.at(i), Qt::ElideRight,
                                                                                 int(chip.width()) - 4));
     }
@@ -319,7 +403,7 @@ void TokenField::removeToken(int index)
 
 void TokenField::tokenizeAt(bool everything)
 {
-    if (!m_editable)
+    if (!m_editable || m_tokenStyle == TokenStyle::plainText)
         return;
     QStringList parts = m_editor->text().split(u',');
     const QString rest = everything ? QString() : parts.takeLast();
@@ -332,6 +416,8 @@ void TokenField::tokenizeAt(bool everything)
     if (m_editor->text() == rest)
         return;
     m_editor->setText(rest.trimmed());
+    if (TokenFieldDelegate *delegate = tokenDelegate.get(); delegate && !added.isEmpty())
+        added = delegate->tokenFieldShouldAddTokens(this, added, int(m_tokens.size()));
     if (!added.isEmpty()) {
         m_tokens.append(added);
         emit tokensChanged(m_tokens);

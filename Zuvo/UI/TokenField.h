@@ -1,21 +1,30 @@
 #pragma once
 
+#include "UI/TokenFieldDelegate.h"
+#include "UI/WeakDelegate.h"
+
+#include <QColor>
 #include <QFrame>
 #include <QStringList>
 
 class QLineEdit;
 
 // A field of tokens: the tokens show as chips in lines, followed by an editor for the
-// next one. A comma or Return makes the typed text a token, and so does leaving the field.
-// The keyboard reaches the chips: Left from the start of the editor, or Backspace there,
-// selects the last chip; Left and Right move between chips; Backspace or Delete removes
-// the selected one.
+// next one. A comma or Return makes the typed text a token, and so does leaving the field;
+// the delegate may keep some of them out. The keyboard reaches the chips: Left from the
+// start of the editor, or Backspace there, selects the last chip; Left and Right move
+// between chips; Backspace or Delete removes the selected one. In the plain-text style the
+// field is one line of text, commas included, and its text is its one token.
 class TokenField : public QFrame
 {
     Q_OBJECT
 
 public:
+    enum class TokenStyle { rounded, plainText };
+
     explicit TokenField(QWidget *parent = nullptr);
+
+    WeakDelegate<TokenFieldDelegate> tokenDelegate;
 
     QStringList tokens() const { return m_tokens; }
     void setTokens(const QStringList &tokens);
@@ -23,11 +32,26 @@ public:
     QStringList objectValue() const;
     // objectValue joined by ", ".
     QString stringValue() const;
+    // Tokens split at the commas (the whole text in the plain-text style), nothing typed.
+    void setStringValue(const QString &text);
     QString editText() const;
     void setEditText(const QString &text);
 
     bool isEditable() const { return m_editable; }
     void setEditable(bool editable);
+
+    TokenStyle tokenStyle() const { return m_tokenStyle; }
+    // The tokens and the text typed stay, as chips or as text.
+    void setTokenStyle(TokenStyle style);
+    // Shown while the field holds nothing.
+    QString placeholderText() const { return m_placeholder; }
+    void setPlaceholderText(const QString &text);
+    // The colour of the text and of the chips' text; invalid: the palette's.
+    void setTextColor(const QColor &color);
+    QColor textColor() const;
+    // Without a bezel the field draws no frame around its chips.
+    bool isBezeled() const { return m_bezeled; }
+    void setBezeled(bool bezeled);
 
     // The selected chip, or -1.
     int selectedToken() const { return m_selected; }
@@ -75,5 +99,12 @@ private:
     QLineEdit *m_editor = nullptr;
     QList<QRect> m_chipRects;
     int m_selected = -1;
+    void applyTextColor();
+    void updatePlaceholder();
+
     bool m_editable = true;
+    TokenStyle m_tokenStyle = TokenStyle::rounded;
+    QString m_placeholder;
+    QColor m_textColor;
+    bool m_bezeled = true;
 };

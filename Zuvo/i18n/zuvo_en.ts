@@ -1076,54 +1076,6 @@
         <source>No activity yet</source>
         <translation type="unfinished"></translation>
     </message>
-    <message id="IssueDetailView_field_status">
-        <source>Status</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message id="IssueDetailView_field_priority">
-        <source>Priority</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message id="IssueDetailView_field_assignee">
-        <source>Assignee</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message id="IssueDetailView_field_reporter">
-        <source>Reporter</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message id="IssueDetailView_field_sprint">
-        <source>Sprint</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message id="IssueDetailView_field_epic">
-        <source>Epic</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message id="IssueDetailView_field_parent">
-        <source>Parent</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message id="IssueDetailView_field_labels">
-        <source>Labels</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message id="IssueDetailView_field_subtasks">
-        <source>Sub-tasks</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message id="IssueDetailView_field_timeSpent">
-        <source>Time spent</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message id="IssueDetailView_description">
-        <source>Description</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message id="IssueDetailView_comments">
-        <source>Comments</source>
-        <translation type="unfinished"></translation>
-    </message>
     <message id="QuickFiltersTitlebarView_filter">
         <source>Filter</source>
         <translation type="unfinished"></translation>
@@ -1238,6 +1190,282 @@
     </message>
     <message id="ShortcutRecorderView_in_use_message">
         <source>%1 is already the shortcut for %2. Choose another combination.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="EventHeaderView_all_read">
+        <source>Mark All Read</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="EventHeaderView_unread">
+        <source>unread</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="EventsNotifierPresenter_notification_new_events_title">
+        <source>New activity</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="EventsNotifierPresenter_notification_new_events_subtitle">
+        <source>%1 new events</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="DesktopNotificationPoster_open">
+        <source>Open</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="TrayIcon_unread_event">
+        <source>Zuvo: 1 unread event</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="TrayIcon_unread_events">
+        <source>Zuvo: %1 unread events</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="ZuvoError_assign_no_user">
+        <source>The issue cannot be assigned: the site does not know the user.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="CustomFieldInputPresenter_not_string">
+        <source>The value of the field is not text.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="CustomFieldInputPresenter_not_an_option">
+        <source>Choose one of the field&apos;s options.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="CustomFieldInputPresenter_not_a_number">
+        <source>Type a number, with a point before the decimals.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="ListView_table">
+        <source>Choices</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="ListView_loading">
+        <source>Loading</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="ListView_noResults">
+        <source>No results</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="IssueDetailInteractor_unassigned">
+        <source>Unassigned</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="IssueDetailInteractor_no_issue_found">
+        <source>The issue is no longer here.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="IssueDetailPresenter_unassigned">
+        <source>Unassigned</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="IssueDetailsTableCellView_created">
+        <source>Created</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="IssueDetailsTableCellView_modified">
+        <source>Updated</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="IssueDetailPresenter_delete_with_subtasks">
+        <source>%1 will be deleted with its sub-tasks (%2).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="IssueDetailPresenter_offline_update">
+        <source>The site cannot be reached. Your change is kept: save it again once you are online.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="IssueDetailRemoteDataManager_no_account_type">
+        <source>The kind of your account is not known. Sign in again, then try once more.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="IssueDetailRemoteDataManager_no_user_found">
+        <source>Your user could not be found. Sign in again, then try once more.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="IssueDetailAttachmentsTableCellView_addAttachment_tooltip">
+        <source>Attach files</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="IssueDetailAttachmentsTableCellView_title">
+        <source>Attachments</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="IssueDetailAttachmentsTableCellView_no_attachments">
+        <source>No attachments. Drop files here to attach them.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="IssueDetailCommentsTableCellView_title">
+        <source>Comments</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="IssueDetailCommentsTableCellView_no_comments">
+        <source>No comments yet</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="IssueDetailTypeCommentTableCellView_placeholder">
+        <source>Add a comment…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="IssueDetailTypeCommentTableCellView_addComment_title">
+        <source>Comment</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="IssueDetailTypeCommentTableCellView_addComment_tooltip">
+        <source>Send the comment (Ctrl+Return)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="IssueDetailDescriptionTableCellView_title">
+        <source>Description</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="IssueDetailDescriptionTableCellView_no_description">
+        <source>No description</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="IssueDetailDescriptionTableCellView_edit">
+        <source>Edit</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="IssueDetailDescriptionTableCellView_save">
+        <source>Save</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="IssueDetailDescriptionTableCellView_cancel">
+        <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="IssueDetailDescriptionTableCellView_help">
+        <source>How to format the text</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="IssueDetailDetailsTableCellView_show_fields">
+        <source>Show all fields</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="IssueDetailsTableCellView_title">
+        <source>Details</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="IssueDetailToolbarTableCellView_statusButton_tooltip">
+        <source>Change the status</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="IssueDetailToolbarTableCellView_pullRequestsButton_tooltip">
+        <source>Pull requests</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="IssueDetailToolbarTableCellView_watchButton_tooltip">
+        <source>Watch</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="IssueDetailToolbarTableCellView_flagButton_tooltip">
+        <source>Flag</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="IssueDetailToolbarTableCellView_linkButton_tooltip">
+        <source>Copy the link</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="IssueDetailToolbarTableCellView_viewOnlineButton_tooltip">
+        <source>Open on the site</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="IssueDetailToolbarTableCellView_expandButton_tooltip">
+        <source>Open in a new window</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="IssueDetailToolbarTableCellView_unflagButton_tooltip">
+        <source>Remove the flag</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="IssueDetailToolbarTableCellView_unwatchButton_tooltip">
+        <source>Stop watching</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="IssueDetailView_cancel_editing">
+        <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="IssueDetailView_save_editing">
+        <source>Save</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="IssueDetailView_outdated">
+        <source>This issue was changed on the site. Save or cancel your edits to see the changes.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="IssueDetailViewController_attach_files">
+        <source>Attach Files</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="IssueDetailViewController_delete_title">
+        <source>Delete this issue?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="IssueDetailViewController_attachment_not_downloaded">
+        <source>The attachment could not be downloaded.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="IssueDetailSubtasksTableCellView_title">
+        <source>Sub-tasks</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="IssueDetailParentTaskTableCellView_title">
+        <source>Parent</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="IssueDetailIssueLinksTableCellView_title">
+        <source>Linked issues</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="IssueDetailSubtasksTableCellView_createSubtask_tooltip">
+        <source>Create a sub-task</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="IssueDetailSubtasksTableCellView_no_subtasks">
+        <source>No sub-tasks</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="IssueDetailTimeTrackingTableCellView_addWorklog_tooltip">
+        <source>Log work</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="IssueDetailTimeTrackingTableCellView_title">
+        <source>Time tracking</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="IssueDetailTimeTrackingTableCellView_setEstimate">
+        <source>Set the estimate</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="IssueDetailTimeTrackingTableCellView_history">
+        <source>Work log</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="IssueDetailTimeTrackingTableCellView_time_logged">
+        <source>Logged</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="IssueDetailTimeTrackingTableCellView_time_left">
+        <source>Left</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="WorklogView_logged">
+        <source>logged</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="WorklogView_on_the">
+        <source>on</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="AssigneeButton_change_button">
+        <source>Change</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="MainWindowTabGroup_new_tab">
+        <source>New Tab</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

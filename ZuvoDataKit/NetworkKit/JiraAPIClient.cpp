@@ -361,9 +361,23 @@ void JiraAPIClient::findAssignableUsers(const QString &issueKey, Completion comp
     send(Request::AssignableUsersPerIssue{issueKey}, std::move(completionBlock));
 }
 
-void JiraAPIClient::assignTo(qint64 issueId, const QString &accountId, Completion completionBlock)
+void JiraAPIClient::assignTo(qint64 issueId, const std::optional<QString> &accountId,
+                             const std::optional<QString> &username, Completion completionBlock)
 {
-    send(Request::AssignTo{issueId, accountId}, std::move(completionBlock));
+    const auto manager = accountManager();
+    const auto type = manager ? manager->currentAccountType() : std::nullopt;
+    const bool isServer = type == AccountType::server;
+    const std::optional<QString> &identity = isServer ? username : accountId;
+    if (!identity || identity->isEmpty()) {
+        //% "The issue cannot be assigned: the site does not know the user."
+        fail(ZuvoDataKitError::custom(ZuvoDataKitError::defaultTitle(),
+                                      localized(QT_TRID_NOOP("ZuvoError_assign_no_user"),
+                                                "The issue cannot be assigned: the site does not know the user.")),
+             std::move(completionBlock));
+        return;
+    }
+    send(isServer ? Request::AssignTo{issueId, std::nullopt, identity} : Request::AssignTo{issueId, identity, std::nullopt},
+         std::move(completionBlock));
 }
 
 void JiraAPIClient::addAttachment(qint64 issueId, const QList<QUrl> &fileURLs, Completion completionBlock)
@@ -454,6 +468,17 @@ void JiraAPIClient::createSprint(const QString &name, const std::optional<QStrin
 void JiraAPIClient::createMeta(const Ids &projectIds, Completion completionBlock)
 {
     send(Request::CreateMeta{projectIds}, std::move(completionBlock));
+}
+
+void JiraAPIClient::createMetaIssueTypes(const QString &projectIdOrKey, qint64 startAt, Completion completionBlock)
+{
+    send(Request::CreateMetaIssueTypes{projectIdOrKey, startAt}, std::move(completionBlock));
+}
+
+void JiraAPIClient::createMetaIssueTypeFields(const QString &projectIdOrKey, const QString &issueTypeId,
+                                              qint64 startAt, Completion completionBlock)
+{
+    send(Request::CreateMetaIssueTypeFields{projectIdOrKey, issueTypeId, startAt}, std::move(completionBlock));
 }
 
 void JiraAPIClient::fetchStatus(Completion completionBlock)

@@ -69,7 +69,11 @@ public:
     virtual void flagIssues(const Ids &issueIds, bool flagged, Completion completionBlock) = 0;
     virtual void addComment(qint64 issueId, const QString &comment, Completion completionBlock) = 0;
     virtual void findAssignableUsers(const QString &issueKey, Completion completionBlock) = 0;
-    virtual void assignTo(qint64 issueId, const QString &accountId, Completion completionBlock) = 0;
+    // Sends the user's account id to a cloud site and the user's name to a server site (a
+    // server reads "name", and one missing unassigns the issue); an error, with nothing
+    // sent, when the one the site reads is not given.
+    virtual void assignTo(qint64 issueId, const std::optional<QString> &accountId,
+                          const std::optional<QString> &username, Completion completionBlock) = 0;
     // A multipart upload of the files under the field name "file". A file that cannot be
     // read fails the whole upload before anything is sent.
     virtual void addAttachment(qint64 issueId, const QList<QUrl> &fileURLs, Completion completionBlock) = 0;
@@ -89,7 +93,15 @@ public:
     virtual void transitionIssue(qint64 issueId, qint64 transitionId, Completion completionBlock) = 0;
     virtual void issueTransitions(qint64 issueId, Completion completionBlock) = 0;
     virtual void createIssue(const QJsonObject &updatedFields, Completion completionBlock) = 0;
+    // The combined create metadata of the projects, with every issue type's fields (removed
+    // from Jira Server 9 and deprecated on Jira Cloud: servers before 8.4 have only this).
     virtual void createMeta(const Ids &projectIds, Completion completionBlock) = 0;
+    // One page of the issue types a project can create ("values" on a server site,
+    // "issueTypes" on a cloud site) and one page of one issue type's fields ("values", or
+    // "fields" or "results" on a cloud site), each at most Request::createMetaPageSize.
+    virtual void createMetaIssueTypes(const QString &projectIdOrKey, qint64 startAt, Completion completionBlock) = 0;
+    virtual void createMetaIssueTypeFields(const QString &projectIdOrKey, const QString &issueTypeId, qint64 startAt,
+                                           Completion completionBlock) = 0;
     // The dates go out as jiraDateTime texts (UTC, milliseconds, "Z").
     virtual void createSprint(const QString &name, const std::optional<QString> &goal, const QDateTime &startDate,
                               const QDateTime &endDate, qint64 boardId, Completion completionBlock) = 0;

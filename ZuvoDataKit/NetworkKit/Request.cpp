@@ -72,6 +72,12 @@ Query pageQuery(qint64 startAt)
             {QStringLiteral("state"), QStringLiteral("active,future")}};
 }
 
+Query createMetaPageQuery(qint64 startAt)
+{
+    return {{QStringLiteral("startAt"), decimal(startAt)},
+            {QStringLiteral("maxResults"), decimal(Request::createMetaPageSize)}};
+}
+
 const QStringList &searchExpand()
 {
     static const QStringList expand{QStringLiteral("names"), QStringLiteral("schema"),
@@ -143,7 +149,7 @@ QString Request::caseName() const
         "moveToBoard", "cloudMoveToBacklog", "serverSprintBoardMoveToBacklog",
         "serverKanbanBoardMoveToBacklogOrToBoard", "events", "search", "permissions", "custom", "cloudSignIn",
         "currentUser", "projects", "rapidViews", "status", "serverEvents", "eventsAllRead", "epicPicker",
-        "serverInfo", "cloudSearch"};
+        "serverInfo", "cloudSearch", "createMetaIssueTypes", "createMetaIssueTypeFields"};
     static_assert(std::size(names) == std::variant_size_v<Payload>);
     return QString::fromLatin1(names[m_payload.index()]);
 }
@@ -202,6 +208,13 @@ QString Request::path() const
             [](const EpicPicker &) { return QStringLiteral("/rest/greenhopper/1.0/epics"); },
             [](const ServerInfo &) { return QStringLiteral("/rest/api/2/serverInfo"); },
             [](const CloudSearch &) { return QStringLiteral("/rest/api/2/search/jql"); },
+            [](const CreateMetaIssueTypes &r) {
+                return u"/rest/api/2/issue/createmeta/"_qs + segment(r.projectIdOrKey) + u"/issuetypes"_qs;
+            },
+            [](const CreateMetaIssueTypeFields &r) {
+                return u"/rest/api/2/issue/createmeta/"_qs + segment(r.projectIdOrKey) + u"/issuetypes/"_qs
+                    + segment(r.issueTypeId);
+            },
         },
         m_payload);
 }
@@ -279,7 +292,11 @@ RequestParameters Request::parameters() const
                 return query({{QStringLiteral("issueKey"), r.issueKey},
                               {QStringLiteral("maxResults"), QStringLiteral("1000")}});
             },
-            [](const AssignTo &r) { return body({{QStringLiteral("accountId"), r.accountId}}); },
+            [](const AssignTo &r) {
+                if (r.accountId)
+                    return body({{QStringLiteral("accountId"), *r.accountId}});
+                return body({{QStringLiteral("name"), r.name.value_or(QString())}});
+            },
             [](const Rank &r) {
                 QJsonObject object{{QStringLiteral("issues"), decimalTexts(r.issueIds)},
                                    {QStringLiteral("rankCustomFieldId"), decimal(r.rankCustomFieldId)}};
@@ -382,6 +399,8 @@ RequestParameters Request::parameters() const
                     object.insert(QStringLiteral("nextPageToken"), *r.nextPageToken);
                 return body(object);
             },
+            [](const CreateMetaIssueTypes &r) { return query(createMetaPageQuery(r.startAt)); },
+            [](const CreateMetaIssueTypeFields &r) { return query(createMetaPageQuery(r.startAt)); },
             // Every other case sends nothing but its path.
             [](const auto &) { return query(); },
         },
@@ -406,6 +425,12 @@ std::optional<ZuvoDataKitError> Request::validate() const
                           [&](const RemoveWatcher &r) { return check(r.issueIdOrKey); },
                           [&](const AddWorklog &r) { return check(r.issueIdOrKey); },
                           [&](const DeleteIssue &r) { return check(r.issueIdOrKey); },
+                          [&](const CreateMetaIssueTypes &r) { return check(r.projectIdOrKey); },
+                          [&](const CreateMetaIssueTypeFields &r) {
+                              if (auto invalid = check(r.projectIdOrKey))
+                                  return invalid;
+                              return check(r.issueTypeId);
+                          },
                           [](const auto &) -> std::optional<ZuvoDataKitError> { return std::nullopt; },
                       },
                       m_payload);
@@ -485,7 +510,7 @@ size_t Request::hash(size_t seed) const
                    [&](const FlagIssues &r) { h(r.issueIds); h(r.flagged); },
                    [&](const AddComment &r) { h(r.issueId); h(r.comment); },
                    [&](const AssignableUsersPerIssue &r) { h(r.issueKey); },
-                   [&](const AssignTo &r) { h(r.issueId); h(r.accountId); },
+                   [&](const AssignTo &r) { h(r.issueId); h(r.accountId); h(r.name); },
                    [&](const AddAttachment &r) { h(r.issueId); },
                    [&](const Rank &r) { h(r.issueIds); h(r.rankBeforeIssue); h(r.rankAfterIssue); h(r.rankCustomFieldId); },
                    [&](const AddWatcher &r) { h(r.issueIdOrKey); h(r.accountIdOrUsername); },
@@ -508,6 +533,8 @@ size_t Request::hash(size_t seed) const
                    [&](const Permissions &r) { h(r.projectId); h(r.issueId); },
                    [&](const Custom &r) { h(r.url); },
                    [&](const CloudSearch &r) { h(r.jql); h(r.nextPageToken); },
+                   [&](const CreateMetaIssueTypes &r) { h(r.projectIdOrKey); h(r.startAt); },
+                   [&](const CreateMetaIssueTypeFields &r) { h(r.projectIdOrKey); h(r.issueTypeId); h(r.startAt); },
                    [&](const auto &) { h(path()); },
                },
                m_payload);

@@ -48,7 +48,15 @@ public:
     struct FlagIssues { Ids issueIds; bool flagged = false; bool operator==(const FlagIssues &) const = default; };
     struct AddComment { qint64 issueId = 0; QString comment; bool operator==(const AddComment &) const = default; };
     struct AssignableUsersPerIssue { QString issueKey; bool operator==(const AssignableUsersPerIssue &) const = default; };
-    struct AssignTo { qint64 issueId = 0; QString accountId; bool operator==(const AssignTo &) const = default; };
+    // A cloud site reads the user's "accountId", a server site the user's "name"; the body
+    // holds the account id when there is one, else the name.
+    struct AssignTo
+    {
+        qint64 issueId = 0;
+        std::optional<QString> accountId;
+        std::optional<QString> name;
+        bool operator==(const AssignTo &) const = default;
+    };
     struct AddAttachment { qint64 issueId = 0; bool operator==(const AddAttachment &) const = default; };
     struct Rank
     {
@@ -146,6 +154,22 @@ public:
         std::optional<QString> nextPageToken;
         bool operator==(const CloudSearch &) const = default;
     };
+    // The create metadata of today's sites, paged: the issue types a project can create,
+    // and the fields of one of them. (Servers before 8.4 have only `createMeta`.)
+    static constexpr int createMetaPageSize = 50;
+    struct CreateMetaIssueTypes
+    {
+        QString projectIdOrKey;
+        qint64 startAt = 0;
+        bool operator==(const CreateMetaIssueTypes &) const = default;
+    };
+    struct CreateMetaIssueTypeFields
+    {
+        QString projectIdOrKey;
+        QString issueTypeId;
+        qint64 startAt = 0;
+        bool operator==(const CreateMetaIssueTypeFields &) const = default;
+    };
 
     // The cases in catalogue order; the index of a case in Payload.
     enum class Case {
@@ -156,7 +180,8 @@ public:
         transitionIssue, createMeta, createIssue, createSprint, moveToSprint, moveToBoard,
         cloudMoveToBacklog, serverSprintBoardMoveToBacklog, serverKanbanBoardMoveToBacklogOrToBoard,
         events, search, permissions, custom, cloudSignIn, currentUser, projects, rapidViews, status,
-        serverEvents, eventsAllRead, epicPicker, serverInfo, cloudSearch,
+        serverEvents, eventsAllRead, epicPicker, serverInfo, cloudSearch, createMetaIssueTypes,
+        createMetaIssueTypeFields,
     };
 
     using Payload = std::variant<
@@ -167,7 +192,7 @@ public:
         CreateMeta, CreateIssue, CreateSprint, MoveToSprint, MoveToBoard, CloudMoveToBacklog,
         ServerSprintBoardMoveToBacklog, ServerKanbanBoardMoveToBacklogOrToBoard, Events, Search,
         Permissions, Custom, CloudSignIn, CurrentUser, Projects, RapidViews, Status, ServerEvents,
-        EventsAllRead, EpicPicker, ServerInfo, CloudSearch>;
+        EventsAllRead, EpicPicker, ServerInfo, CloudSearch, CreateMetaIssueTypes, CreateMetaIssueTypeFields>;
 
     // Any payload struct makes its case: Request(Request::Boards{0}).
     template <class P, class = std::enable_if_t<std::is_constructible_v<Payload, P &&>>>

@@ -298,7 +298,6 @@ void ManagedObject::setToOne(int r, ManagedObject *target)
         return;
     auto *d = m_context->d.get();
     const RelationshipDescription &inv = *rel.inverse;
-    const int attributes = int(m_entity->attributes.size());
     const int invKey = int(rel.destination->attributes.size()) + inv.index;
     // An inverse to-many that is not loaded stays so: it is read with this change when
     // first used (loadToMany), so setting an issue's assignee never reads all the issues
@@ -310,10 +309,7 @@ void ManagedObject::setToOne(int r, ManagedObject *target)
                 old->links()[size_t(inv.index)].set.remove(this);
         } else {
             // The old partner of a one-to-one loses us.
-            d->willChange(old, invKey);
-            Link &ol = old->links()[size_t(inv.index)];
-            ol.object = nullptr;
-            ol.resolved = true;
+            d->pointToOne(old, inv.index, nullptr);
         }
     }
     if (target) {
@@ -326,22 +322,12 @@ void ManagedObject::setToOne(int r, ManagedObject *target)
         } else {
             // A one-to-one: the target's old partner is left without one.
             ManagedObject *partner = target->toOne(inv.index);
-            if (partner && partner != this) {
-                d->willChange(partner, attributes + r);
-                Link &pl = partner->links()[size_t(r)];
-                pl.object = nullptr;
-                pl.resolved = true;
-            }
-            d->willChange(target, invKey);
-            Link &tl = target->links()[size_t(inv.index)];
-            tl.object = this;
-            tl.resolved = true;
+            if (partner && partner != this)
+                d->pointToOne(partner, r, nullptr);
+            d->pointToOne(target, inv.index, this);
         }
     }
-    d->willChange(this, attributes + r);
-    Link &l = links()[size_t(r)];
-    l.object = target;
-    l.resolved = true;
+    d->pointToOne(this, r, target);
 }
 
 void ManagedObject::addToMany(int r, ManagedObject *object)
@@ -357,15 +343,14 @@ void ManagedObject::addToMany(int r, ManagedObject *object)
         return;
     }
     auto *d = m_context->d.get();
-    Link &l = links()[size_t(r)];
-    if (!l.loaded)
-        d->loadToMany(this, r, true);
-    if (l.set.contains(object))
+    // A set that is not loaded stays so: it is read with the change when first used.
+    if (d->isMember(this, r, object))
         return;
     d->willChange(this, int(m_entity->attributes.size()) + r);
     d->willChange(object, int(rel.destination->attributes.size()) + inv.index);
-    l.set.insert(object);
-    if (const Link *ol = object->linkIfMade(inv.index); ol && ol->loaded) // else read with the change later
+    if (Link &l = links()[size_t(r)]; l.loaded)
+        l.set.insert(object);
+    if (const Link *ol = object->linkIfMade(inv.index); ol && ol->loaded)
         object->links()[size_t(inv.index)].set.insert(this);
     d->noteJoin(rel, this, object, true);
 }
@@ -379,10 +364,9 @@ void ManagedObject::removeFromToMany(int r, ManagedObject *object)
     const RelationshipDescription &rel = m_entity->relationships[r];
     const RelationshipDescription &inv = *rel.inverse;
     auto *d = m_context->d.get();
-    Link &l = links()[size_t(r)];
-    if (!l.loaded)
-        d->loadToMany(this, r, true);
-    if (!l.set.contains(object))
+    // Neither is a set that is not loaded read for a removal (a field's values, one for
+    // every issue): the member tells whether it is in it.
+    if (!d->isMember(this, r, object))
         return;
     if (!inv.toMany) {
         object->setToOne(inv.index, nullptr);
@@ -390,8 +374,9 @@ void ManagedObject::removeFromToMany(int r, ManagedObject *object)
     }
     d->willChange(this, int(m_entity->attributes.size()) + r);
     d->willChange(object, int(rel.destination->attributes.size()) + inv.index);
-    l.set.remove(object);
-    if (const Link *ol = object->linkIfMade(inv.index); ol && ol->loaded) // else read with the change later
+    if (Link &l = links()[size_t(r)]; l.loaded)
+        l.set.remove(object);
+    if (const Link *ol = object->linkIfMade(inv.index); ol && ol->loaded)
         object->links()[size_t(inv.index)].set.remove(this);
     d->noteJoin(rel, this, object, false);
 }

@@ -134,6 +134,8 @@ EntityStatements &ManagedObjectContextPrivate::sql(const EntityDescription &e)
                 + SqlSchema::table(dest) + QStringLiteral(" WHERE ") + pk + QStringLiteral("=?2)");
             per->joinDeleteSql = QStringLiteral("DELETE FROM ") + join + QStringLiteral(" WHERE ") + own
                 + QStringLiteral("=? AND ") + other + QStringLiteral("=?");
+            per->joinExistsSql = QStringLiteral("SELECT 1 FROM ") + join + QStringLiteral(" WHERE ") + own
+                + QStringLiteral("=? AND ") + other + QStringLiteral("=?");
             per->joinDeleteAllSql = QStringLiteral("DELETE FROM ") + join + QStringLiteral(" WHERE ") + own
                 + QStringLiteral("=?");
         } else if (!r.toMany && !r.inverse->toMany) {
@@ -363,6 +365,39 @@ void ManagedObjectContextPrivate::addUnsavedMembers(ManagedObject *o, const Rela
     }
 }
 
+bool ManagedObjectContextPrivate::isMember(ManagedObject *o, int r, ManagedObject *m)
+{
+    const ManagedObject::Link &l = o->links()[size_t(r)];
+    if (l.loaded)
+        return l.set.contains(m);
+    const RelationshipDescription &rel = o->m_entity->relationships[r];
+    const RelationshipDescription &inv = *rel.inverse;
+    // What loadToMany would leave out.
+    if (m->m_flags & (ManagedObject::Deleted | ManagedObject::Gone | ManagedObject::Discarded))
+        return false;
+    if (!inv.toMany)
+        return m->toOne(inv.index) == o;
+    if (const ManagedObject::Link *ml = m->linkIfMade(inv.index); ml && ml->loaded)
+        return ml->set.contains(o);
+    const RelationshipDescription &owner = SqlSchema::owningSide(rel);
+    const JoinChange change = &owner == &rel ? JoinChange{&owner, o, m} : JoinChange{&owner, m, o};
+    if (const auto it = joinChanges.constFind(change); it != joinChanges.cend())
+        return it.value();
+    if (!o->m_rowId || !m->m_rowId || (o->m_flags & (ManagedObject::Gone | ManagedObject::Discarded)))
+        return false;
+    auto &per = *sql(*o->m_entity).relationships[size_t(r)];
+    sqlite3_stmt *s = per.joinExists.get(store, per.joinExistsSql);
+    if (!s) {
+        qWarning("ManagedObjectContext: cannot read %s.%s: %s", qPrintable(o->m_entity->name), qPrintable(rel.name),
+                 qPrintable(store.lastError()));
+        return false;
+    }
+    StatementScope scope(s);
+    sqlite3_bind_int64(s, 1, o->m_rowId);
+    sqlite3_bind_int64(s, 2, m->m_rowId);
+    return sqlite3_step(s) == SQLITE_ROW;
+}
+
 void ManagedObjectContextPrivate::notePendingTarget(ManagedObject *target, int inverseIndex, ManagedObject *o)
 {
     if (!trackingSuspended)
@@ -386,10 +421,10 @@ void ManagedObjectContextPrivate::markChangedObject(ManagedObject *o)
     noteEntityPending(*o->m_entity, 1);
 }
 
-void ManagedObjectContextPrivate::didRevert(ManagedObject *o, int attribute)
+void ManagedObjectContextPrivate::didRevert(ManagedObject *o, int key)
 {
-    o->m_changed.reset(size_t(attribute));
-    notePosted(o, attribute);
+    o->m_changed.reset(size_t(key));
+    notePosted(o, key);
     if (o->m_changed.any() || !o->m_changeNoted)
         return;
     o->m_changeNoted = false;
@@ -397,6 +432,24 @@ void ManagedObjectContextPrivate::didRevert(ManagedObject *o, int attribute)
     changed.remove(o);
     changedByEntity[size_t(o->m_entity->index)].remove(o);
     noteEntityPending(*o->m_entity, -1);
+}
+
+void ManagedObjectContextPrivate::pointToOne(ManagedObject *o, int r, ManagedObject *target)
+{
+    const int key = int(o->m_entity->attributes.size()) + r;
+    ManagedObject::Link &l = o->links()[size_t(r)];
+    // What was read is known only of an object that is not a fault.
+    const bool reverts = !(o->m_flags & (ManagedObject::Inserted | ManagedObject::Deleted | ManagedObject::Fault))
+        && !trackingSuspended && o->m_changed.test(size_t(key))
+        && (target ? target->m_rowId && target->m_rowId == l.storedRowId : l.storedRowId == 0);
+    if (reverts)
+        ++o->m_changeStamp;
+    else
+        willChange(o, key);
+    l.object = target;
+    l.resolved = true;
+    if (reverts)
+        didRevert(o, key);
 }
 
 void ManagedObjectContextPrivate::willChange(ManagedObject *o, int key)

@@ -81,9 +81,11 @@ struct EntityStatements
         QString joinInsertBatchSql; // ... joinBatchRows pairs
         QString joinInsertCheckedSql; // ... when the rows may have gone meanwhile
         QString joinDeleteSql;  // remove one pair
+        QString joinExistsSql;  // whether one pair is stored
         QString joinDeleteAllSql; // remove every pair of one object of this side
         QString nullifySql;     // clear the other side's column that points at one row
-        CachedStatement load, loadIds, joinInsert, joinInsertBatch, joinInsertChecked, joinDelete, joinDeleteAll, nullify;
+        CachedStatement load, loadIds, joinInsert, joinInsertBatch, joinInsertChecked, joinDelete, joinExists, joinDeleteAll,
+            nullify;
     };
     std::vector<std::unique_ptr<PerRelationship>> relationships;
 };
@@ -178,6 +180,10 @@ public:
     // set, which needs to know who is in it, not their values).
     void loadToMany(ManagedObject *o, int relationshipIndex, bool asFaults = false);
     void addUnsavedMembers(ManagedObject *o, const RelationshipDescription &r, QList<ManagedObject *> &members);
+    // Whether m is a member of o's to-many r, unsaved changes included, without reading the
+    // set when it is not loaded: a large set (a field's values, a label's issues) is
+    // answered from the member's side or by one look-up of the pair.
+    bool isMember(ManagedObject *o, int relationshipIndex, ManagedObject *m);
     void notePendingTarget(ManagedObject *target, int inverseIndex, ManagedObject *o);
     void registerObject(ManagedObject *o);
     void unregisterObject(ManagedObject *o);
@@ -187,8 +193,11 @@ public:
     void noteJoin(const RelationshipDescription &r, ManagedObject *a, ManagedObject *b, bool added);
     void noteEntityPending(const EntityDescription &e, int delta);
     void markChangedObject(ManagedObject *o);
-    // An attribute set back to the value this context read: no longer a change.
-    void didRevert(ManagedObject *o, int attributeIndex);
+    // An attribute (or a to-one) set back to the value this context read: no longer a change.
+    void didRevert(ManagedObject *o, int keyIndex);
+    // Points one to-one slot of o at the object (the inverse is the caller's part): a
+    // change, or none when it points back at the target this context read.
+    void pointToOne(ManagedObject *o, int relationshipIndex, ManagedObject *target);
     void clearPendingWork();
     bool rowExists(const EntityDescription &e, qint64 rowId, bool *failed);
 

@@ -17,6 +17,7 @@ struct PersistentContainer::Private
     const ModelDescription *model;
     QString path;
     int busyTimeout = 5000;
+    int checkpointPages = StoreCheckpointer::defaultPages;
     bool loaded = false;
     ManagedObjectContext *view = nullptr;
     ManagedObjectContext *background = nullptr;
@@ -92,7 +93,7 @@ PersistenceResult<void> PersistentContainer::load()
         }
         registerPredicateSqlFunctions(context->d->store.handle());
     }
-    d->checkpointer = std::make_unique<StoreCheckpointer>(d->path);
+    d->checkpointer = std::make_unique<StoreCheckpointer>(d->path, d->checkpointPages);
     for (StoreConnection *connection : {&d->admin, &d->view->d->store, &d->background->d->store})
         connection->checkpointIn(d->checkpointer.get());
     // The worker imports whole boards: it keeps only the objects in use, so that its
@@ -139,6 +140,11 @@ void PersistentContainer::setBusyTimeout(int milliseconds)
             sqlite3_busy_timeout(context->d->store.handle(), milliseconds);
     if (d->admin.isOpen())
         sqlite3_busy_timeout(d->admin.handle(), milliseconds);
+}
+
+void PersistentContainer::setCheckpointPages(int pages)
+{
+    d->checkpointPages = pages;
 }
 
 void PersistentContainer::Private::forgetEverywhere(const DoomedRows &doomed)

@@ -44,6 +44,9 @@ public:
 
     // How long a connection waits for another one's write lock (default 5000 ms).
     void setBusyTimeout(int milliseconds);
+    // How many pages of log a commit leaves before the log is checkpointed (default
+    // StoreCheckpointer::defaultPages). Before load().
+    void setCheckpointPages(int pages);
 
 private:
     struct Private;

@@ -1,6 +1,7 @@
 #include "Persistence/PredicateFolding.h"
 
 #include "Persistence/PredicateNode.h"
+#include "Persistence/StoreConnection.h"
 
 #include <algorithm>
 #include <array>
@@ -130,7 +131,8 @@ bool foldPredicateUtf8(const char *text, int size, int options, QByteArray &fold
                 continue;
             }
         }
-        folded = foldPredicateText(QString::fromUtf8(text, size), options).toUtf8();
+        // As the store reads and writes texts: a leading U+FEFF and lone surrogates kept.
+        folded = StoreValues::textToStore(foldPredicateText(StoreValues::textFromStore(text, size), options));
         return true;
     }
     folded.truncate(out - folded.constData());

@@ -383,6 +383,18 @@ bool isSurrogateSequence(const unsigned char *p, const unsigned char *end)
     return end - p >= 3 && p[0] == 0xED && (p[1] & 0xE0) == 0xA0 && (p[2] & 0xC0) == 0x80;
 }
 
+// UTF-8 to UTF-16, a leading U+FEFF included: QString::fromUtf8 takes one at the start
+// for a byte-order mark and drops it, but here it is a character of the text.
+QString decodeUtf8(const char *data, qsizetype size)
+{
+    if (size >= 3 && std::memcmp(data, "\xEF\xBB\xBF", 3) == 0) {
+        QStringDecoder utf8(QStringConverter::Utf8,
+                            QStringConverter::Flag::ConvertInitialBom | QStringConverter::Flag::Stateless);
+        return utf8.decode(QByteArrayView(data, size));
+    }
+    return QString::fromUtf8(data, size);
+}
+
 } // namespace
 
 QByteArray textToStore(const QString &text)
@@ -423,7 +435,7 @@ QString textFromStore(const char *data, qsizetype size)
         ++p;
     }
     if (!surrogates) {
-        QString text = QString::fromUtf8(data, size);
+        QString text = decodeUtf8(data, size);
         if (text.isNull())
             text = QString(QLatin1String(""));
         return text;
@@ -436,12 +448,12 @@ QString textFromStore(const char *data, qsizetype size)
             ++p;
             continue;
         }
-        text += QString::fromUtf8(reinterpret_cast<const char *>(runStart), p - runStart);
+        text += decodeUtf8(reinterpret_cast<const char *>(runStart), p - runStart);
         text += QChar(char16_t(0xD000 | ((p[1] & 0x3F) << 6) | (p[2] & 0x3F)));
         p += 3;
         runStart = p;
     }
-    text += QString::fromUtf8(reinterpret_cast<const char *>(runStart), end - runStart);
+    text += decodeUtf8(reinterpret_cast<const char *>(runStart), end - runStart);
     return text;
 }
 
@@ -690,7 +702,7 @@ bool fillFolded(StoreConnection &c, const EntityDescription &e, const AttributeD
         int rc;
         while ((rc = sqlite3_step(read)) == SQLITE_ROW) {
             const QString text = StoreValues::read(read, 1, AttributeType::String).toString();
-            rows.append({sqlite3_column_int64(read, 0), storedFoldedText(text).toUtf8()});
+            rows.append({sqlite3_column_int64(read, 0), StoreValues::textToStore(storedFoldedText(text))});
         }
         if (rc != SQLITE_DONE)
             return false;
@@ -853,32 +865,40 @@ PersistenceResult<FileKind> inspect(const QString &path, const ModelDescription 
     file.close();
     if (header.size() < 100 || !header.startsWith(QByteArrayView("SQLite format 3\0", 16)))
         return notAStore(path, QStringLiteral("it is no SQLite database"));
-    // The size the header gives is kept up to date by every writer since long; a file
-    // shorter than that was cut off.
+    // A file shorter than its header says is not damaged by itself: in WAL mode a
+    // checkpoint writes page 1 before the pages after it, and a crash meanwhile leaves the
+    // others in the log, where SQLite reads them. Whether the store is whole is for SQLite
+    // to tell; the size only names what is wrong when it is not.
     const quint32 rawPageSize = (quint32(quint8(header[16])) << 8) | quint32(quint8(header[17]));
     const qint64 pageSize = rawPageSize == 1 ? 65536 : rawPageSize;
     const quint32 pages = bigEndian32(header, 28);
-    if (pages && bigEndian32(header, 24) == bigEndian32(header, 92) && size < qint64(pages) * pageSize)
-        return PersistenceError::make(PersistenceError::Code::Corrupt,
-                                      QStringLiteral("The store %1 is incomplete: the file was cut short").arg(path));
+    const bool shorterThanHeader
+        = pages && bigEndian32(header, 24) == bigEndian32(header, 92) && size < qint64(pages) * pageSize;
 
     // Read only. A file in WAL mode is read through its log, whose companion files SQLite
     // makes when they are missing; with no log there is nothing but the file to read, and
     // reading it as an unchanging file makes none.
     configureLibrary();
     const bool walMode = header[18] == 2 || header[19] == 2;
+    const bool logLeft = walMode && QFileInfo::exists(path + QStringLiteral("-wal"));
     QString uri = QUrl::fromLocalFile(info.absoluteFilePath()).toString(QUrl::FullyEncoded);
-    uri += walMode && !QFileInfo::exists(path + QStringLiteral("-wal")) ? QStringLiteral("?immutable=1")
-                                                                       : QStringLiteral("?mode=ro");
+    uri += walMode && !logLeft ? QStringLiteral("?immutable=1") : QStringLiteral("?mode=ro");
     sqlite3 *db = nullptr;
     int rc = sqlite3_open_v2(uri.toUtf8().constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX,
                              nullptr);
+    auto damaged = [&](const QString &why) -> PersistenceError {
+        sqlite3_close_v2(db);
+        if (shorterThanHeader)
+            return PersistenceError::make(PersistenceError::Code::Corrupt,
+                                          QStringLiteral("The store %1 is incomplete: the file was cut short").arg(path));
+        return notAStore(path, why);
+    };
     auto unreadable = [&]() -> PersistenceError {
         const QString message = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
         const int code = (db ? sqlite3_errcode(db) : rc) & 0xff;
-        sqlite3_close_v2(db);
         if (code == SQLITE_NOTADB || code == SQLITE_CORRUPT)
-            return notAStore(path, message);
+            return damaged(message);
+        sqlite3_close_v2(db);
         return PersistenceError::make(PersistenceError::Code::OpenFailed,
                                       QStringLiteral("Cannot read the store %1: %2").arg(path, message));
     };
@@ -898,6 +918,20 @@ PersistenceResult<FileKind> inspect(const QString &path, const ModelDescription 
     const auto version = queryText(db, "PRAGMA user_version", &rc);
     if (rc != SQLITE_OK)
         return unreadable();
+    // A log left beside the store tells of a program that ended without closing it (a
+    // crash, a kill, a power cut): the store is checked as SQLite reads it through the log.
+    if ((logLeft || shorterThanHeader) && stored && *stored == model.name) {
+        const auto check = queryText(db, "PRAGMA quick_check", &rc);
+        if (rc != SQLITE_OK)
+            return unreadable();
+        if (check.value_or(QString()) != QLatin1String("ok")) {
+            if (shorterThanHeader)
+                return damaged(QString());
+            sqlite3_close_v2(db);
+            return PersistenceError::make(PersistenceError::Code::Corrupt,
+                                          QStringLiteral("The store %1 is damaged: %2").arg(path, check.value_or(QString())));
+        }
+    }
     sqlite3_close_v2(db);
     if (!stored || stored->isEmpty())
         return notAStore(path, QStringLiteral("it names no model"));

@@ -397,6 +397,8 @@ def issue_json(number, entry):
         SPRINT_FIELD: [sprint_text(sprint_id)] if sprint_id else None,
         EPIC_FIELD: epic,
     }
+    if kind == "story":
+        fields[STORY_POINTS_FIELD] = float(1 + number % 8)
     if parent:
         fields["parent"] = light_issue(parent)
     rendered = {"description": f"<p>{description}</p>" if description else None,
@@ -407,7 +409,7 @@ def issue_json(number, entry):
     transitions = [transition_json(i, k) for i, k in enumerate(STATUSES) if k != status_key]
     return {"expand": "renderedFields,names,schema,transitions,editmeta,changelog", "id": str(issue_id),
             "self": f"{SITE}/rest/api/2/issue/{issue_id}", "key": key, "fields": fields, "renderedFields": rendered,
-            "transitions": transitions}
+            "transitions": transitions, "editmeta": {"fields": meta_fields(project_key, key)}}
 
 
 def transition_json(index, status_key):
@@ -426,8 +428,137 @@ SCHEMA = {
     RANK_FIELD: {"type": "any", "custom": "com.pyxis.greenhopper.jira:gh-lexo-rank", "customId": 10002},
     SPRINT_FIELD: {"type": "array", "items": "string", "custom": "com.pyxis.greenhopper.jira:gh-sprint", "customId": 10004},
     EPIC_FIELD: {"type": "any", "custom": "com.pyxis.greenhopper.jira:gh-epic-link", "customId": 10008},
+    "customfield_10010": {"type": "number", "custom": "com.atlassian.jira.plugin.system.customfieldtypes:float",
+                          "customId": 10010},
 }
-NAMES = {RANK_FIELD: "Rank", SPRINT_FIELD: "Sprint", EPIC_FIELD: "Epic Link"}
+NAMES = {RANK_FIELD: "Rank", SPRINT_FIELD: "Sprint", EPIC_FIELD: "Epic Link", "customfield_10010": "Story Points"}
+
+
+# The fields of the create and edit screens: one of every kind the field editors edit (texts,
+# a number, a day, a moment, one and several options, a cascading list, users, labels,
+# versions, components, priority, sprint and epic), with suggestion addresses of the site.
+COMPONENTS = [("10300", "Desktop client"), ("10301", "Sync")]
+VERSIONS = [("10200", "1.0", True), ("10201", "1.1", False)]
+STORY_POINTS_FIELD = "customfield_10010"
+
+
+def meta_fields(project_key, issue_key=None):
+    def field(name, schema, required=False, **extra):
+        value = {"required": required, "schema": schema, "name": name, "key": None, "operations": ["set"]}
+        value.update(extra)
+        return value
+
+    def custom(kind, type_, custom_id, items=None):
+        schema = {"type": type_, "custom": f"com.atlassian.jira.plugin.system.customfieldtypes:{kind}",
+                  "customId": custom_id}
+        if items:
+            schema["items"] = items
+        return schema
+
+    def option(option_id, value, children=None):
+        result = {"self": f"{SITE}/rest/api/2/customFieldOption/{option_id}", "value": value, "id": option_id}
+        if children:
+            result["children"] = children
+        return result
+
+    issue = f"issueKey={issue_key}" if issue_key else "issueKey=null"
+    kinds = list(TYPES)
+    fields = {
+        "summary": field("Summary", {"type": "string", "system": "summary"}, True),
+        "issuetype": field("Issue Type", {"type": "issuetype", "system": "issuetype"}, True,
+                           allowedValues=[issue_type(k) for k in kinds]),
+        "assignee": field("Assignee", {"type": "user", "system": "assignee"},
+                          autoCompleteUrl=f"{SITE}/rest/api/2/user/assignable/search?{issue}&query="),
+        "reporter": field("Reporter", {"type": "user", "system": "reporter"},
+                          autoCompleteUrl=f"{SITE}/rest/api/2/user/search?query="),
+        "priority": field("Priority", {"type": "priority", "system": "priority"},
+                          allowedValues=[priority(k) for k in PRIORITIES]),
+        "labels": field("Labels", {"type": "array", "items": "string", "system": "labels"},
+                        autoCompleteUrl=f"{SITE}/rest/api/1.0/labels/suggest?query=", operations=["add", "set", "remove"]),
+        "description": field("Description", {"type": "string", "system": "description"}),
+        "duedate": field("Due date", {"type": "date", "system": "duedate"}),
+        "components": field("Components", {"type": "array", "items": "component", "system": "components"},
+                            allowedValues=[{"self": f"{SITE}/rest/api/2/component/{cid}", "id": cid, "name": name}
+                                           for cid, name in COMPONENTS]),
+        "fixVersions": field("Fix versions", {"type": "array", "items": "version", "system": "fixVersions"},
+                             allowedValues=[{"self": f"{SITE}/rest/api/2/version/{vid}", "id": vid, "name": name,
+                                             "archived": False, "released": released} for vid, name, released in VERSIONS]),
+        "versions": field("Affects versions", {"type": "array", "items": "version", "system": "versions"},
+                          allowedValues=[{"self": f"{SITE}/rest/api/2/version/{vid}", "id": vid, "name": name,
+                                          "archived": False, "released": released} for vid, name, released in VERSIONS]),
+        SPRINT_FIELD: field("Sprint", SCHEMA[SPRINT_FIELD]),
+        EPIC_FIELD: field("Epic Link", SCHEMA[EPIC_FIELD]),
+        "customfield_10003": field("Area", custom("cascadingselect", "option-with-child", 10003), allowedValues=[
+            option("10100", "Backend", [option("10102", "Database"), option("10103", "API")]), option("10101", "Frontend")]),
+        STORY_POINTS_FIELD: field("Story Points", SCHEMA[STORY_POINTS_FIELD]),
+        "customfield_10011": field("Start date", custom("datepicker", "date", 10011)),
+        "customfield_10012": field("Release moment", custom("datetime", "datetime", 10012)),
+        "customfield_10014": field("Reviewers", custom("multiuserpicker", "array", 10014, "user"),
+                                   autoCompleteUrl=f"{SITE}/rest/api/1.0/users/picker?fieldName=customfield_10014"
+                                                   "&showAvatar=true&query="),
+        "customfield_10019": field("Platforms", custom("multicheckboxes", "array", 10019, "option"), allowedValues=[
+            option("10300", "Linux"), option("10301", "macOS"), option("10302", "Windows")]),
+    }
+    for key, value in fields.items():
+        value["key"] = key
+    return fields
+
+
+# The activity feed of the cloud site: who did what on which issue, newest first. The later
+# answers of the feed add events, so that a poll while the program runs finds new ones.
+EVENTS = [
+    # author, type, issue key, what, detail, read
+    ("mira", "comment", "ZUV-4", "commented on", "I will keep the last-sync time per board and reset it on a full sync.", False),
+    ("jonas", "issueTransitioned", "ZUV-6", "moved", "In Progress \u2192 In Review", False),
+    ("tomas", "attachmentAdded", "ZUV-8", "attached loader-stuck.png to", "", False),
+    ("priya", "commentMention", "ZUV-9", "mentioned you on", "@Dana could you check the texts of the board chain?", False),
+    ("mira", "issueAssignment", "ZUV-17", "assigned {key} to you", "", False),
+    ("tomas", "edit", "ZUV-19", "changed the priority of", "Highest", False),
+    ("jonas", "comment", "ZUV-6", "commented on", "Done in the branch; it ranks the card between its new neighbours.", True),
+    ("priya", "issueTransitioned", "ZUV-10", "moved", "In Progress \u2192 Done", True),
+    ("mira", "edit", "ZUV-1", "changed the description of", "", True),
+    ("tomas", "comment", "ZUV-8", "commented on", "Repro: pull the network cable and press Refresh twice.", True),
+    ("jonas", "issueAssignment", "ZUV-15", "assigned {key} to Tomás Ferreira", "", True),
+    ("priya", "attachmentAdded", "ZUV-16", "attached welcome-sketch.png to", "", True),
+    ("mira", "issueTransitioned", "ZUV-5", "moved", "In Review \u2192 Done", True),
+    ("tomas", "issueTransitioned", "ZUV-12", "moved", "Testing \u2192 Done", True),
+    ("jonas", "edit", "ZUV-7", "changed the summary of", "Rank a card within its column", True),
+    ("mira", "comment", "ZUV-13", "commented on", "Nice touch, works on my machine.", True),
+    ("priya", "edit", "ZUV-14", "added the label ux to", "", True),
+    ("tomas", "comment", "ZUV-19", "commented on", "Seen on a site that deleted its last status of a column.", True),
+    ("jonas", "issueTransitioned", "ZUV-15", "moved", "To Do \u2192 In Progress", True),
+    ("jonas", "issueAssignment", "ZUV-4", "assigned {key} to Mira Okafor", "", True),
+    ("priya", "comment", "ZUV-3", "commented on", "A first start that gets people to their board in under a minute.", True),
+    ("tomas", "edit", "ZUV-22", "changed the description of", "", True),
+    ("jonas", "attachmentAdded", "ZUV-6", "attached column-drop.png to", "", True),
+    ("mira", "issueTransitioned", "ZUV-4", "moved", "To Do \u2192 In Progress", True),
+    ("mira", "issueAssignment", "ZUV-11", "assigned {key} to Priya Raman", "", True),
+    ("tomas", "comment", "ZUV-12", "commented on", "Switching boards quickly no longer leaves the older name.", True),
+    ("jonas", "edit", "ZUV-2", "changed the epic name of", "Board and backlog", True),
+    ("mira", "comment", "ZUV-5", "commented on", "Merged; the notices come once per turn now.", True),
+    ("priya", "issueTransitioned", "ZUV-9", "moved", "Backlog \u2192 To Do", True),
+    ("mira", "issueAssignment", "ZUV-8", "assigned {key} to Tomás Ferreira", "", True),
+]
+# Added by the second and third answer of the feed.
+LATER_EVENTS = [
+    [("jonas", "comment", "ZUV-7", "commented on", "The rank request goes relative to the card before it.", False),
+     ("mira", "issueTransitioned", "ZUV-4", "moved", "In Progress \u2192 In Review", False)],
+    [("priya", "commentMention", "ZUV-13", "mentioned you on", "@Dana the widths are kept per view now.", False)],
+]
+
+
+def event_json(number, entry, minutes_before):
+    short, kind, key, what, detail, read = entry
+    # Counted back from the demo's "now", 11 December at 16:00.
+    total = 11 * 24 * 60 + 16 * 60 - minutes_before
+    d, rest = divmod(total, 24 * 60)
+    h, m = divmod(rest, 60)
+    stamp = f"2026-12-{d:02d}T{h:02d}:{m:02d}:00.000+0100"
+    name = PERSON[short][1]
+    return {"id": 70000 + number, "read": read, "group": key, "icon": f"{SITE}/avatars/{short}.png",
+            "issueKey": key, "objectId": str(ISSUE_IDS[key]), "objectType": "issue", "timestamp": stamp,
+            "title": f"{name} {what.format(key=key)}" if "{key}" in what else f"{name} {what} {key}",
+            "description": detail, "type": kind}
 
 
 def key_of(path, query=None):
@@ -450,8 +581,9 @@ def main():
     for account, name, short, colour in PEOPLE:
         png(f"avatar_{short}.png", (48, 48), colour, True)
         answer(key_of(f"/avatars/{short}.png"), (f"avatar_{short}", "png"))
-        # The cards ask for avatars as PNG.
+        # The cards ask for avatars as PNG, the pick lists as a large PNG.
         answer(key_of(f"/avatars/{short}.png", {"format": "png"}), (f"avatar_{short}", "png"))
+        answer(key_of(f"/avatars/{short}.png", {"format": "png", "size": "xxxlarge"}), (f"avatar_{short}", "png"))
 
     # The icons of the issue types and priorities, as named and as the cards ask for them
     # (a PNG at the largest size).
@@ -565,10 +697,45 @@ def main():
         answer(key_of("/rest/api/2/mypermissions", {"permissions": permission_names, "projectId": project_id}),
                (f"mypermissions{suffix}", "json"))
         meta_project = dict(template_project, id=project_id, key=project_key, name=project_name,
-                            self=f"{SITE}/rest/api/2/project/{project_id}")
+                            self=f"{SITE}/rest/api/2/project/{project_id}",
+                            issuetypes=[dict(t, fields=meta_fields(project_key)) for t in template_project["issuetypes"]])
         write(f"createmeta{suffix}.json", dict(createmeta, projects=[meta_project]))
         answer(key_of("/rest/api/2/issue/createmeta", {"expand": "projects.issuetypes.fields", "projectIds": project_id}),
                (f"createmeta{suffix}", "json"))
+        # The same metadata in the paged form of today's sites, as a cloud site gives it: the
+        # project's issue types, then each one's fields (with "fieldId" and "key").
+        page = {"startAt": "0", "maxResults": "50"}
+        issue_types = [{k: v for k, v in t.items() if k != "fields"} for t in meta_project["issuetypes"]]
+        write(f"createmeta_{project_id}_issuetypes.json",
+              {"issueTypes": issue_types, "maxResults": 50, "startAt": 0, "total": len(issue_types)})
+        answer(key_of(f"/rest/api/2/issue/createmeta/{project_id}/issuetypes", page),
+               (f"createmeta_{project_id}_issuetypes", "json"))
+        for issue_type in meta_project["issuetypes"]:
+            fields = [dict(value, fieldId=key, key=key) for key, value in issue_type["fields"].items()]
+            name = f"createmeta_{project_id}_issuetype_{issue_type['id']}"
+            write(f"{name}.json", {"fields": fields, "maxResults": 50, "startAt": 0, "total": len(fields)})
+            answer(key_of(f"/rest/api/2/issue/createmeta/{project_id}/issuetypes/{issue_type['id']}", page),
+                   (name, "json"))
+
+    # The first suggestions the field editors ask for, with no text typed yet (a cloud site's
+    # user searches without text send two quotes): the people, the labels, the open sprints.
+    write("users.json", [user(short) for _, _, short, _ in PEOPLE])
+    user_searches = [key_of("/rest/api/2/user/search", {"query": ""}),
+                     key_of("/rest/api/1.0/users/picker",
+                            {"fieldName": "customfield_10014", "showAvatar": "true", "query": '""'})]
+    user_searches += [key_of("/rest/api/2/user/assignable/search", {"project": k, "query": '""'}) for k in PROJECTS]
+    user_searches += [key_of("/rest/api/2/user/assignable/search", {"issueKey": k, "query": '""'}) for k in ISSUE_IDS]
+    for search in user_searches:
+        answer(search, ("users", "json"))
+    labels = sorted({label for entry in ISSUES for label in entry[8]})
+    write("labels_suggest.json", {"token": "", "suggestions": [{"label": l, "html": f"<b></b>{l}"} for l in labels]})
+    answer(key_of("/rest/api/1.0/labels/suggest", {"query": ""}), ("labels_suggest", "json"))
+    write("sprint_picker.json", {"suggestions": [{"name": name, "id": sid, "stateKey": state.upper(), "boardName": "Zuvo Desktop Scrum"}
+                                                 for sid, name, state, _, _, _ in SPRINTS if state != "closed"],
+                                 "allMatches": []})
+    answer(key_of("/rest/greenhopper/1.0/sprint/picker",
+                  {"includeFutureSprints": "true", "includeHistoricSprints": "false", "projectId": ""}),
+           ("sprint_picker", "json"))
 
     # Every issue, on one page of the search; the server's offset paging ends on an empty page.
     issues = [issue_json(n, e) for n, e in enumerate(ISSUES, 1)]
@@ -603,6 +770,19 @@ def main():
         answer(key_of(f"/rest/api/2/issue/{issue_id}"), ("ok", "json"))
         answer(key_of(f"/rest/api/2/issue/{issue_id}/assignee"), ("ok", "json"))
         answer(key_of(f"/rest/api/2/issue/{key}/worklog"), ("worklog_added", "json"))
+
+    # The activity feed: a first page, then the same with newer events on later polls.
+    events = [event_json(n, e, 25 + n * 97) for n, e in enumerate(EVENTS)]
+    pages = [events]
+    for step, added in enumerate(LATER_EVENTS, start=1):
+        newer = [event_json(100 * step + n, e, -5 * (step * 2 + n)) for n, e in enumerate(added)]
+        pages.append(newer + pages[-1])
+    feed = []
+    for index, values in enumerate(pages, start=1):
+        write(f"events_{index}.json", {"startAt": 0, "maxResults": 50, "isLast": True, "values": values})
+        feed.append((f"events_{index}", "json"))
+    answer(key_of("/rest/mobile/events/3.0", {"startAt": "0"}), *feed)
+    answer(key_of("/rest/mobile/events/3.0/read/all"), ("ok", "json"))
 
     with open(os.path.join(HERE, "URLSessionMock.json"), "w", encoding="utf-8") as f:
         json.dump({"responses": table}, f, indent=1, ensure_ascii=False)

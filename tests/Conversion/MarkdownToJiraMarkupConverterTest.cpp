@@ -69,6 +69,9 @@ TEST(MarkdownToJiraMarkupConverter, JiraToMarkdown)
         {"quote marker inside a line", u"text bq. Some quote"_s, u"text bq. Some quote"_s},
         {"plain numbered text", u"1. step\n2. step"_s, u"1\\. step\n2\\. step"_s},
         {"linked image", u"[!shot.png!|https://x.org]"_s, u"[![Image](shot.png)](https://x.org)"_s},
+        {"quote after leading blanks", u"  bq. Some quote"_s, u"  > Some quote"_s},
+        {"quote after a tab", u"\tbq. Some quote"_s, u"\t> Some quote"_s},
+        {"markers inside a bold span", u"*some**text*"_s, u"*some**text*"_s},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
@@ -111,6 +114,9 @@ TEST(MarkdownToJiraMarkupConverter, MarkdownToJira)
         {"a number without a blank is text", u"3.5 percent"_s, u"3.5 percent"_s},
         {"escaped number", u"1\\. not a list"_s, u"1. not a list"_s},
         {"linked image", u"[![alt](pic.png)](https://x.org)"_s, u"[!pic.png!|https://x.org]"_s},
+        {"quote after leading blanks", u"  > Some quote"_s, u"  bq. Some quote"_s},
+        {"a quote line changes only itself", u"> q\nsee a > q"_s, u"bq. q\nsee a > q"_s},
+        {"markers inside an italic span", u"*some**text*"_s, u"*some**text*"_s},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
@@ -133,6 +139,8 @@ TEST(MarkdownToJiraMarkupConverter, JiraTextsSurviveAnEditAsMarkdown)
         u"bq. Quote"_s,
         u"text bq. Some quote"_s,
         u"bq. one\nand bq. two"_s,
+        u"  bq. Some quote"_s,
+        u"*some**text*"_s,
         u"[Guide|/wiki/guide]"_s,
         u"[Some text|]"_s,
         u"[|https://x.org]"_s,

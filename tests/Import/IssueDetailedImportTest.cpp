@@ -141,12 +141,15 @@ TEST_F(IssueDetailedImportTest, LabelsKeyMissingKeepsLabelsWhileFieldsMissingEmp
     EXPECT_EQ(count(QStringLiteral("Label")), 3);
 }
 
-// A server that cut a stored text inside a character sends half of a surrogate pair. The
-// label and the users named by such texts are found again by the next import.
-TEST_F(IssueDetailedImportTest, TextsCutInsideACharacterFindTheirObjectsOnTheNextImport)
+// A server that cut a stored text inside a character sends half of a surrogate pair; a text
+// pasted from some editors starts with U+FEFF. The labels and the users named by such texts
+// are found again by the next import, and the issue's own texts read back unchanged, so
+// that its next save does not fail as a conflict.
+TEST_F(IssueDetailedImportTest, OddTextsFindTheirObjectsAndStayUnchangedOnTheNextImport)
 {
     const char *answer = R"({"id": "7", "key": "L-7", "fields": {
-        "labels": ["cut\ud83d", "\udc00half", "whole"],
+        "summary": "\ufeffPasted summary", "description": "in the \ufeff middle",
+        "labels": ["cut\ud83d", "\udc00half", "whole", "\ufeffbom", "bom", "\ufeff"],
         "assignee": {"key": "ada\ud800", "name": "ada\ud800", "displayName": "Ada",
                      "avatarUrls": {"48x48": "https://a.example/1"}},
         "reporter": {"accountId": "5b10\udfff", "displayName": "Grace",
@@ -156,8 +159,9 @@ TEST_F(IssueDetailedImportTest, TextsCutInsideACharacterFindTheirObjectsOnTheNex
     save();
     const int labels = count(QStringLiteral("Label"));
     const int users = count(QStringLiteral("User"));
-    EXPECT_EQ(labels, 3);
+    EXPECT_EQ(labels, 6);
     EXPECT_EQ(users, 2);
+    const QString bom(QChar(0xFEFF));
 
     for (int sync = 0; sync < 2; ++sync) {
         SCOPED_TRACE(sync);
@@ -172,9 +176,12 @@ TEST_F(IssueDetailedImportTest, TextsCutInsideACharacterFindTheirObjectsOnTheNex
         save();
         EXPECT_EQ(count(QStringLiteral("Label")), labels);
         EXPECT_EQ(count(QStringLiteral("User")), users);
-        EXPECT_EQ(labelNames(issue),
-                  (QStringList{QStringLiteral("cut") + QChar(0xD83D), QStringLiteral("whole"),
-                               QString(QChar(0xDC00)) + QStringLiteral("half")}));
+        QStringList expected{QStringLiteral("cut") + QChar(0xD83D), QStringLiteral("whole"),
+                             QString(QChar(0xDC00)) + QStringLiteral("half"), bom + QStringLiteral("bom"),
+                             QStringLiteral("bom"), bom};
+        expected.sort();
+        EXPECT_EQ(labelNames(issue), expected);
+        EXPECT_EQ(issue->summary(), bom + QStringLiteral("Pasted summary"));
         ASSERT_TRUE(issue->assignee());
         EXPECT_EQ(issue->assignee()->userKey(), QStringLiteral("ada") + QChar(0xD800));
     }

@@ -112,21 +112,36 @@ TEST_F(CustomFieldTest, MetadataReadsEveryAttributeAndTheSecondReadingUpdatesInP
     EXPECT_EQ(count(QStringLiteral("CustomFieldOption")), 1);
 }
 
-TEST_F(CustomFieldTest, AFieldKeyCutInsideACharacterFindsItsFieldOnTheNextReading)
+// Keys as a server may send them: cut inside a character, or with a U+FEFF in front.
+TEST_F(CustomFieldTest, AnOddFieldKeyFindsItsFieldOnTheNextReading)
 {
-    const QJsonObject meta = json(R"({"customfield_1\ud800": {"name": "Cut", "schema": {"type": "string"}}})");
-    ASSERT_EQ(read(meta, true).size(), 1);
-    save();
-    const ObjectId projectId = project->objectID(), issueTypeId = issueType->objectID();
-    context().reset();
-    project = static_cast<Project *>(context().existingObject(projectId));
-    issueType = static_cast<IssueType *>(context().existingObject(issueTypeId));
-    ASSERT_TRUE(project && issueType);
-    const auto again = read(meta, true);
-    ASSERT_EQ(again.size(), 1);
-    EXPECT_EQ(again.first()->key(), QStringLiteral("customfield_1") + QChar(0xD800));
-    save();
-    EXPECT_EQ(count(QStringLiteral("CustomField")), 1);
+    const QList<std::pair<const char *, QString>> keys = {
+        {R"({"customfield_1\ud800": {"name": "Cut", "schema": {"type": "string"}}})",
+         QStringLiteral("customfield_1") + QChar(0xD800)},
+        {R"({"\ufeffcustomfield_2": {"name": "Marked", "schema": {"type": "string"}}})",
+         QChar(0xFEFF) + QStringLiteral("customfield_2")},
+        {R"({"\ufeff": {"name": "Only the mark", "schema": {"type": "string"}}})", QString(QChar(0xFEFF))},
+    };
+    for (const auto &[answer, key] : keys) {
+        SCOPED_TRACE(answer);
+        const QJsonObject meta = json(answer);
+        const int before = count(QStringLiteral("CustomField"));
+        for (bool editScreen : {false, true})
+            ASSERT_EQ(read(meta, !editScreen).size(), 1);
+        save();
+        const ObjectId projectId = project->objectID(), issueTypeId = issueType->objectID();
+        context().reset();
+        project = static_cast<Project *>(context().existingObject(projectId));
+        issueType = static_cast<IssueType *>(context().existingObject(issueTypeId));
+        ASSERT_TRUE(project && issueType);
+        for (bool editScreen : {false, true}) {
+            const auto again = read(meta, !editScreen);
+            ASSERT_EQ(again.size(), 1);
+            EXPECT_EQ(again.first()->key(), key);
+        }
+        save();
+        EXPECT_EQ(count(QStringLiteral("CustomField")), before + 2); // one per screen
+    }
 }
 
 TEST_F(CustomFieldTest, CreateAndEditScreensHaveTheirOwnObjects)

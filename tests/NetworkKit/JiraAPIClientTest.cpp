@@ -104,7 +104,7 @@ TEST_F(JiraAPIClientTest, everyOperationSendsItsRequest)
         {"addComment", [](auto &c, auto b) { c.addComment(9, s("x"), b); }, "POST", "/rest/api/2/issue/9/comment"},
         {"findAssignableUsersPerIssue", [](auto &c, auto b) { c.findAssignableUsers(s("AB-1"), b); }, "GET",
          "/rest/api/2/user/assignable/search?issueKey=AB-1&maxResults=1000"},
-        {"assignTo", [](auto &c, auto b) { c.assignTo(9, s("acc"), b); }, "PUT", "/rest/api/2/issue/9/assignee"},
+        {"assignTo", [](auto &c, auto b) { c.assignTo(9, s("acc"), s("anna"), b); }, "PUT", "/rest/api/2/issue/9/assignee"},
         {"rank", [](auto &c, auto b) { c.rank({9}, std::nullopt, s("AB-2"), 10019, b); }, "PUT",
          "/rest/agile/1.0/issue/rank"},
         {"addWatcher", [](auto &c, auto b) { c.addWatcher(s("AB-1"), s("anna"), b); }, "POST",
@@ -126,6 +126,10 @@ TEST_F(JiraAPIClientTest, everyOperationSendsItsRequest)
         {"createIssue", [](auto &c, auto b) { c.createIssue(QJsonObject{}, b); }, "POST", "/rest/api/2/issue"},
         {"createMeta", [](auto &c, auto b) { c.createMeta({2, 1}, b); }, "GET",
          "/rest/api/2/issue/createmeta?projectIds=1%2C2&expand=projects.issuetypes.fields"},
+        {"createMetaIssueTypes", [](auto &c, auto b) { c.createMetaIssueTypes(s("10001"), 50, b); }, "GET",
+         "/rest/api/2/issue/createmeta/10001/issuetypes?startAt=50&maxResults=50"},
+        {"createMetaIssueTypeFields", [](auto &c, auto b) { c.createMetaIssueTypeFields(s("10001"), s("3"), 0, b); },
+         "GET", "/rest/api/2/issue/createmeta/10001/issuetypes/3?startAt=0&maxResults=50"},
         {"fetchStatus", [](auto &c, auto b) { c.fetchStatus(b); }, "GET", "/rest/api/2/status"},
         {"moveToSprint", [](auto &c, auto b) { c.moveToSprint(5, {9}, b); }, "POST", "/rest/agile/1.0/sprint/5/issue"},
         {"moveToBoard", [](auto &c, auto b) { c.moveToBoard(4, {9}, b); }, "POST", "/rest/agile/1.0/board/4/issue"},
@@ -244,6 +248,48 @@ TEST_F(JiraAPIClientTest, autocompleteSendsCredentialsOnlyToTheSignedInSite)
     // The explicit default port is the same origin.
     client.autocomplete(QUrl(s("https://jira.example.com:443/x")), record());
     EXPECT_EQ(session->count(), 2);
+}
+
+// A server site reads the assignee's "name" (and unassigns the issue when it is missing), a
+// cloud site its "accountId": each gets the one it reads, and nothing goes out without it.
+TEST_F(JiraAPIClientTest, assignToSendsWhatTheSiteKindReads)
+{
+    struct Row
+    {
+        const char *name;
+        std::optional<AccountType> type;
+        std::optional<QString> accountId;
+        std::optional<QString> username;
+        std::optional<QJsonObject> body; // none: refused, nothing sent
+    };
+    const Row rows[] = {
+        {"server", AccountType::server, s("5b10ac8d82e05b22cc7d4ef5"), s("anna"), QJsonObject{{s("name"), s("anna")}}},
+        {"server without account id", AccountType::server, std::nullopt, s("anna"), QJsonObject{{s("name"), s("anna")}}},
+        {"cloud", AccountType::cloud, s("5b10ac8d82e05b22cc7d4ef5"), s("anna"),
+         QJsonObject{{s("accountId"), s("5b10ac8d82e05b22cc7d4ef5")}}},
+        {"cloud without name", AccountType::cloud, s("5b10ac8d82e05b22cc7d4ef5"), std::nullopt,
+         QJsonObject{{s("accountId"), s("5b10ac8d82e05b22cc7d4ef5")}}},
+        {"server without name", AccountType::server, s("5b10ac8d82e05b22cc7d4ef5"), std::nullopt, std::nullopt},
+        {"server with an empty name", AccountType::server, std::nullopt, s(""), std::nullopt},
+        {"cloud without account id", AccountType::cloud, std::nullopt, s("anna"), std::nullopt},
+    };
+    int sent = 0;
+    int answered = 0;
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        account->values.accountType = row.type;
+        client.assignTo(9, row.accountId, row.username, record());
+        ASSERT_TRUE(waitForDeliveries(++answered));
+        if (!row.body) {
+            EXPECT_EQ(session->count(), sent);
+            EXPECT_TRUE(deliveries.last().error.has_value());
+            continue;
+        }
+        ASSERT_EQ(session->count(), ++sent);
+        EXPECT_EQ(session->last().request.httpMethod, QByteArrayLiteral("PUT"));
+        EXPECT_EQ(session->last().request.url.path(), s("/rest/api/2/issue/9/assignee"));
+        EXPECT_EQ(lastBody(), *row.body);
+    }
 }
 
 TEST_F(JiraAPIClientTest, eventsAndSearchFollowTheAccountType)

@@ -86,8 +86,10 @@ std::vector<Row> catalogue()
          QJsonObject{{s("body"), s("Looks good")}}},
         {"assignableUsersPerIssue", R::AssignableUsersPerIssue{s("ABC-1")}, "GET", "/rest/api/2/user/assignable/search",
          Query{{s("issueKey"), s("ABC-1")}, {s("maxResults"), s("1000")}}, {}},
-        {"assignTo", R::AssignTo{10002, s("5b10a2844c20165700ede21g")}, "PUT", "/rest/api/2/issue/10002/assignee", {},
+        {"assignTo", R::AssignTo{10002, s("5b10a2844c20165700ede21g"), std::nullopt}, "PUT", "/rest/api/2/issue/10002/assignee", {},
          QJsonObject{{s("accountId"), s("5b10a2844c20165700ede21g")}}},
+        {"assignToByName", R::AssignTo{10002, std::nullopt, s("anna")}, "PUT", "/rest/api/2/issue/10002/assignee", {},
+         QJsonObject{{s("name"), s("anna")}}},
         {"addAttachment", R::AddAttachment{10002}, "POST", "/rest/api/2/issue/10002/attachments", none, {}},
         {"rankWithoutNeighbours", R::Rank{{3, 4}, std::nullopt, std::nullopt, 10019}, "PUT", "/rest/agile/1.0/issue/rank",
          {}, QJsonObject{{s("issues"), texts({"3", "4"})}, {s("rankCustomFieldId"), s("10019")}}},
@@ -121,6 +123,11 @@ std::vector<Row> catalogue()
          Query{{s("projectIds"), s("10,10,20,30")}, {s("expand"), s("projects.issuetypes.fields")}}, {}},
         {"createMetaWithoutIds", R::CreateMeta{{}}, "GET", "/rest/api/2/issue/createmeta",
          Query{{s("projectIds"), s("")}, {s("expand"), s("projects.issuetypes.fields")}}, {}},
+        {"createMetaIssueTypes", R::CreateMetaIssueTypes{s("10001"), 50}, "GET",
+         "/rest/api/2/issue/createmeta/10001/issuetypes", Query{{s("startAt"), s("50")}, {s("maxResults"), s("50")}}, {}},
+        {"createMetaIssueTypeFields", R::CreateMetaIssueTypeFields{s("ABC"), s("10002"), 0}, "GET",
+         "/rest/api/2/issue/createmeta/ABC/issuetypes/10002", Query{{s("startAt"), s("0")}, {s("maxResults"), s("50")}},
+         {}},
         {"createIssue", R::CreateIssue{fields}, "POST", "/rest/api/2/issue", {}, QJsonObject{{s("fields"), fields}}},
         {"createSprintWithoutGoal", R::CreateSprint{s("Sprint 1"), std::nullopt, s("a"), s("b"), 7}, "POST",
          "/rest/agile/1.0/sprint", {},
@@ -236,6 +243,9 @@ TEST(RequestTest, keysStayInsideTheirPathSegment)
     for (const char *bad : {"", ".", ".."}) {
         SCOPED_TRACE(bad);
         EXPECT_FALSE(Request(R::AddWatcher{s(bad), s("u")}).asURLRequest(s("https://"), s("jira.example.com")).ok());
+        EXPECT_FALSE(Request(R::CreateMetaIssueTypeFields{s("1"), s(bad), 0})
+                         .asURLRequest(s("https://"), s("jira.example.com"))
+                         .ok());
     }
 }
 

@@ -308,9 +308,14 @@ TEST_F(BoardSync, CreateMetaIsAskedOnlyForProjectsThatMayCreateIssues)
     run(FetchBoardPermissionsOperation::create(MainViewSyncOperation::permissions, client, boardId,
         workerContext(), recordInto(report, MainViewSyncOperation::permissions)));
     const qint64 firstAsked = client.calls(QStringLiteral("permissions")).first().arguments[0].toLongLong();
+    // A server before 8.4: the combined form.
+    client.answerJson(QStringLiteral("createMetaIssueTypes"), R"({"errorMessages":["Not found"]})", 404);
     client.answerJson(QStringLiteral("createMeta"), R"({"projects":[]})");
     run(FetchBoardProjectsCreateMetaOperation::create(MainViewSyncOperation::createMeta, client, boardId,
         workerContext(), recordInto(meta, MainViewSyncOperation::createMeta)));
+    const auto typeCalls = client.calls(QStringLiteral("createMetaIssueTypes"));
+    ASSERT_EQ(typeCalls.size(), 1);
+    EXPECT_EQ(typeCalls[0].arguments, (QStringList { QString::number(firstAsked), QStringLiteral("0") }));
     const auto metaCalls = client.calls(QStringLiteral("createMeta"));
     ASSERT_EQ(metaCalls.size(), 1);
     EXPECT_EQ(metaCalls[0].arguments, QStringList { QString::number(firstAsked) });

@@ -10,7 +10,7 @@ namespace {
 class FakeAccountManager final : public AccountManagerService
 {
 public:
-    Account *currentAccount() const override { return nullptr; }
+    Account *currentAccount() const override { return account; }
     CurrentAccountValues currentAccountValues() const override
     {
         QMutexLocker lock(&mutex);
@@ -21,6 +21,7 @@ public:
 
     mutable QMutex mutex;
     CurrentAccountValues values;
+    Account *account = nullptr;
 };
 
 QString describe(const QString &value)
@@ -84,6 +85,19 @@ void FakeJiraClient::setAccountType(std::optional<AccountType> type)
     auto *manager = static_cast<FakeAccountManager *>(m_accountManager.get());
     QMutexLocker lock(&manager->mutex);
     manager->values.accountType = type;
+}
+
+void FakeJiraClient::setSite(const QString &webProtocol, const std::optional<QString> &hostname)
+{
+    auto *manager = static_cast<FakeAccountManager *>(m_accountManager.get());
+    QMutexLocker lock(&manager->mutex);
+    manager->values.webProtocol = webProtocol;
+    manager->values.hostname = hostname;
+}
+
+void FakeJiraClient::setStoredAccount(Account *account)
+{
+    static_cast<FakeAccountManager *>(m_accountManager.get())->account = account;
 }
 
 std::shared_ptr<AccountManagerService> FakeJiraClient::accountManager() const
@@ -325,9 +339,10 @@ void FakeJiraClient::findAssignableUsers(const QString &issueKey, Completion com
         std::move(completionBlock));
 }
 
-void FakeJiraClient::assignTo(qint64 issueId, const QString &accountId, Completion completionBlock)
+void FakeJiraClient::assignTo(qint64 issueId, const std::optional<QString> &accountId,
+    const std::optional<QString> &username, Completion completionBlock)
 {
-    record(QStringLiteral("assignTo"), QStringList() << describe(issueId) << describe(accountId),
+    record(QStringLiteral("assignTo"), QStringList() << describe(issueId) << describe(accountId) << describe(username),
         std::move(completionBlock));
 }
 
@@ -406,6 +421,20 @@ void FakeJiraClient::createIssue(const QJsonObject &updatedFields, Completion co
 void FakeJiraClient::createMeta(const Ids &projectIds, Completion completionBlock)
 {
     record(QStringLiteral("createMeta"), QStringList() << describe(projectIds), std::move(completionBlock));
+}
+
+void FakeJiraClient::createMetaIssueTypes(const QString &projectIdOrKey, qint64 startAt, Completion completionBlock)
+{
+    record(QStringLiteral("createMetaIssueTypes"), QStringList() << describe(projectIdOrKey) << describe(startAt),
+        std::move(completionBlock));
+}
+
+void FakeJiraClient::createMetaIssueTypeFields(const QString &projectIdOrKey, const QString &issueTypeId,
+    qint64 startAt, Completion completionBlock)
+{
+    record(QStringLiteral("createMetaIssueTypeFields"),
+        QStringList() << describe(projectIdOrKey) << describe(issueTypeId) << describe(startAt),
+        std::move(completionBlock));
 }
 
 void FakeJiraClient::createSprint(const QString &name, const std::optional<QString> &goal,

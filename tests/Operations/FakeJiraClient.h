@@ -50,6 +50,10 @@ public:
     int heldCount() const;
 
     void setAccountType(std::optional<AccountType> type);
+    // The signed-in site ("https://", "jira.example.com"); none at first.
+    void setSite(const QString &webProtocol, const std::optional<QString> &hostname);
+    // The stored account the account manager answers as the current one (none at first).
+    void setStoredAccount(Account *account);
 
     std::shared_ptr<AccountManagerService> accountManager() const override;
     void currentUser(const std::optional<QString> &webProtocol, const std::optional<QString> &domain,
@@ -75,7 +79,8 @@ public:
     void flagIssues(const Ids &issueIds, bool flagged, Completion completionBlock) override;
     void addComment(qint64 issueId, const QString &comment, Completion completionBlock) override;
     void findAssignableUsers(const QString &issueKey, Completion completionBlock) override;
-    void assignTo(qint64 issueId, const QString &accountId, Completion completionBlock) override;
+    void assignTo(qint64 issueId, const std::optional<QString> &accountId, const std::optional<QString> &username,
+        Completion completionBlock) override;
     void addAttachment(qint64 issueId, const QList<QUrl> &fileURLs, Completion completionBlock) override;
     void rank(const Ids &issueIds, const std::optional<QString> &rankBeforeIssue,
         const std::optional<QString> &rankAfterIssue, qint64 rankCustomFieldId,
@@ -94,6 +99,9 @@ public:
     void issueTransitions(qint64 issueId, Completion completionBlock) override;
     void createIssue(const QJsonObject &updatedFields, Completion completionBlock) override;
     void createMeta(const Ids &projectIds, Completion completionBlock) override;
+    void createMetaIssueTypes(const QString &projectIdOrKey, qint64 startAt, Completion completionBlock) override;
+    void createMetaIssueTypeFields(const QString &projectIdOrKey, const QString &issueTypeId, qint64 startAt,
+        Completion completionBlock) override;
     void createSprint(const QString &name, const std::optional<QString> &goal, const QDateTime &startDate,
         const QDateTime &endDate, qint64 boardId, Completion completionBlock) override;
     void moveToSprint(qint64 sprintId, const Ids &issueIds, Completion completionBlock) override;

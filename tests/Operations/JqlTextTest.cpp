@@ -89,6 +89,28 @@ TEST_F(SinceDate, WritesLocalMinutesWithAsciiDigitsWhateverTheLocale)
     EXPECT_EQ(JqlText::sinceDate(736000000), QStringLiteral("2024-04-28 14:26"));
 }
 
+// The minute a since-date names starts at or before the instant, never after it.
+TEST_F(SinceDate, RoundsDownToItsMinute)
+{
+    useZone("UTC");
+    const struct
+    {
+        double seconds;
+        const char *written;
+    } rows[] = {
+        { -0.0004, "2000-12-31 23:59" },
+        { -0.0000001, "2000-12-31 23:59" },
+        { 0.0, "2001-01-01 00:00" },
+        { 0.0004, "2001-01-01 00:00" },
+        { 59.9996, "2001-01-01 00:00" },
+        { 60.0, "2001-01-01 00:01" },
+        { -60.0004, "2000-12-31 23:58" },
+        { 736000019.9999, "2024-04-28 12:26" },
+    };
+    for (const auto &row : rows)
+        EXPECT_EQ(JqlText::sinceDate(row.seconds).value_or(QString()).toStdString(), row.written) << row.seconds;
+}
+
 TEST_F(SinceDate, ValuesThatAreNoDateGiveNothing)
 {
     useZone("UTC");

@@ -138,6 +138,11 @@ TEST_F(ProjectFetch, CreateMetaIsAskedForTheProjectWhenItMayCreateIssues)
 
     client.answerJson(QStringLiteral("permissions"), permissionsAnswer("CREATE_ISSUES", true));
     ASSERT_FALSE(fetchPermissions(projectId).error.has_value());
+    // A server before 8.4 knows only the combined form.
+    const auto oldServer = [this] {
+        client.answerJson(QStringLiteral("createMetaIssueTypes"), R"({"errorMessages":["Not found"]})", 404);
+    };
+    oldServer();
     client.answerJson(QStringLiteral("createMeta"), fixture(QStringLiteral("../model/createmeta.json")));
     EXPECT_FALSE(fetchCreateMeta(projectId).error.has_value());
     const auto calls = client.calls(QStringLiteral("createMeta"));
@@ -147,10 +152,12 @@ TEST_F(ProjectFetch, CreateMetaIsAskedForTheProjectWhenItMayCreateIssues)
     EXPECT_EQ(issueTypesOf(otherId), 0);
 
     // An answer that names no project is an error and keeps what was stored.
+    oldServer();
     client.answerJson(QStringLiteral("createMeta"), R"({"projects":[]})");
     const StepReport empty = fetchCreateMeta(projectId);
     ASSERT_TRUE(empty.error.has_value());
     EXPECT_TRUE(empty.error->isCustom());
+    oldServer();
     client.answerJson(QStringLiteral("createMeta"), R"({"projects":{}})");
     EXPECT_EQ(fetchCreateMeta(projectId).error->kind(), ZuvoDataKitError::Kind::Serialization);
     EXPECT_EQ(issueTypesOf(projectId), 2);

@@ -265,9 +265,10 @@ TEST_F(ObjectGraph, InversesNotReadYetComeWithTheUnsavedChanges)
     auto *t3 = Ticket::insertNew(view());
     t3->setKey(QStringLiteral("T3"));
     t3->addToTags(red);
-    t1->removeFromTags(red); // t1's own tags are read (one tag), red's tickets are not
+    t1->removeFromTags(red); // the pair is looked up; neither t1's tags nor red's tickets are read
     for (const QString &read : std::as_const(reads)) {
-        EXPECT_FALSE(read.contains(QStringLiteral("\"owner\"=")) || read.contains(QStringLiteral("\"src\"=")))
+        EXPECT_FALSE(read.contains(QStringLiteral("\"owner\"=")) || read.contains(QStringLiteral("j.\"src\"="))
+                     || read.contains(QStringLiteral("j.\"dst\"=")))
             << "read a set that was not asked for: " << qPrintable(read);
     }
     sqlite3_trace_v2(view().databaseHandle(), 0, nullptr, nullptr);
@@ -295,6 +296,73 @@ TEST_F(ObjectGraph, InversesNotReadYetComeWithTheUnsavedChanges)
     red = all<Tag>(view()).value(0);
     ASSERT_TRUE(ann && bob && red);
     expect("reopened");
+}
+
+// A large set that is not read yet (an owner's tickets, a tag's tickets) stays unread when
+// a member leaves it or joins it, and a removal of what is not in it changes nothing.
+TEST_F(ObjectGraph, ChangesToASetNotReadYetDoNotReadIt)
+{
+    {
+        auto *ann = Person::insertNew(view());
+        ann->setDisplayName(QStringLiteral("Ann"));
+        Person::insertNew(view())->setDisplayName(QStringLiteral("Bob"));
+        auto *red = Tag::insertNew(view());
+        for (int i = 0; i < 50; ++i) {
+            auto *t = Ticket::insertNew(view());
+            t->setId(i);
+            t->setOwner(ann);
+            t->addToTags(red);
+        }
+        save(view());
+    }
+    open();
+    const auto people = all<Person>(view(), {{QStringLiteral("displayName")}});
+    ASSERT_EQ(people.size(), 2);
+    Person *ann = people[0], *bob = people[1];
+    Tag *red = all<Tag>(view()).value(0);
+    const auto tickets = all<Ticket>(view(), {{QStringLiteral("id")}});
+    ASSERT_TRUE(red && tickets.size() == 50);
+
+    QStringList reads;
+    sqlite3_trace_v2(
+        view().databaseHandle(), SQLITE_TRACE_STMT,
+        [](unsigned, void *list, void *, void *text) {
+            static_cast<QStringList *>(list)->append(QString::fromUtf8(static_cast<const char *>(text)));
+            return 0;
+        },
+        &reads);
+    ann->removeFromTickets(tickets[0]);
+    red->removeFromTickets(tickets[1]);
+    auto *added = Ticket::insertNew(view());
+    added->setId(50);
+    red->addToTickets(added);
+    red->addToTickets(tickets[2]); // a member already
+    bob->removeFromTickets(tickets[3]); // not his
+    tickets[4]->removeFromTags(red);
+    red->removeFromTickets(tickets[4]); // gone already
+    sqlite3_trace_v2(view().databaseHandle(), 0, nullptr, nullptr);
+    for (const QString &read : std::as_const(reads))
+        EXPECT_FALSE(read.contains(QStringLiteral("\"owner\"=")) || read.contains(QStringLiteral("j.\"src\"="))
+                     || read.contains(QStringLiteral("j.\"dst\"=")))
+            << "read a set: " << qPrintable(read);
+    EXPECT_FALSE(bob->hasChanges());
+    EXPECT_EQ(tickets[3]->owner(), ann);
+    EXPECT_FALSE(tickets[2]->hasChanges());
+
+    auto expect = [](Person *ann, Tag *red, const char *when) {
+        SCOPED_TRACE(when);
+        EXPECT_EQ(ann->tickets().size(), 49);
+        EXPECT_EQ(red->tickets().size(), 49); // 50 less two plus one
+    };
+    expect(ann, red, "before the save");
+    EXPECT_EQ(tickets[0]->owner(), nullptr);
+    EXPECT_FALSE(tickets[1]->tags().contains(red));
+    save(view());
+    open();
+    Person *reread = all<Person>(view(), {{QStringLiteral("displayName")}}).value(0);
+    Tag *rereadTag = all<Tag>(view()).value(0);
+    ASSERT_TRUE(reread && rereadTag);
+    expect(reread, rereadTag, "reopened");
 }
 
 TEST_F(ObjectGraph, DeleteNullifiesEverySideBeforeAndAfterSave)
@@ -469,12 +537,44 @@ TEST_F(ObjectGraph, SettingTheSameValueIsNoChange)
 {
     auto *t = Ticket::insertNew(view());
     t->setSummary(QStringLiteral("x"));
+    auto *ann = Person::insertNew(view());
+    t->setOwner(ann);
+    auto *note = TicketNote::insertNew(view());
+    t->setNote(note);
     save(view());
     t->setSummary(QStringLiteral("x"));
     EXPECT_FALSE(view().hasChanges());
+    // Set to another value and back, as an import that clears and then reads again does.
+    t->setSummary(QStringLiteral("y"));
+    t->setSummary(QStringLiteral("x"));
+    t->setOwner(nullptr);
+    t->setOwner(ann);
+    t->setNote(nullptr);
+    t->setNote(note);
+    EXPECT_FALSE(t->hasChanges()) << qPrintable(t->changedKeys().join(QLatin1Char(' ')));
+    EXPECT_FALSE(note->hasChanges()) << qPrintable(note->changedKeys().join(QLatin1Char(' ')));
+    EXPECT_EQ(ann->tickets(), QSet<Ticket *>{t});
+    QList<SaveNotification> saves;
+    QObject::connect(&view(), &ManagedObjectContext::didSave, [&](const SaveNotification &n) { saves.append(n); });
+    save(view());
+    for (const SaveNotification &n : std::as_const(saves))
+        EXPECT_FALSE(n.updated.contains(t) || n.updated.contains(note));
     t->setValueForKey(QStringLiteral("level"), 3);
     EXPECT_EQ(t->level(), 3);
     EXPECT_TRUE(t->isUpdated());
+    // Another target and back to none, for an object that had none.
+    auto *bob = Person::insertNew(view());
+    save(view());
+    auto *plain = Ticket::insertNew(view());
+    save(view());
+    plain->setOwner(bob);
+    plain->setOwner(nullptr);
+    EXPECT_FALSE(plain->hasChanges());
+    // A new object's owner is a change, whatever it was before.
+    auto *fresh = Ticket::insertNew(view());
+    fresh->setOwner(bob);
+    fresh->setOwner(nullptr);
+    EXPECT_TRUE(fresh->isInserted());
 }
 
 TEST_F(ObjectGraph, ResetForgetsEverything)

@@ -238,6 +238,25 @@ protected:
         Ticket::insertNew(*c.viewContext())->setKey(QStringLiteral("K-1"));
         ASSERT_TRUE(c.viewContext()->save().ok());
     }
+    // A store of the test model as a program killed after a commit leaves it: the commit
+    // (a second ticket) still in the log beside the store file.
+    static void makeKilledStore(const QString &path)
+    {
+        makeStore(path);
+        sqlite3 *db = nullptr;
+        ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db, "PRAGMA wal_autocheckpoint=0; INSERT INTO Ticket (Z_PK, key) VALUES (100, 'K-2')",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        const QStringList files = {path, path + QStringLiteral("-wal"), path + QStringLiteral("-shm")};
+        for (const QString &file : files)
+            ASSERT_TRUE(QFile::copy(file, file + QStringLiteral(".kept")));
+        sqlite3_close(db); // checkpoints the log and removes it; the copies stand for the kill
+        for (const QString &file : files) {
+            QFile::remove(file);
+            ASSERT_TRUE(QFile::rename(file + QStringLiteral(".kept"), file));
+        }
+    }
     static QStringList companions(const QString &path)
     {
         QStringList found;
@@ -248,9 +267,9 @@ protected:
     }
 };
 
-// Only no file, an empty one or a store of the model opens. Every other file is refused
-// before anything is written: it stays byte for byte as it was, and nothing is made
-// beside it.
+// Only no file, an empty one or a store of the model opens, also one whose program was
+// killed (its last commits in the log beside it). Every other file is refused before
+// anything is written: it stays byte for byte as it was, and nothing is made beside it.
 TEST_F(StoreFiles, OnlyNoFileAnEmptyOneOrAStoreOfTheModelOpens)
 {
     using Code = PersistenceError::Code;
@@ -260,6 +279,7 @@ TEST_F(StoreFiles, OnlyNoFileAnEmptyOneOrAStoreOfTheModelOpens)
         std::function<void(const QString &)> make;
         std::optional<Code> refusal; // none: it opens
         int tickets = 0;             // what an opened store holds
+        const char *says = "";       // what the refusal says
     };
     const QList<Case> cases = {
         {"none", [](const QString &) {}, std::nullopt},
@@ -293,7 +313,14 @@ TEST_F(StoreFiles, OnlyNoFileAnEmptyOneOrAStoreOfTheModelOpens)
              makeStore(p);
              QFile::resize(p, QFileInfo(p).size() / 2);
          },
-         Code::Corrupt},
+         Code::Corrupt, 0, "cut short"},
+        {"ours killed after a commit", [](const QString &p) { makeKilledStore(p); }, std::nullopt, 2},
+        {"ours killed, then cut short",
+         [](const QString &p) {
+             makeKilledStore(p);
+             QFile::resize(p, QFileInfo(p).size() / 2);
+         },
+         Code::Corrupt, 0, "cut short"},
         {"ours cut inside the header",
          [](const QString &p) {
              makeStore(p);
@@ -315,7 +342,8 @@ TEST_F(StoreFiles, OnlyNoFileAnEmptyOneOrAStoreOfTheModelOpens)
         c.make(path);
         const bool existed = QFile::exists(path);
         const QByteArray before = read(path);
-        ASSERT_TRUE(companions(path).isEmpty());
+        const QByteArray logBefore = read(path + QStringLiteral("-wal"));
+        const QStringList besideBefore = companions(path);
 
         PersistentContainer container(shopModel(), path);
         auto loaded = container.load();
@@ -331,10 +359,12 @@ TEST_F(StoreFiles, OnlyNoFileAnEmptyOneOrAStoreOfTheModelOpens)
         ASSERT_FALSE(loaded.ok());
         EXPECT_EQ(loaded.error().code, *c.refusal) << qPrintable(loaded.error().message);
         EXPECT_FALSE(loaded.error().message.isEmpty());
+        EXPECT_TRUE(loaded.error().message.contains(QLatin1String(c.says))) << qPrintable(loaded.error().message);
         EXPECT_FALSE(container.isLoaded());
         EXPECT_EQ(QFile::exists(path), existed);
         EXPECT_EQ(read(path), before) << "a refused file is left as it was";
-        EXPECT_TRUE(companions(path).isEmpty()) << qPrintable(companions(path).join(QLatin1Char(' ')));
+        EXPECT_EQ(read(path + QStringLiteral("-wal")), logBefore) << "and so is its log";
+        EXPECT_EQ(companions(path), besideBefore) << qPrintable(companions(path).join(QLatin1Char(' ')));
     }
 }
 

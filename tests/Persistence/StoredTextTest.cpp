@@ -1,6 +1,8 @@
 // Texts read back from the store exactly as they were set, also those with a UTF-16
-// surrogate without its partner (a server cut a stored text inside a character), and a
-// fetch by such a text finds the object again, and no other.
+// surrogate without its partner (a server cut a stored text inside a character) or with a
+// U+FEFF (pasted from an editor that marks its files; a UTF-8 decoder takes one at the
+// start for a byte-order mark), and a fetch by such a text finds the object again, and no
+// other.
 #include "StoreFixture.h"
 
 namespace {
@@ -12,8 +14,9 @@ QString cut(const char *before, char16_t surrogate, const char *after = "")
     return QString::fromUtf8(before) + QChar(surrogate) + QString::fromUtf8(after);
 }
 
-TEST_F(StoredTexts, TextsWithAnUnpairedSurrogateReadBackAndAreFoundAsTheyWere)
+TEST_F(StoredTexts, TextsWithAnUnpairedSurrogateOrAByteOrderMarkReadBackAndAreFoundAsTheyWere)
 {
+    const QString bom(QChar(0xFEFF));
     const QStringList texts = {
         cut("a", 0xD800, "b"),
         cut("x", 0xDC00),
@@ -23,6 +26,12 @@ TEST_F(StoredTexts, TextsWithAnUnpairedSurrogateReadBackAndAreFoundAsTheyWere)
         QStringLiteral("a?b"), // what the first one used to become
         QStringLiteral("a\uFFFDb"),
         QString::fromUtf8("\xED\x95\x9C\xEA\xB5\xAD\xEC\x96\xB4"), // Hangul: UTF-8 with the byte ED
+        bom + QStringLiteral("bom"),
+        QStringLiteral("bo") + bom + QStringLiteral("m"),
+        bom,
+        bom + bom + QStringLiteral("bom"),
+        QStringLiteral("bom"), // what the first one used to become
+        cut("a", 0xD800) + bom + QStringLiteral("b"), // after a surrogate, where the decoding starts again
     };
     for (const QString &text : texts)
         Ticket::insertNew(view())->setKey(text);
@@ -97,6 +106,25 @@ TEST_F(StoredTexts, EveryTextOfOneSaveReadsBackAsItWas)
     FetchRequest byFolded(Ticket::entityName());
     byFolded.setPredicate(Predicate::fromFormat(QStringLiteral("summary ==[cd] %@"), {QStringLiteral("SUMMARY 40 U\u4E2D ")}));
     EXPECT_EQ(view().count(byFolded).valueOr(-1), 1);
+}
+
+// A comparison that folds a stored text in SQL sees the text as it was: with its U+FEFF.
+TEST_F(StoredTexts, AFoldedComparisonKeepsAByteOrderMark)
+{
+    const QString bom(QChar(0xFEFF));
+    Tag::insertNew(view())->setName(bom + QStringLiteral("\u00C4rger"));
+    Tag::insertNew(view())->setName(QStringLiteral("\u00C4rger"));
+    save(view());
+    open();
+    auto matching = [this](const char *format, const QString &text) {
+        FetchRequest request(Tag::entityName());
+        request.setPredicate(Predicate::fromFormat(QString::fromLatin1(format), {text}));
+        return view().count(request).valueOr(-1);
+    };
+    EXPECT_EQ(matching("name ==[cd] %@", bom + QStringLiteral("arger")), 1);
+    EXPECT_EQ(matching("name ==[cd] %@", QStringLiteral("arger")), 1);
+    EXPECT_EQ(matching("name BEGINSWITH[cd] %@", bom), 1);
+    EXPECT_EQ(matching("name CONTAINS[cd] %@", QStringLiteral("ARGER")), 2);
 }
 
 } // namespace

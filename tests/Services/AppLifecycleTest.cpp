@@ -182,7 +182,7 @@ protected:
                                                    std::make_shared<URLSessionMock>(URLSessionMock::ResponseTable{}));
         };
         if (withEventsNotifier)
-            dependencies.makeEventsNotifier = [](JiraAPIClientProtocol &) {
+            dependencies.makeEventsNotifier = [](std::shared_ptr<JiraAPIClientProtocol>) {
                 launchLog.append(u"events notifier built"_s);
                 return std::make_shared<FakeEventsNotifier>();
             };

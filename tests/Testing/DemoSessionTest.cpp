@@ -24,10 +24,11 @@ QJsonObject demoFile(const QString &name)
 }
 
 // The demo that the run script starts answers signing in, the sidebar, the full
-// synchronisation of both boards and of both projects, the site's statuses, epics and
+// synchronisation of both boards and of both projects (the create metadata in both forms), the site's statuses, epics and
 // version, the avatars, icons and attachments the issues name (the avatars and icons also
 // in the form the board's cards ask for them), and the writes of the screens
-// (transitions, ranks, comments, edits, assignments, work logs) for every issue. Every key is
+// (transitions, ranks, comments, edits, assignments, work logs) for every issue, and the first
+// suggestions of the field editors (people, labels, sprints). Every key is
 // a request of the catalogue (or an image address of the answers), and every body is there.
 TEST(DemoSessionTest, AnswersTheDemoRequestsFromItsOwnFolder)
 {
@@ -42,14 +43,20 @@ TEST(DemoSessionTest, AnswersTheDemoRequestsFromItsOwnFolder)
         Request(Request::CloudSearch{QStringLiteral("project = 10001"), {}}),
         Request(Request::Search{0, QStringLiteral("project = 10001")}),
         Request(Request::Rank{{20004}, QStringLiteral("20005"), std::nullopt, 10002}),
+        Request(Request::Events{0}), Request(Request::EventsAllRead{}),
     };
     for (qint64 board : {1, 2}) {
         requests += {Request(Request::BoardConfiguration{board}), Request(Request::BoardProjects{board, 0}),
                      Request(Request::BoardEpics{board, 0}), Request(Request::BoardSprints{board, 0}),
                      Request(Request::BoardIssues{board}), Request(Request::BoardBacklog{board})};
     }
-    for (qint64 project : {10001, 10002})
-        requests += {Request(Request::Permissions{project, std::nullopt}), Request(Request::CreateMeta{{project}})};
+    for (qint64 project : {10001, 10002}) {
+        const QString id = QString::number(project);
+        requests += {Request(Request::Permissions{project, std::nullopt}), Request(Request::CreateMeta{{project}}),
+                     Request(Request::CreateMetaIssueTypes{id, 0}),
+                     Request(Request::CreateMetaIssueTypeFields{id, QStringLiteral("3"), 0}),
+                     Request(Request::CreateMetaIssueTypeFields{id, QStringLiteral("5"), 0})};
+    }
     QStringList expectedKeys;
     const QJsonArray issues = demoFile(QStringLiteral("search.json")).value(QStringLiteral("issues")).toArray();
     EXPECT_GE(issues.size(), 40);
@@ -59,7 +66,7 @@ TEST(DemoSessionTest, AnswersTheDemoRequestsFromItsOwnFolder)
         const QString key = issue.value(QStringLiteral("key")).toString();
         requests += {Request(Request::IssueTransitions{id}), Request(Request::TransitionIssue{id, 11}),
                      Request(Request::AddComment{id, QStringLiteral("Fine.")}), Request(Request::UpdateIssue{id, {}}),
-                     Request(Request::AssignTo{id, QStringLiteral("5d1a0000demo")}),
+                     Request(Request::AssignTo{id, QStringLiteral("5d1a0000demo"), std::nullopt}),
                      Request(Request::AddWorklog{key, std::nullopt, QStringLiteral("2026-12-01T10:00:00.000+0100"),
                                                  QStringLiteral("1h"), std::nullopt})};
         // The images the answers point at.
@@ -85,6 +92,19 @@ TEST(DemoSessionTest, AnswersTheDemoRequestsFromItsOwnFolder)
     }
     for (const Request &request : requests)
         expectedKeys.append(URLSessionMock::requestKey(request));
+    // The first suggestions of the field editors, as the fields' metadata names them.
+    const QString site = QStringLiteral("https://demo.zuvo.invalid");
+    QStringList suggestions { QStringLiteral("/rest/api/2/user/search?query="),
+        QStringLiteral("/rest/api/1.0/users/picker?fieldName=customfield_10014&showAvatar=true&query=%22%22"),
+        QStringLiteral("/rest/api/1.0/labels/suggest?query="),
+        QStringLiteral("/rest/greenhopper/1.0/sprint/picker?includeFutureSprints=true&includeHistoricSprints=false&projectId="),
+        QStringLiteral("/rest/api/2/user/assignable/search?project=ZUV&query=%22%22"),
+        QStringLiteral("/rest/api/2/user/assignable/search?project=SUP&query=%22%22") };
+    for (const QJsonValue &value : issues)
+        suggestions.append(QStringLiteral("/rest/api/2/user/assignable/search?issueKey=%1&query=%22%22")
+                               .arg(value.toObject().value(QStringLiteral("key")).toString()));
+    for (const QString &address : std::as_const(suggestions))
+        expectedKeys.append(URLSessionMock::requestKey(URLRequest(QUrl(site + address, QUrl::StrictMode))));
     expectedKeys.removeDuplicates();
     const auto table = session->responses();
     QStringList keys = table.keys();

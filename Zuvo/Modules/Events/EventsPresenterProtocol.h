@@ -2,6 +2,8 @@
 
 #include "Accounts/AccountType.h"
 
+#include <QString>
+
 #include <memory>
 #include <optional>
 
@@ -20,6 +22,9 @@ public:
     virtual void setAccountType(std::optional<AccountType> type) = 0;
     // Counts the unread events and reports the count to the delegate.
     virtual void updateUnreadCount() = 0;
+    // Selects the event of a cloud id, or of a server feed id, and opens it; nothing when no
+    // event has it.
     virtual void selectEvent(qint64 eventId) = 0;
+    virtual void selectEvent(const QString &idURN) = 0;
     virtual void clearSelection() = 0;
 };

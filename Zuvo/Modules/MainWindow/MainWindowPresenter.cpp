@@ -925,8 +925,12 @@ void MainWindowPresenter::userNotificationCenterDidActivate(const QString &notif
         controller->showEventsPanel();
     UserNotificationCenter::defaultCenter().removeDeliveredNotification(notificationId);
     const QVariant id = userInfo.value(QStringLiteral("id"));
+    const QVariant idURN = userInfo.value(QStringLiteral("idURN"));
+    // A cloud event by its number, a server event by its feed id.
     if (id.typeId() == QMetaType::LongLong && m_events)
         m_events->selectEvent(id.toLongLong());
+    else if (idURN.typeId() == QMetaType::QString && m_events)
+        m_events->selectEvent(idURN.toString());
 }
 
 void MainWindowPresenter::hasToggledAutoSync()

@@ -1,5 +1,7 @@
 #include "Modules/MainWindow/MainWindowToolbarItem.h"
 
+#include "Services/ApplicationBadge.h"
+
 namespace MainWindowToolbarItems {
 
 QString rawValue(MainWindowToolbarItem item)
@@ -57,11 +59,7 @@ QList<QString> allowedItemIdentifiers()
 
 QString badgeText(qint64 unreadCount)
 {
-    if (unreadCount < 1)
-        return QString();
-    if (unreadCount > 9)
-        return QStringLiteral("9+");
-    return QString::number(unreadCount);
+    return ApplicationBadge::badgeText(unreadCount);
 }
 
 } // namespace MainWindowToolbarItems

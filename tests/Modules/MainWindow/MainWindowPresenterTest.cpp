@@ -539,6 +539,12 @@ TEST_F(MainWindowPresenterTest, NotificationClicksGoToTheLatestWindowStillOpen)
     mark = log->size();
     center.activate(QStringLiteral("n3"), { { QStringLiteral("id"), QStringLiteral("8") } });
     EXPECT_EQ(callsSince(mark), QStringList { QStringLiteral("showEventsPanel") }) << "an id that is no integer";
+
+    mark = log->size();
+    center.activate(QStringLiteral("n4"), { { QStringLiteral("idURN"), QStringLiteral("urn:uuid:1") } });
+    EXPECT_EQ(callsSince(mark),
+        (QStringList { QStringLiteral("showEventsPanel"), QStringLiteral("events selectEvent urn:uuid:1") }))
+        << "a server event by its feed id";
 }
 
 TEST_F(MainWindowPresenterTest, SignInAgainEndsTheSheetAndConfiguresTheWindow)

@@ -8,7 +8,15 @@
 #include "Modules/MainWindow/MainWindowPresenter.h"
 #include "Modules/MainWindow/MainWindowToolbarItem.h"
 #include "Modules/MainWindow/Views/MainWindowController.h"
+#include "Modules/MainWindow/Views/MainWindowTabGroup.h"
 #include "Modules/MainWindow/Views/MainWindowWireframe.h"
+#include "Model/Event.h"
+#include "Modules/Events/EventsPresenter.h"
+#include "Modules/Events/Views/EventsView.h"
+#include "Modules/Events/Views/EventsViewController.h"
+#include "Modules/EventsNotifier/EventsNotifierInteractor.h"
+#include "Modules/EventsNotifier/EventsNotifierWireframe.h"
+#include "UI/BadgeButton.h"
 #include "NetworkKit/JiraAPIClient.h"
 #include "Persistence/FetchRequest.h"
 #include "Persistence/ManagedObjectContext.h"
@@ -17,7 +25,10 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QLabel>
+#include <QListView>
 #include <QMainWindow>
+#include <QTabBar>
 #include <QStyleFactory>
 #include <QTemporaryDir>
 #include <QTest>
@@ -82,6 +93,64 @@ TEST_P(MainWindowScreenshotTest, TheDemoSiteInTheMainWindow)
     QTest::qWait(300);
     EXPECT_EQ(presenter->currentIssueDetailPresenter()->issue(), issue);
     save(window->grab().toImage(), "board");
+}
+
+// The activity pane with the demo site's events (read and unread) beside the board, and a
+// second tab that shows the other board.
+TEST_P(MainWindowScreenshotTest, TheActivityPaneAndTwoTabs)
+{
+    const std::shared_ptr<JiraAPIClient> client = demoSiteClient();
+    m_wireframe = std::make_shared<MainWindowWireframe>(client, nullptr);
+    MainWindowController *controller = m_wireframe->createMainWindow(nullptr);
+    QMainWindow *window = controller->window();
+    window->resize(1500, 860);
+    controller->showWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+
+    // The events notifier reads the site's activity into the store.
+    EventsNotifierPresenter::Services quiet = EventsNotifierPresenter::defaultServices();
+    quiet.deliver = [](const UserNotification &) { };
+    const auto notifier = EventsNotifierWireframe::createModule(client, quiet);
+    notifier->synchronize();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !notifier->interactor()->isPolling(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Event::findAll(*m_stack->mainManagedObjectContext()).valueOr({}).size() >= 30; }, 5000));
+
+    Board *scrum = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (scrum = stored<Board>(QStringLiteral("id == %@"), { 1 })); }, 10000));
+    MainWindowPresenter *presenter = controller->presenter().get();
+    presenter->sidebarDidSelectBoard(scrum, false);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return presenter->mainViewPresenter()->viewMode() == MainViewViewMode::kanban(scrum); }, 20000));
+    controller->showEventsPanel();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return controller->isEventsPanelVisible(); }, 3000));
+    auto *events = qobject_cast<EventsViewController *>(presenter->eventsPresenter()->viewController());
+    ASSERT_TRUE(events);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return events->rootView()->tableView()->model()->rowCount() >= 30; }, 5000));
+    EXPECT_EQ(events->rootView()->unreadTextField()->text(), QStringLiteral("6 unread"));
+    auto *badge = qobject_cast<BadgeButton *>(controller->toolbarItemControl(MainWindowToolbarItem::events));
+    ASSERT_TRUE(badge);
+    EXPECT_EQ(badge->badgeValue(), QStringLiteral("6"));
+
+    // A click on the second event opens its issue and reads it.
+    QListView *list = events->rootView()->tableView();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(1, 0)).center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return controller->isIssueDetailVisible(); }, 3000));
+    EXPECT_EQ(badge->badgeValue(), QStringLiteral("5"));
+    QTest::qWait(300);
+    save(window->grab().toImage(), "activity");
+
+    // A second tab shows the other board.
+    controller->newWindowForTab();
+    MainWindowTabGroup *group = MainWindowTabGroup::of(window);
+    ASSERT_TRUE(group);
+    MainWindowController *second = MainWindowController::controllerOf(group->currentTab());
+    ASSERT_TRUE(second && second != controller);
+    Board *kanban = stored<Board>(QStringLiteral("id == %@"), { 2 });
+    ASSERT_TRUE(kanban);
+    second->presenter()->sidebarDidSelectBoard(kanban, false);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return second->presenter()->mainViewPresenter()->viewMode() == MainViewViewMode::kanban(kanban); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return group->tabBar()->tabText(1) == kanban->name(); }, 3000));
+    QTest::qWait(300);
+    save(group->grab().toImage(), "tabs");
 }
 
 INSTANTIATE_TEST_SUITE_P(LightAndDark, MainWindowScreenshotTest, ::testing::Values(false, true),

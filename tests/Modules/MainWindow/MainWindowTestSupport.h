@@ -285,6 +285,7 @@ public:
     }
     void updateUnreadCount() override { m_log->append(QStringLiteral("events updateUnreadCount")); }
     void selectEvent(qint64 id) override { m_log->append(QStringLiteral("events selectEvent %1").arg(id)); }
+    void selectEvent(const QString &idURN) override { m_log->append(QStringLiteral("events selectEvent ") + idURN); }
     void clearSelection() override { m_log->append(QStringLiteral("events clearSelection")); }
 
     QObject view;

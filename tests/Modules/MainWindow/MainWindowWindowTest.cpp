@@ -6,7 +6,9 @@
 #include "Modules/MainWindow/MainWindowToolbarItem.h"
 #include "Modules/MainWindow/Views/IssueDetailContainerView.h"
 #include "Modules/MainWindow/Views/IssueDetailContainerViewController.h"
+#include "App/KeyWindow.h"
 #include "Modules/MainWindow/Views/MainWindowController.h"
+#include "Modules/MainWindow/Views/MainWindowTabGroup.h"
 #include "Modules/MainWindow/Views/MainWindowToolbarItemView.h"
 #include "Modules/MainWindow/Views/MainWindowWireframe.h"
 #include "Modules/MainWindow/Views/ViewTypeControl.h"
@@ -21,6 +23,7 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
@@ -55,6 +58,7 @@ public:
     void setAccountType(std::optional<AccountType>) override { }
     void updateUnreadCount() override { }
     void selectEvent(qint64) override { }
+    void selectEvent(const QString &) override { }
     void clearSelection() override { cleared += 1; }
     QPointer<QWidget> view = new QWidget;
     int cleared = 0;
@@ -417,3 +421,66 @@ TEST(ViewTypeControlLook, ADisabledSegmentReadsFainterThanAnEnabledOne)
     const int disabled = darkest();
     EXPECT_GT(disabled - enabled, 60) << "enabled " << enabled << ", disabled " << disabled;
 }
+
+namespace {
+
+TEST_F(MainWindowWindowTest, NewTabsShareOneFrameWithTheirBarFromTheSecondTab)
+{
+    window->setWindowTitle(QStringLiteral("Zuvo Desktop Scrum"));
+    EXPECT_FALSE(MainWindowTabGroup::of(window)) << "one window has no tabs";
+
+    // The tab bar's new-tab button, or the menu's New Tab: a whole module of its own.
+    controller->newWindowForTab();
+    MainWindowTabGroup *group = MainWindowTabGroup::of(window);
+    ASSERT_TRUE(group);
+    QPointer<MainWindowTabGroup> frame(group);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(group));
+    ASSERT_EQ(group->count(), 2);
+    QMainWindow *second = group->currentTab();
+    ASSERT_NE(second, window);
+    MainWindowController *secondController = MainWindowController::controllerOf(second);
+    ASSERT_TRUE(secondController);
+    EXPECT_NE(secondController->presenter(), controller->presenter()) << "each tab its own module";
+    EXPECT_NE(secondController->presenter()->sidebarPresenter(), controller->presenter()->sidebarPresenter());
+    EXPECT_EQ(wireframe->windowControllers().size(), 2);
+    EXPECT_TRUE(second->isVisible());
+    EXPECT_FALSE(window->isVisible()) << "only the selected tab is shown";
+    EXPECT_TRUE(group->tabBarView()->isVisible());
+    EXPECT_EQ(group->tabBarView()->parentWidget(), second->centralWidget()) << "over the tab's central area";
+    EXPECT_EQ(AbstractWindowController::controllerOf(group), secondController) << "the frame answers for its tab";
+    EXPECT_EQ(AbstractWindowController::controllerOf(window), controller);
+    EXPECT_EQ(KeyWindow::mainWindowControllers().size(), 2);
+
+    second->setWindowTitle(QStringLiteral("Support Kanban"));
+    EXPECT_EQ(group->tabBar()->tabText(1), QStringLiteral("Support Kanban"));
+    EXPECT_EQ(group->windowTitle(), QStringLiteral("Support Kanban"));
+    EXPECT_EQ(group->tabBar()->tabText(0), QStringLiteral("Zuvo Desktop Scrum"));
+
+    group->selectPreviousTab();
+    EXPECT_EQ(group->currentTab(), window);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(group->windowTitle(), QStringLiteral("Zuvo Desktop Scrum"));
+    EXPECT_EQ(group->tabBarView()->parentWidget(), window->centralWidget());
+    EXPECT_EQ(AbstractWindowController::controllerOf(group), controller);
+
+    // Closing the last but one tab hides the bar; the frame stays with the other.
+    group->selectNextTab();
+    group->closeCurrentTab();
+    QTest::qWait(20);
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(group->count(), 1);
+    EXPECT_EQ(group->currentTab(), window);
+    EXPECT_FALSE(group->tabBarView()->isVisible());
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(wireframe->windowControllers().size(), 1) << "the closed tab's module is let go";
+
+    // A third tab after the one left, then the frame's close closes every tab.
+    controller->addTabbedWindow(wireframe->createMainWindow(nullptr)->window());
+    EXPECT_EQ(group->count(), 2);
+    group->close();
+    QTest::qWait(20);
+    EXPECT_FALSE(frame) << "the frame goes with its last tab";
+    EXPECT_TRUE(wireframe->windowControllers().isEmpty());
+}
+
+} // namespace

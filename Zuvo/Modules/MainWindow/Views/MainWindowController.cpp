@@ -10,6 +10,7 @@
 #include "Modules/MainWindow/Views/IssueDetailContainerView.h"
 #include "Modules/MainWindow/Views/IssueDetailContainerViewController.h"
 #include "Modules/MainWindow/Views/MainWindowIcons.h"
+#include "Modules/MainWindow/Views/MainWindowTabGroup.h"
 #include "Modules/MainWindow/Views/MainWindowToolbarItemView.h"
 #include "Modules/MainWindow/Views/MainWindowView.h"
 #include "UI/LoaderView.h"
@@ -56,6 +57,13 @@ public:
         : m_controller(controller)
     { }
 
+    ~MainWindowWindow() override
+    {
+        // Out of its frame of tabs before its widgets go, so that the tab bar it may hold stays.
+        if (MainWindowTabGroup *group = MainWindowTabGroup::of(this))
+            group->releaseTab(this);
+    }
+
 protected:
     void keyPressEvent(QKeyEvent *event) override
     {
@@ -69,7 +77,8 @@ protected:
 
     void closeEvent(QCloseEvent *event) override
     {
-        QSettings().setValue(autosaveName, saveGeometry());
+        // A tab remembers its frame's place.
+        QSettings().setValue(autosaveName, window()->saveGeometry());
         QMainWindow::closeEvent(event);
         if (event->isAccepted() && m_controller)
             m_controller->windowWillClose();
@@ -666,14 +675,27 @@ void MainWindowController::focusSearchField()
 
 void MainWindowController::addTabbedWindow(QWidget *window)
 {
-    // The platform has no window tabs: the new window opens beside this one.
-    if (!window)
+    auto *tab = qobject_cast<QMainWindow *>(window);
+    QMainWindow *own = windowIfLoaded();
+    if (!tab || !own || tab == own)
         return;
-    if (windowIfLoaded())
-        window->move(windowIfLoaded()->pos() + QPoint(24, 24));
-    window->show();
-    window->raise();
-    window->activateWindow();
+    MainWindowTabGroup *group = MainWindowTabGroup::gather(own);
+    // The new tab comes right after this one.
+    group->selectTab(int(group->tabs().indexOf(own)));
+    group->addTab(tab);
+    group->show();
+    group->raise();
+    group->activateWindow();
+}
+
+void MainWindowController::newWindowForTab()
+{
+    if (!m_presenter || !m_presenter->wireframe())
+        return;
+    auto *controller = dynamic_cast<MainWindowController *>(m_presenter->wireframe()->createModule(m_presenter->delegate()));
+    QMainWindow *window = controller ? controller->window() : nullptr;
+    if (window && m_presenter && m_presenter->windowController())
+        addTabbedWindow(window);
 }
 
 std::optional<QList<QAction *>> MainWindowController::columnMenuItems()
@@ -798,9 +820,8 @@ void MainWindowController::setEventsBadge(qint64 count)
     auto *button = qobject_cast<BadgeButton *>(toolbarItemControl(MainWindowToolbarItem::events));
     if (!button)
         return;
-    const QString text = MainWindowToolbarItems::badgeText(count);
-    ApplicationBadge::shared().setLabel(text);
-    button->setBadgeValue(text);
+    ApplicationBadge::shared().setCount(count);
+    button->setBadgeValue(MainWindowToolbarItems::badgeText(count));
 }
 
 // Item actions

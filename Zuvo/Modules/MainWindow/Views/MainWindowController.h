@@ -90,7 +90,10 @@ public:
     // The show/hide items of the shown board's columns by their order; none unless a board
     // is shown as a board.
     std::optional<QList<QAction *>> columnMenuItems() override;
+    // Adds the window as a tab of this window's frame, after this one, and selects it.
     void addTabbedWindow(QWidget *window) override;
+    // The tab bar's new-tab button: a whole new main window module, as a tab of this frame.
+    void newWindowForTab();
 
     // What the presenter shows and does, for the menu.
     bool hasPresenter() const override { return m_presenter != nullptr; }

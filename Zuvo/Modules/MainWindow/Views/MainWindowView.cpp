@@ -34,6 +34,15 @@ void MainWindowView::setContent(QWidget *content)
     placeLoader();
 }
 
+void MainWindowView::setTabBar(QWidget *tabBar)
+{
+    if (!tabBar || tabBar->parentWidget() == this)
+        return;
+    auto *box = static_cast<QVBoxLayout *>(layout());
+    box->insertWidget(0, tabBar);
+    placeLoader();
+}
+
 void MainWindowView::setLoader(LoaderController *loaderController)
 {
     m_loaderView = loaderController ? loaderController->view() : nullptr;

@@ -8,8 +8,9 @@
 
 class LoaderController;
 
-// The content of every main window: the split view fills it, and the window's thin loader
-// bar stays above everything else, along its top edge.
+// The content of every main window: the split view fills it, under the bar of the window's
+// tabs when it has several, and the window's thin loader bar stays above everything else,
+// along its top edge.
 class MainWindowView final : public QWidget, public RootView
 {
     Q_OBJECT
@@ -20,6 +21,8 @@ public:
 
     // Fills the view with it.
     void setContent(QWidget *content);
+    // Puts the bar of window tabs over the content; it leaves any view that had it.
+    void setTabBar(QWidget *tabBar);
     // Places the controller's loader bar, 3 high, on top.
     void setLoader(LoaderController *loaderController);
     LoaderView *loaderView() const { return m_loaderView; }

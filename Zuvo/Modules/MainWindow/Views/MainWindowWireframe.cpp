@@ -4,8 +4,12 @@
 #include "Modules/ContainerWindow/Containerable.h"
 #include "Modules/ContainerWindow/Views/ContainerWindowController.h"
 #include "Modules/ContainerWindow/Views/ContainerWindowWireframe.h"
+#include "Modules/Events/EventsPresenter.h"
 #include "Modules/Events/EventsPresenterProtocol.h"
+#include "Modules/Events/Views/EventsWireframe.h"
 #include "Modules/IssueDetail/IssueDetailPresenterProtocol.h"
+#include "Modules/IssueDetail/IssueDetailPresenter.h"
+#include "Modules/IssueDetail/Views/IssueDetailWireframe.h"
 #include "Modules/MainView/MainViewPresenter.h"
 #include "Modules/MainView/Views/MainViewWireframe.h"
 #include "Modules/MainWindow/MainWindowInteractor.h"
@@ -16,8 +20,6 @@
 #include "Modules/MainWindow/Views/IssueDetailContainerViewController.h"
 #include "Modules/MainWindow/Views/MainWindowController.h"
 #include "Modules/MainWindow/Views/MainWindowSidebar.h"
-#include "Modules/MainWindow/Views/StandIns/EventsStandIn.h"
-#include "Modules/MainWindow/Views/StandIns/IssueDetailStandIn.h"
 #include "Modules/MainWindow/Views/StandIns/QuickFiltersStandIn.h"
 #include "Modules/QuickFiltersTitlebar/QuickFiltersTitlebarPresenterProtocol.h"
 #include "Modules/SignInWindow/SignInWindowProtocols.h"
@@ -98,9 +100,12 @@ MainWindowWireframe::Factories MainWindowWireframe::defaultFactories()
         QObject *viewController = dynamic_cast<QObject *>(presenter->viewController());
         return std::pair<std::shared_ptr<MainViewPresenterProtocol>, QObject *>(presenter, viewController);
     };
-    factories.events = [](std::shared_ptr<JiraAPIClientProtocol>) { return std::make_shared<EventsStandIn>(); };
-    factories.issueDetail = [](std::shared_ptr<JiraAPIClientProtocol>, bool) {
-        return std::make_shared<IssueDetailStandIn>();
+    factories.events = [](std::shared_ptr<JiraAPIClientProtocol> client) -> std::shared_ptr<EventsPresenterProtocol> {
+        return EventsWireframe::createModule(std::move(client));
+    };
+    factories.issueDetail = [](std::shared_ptr<JiraAPIClientProtocol> client, bool isIssueWindowable) {
+        return std::shared_ptr<IssueDetailPresenterProtocol>(
+            IssueDetailWireframe::createModule(std::move(client), isIssueWindowable));
     };
     factories.signInSheet = [](std::shared_ptr<JiraAPIClientProtocol> client, std::function<void(Account *)> didSignIn)
         -> std::shared_ptr<AbstractWindowController> {
@@ -201,7 +206,8 @@ MainWindowController *MainWindowWireframe::createMainWindow(MainWindowPresenterD
 
     track(controller);
     // Everything is wired: making the window sets the window and the presenter up.
-    controller->window();
+    if (QMainWindow *window = controller->window(); window && m_prepareWindow)
+        m_prepareWindow(window);
     connect(controller, &MainWindowController::windowClosed, this, [this, controller] {
         if (m_windowControllers.contains(controller))
             untrack(controller);

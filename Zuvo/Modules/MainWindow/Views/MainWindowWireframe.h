@@ -14,6 +14,7 @@
 
 class AbstractWindowController;
 class ContainerWindowController;
+class QMainWindow;
 class EventsPresenterProtocol;
 class MainViewPresenterProtocol;
 class MainWindowController;
@@ -77,6 +78,8 @@ public:
 
     // A new main window module; its controller is kept until its window closes.
     MainWindowController *createMainWindow(MainWindowPresenterDelegate *delegate);
+    // What every new main window gets once it is made (the application's menu bar).
+    void setMainWindowPreparer(std::function<void(QMainWindow *)> preparer) { m_prepareWindow = std::move(preparer); }
     QObject *createModule(MainWindowPresenterDelegate *delegate) override;
 
     std::shared_ptr<JiraAPIClientProtocol> jiraAPIClient() const override { return m_jiraAPIClient; }
@@ -113,6 +116,7 @@ private:
     std::shared_ptr<JiraAPIClientProtocol> m_jiraAPIClient;
     IssueDetailPresenterDelegate *m_delegateForIssueWindow = nullptr;
     Factories m_factories;
+    std::function<void(QMainWindow *)> m_prepareWindow;
     QList<QPointer<QObject>> m_windowControllers;
     // Per main window controller, the sheets begun on it.
     QHash<QObject *, std::shared_ptr<AbstractWindowController>> m_signInSheets;

@@ -1,12 +1,12 @@
 #include "Modules/SignInWindow/Views/SignInWindowController.h"
 
 #include "Modules/SignInWindow/Views/BasicAuthenticationFormView.h"
-#include "Modules/SignInWindow/Views/SignInWindowProgressIndicator.h"
 #include "Modules/SignInWindow/Views/SignInWindowView.h"
 #include "Modules/SignInWindow/Views/URLTextFieldContainerView.h"
 #include "Modules/SignInWindow/Views/WebAuthenticationFormView.h"
 #include "Support/DataKitStrings.h"
 #include "UI/AlertSheet.h"
+#include "UI/ProgressIndicator.h"
 #include "UI/RoundedButton.h"
 #include "UI/RoundedSecureTextField.h"
 #include "UI/RoundedTextField.h"

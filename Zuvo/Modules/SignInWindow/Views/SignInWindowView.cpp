@@ -1,10 +1,10 @@
 #include "Modules/SignInWindow/Views/SignInWindowView.h"
 
 #include "Modules/SignInWindow/Views/BasicAuthenticationFormView.h"
-#include "Modules/SignInWindow/Views/SignInWindowProgressIndicator.h"
 #include "Modules/SignInWindow/Views/WebAuthenticationFormView.h"
 #include "Support/DataKitStrings.h"
 #include "UI/Appearance.h"
+#include "UI/ProgressIndicator.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -70,8 +70,11 @@ SignInWindowView::SignInWindowView(QWidget *parent)
     m_webAuthenticationFormView = new WebAuthenticationFormView(this);
     m_basicAuthenticationFormView = new BasicAuthenticationFormView(this);
     m_basicAuthenticationFormView->hide();
-    m_progressIndicator = new SignInWindowProgressIndicator(this);
+    m_progressIndicator = new ProgressIndicator(this);
     m_progressIndicator->setObjectName(QStringLiteral("SignInView.progressIndicator"));
+    //% "Signing in"
+    m_progressIndicator->setAccessibleName(
+        DataKitStrings::localized(QT_TRID_NOOP("SignInWindowView_progressIndicator"), "Signing in"));
 
     //% "Back"
     m_backButton = new QPushButton(

@@ -10,7 +10,7 @@ class QLabel;
 class QPushButton;
 class QWebEngineProfile;
 class QWebEngineView;
-class SignInWindowProgressIndicator;
+class ProgressIndicator;
 class WebAuthenticationFormView;
 
 // The content of the sign-in window: the logo, an error text under it, the two forms
@@ -30,7 +30,7 @@ public:
     WebAuthenticationFormView *webAuthenticationFormView() const { return m_webAuthenticationFormView; }
     BasicAuthenticationFormView *basicAuthenticationFormView() const { return m_basicAuthenticationFormView; }
     QPushButton *backButton() const { return m_backButton; }
-    SignInWindowProgressIndicator *progressIndicator() const { return m_progressIndicator; }
+    ProgressIndicator *progressIndicator() const { return m_progressIndicator; }
 
     // Made on first use, with a profile of its own that keeps nothing on disk; a removed
     // web view is only hidden and goes on loading.
@@ -62,7 +62,7 @@ private:
     QLabel *m_errorMessageTextField = nullptr;
     WebAuthenticationFormView *m_webAuthenticationFormView = nullptr;
     BasicAuthenticationFormView *m_basicAuthenticationFormView = nullptr;
-    SignInWindowProgressIndicator *m_progressIndicator = nullptr;
+    ProgressIndicator *m_progressIndicator = nullptr;
     QPushButton *m_backButton = nullptr;
     QWebEngineView *m_webView = nullptr;
     QWebEngineProfile *m_webProfile = nullptr;

@@ -1,0 +1,116 @@
+#include "Modules/IssueDetail/IssueDetailPage.h"
+
+#include "Model/User.h"
+#include "Model/ZuvoComment.h"
+#include "Services/RelativeDateFormatter.h"
+#include "Support/DateFormatter.h"
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace IssueDetailPage {
+
+namespace {
+
+// A table lays out in the text view as the blocks should look: the avatar at the left,
+// author, date and text at the right.
+const QString commentTemplate = u"<table class=\"comment-container\" width=\"100%\" cellspacing=\"0\" cellpadding=\"0\">"
+                                u"<tr><td class=\"comment-container-left\" width=\"40\" valign=\"top\">"
+                                u"<img src=\"COMMENT_AUTHOR_IMAGE\" width=\"30\" height=\"30\" alt=\"\"></td>"
+                                u"<td class=\"comment-container-right\" valign=\"top\">"
+                                u"<div class=\"comment-author\"><b>COMMENT_AUTHOR</b> "
+                                u"<span class=\"comment-date\">COMMENT_DATE</span></div>"
+                                u"<div class=\"comment-text\">COMMENT_CONTENT</div>"
+                                u"</td></tr></table>"_s;
+
+const QString pageTemplate = u"<html><head><style>"
+                             u".comment-container { margin-bottom: 18px; }"
+                             u".comment-author { margin-bottom: 4px; }"
+                             u".comment-date { color: gray; font-size: small; }"
+                             u"</style></head><body>REPLACE_ME_CONTENT</body></html>"_s;
+
+} // namespace
+
+QString page(const QString &content)
+{
+    return substitute(pageTemplate, { { QString::fromUtf16(contentMarker), content } });
+}
+
+std::optional<QUrl> baseURL(const std::optional<QString> &hostname)
+{
+    if (!hostname || hostname->isEmpty())
+        return std::nullopt;
+    const QUrl url(u"https://"_s + *hostname, QUrl::StrictMode);
+    if (!url.isValid() || url.host().isEmpty())
+        return std::nullopt;
+    return url;
+}
+
+QString substitute(const QString &templateText, const QHash<QString, QString> &values)
+{
+    QStringList keys = values.keys();
+    std::sort(keys.begin(), keys.end(), [](const QString &a, const QString &b) { return a.size() > b.size(); });
+    QString result;
+    result.reserve(templateText.size());
+    qsizetype position = 0;
+    while (position < templateText.size()) {
+        bool replaced = false;
+        for (const QString &key : std::as_const(keys)) {
+            if (QStringView(templateText).sliced(position).startsWith(key)) {
+                result += values.value(key);
+                position += key.size();
+                replaced = true;
+                break;
+            }
+        }
+        if (!replaced)
+            result += templateText.at(position++);
+    }
+    return result;
+}
+
+QString webAddressAttribute(const QString &address)
+{
+    const QUrl url(address);
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || (scheme != u"http"_s && scheme != u"https"_s))
+        return {};
+    return url.toString(QUrl::FullyEncoded).toHtmlEscaped();
+}
+
+QString commentDateText(const std::optional<QString> &createdAt, const QDate &today)
+{
+    if (!createdAt)
+        return {};
+    const QDateTime date = DateFormatter::iso8601().dateFrom(*createdAt);
+    if (!date.isValid())
+        return *createdAt;
+    return RelativeDateFormatter::relativeDateTime().stringFrom(date, today);
+}
+
+QString commentBlock(const ZuvoComment *comment, const QDate &today)
+{
+    const User *author = comment ? comment->author() : nullptr;
+    const QString createdAt = comment ? comment->createdAt() : QString();
+    return substitute(commentTemplate,
+        {
+            { u"COMMENT_AUTHOR_IMAGE"_s, author ? webAddressAttribute(author->avatarUrl()) : QString() },
+            { u"COMMENT_AUTHOR"_s, author ? author->displayName().toHtmlEscaped() : QString() },
+            { u"COMMENT_DATE"_s,
+                commentDateText(createdAt.isNull() ? std::nullopt : std::optional<QString>(createdAt), today)
+                    .toHtmlEscaped() },
+            // The site's rendering of the comment.
+            { u"COMMENT_CONTENT"_s, comment ? comment->body() : QString() },
+        });
+}
+
+QString commentBlocks(const QList<ZuvoComment *> &comments, const QDate &today)
+{
+    QString blocks;
+    for (const ZuvoComment *comment : comments)
+        blocks += commentBlock(comment, today);
+    return blocks;
+}
+
+} // namespace IssueDetailPage

@@ -1,0 +1,57 @@
+#include "Modules/IssueDetail/Views/IssueDetailWireframe.h"
+
+#include "Modules/IssueDetail/AttachmentDownloader.h"
+#include "Modules/IssueDetail/IssueDetailInteractor.h"
+#include "Modules/IssueDetail/IssueDetailLocalDataManager.h"
+#include "Modules/IssueDetail/IssueDetailPresenter.h"
+#include "Modules/IssueDetail/IssueDetailRemoteDataManager.h"
+#include "Modules/IssueDetail/Views/IssueDetailViewController.h"
+#include "Modules/KanbanColumn/Views/IssueCardImageLoader.h"
+#include "NetworkKit/JiraAPIClientProtocol.h"
+#include "Services/NetworkReachabilityMonitor.h"
+#include "UI/ImageLoader.h"
+
+std::shared_ptr<IssueDetailPresenter> IssueDetailWireframe::createModule(
+    std::shared_ptr<JiraAPIClientProtocol> jiraAPIClient, bool isIssueWindowable)
+{
+    return createModule(std::move(jiraAPIClient), isIssueWindowable, Dependencies());
+}
+
+std::shared_ptr<IssueDetailPresenter> IssueDetailWireframe::createModule(
+    std::shared_ptr<JiraAPIClientProtocol> jiraAPIClient, bool isIssueWindowable, Dependencies dependencies)
+{
+    auto *viewController = new IssueDetailViewController;
+    auto presenter = std::make_shared<IssueDetailPresenter>(isIssueWindowable);
+    auto interactor = std::make_shared<IssueDetailInteractor>();
+    std::shared_ptr<CoreDataStackService> localDataManager = dependencies.localDataManager;
+    if (!localDataManager)
+        localDataManager = std::make_shared<IssueDetailLocalDataManager>();
+    std::shared_ptr<ReachabilityProvider> reachability = dependencies.reachability;
+    if (!reachability && dependencies.makeReachability) {
+        reachability = NetworkReachabilityMonitor::create();
+        if (reachability)
+            (void)reachability->startMonitoring();
+    }
+    auto remoteDataManager = std::make_shared<IssueDetailRemoteDataManager>(jiraAPIClient, reachability);
+
+    // Images and attachments load through the client's session, signed like its requests.
+    auto *images = new ImageLoader(jiraAPIClient ? jiraAPIClient->urlSession() : nullptr,
+        jiraAPIClient ? jiraAPIClient->accountManager() : nullptr, viewController);
+    auto *cardImages = new IssueCardImageLoader(images, viewController);
+    auto *downloader = new AttachmentDownloader(jiraAPIClient ? jiraAPIClient->urlSession() : nullptr, {}, viewController);
+    viewController->setImageLoader(images, cardImages);
+    viewController->setAttachmentDownloader(downloader);
+
+    viewController->setPresenter(presenter);
+    presenter->setViewController(viewController, viewController);
+    presenter->setInteractor(interactor);
+    presenter->setPickList(dependencies.pickList);
+    presenter->setFieldEditorFactory(dependencies.fieldEditors);
+    interactor->setPresenter(presenter);
+    interactor->setLocalDataManager(localDataManager);
+    interactor->setRemoteDataManager(remoteDataManager);
+    if (auto local = std::dynamic_pointer_cast<IssueDetailLocalDataManager>(localDataManager))
+        local->setLocalRequestHandler(interactor);
+    remoteDataManager->setRemoteRequestHandler(interactor);
+    return presenter;
+}

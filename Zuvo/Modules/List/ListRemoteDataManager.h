@@ -1,0 +1,20 @@
+#pragma once
+
+#include <cstdio>
+#include <memory>
+
+class JiraAPIClientProtocol;
+class ListInteractor;
+
+// Keeps the REST client the list was made with; the list sends nothing.
+class ListRemoteDataManager final
+{
+public:
+    explicit ListRemoteDataManager(std::shared_ptr<JiraAPIClientProtocol> jiraAPIClient)
+        : jiraAPIClient(std::move(jiraAPIClient))
+    { }
+    ~ListRemoteDataManager() { std::printf("Deinit ListRemoteDataManager\n"); }
+
+    std::weak_ptr<ListInteractor> remoteRequestHandler;
+    const std::shared_ptr<JiraAPIClientProtocol> jiraAPIClient;
+};

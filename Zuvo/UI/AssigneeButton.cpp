@@ -1,0 +1,125 @@
+#include "UI/AssigneeButton.h"
+
+#include "Support/DataKitStrings.h"
+#include "UI/Appearance.h"
+#include "UI/ImageLoader.h"
+
+#include <QEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QPixmap roundPixmap(const QImage &image, const QPalette &palette)
+{
+    constexpr int ratio = 2;
+    const int side = AssigneeButton::imageSize * ratio;
+    QPixmap pixmap(side, side);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath circle;
+    circle.addEllipse(QRectF(0, 0, side, side));
+    painter.setClipPath(circle);
+    if (image.isNull()) {
+        // Nobody assigned: a grey figure.
+        painter.fillRect(pixmap.rect(), Appearance::color(Appearance::Color::border, palette));
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(Appearance::color(Appearance::Color::appWhite, palette));
+        painter.drawEllipse(QPointF(side / 2.0, side * 0.39), side * 0.16, side * 0.16);
+        painter.drawEllipse(QPointF(side / 2.0, side * 0.95), side * 0.32, side * 0.3);
+    } else {
+        painter.drawImage(QRectF(0, 0, side, side), image);
+    }
+    painter.end();
+    pixmap.setDevicePixelRatio(ratio);
+    return pixmap;
+}
+
+} // namespace
+
+AssigneeButton::AssigneeButton(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(u"AssigneeButton"_s);
+    setCursor(Qt::PointingHandCursor);
+    m_image = new QLabel(this);
+    m_image->setObjectName(u"IssueDetailSummaryTableCellView.assigneeButton"_s);
+    m_image->setFixedSize(imageSize, imageSize);
+    m_change = new QLabel(
+        //% "Change"
+        DataKitStrings::localized(QT_TRID_NOOP("AssigneeButton_change_button"), "Change"), this);
+    m_change->setFont(Appearance::systemFont(12));
+    m_change->setAlignment(Qt::AlignHCenter);
+    QPalette colours = m_change->palette();
+    colours.setColor(QPalette::WindowText, Appearance::color(Appearance::Color::textSecondary, colours));
+    m_change->setPalette(colours);
+    m_change->hide();
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    layout->addWidget(m_image, 0, Qt::AlignHCenter);
+    layout->addWidget(m_change, 0, Qt::AlignHCenter);
+    layout->addStretch(1);
+    setFixedSize(sizeHint());
+    showAvatar(roundPixmap(QImage(), palette()));
+}
+
+QWidget *AssigneeButton::avatarView() const
+{
+    return m_image;
+}
+
+bool AssigneeButton::changeTextFieldIsHidden() const
+{
+    return m_change->isHidden();
+}
+
+void AssigneeButton::setChangeTextFieldIsHidden(bool hidden)
+{
+    m_change->setHidden(hidden);
+}
+
+void AssigneeButton::showAvatar(const QPixmap &avatar)
+{
+    m_image->setPixmap(avatar);
+}
+
+void AssigneeButton::setAvatar(const std::optional<QUrl> &url, const std::optional<QString> &name)
+{
+    m_name = name.value_or(QString());
+    setToolTip(m_name);
+    m_image->setAccessibleName(m_name);
+    m_url = url;
+    if (!url || !m_loader) {
+        showAvatar(roundPixmap(QImage(), palette()));
+        return;
+    }
+    const QUrl asked = *url;
+    m_loader->load(asked, this, [this, asked](const QImage &image) {
+        // Only the avatar of the assignee still shown.
+        if (m_url == asked && !image.isNull())
+            showAvatar(roundPixmap(image, palette()));
+    });
+}
+
+void AssigneeButton::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton) {
+        emit clicked();
+        event->accept();
+        return;
+    }
+    QWidget::mousePressEvent(event);
+}
+
+void AssigneeButton::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange && !m_url)
+        showAvatar(roundPixmap(QImage(), palette()));
+}

@@ -1,0 +1,220 @@
+// A field editor on screen: its keys, its identifiers, its value in the token field or the
+// date picker, and its three layouts.
+#include "CustomFieldInputTestSupport.h"
+
+#include "Modules/CustomFieldInput/Views/CustomFieldInputView.h"
+#include "Modules/CustomFieldInput/Views/CustomFieldInputViewController.h"
+#include "Modules/CustomFieldInput/Views/CustomFieldInputWireframe.h"
+#include "Modules/List/ListArrayController.h"
+#include "UI/AutoDismissableWindow.h"
+#include "UI/DeletableDatePicker.h"
+#include "UI/DeletableDatePickerView.h"
+#include "UI/NoBezelButton.h"
+#include "UI/SuggestionTokenField.h"
+#include "UI/SuggestionTokenFieldView.h"
+#include "UI/SuggestionWindow.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+#include <QTimeZone>
+#include <QVBoxLayout>
+
+#include <ctime>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+using namespace CustomFieldInputTesting;
+
+class CustomFieldInputViewTest : public FieldStoreTest
+{
+protected:
+    void SetUp() override
+    {
+        FieldStoreTest::SetUp();
+        m_layout = new QVBoxLayout(&window);
+        window.resize(360, 400);
+        client->handle(u"autocomplete"_s, [](const FakeJiraClient::Call &) {
+            return FakeJiraClient::Answer {
+                QByteArrayLiteral(R"({"suggestions": [{"label": "ux"}, {"label": "desktop"}]})"), 200, std::nullopt
+            };
+        });
+    }
+    void TearDown() override
+    {
+        SuggestionWindow::shared()->dismiss();
+        SuggestionWindow::shared()->detach();
+        editors.clear();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    CustomFieldInputViewController *place(const QString &key)
+    {
+        auto made = CustomFieldInputWireframe::createModule(field(key), issue, client);
+        EXPECT_TRUE(made.ok());
+        editors.append(made.value());
+        made.value()->setDelegate(delegate);
+        delegate->issue = issue;
+        auto *controller = qobject_cast<CustomFieldInputViewController *>(made.value()->viewControllerObject());
+        m_layout->addWidget(controller);
+        return controller;
+    }
+    void showWindow()
+    {
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    }
+    AutoDismissableWindow *suggestions() const { return SuggestionWindow::shared(); }
+
+    QWidget window;
+    QList<std::shared_ptr<CustomFieldInputPresenterProtocol>> editors;
+
+private:
+    QVBoxLayout *m_layout = nullptr;
+};
+
+TEST_F(CustomFieldInputViewTest, downOpensTheListAndMovesInItReturnPicksOrReports)
+{
+    CustomFieldInputViewController *notes = place(u"customfield_10013"_s);
+    CustomFieldInputViewController *labels = place(u"labels"_s);
+    showWindow();
+
+    // One typed value: no list, Return reports the text, commas and all.
+    QLineEdit *text = notes->tokenField()->editor();
+    text->setFocus();
+    QTest::keyClicks(text, u"Fix a, b"_s);
+    QTest::keyClick(text, Qt::Key_Down);
+    EXPECT_FALSE(suggestions()->isVisible());
+    QTest::keyClick(text, Qt::Key_Return);
+    ASSERT_EQ(delegate->values.size(), 1);
+    EXPECT_EQ(delegate->values.constLast(), QVariant(u"Fix a, b"_s));
+    EXPECT_EQ(notes->tokenField()->editText(), u"Fix a, b"_s);
+
+    // Free values with suggestions: the list opens under the field as it takes the keyboard.
+    QLineEdit *tokens = labels->tokenField()->editor();
+    tokens->setFocus();
+    ASSERT_TRUE(suggestions()->isVisible());
+    ListPresenterProtocol *list = editors.constLast()->listPresenter();
+    EXPECT_EQ(suggestions()->contentWidget(), list->viewControllerObject());
+    QTRY_COMPARE(list->arrayController()->rowCount(), 2);
+    QTest::keyClick(tokens, Qt::Key_Down);
+    EXPECT_EQ(list->arrayController()->selectionIndex(), 1);
+    QTest::keyClick(tokens, Qt::Key_Up);
+    QTest::keyClick(tokens, Qt::Key_Down);
+    QTest::keyClick(tokens, Qt::Key_Return);
+    EXPECT_FALSE(suggestions()->isVisible()) << "a pick closes the list";
+    EXPECT_EQ(labels->tokenField()->tokens(), QStringList { u"desktop"_s });
+    EXPECT_EQ(delegate->values.constLast(), QVariant(QStringList { u"desktop"_s }));
+    const qsizetype reported = delegate->values.size();
+
+    // Without the list, Return reports the value and Down opens the list again.
+    QTest::keyClick(tokens, Qt::Key_Return);
+    EXPECT_EQ(delegate->values.size(), reported + 1);
+    EXPECT_EQ(delegate->values.constLast(), QVariant(QStringList { u"desktop"_s }));
+    QTest::keyClick(tokens, Qt::Key_Down);
+    EXPECT_TRUE(suggestions()->isVisible());
+    EXPECT_GT(delegate->beganEditing, 0) << "typing told the owner";
+}
+
+TEST_F(CustomFieldInputViewTest, identifiersNameTheFieldByItsTitle)
+{
+    CustomFieldInputViewController *due = place(u"duedate"_s);
+    showWindow();
+    EXPECT_EQ(due->tokenField()->objectName(), u"CustomFieldInputView.tokenField.Due.date:"_s);
+    EXPECT_EQ(due->rootView()->valueTokenField()->suggestionsButton()->objectName(),
+        u"CustomFieldInputView.suggestionsButton.Due.date:"_s);
+    ASSERT_NE(due->datePicker(), nullptr);
+    EXPECT_EQ(due->datePicker()->objectName(), u"CustomFieldInputView.datePicker.Due.date:"_s);
+    EXPECT_EQ(due->rootView()->datePickerView()->clearButton()->objectName(),
+        u"CustomFieldInputView.datePicker.clearButton.Due.date:"_s);
+    EXPECT_EQ(due->rootView()->titleTextField()->text(), u"Due date:"_s);
+}
+
+TEST_F(CustomFieldInputViewTest, aDateFieldEditsItsDayInADatePicker)
+{
+    // Without a date the picker opens empty and reads as emptied.
+    CustomFieldInputViewController *due = place(u"duedate"_s);
+    due->loadViewIfNeeded();
+    EXPECT_TRUE(due->datePicker()->isEmpty());
+    EXPECT_TRUE(CustomFieldInputValue::isEmptyDate(due->currentValue()));
+    showWindow();
+    EXPECT_TRUE(due->datePicker()->isVisible());
+    EXPECT_FALSE(due->tokenField()->isVisible());
+    DeletableDatePickerView *pickerView = due->rootView()->datePickerView();
+    due->setInputMode(CustomFieldInputInputMode::dateField(CustomFieldInputInputMode::yearMonthDay));
+    EXPECT_EQ(due->rootView()->datePickerView(), pickerView) << "made once";
+
+    // The stored day shows as that day wherever the user is, and is sent as that day.
+    const QByteArray zone = qgetenv("TZ");
+    qputenv("TZ", "Pacific/Honolulu");
+    tzset();
+    const QDateTime day(QDate(2024, 3, 5), QTime(0, 0), QTimeZone::utc());
+    ASSERT_EQ(day.toLocalTime().date(), QDate(2024, 3, 4)) << "in Honolulu that moment is the day before";
+    issue->setDueDate(day);
+    CustomFieldInputViewController *set = place(u"duedate"_s);
+    set->loadViewIfNeeded();
+    EXPECT_EQ(set->datePicker()->date(), QDate(2024, 3, 5));
+    set->datePicker()->setDate(QDate(2024, 3, 9));
+    emit set->datePicker()->datePickerValueDidChange(set->datePicker());
+    EXPECT_EQ(delegate->values.constLast(), QVariant(u"2024-03-09"_s));
+    set->datePicker()->clear();
+    EXPECT_TRUE(CustomFieldInputValue::isCleared(delegate->values.constLast()));
+    if (zone.isNull())
+        qunsetenv("TZ");
+    else
+        qputenv("TZ", zone);
+    tzset();
+}
+
+TEST_F(CustomFieldInputViewTest, tokensAreKeptOnceAndCheckedByTheEditor)
+{
+    CustomFieldInputViewController *labels = place(u"labels"_s);
+    CustomFieldInputViewController *platforms = place(u"customfield_10019"_s);
+    showWindow();
+    labels->tokenField()->setTokens({ u"a"_s, u"b"_s, u"a"_s });
+    EXPECT_TRUE(labels->revalidateTokenFieldValue());
+    EXPECT_EQ(labels->tokenField()->tokens(), (QStringList { u"a"_s, u"b"_s }));
+    labels->addToken(u"b"_s);
+    EXPECT_EQ(labels->tokenField()->tokens(), (QStringList { u"a"_s, u"b"_s }));
+
+    platforms->tokenField()->setTokens({ u"Solaris"_s });
+    EXPECT_FALSE(platforms->revalidateTokenFieldValue()) << "no such option";
+    EXPECT_TRUE(platforms->tokenField()->tokens().isEmpty());
+    // Typed tokens that name no option are not taken.
+    QLineEdit *editor = platforms->tokenField()->editor();
+    editor->setFocus();
+    QTest::keyClicks(editor, u"linux,beos,"_s);
+    EXPECT_EQ(platforms->tokenField()->tokens(), QStringList { u"linux"_s });
+}
+
+TEST_F(CustomFieldInputViewTest, theThreeLayouts)
+{
+    CustomFieldInputViewController *severity = place(u"customfield_10023"_s);
+    editors.constLast()->setStyle(CustomFieldInputStyle::placeholder(true));
+    CustomFieldInputViewController *area = place(u"customfield_10003"_s);
+    editors.constLast()->setStyle(
+        CustomFieldInputStyle::leftLabel(CustomFieldInputStyle::LabelColor::textPrimary, 13, false));
+    CustomFieldInputViewController *notes = place(u"customfield_10013"_s);
+    showWindow();
+
+    CustomFieldInputView *placeholder = severity->rootView();
+    EXPECT_FALSE(placeholder->titleTextField()->isVisible());
+    EXPECT_EQ(severity->tokenField()->placeholderText(), u"Severity*"_s);
+    EXPECT_FALSE(placeholder->underlineView()->isVisible());
+    EXPECT_EQ(placeholder->valueTokenField()->y(), 0) << "the value at the top";
+
+    CustomFieldInputView *left = area->rootView();
+    EXPECT_EQ(left->underlineView()->x(), left->valueTokenField()->x()) << "the line under the value only";
+    EXPECT_GT(left->valueTokenField()->x(), left->titleTextField()->geometry().right());
+
+    CustomFieldInputView *top = notes->rootView();
+    EXPECT_GT(top->valueTokenField()->y(), top->titleTextField()->geometry().bottom());
+    EXPECT_EQ(top->underlineView()->x(), 0);
+    EXPECT_EQ(notes->tokenField()->tokenStyle(), TokenField::TokenStyle::plainText) << "one value reads as text";
+    EXPECT_EQ(area->tokenField()->tokenStyle(), TokenField::TokenStyle::rounded);
+}
+
+} // namespace

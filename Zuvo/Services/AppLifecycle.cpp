@@ -8,6 +8,7 @@
 #include "NetworkKit/URLSession.h"
 #include "Persistence/ManagedObjectContext.h"
 #include "Services/Analytics.h"
+#include "Services/AttachmentFiles.h"
 #include "Services/ApplicationWindows.h"
 #include "Services/DefaultSettings.h"
 #include "Services/DemoSession.h"
@@ -67,10 +68,13 @@ void AppLifecycle::applicationDidFinishLaunching()
     Analytics::track(AnalyticsEvent::applicationStart);
 
     CoreDataStackController *store = coreDataController();
-    if (!store || !store->isLoaded()) {
-        m_windows.showStoreLoadFailure(store ? store->storePath() : QString(),
-                                       store ? store->loadError() : PersistenceError{});
-        return;
+    // A store that cannot be opened is set aside for a new one, or the program quits.
+    while (!store || !store->isLoaded()) {
+        if (!m_windows.setAsideRefusedStore(store ? store->storePath() : QString(),
+                                            store ? store->loadError() : PersistenceError{}))
+            return;
+        m_store.reset();
+        store = coreDataController();
     }
     ZuvoDataKit::configure(store->mainManagedObjectContext());
     // The modules' data managers reach the store's contexts through this one controller.
@@ -214,6 +218,8 @@ void AppLifecycle::signOutAndTerminate()
         client->signOut();
     if (CoreDataStackController *store = coreDataController())
         store->deleteAll(true);
+    // Downloaded attachments are the account's files: they go with it.
+    AttachmentFiles::removeAll();
     m_windows.terminate();
 }
 

@@ -49,8 +49,9 @@ public:
     static std::shared_ptr<JiraAPIClientProtocol> defaultJiraAPIClient();
 
     // Launching has finished: the main menu's delegate, the default settings, the reporting
-    // and analytics clients with "Application start", the store and the framework's context,
-    // the first window, then the events notifier.
+    // and analytics clients with "Application start", the store (one that cannot be opened
+    // set aside for a new one when the user so chooses) and the framework's context, the
+    // first window, then the events notifier.
     void applicationDidFinishLaunching();
     void applicationDidBecomeActive();
     // Both contexts are saved on their own threads, worker first; a failure is shown.

@@ -407,11 +407,6 @@
         <source>Quit Anyway</source>
         <translation type="unfinished"></translation>
     </message>
-    <message id="AppDelegate_store_load_failed">
-        <source>The local store could not be opened: %1
-%2</source>
-        <translation type="unfinished"></translation>
-    </message>
     <message id="MainMenuController_update_available_title">
         <source>A new version of Zuvo is available</source>
         <translation type="unfinished"></translation>
@@ -1466,6 +1461,52 @@
     </message>
     <message id="MainWindowTabGroup_new_tab">
         <source>New Tab</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="AppDelegate_store_refused_title">
+        <source>Zuvo cannot open its store</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="AppDelegate_store_refused_message">
+        <source>%1
+
+You can set the store aside and start with a new one: its files stay in “%2”, renamed with today&apos;s date, and nothing is deleted. Signing in and the next synchronisation fill the new store.
+
+Or quit, and everything stays as it is.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="AppDelegate_store_refused_set_aside">
+        <source>Set Aside and Start Anew</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="AppDelegate_store_refused_quit">
+        <source>Quit</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="AppDelegate_store_set_aside_failed_title">
+        <source>The store could not be set aside</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="AppDelegate_store_set_aside_failed_message">
+        <source>%1
+
+Zuvo quits and leaves the store&apos;s files as they are.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="StoreSetAside_rename_failed">
+        <source>“%1” could not be renamed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="StoreSetAside_nothing">
+        <source>There is no store file at “%1” to set aside.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="ZuvoError_request_took_too_long">
+        <source>The server took too long to answer.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="ZuvoError_answer_too_large">
+        <source>The server&apos;s answer was too large.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -376,7 +376,10 @@ void IssueDetailPresenter::showEvent(Event *event)
 
 void IssueDetailPresenter::rebuildAfterFetch()
 {
-    updateViewModels(allIssueDetailCellTypeList(), true);
+    // What is being typed in the new-comment box survives the refetch.
+    QList<IssueDetailCellType> types = allIssueDetailCellTypeList();
+    types.removeAll(IssueDetailCellType::typeComment);
+    updateViewModels(types, true);
     if (m_viewController) {
         m_viewController->reloadAllRows();
         m_viewController->updateHeightOfRows(allIssueDetailCellTypeList());

@@ -5,7 +5,10 @@
 #include "Modules/IssueDetail/IssueDetailLocalDataManager.h"
 #include "Modules/IssueDetail/IssueDetailPresenter.h"
 #include "Modules/IssueDetail/IssueDetailRemoteDataManager.h"
+#include "Modules/IssueDetail/Views/IssueDetailFieldEditorAdapter.h"
+#include "Modules/IssueDetail/Views/IssueDetailPickListAdapter.h"
 #include "Modules/IssueDetail/Views/IssueDetailViewController.h"
+#include "Modules/List/Views/ListWireframe.h"
 #include "Modules/KanbanColumn/Views/IssueCardImageLoader.h"
 #include "NetworkKit/JiraAPIClientProtocol.h"
 #include "Services/NetworkReachabilityMonitor.h"
@@ -45,8 +48,17 @@ std::shared_ptr<IssueDetailPresenter> IssueDetailWireframe::createModule(
     viewController->setPresenter(presenter);
     presenter->setViewController(viewController, viewController);
     presenter->setInteractor(interactor);
-    presenter->setPickList(dependencies.pickList);
-    presenter->setFieldEditorFactory(dependencies.fieldEditors);
+    std::shared_ptr<IssueDetailPickList> pickList = dependencies.pickList;
+    if (!pickList) {
+        auto list = std::make_shared<IssueDetailPickListAdapter>(ListWireframe::createModule(jiraAPIClient, images));
+        list->list()->setDelegate(list);
+        list->setOwner(presenter);
+        pickList = list;
+    }
+    presenter->setPickList(pickList);
+    presenter->setFieldEditorFactory(dependencies.fieldEditors
+            ? dependencies.fieldEditors
+            : std::make_shared<IssueDetailFieldEditorAdapter::Factory>(jiraAPIClient, images));
     interactor->setPresenter(presenter);
     interactor->setLocalDataManager(localDataManager);
     interactor->setRemoteDataManager(remoteDataManager);

@@ -22,6 +22,7 @@
 #include <optional>
 #include <variant>
 
+class BacklogPresenterProtocol;
 class Board;
 class Issue;
 class IssueList;
@@ -211,6 +212,8 @@ public:
 
     // The board module, once there is one.
     virtual KanbanPresenterProtocol *kanbanModule() const { return nullptr; }
+    // The backlog module, once there is one.
+    virtual BacklogPresenterProtocol *backlogModule() const { return nullptr; }
     // The quick-filter bar's choices and the filter text, handed to the shown module.
     virtual void applyQuickFilters(const QList<QuickFilter *> &, const QList<Sprint *> &, const QList<User *> &,
         const std::optional<QString> &)

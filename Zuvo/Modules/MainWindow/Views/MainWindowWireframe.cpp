@@ -4,6 +4,8 @@
 #include "Modules/ContainerWindow/Containerable.h"
 #include "Modules/ContainerWindow/Views/ContainerWindowController.h"
 #include "Modules/ContainerWindow/Views/ContainerWindowWireframe.h"
+#include "Modules/CreateSprint/CreateSprintPresenter.h"
+#include "Modules/CreateSprint/Views/CreateSprintWireframe.h"
 #include "Modules/Events/EventsPresenter.h"
 #include "Modules/Events/EventsPresenterProtocol.h"
 #include "Modules/Events/Views/EventsWireframe.h"
@@ -79,7 +81,17 @@ MainWindowWireframe::MainWindowWireframe(std::shared_ptr<JiraAPIClientProtocol> 
     : m_jiraAPIClient(std::move(jiraAPIClient))
     , m_delegateForIssueWindow(delegateForIssueWindow)
     , m_factories(std::move(factories))
-{ }
+{
+    // The create-sprint sheet sends through this wireframe's client.
+    if (!m_factories.createSprint) {
+        m_factories.createSprint = [client = m_jiraAPIClient](Board *board, CreateSprintPresenterDelegate *delegate) {
+            std::shared_ptr<CreateSprintPresenter> presenter = CreateSprintWireframe::createModule(board, client);
+            presenter->setDelegate(delegate);
+            return std::optional<ContainerWindowPresenter::Child>(
+                ContainerWindowPresenter::Child { presenter, presenter->viewControllerObject(), true });
+        };
+    }
+}
 
 MainWindowWireframe::~MainWindowWireframe()
 {

@@ -1071,10 +1071,6 @@
         <source>No activity yet</source>
         <translation type="unfinished"></translation>
     </message>
-    <message id="QuickFiltersTitlebarView_filter">
-        <source>Filter</source>
-        <translation type="unfinished"></translation>
-    </message>
     <message id="ToolbarItemType_boards_title">
         <source>Board</source>
         <translation type="unfinished"></translation>
@@ -1579,6 +1575,34 @@ Zuvo quits and leaves the store&apos;s files as they are.</source>
     </message>
     <message id="CreateSprintView_end_date_title">
         <source>End date:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="QuickFilter_Default_assignedToMe">
+        <source>Assigned to Me</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="QuickFilter_Default_incomplete">
+        <source>Incomplete</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="QuickFilterButton_Delete_title">
+        <source>Delete</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="QuickFiltersTitlebarView_quick_filters_title">
+        <source>QUICK FILTERS</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="QuickFiltersTitlebarView_sprints">
+        <source>Sprints</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="QuickFiltersTitlebarView_assignee">
+        <source>Assignee</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="QuickFiltersTitlebarView_create_quickfilter">
+        <source>New Quick Filter</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -886,7 +886,8 @@ void MainWindowPresenter::createSprintDidCancel()
 // The quick-filter bar and the activity list
 
 void MainWindowPresenter::quickFiltersDidChange(const QList<QuickFilter *> &quickFilters,
-    const QList<Sprint *> &sprints, const QList<User *> &assignees, const std::optional<QString> &filterText)
+    const std::optional<QList<Sprint *>> &sprints, const std::optional<QStringList> &assignees,
+    const std::optional<QString> &filterText)
 {
     if (m_mainView)
         m_mainView->applyQuickFilters(quickFilters, sprints, assignees, filterText);

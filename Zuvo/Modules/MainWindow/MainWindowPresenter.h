@@ -187,8 +187,8 @@ public:
     void createSprintDidCreate() override;
     void createSprintDidCancel() override;
     // QuickFiltersTitlebarPresenterDelegate
-    void quickFiltersDidChange(const QList<QuickFilter *> &quickFilters, const QList<Sprint *> &sprints,
-        const QList<User *> &assignees, const std::optional<QString> &filterText) override;
+    void quickFiltersDidChange(const QList<QuickFilter *> &quickFilters, const std::optional<QList<Sprint *>> &sprints,
+        const std::optional<QStringList> &assignees, const std::optional<QString> &filterText) override;
     void quickFiltersDidRequestNewQuickFilter() override;
     // EventsPresenterDelegate
     void eventsDidSelectIssue(Event *event) override;

@@ -80,20 +80,20 @@ TEST_F(KanbanBoardWindowTest, TheQuickFilterBarTheFilterTextAndTheSortReachEvery
         const char *name;
         std::optional<QString> text;
         std::optional<QList<Sprint *>> sprints;
-        QList<User *> assignees;
+        QStringList assignees;
         QStringList todo, inProgress;
     };
     const QList<Case> cases {
         { "the filter text", QStringLiteral("a-2"), std::nullopt, {}, { QStringLiteral("A-2") }, {} },
         { "the bar's sprints", std::nullopt, QList<Sprint *> { sprint }, {}, { QStringLiteral("A-3") }, {} },
-        { "the assignees", std::nullopt, std::nullopt, { ann }, { QStringLiteral("A-1") },
+        { "the assignees", std::nullopt, std::nullopt, { ann->displayName() }, { QStringLiteral("A-1") },
             { QStringLiteral("A-4") } },
         { "nothing chosen", std::nullopt, std::nullopt, {}, all, { QStringLiteral("A-4"), QStringLiteral("A-5") } },
     };
     for (const Case &c : cases) {
         titlebar->text = c.text;
         titlebar->sprints = c.sprints;
-        window->quickFiltersDidChange({}, c.sprints.value_or(QList<Sprint *>()), c.assignees, c.text);
+        window->quickFiltersDidChange({}, c.sprints, c.assignees, c.text);
         EXPECT_EQ(keys(0), c.todo) << c.name;
         EXPECT_EQ(keys(1), c.inProgress) << c.name;
     }

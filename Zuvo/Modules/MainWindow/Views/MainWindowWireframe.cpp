@@ -22,8 +22,8 @@
 #include "Modules/MainWindow/Views/IssueDetailContainerViewController.h"
 #include "Modules/MainWindow/Views/MainWindowController.h"
 #include "Modules/MainWindow/Views/MainWindowSidebar.h"
-#include "Modules/MainWindow/Views/StandIns/QuickFiltersStandIn.h"
-#include "Modules/QuickFiltersTitlebar/QuickFiltersTitlebarPresenterProtocol.h"
+#include "Modules/QuickFiltersTitlebar/QuickFiltersTitlebarPresenter.h"
+#include "Modules/QuickFiltersTitlebar/Views/QuickFiltersTitlebarWireframe.h"
 #include "Modules/SignInWindow/SignInWindowProtocols.h"
 #include "Modules/SignInWindow/Views/SignInWindowController.h"
 #include "Modules/SignInWindow/Views/SignInWindowWireframe.h"
@@ -106,7 +106,9 @@ MainWindowWireframe::Factories MainWindowWireframe::defaultFactories()
     factories.sidebar = [](std::shared_ptr<JiraAPIClientProtocol> client) {
         return std::make_shared<MainWindowSidebar>(SidebarWireframe::createModule(std::move(client)));
     };
-    factories.quickFilters = [] { return std::make_shared<QuickFiltersStandIn>(); };
+    factories.quickFilters = []() -> std::shared_ptr<QuickFiltersTitlebarPresenterProtocol> {
+        return QuickFiltersTitlebarWireframe::createModule();
+    };
     factories.mainView = [](std::shared_ptr<JiraAPIClientProtocol> client) {
         std::shared_ptr<MainViewPresenter> presenter = MainViewWireframe::createModule(std::move(client));
         QObject *viewController = dynamic_cast<QObject *>(presenter->viewController());

@@ -1071,10 +1071,6 @@
         <source>No activity yet</source>
         <translation type="unfinished"></translation>
     </message>
-    <message id="QuickFiltersTitlebarView_filter">
-        <source>Filter</source>
-        <translation type="unfinished"></translation>
-    </message>
     <message id="ToolbarItemType_boards_title">
         <source>Board</source>
         <translation type="unfinished"></translation>
@@ -1507,6 +1503,106 @@ Zuvo quits and leaves the store&apos;s files as they are.</source>
     </message>
     <message id="ZuvoError_answer_too_large">
         <source>The server&apos;s answer was too large.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="BacklogInteractor_move_to_sprint_error_sprint_not_found">
+        <source>The sprint could not be found. Refresh the backlog and try again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="BacklogInteractor_move_to_board_no_column">
+        <source>This board has no column to move the issues to.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="BacklogInteractor_move_to_sprint_error_key_not_found">
+        <source>The sprint field of this issue is not known yet. Open the issue, then try again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="BacklogView_accessibleName">
+        <source>Backlog</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="BacklogView_empty">
+        <source>There are no issues here.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="BacklogViewController_move_to_sprint">
+        <source>Move to Sprint</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="BacklogViewController_move_to_board">
+        <source>Move to Board</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="GroupIssueTableCellView_no_value">
+        <source>No value</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="Issue Count one">
+        <source>1 issue</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="Issue Count">
+        <source>%1 issues</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="CreateSprintPresenter_end_before_start">
+        <source>The sprint must end after it starts.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="CreateSprintView_title">
+        <source>New Sprint</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="CreateSprintView_cancel_button_title">
+        <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="CreateSprintView_create_button_title">
+        <source>Create</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="CreateSprintView_sprint_name_title">
+        <source>Sprint name:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="CreateSprintView_sprint_goal_title">
+        <source>Sprint goal:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="CreateSprintView_start_date_title">
+        <source>Start date:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="CreateSprintView_end_date_title">
+        <source>End date:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="QuickFilter_Default_assignedToMe">
+        <source>Assigned to Me</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="QuickFilter_Default_incomplete">
+        <source>Incomplete</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="QuickFilterButton_Delete_title">
+        <source>Delete</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="QuickFiltersTitlebarView_quick_filters_title">
+        <source>QUICK FILTERS</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="QuickFiltersTitlebarView_sprints">
+        <source>Sprints</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="QuickFiltersTitlebarView_assignee">
+        <source>Assignee</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="QuickFiltersTitlebarView_create_quickfilter">
+        <source>New Quick Filter</source>
         <translation type="unfinished"></translation>
     </message>
     <message id="AddWorklogView_title">

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Sets up the machine, builds Zuvo and starts it against the bundled demo site,
-# offline: every request is answered by the in-memory Jira site seeded from scripts/demo/.
+# Sets up the machine, builds the program (not its tests and benchmarks: scripts/test.sh
+# builds those) and starts it against the bundled demo site, offline: every request is
+# answered by the in-memory Jira site seeded from scripts/demo/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
-bash scripts/build.sh
+bash scripts/build.sh Zuvo
 # The demo site: the in-memory Jira site seeded from scripts/demo/site.json. It starts from
 # its seed at every start, and so does the demo's own data folder (the store it signs in to).
 export ZUVO_DEMO_SITE="$PWD/scripts/demo"

@@ -11,6 +11,7 @@
 #include "Modules/MainWindow/MainWindowPresenter.h"
 
 #include <QMimeData>
+#include <QSignalSpy>
 
 namespace {
 
@@ -106,6 +107,38 @@ TEST_F(KanbanBoardWindowTest, TheQuickFilterBarTheFilterTextAndTheSortReachEvery
     ASSERT_TRUE(window->sortDescriptor());
     EXPECT_EQ(window->sortDescriptor()->keyPath, byId.sortDescriptor().keyPath);
     EXPECT_EQ(window->quickFilterPresenter(), titlebar);
+}
+
+TEST_F(KanbanBoardWindowTest, TheWindowsSortReadsAColumnAgainOnlyWhenItChangesTheOrder)
+{
+    card(1, QStringLiteral("A-1"), todo);
+    card(2, QStringLiteral("A-2"), todo);
+    card(3, QStringLiteral("A-3"), progress);
+    open();
+    connectWindow();
+    // Every read of a column's rows, its first or a later one.
+    QList<std::shared_ptr<QSignalSpy>> reads;
+    for (int c = 0; c < 3; ++c) {
+        reads.append(std::make_shared<QSignalSpy>(rows(c), &FetchedResultsModel::contentChanged));
+        reads.append(std::make_shared<QSignalSpy>(rows(c), &QAbstractItemModel::modelReset));
+    }
+    const auto readCount = [&] {
+        int count = 0;
+        for (const auto &spy : std::as_const(reads))
+            count += int(spy->size());
+        return count;
+    };
+
+    // The sort a board is shown in, applied by the window once the board is chosen: the
+    // columns read when their views loaded, in that order already.
+    const SortByMenuItem byRank(SortByMenuItem::Case::rank, true);
+    window->sortDidChange(byRank, GroupByMenuItem(GroupByMenuItem::Case::status, true));
+    EXPECT_EQ(readCount(), 0);
+    // Another order reads every column once.
+    const SortByMenuItem byId(SortByMenuItem::Case::identifier, false);
+    window->sortDidChange(byId, GroupByMenuItem(GroupByMenuItem::Case::status, true));
+    EXPECT_EQ(readCount(), 3);
+    EXPECT_EQ(keys(0), (QStringList { QStringLiteral("A-2"), QStringLiteral("A-1") }));
 }
 
 TEST_F(KanbanBoardWindowTest, TheLoaderAColumnShowsOnTheWindowIsHiddenAgain)

@@ -1721,6 +1721,66 @@ Zuvo quits and leaves the store&apos;s files as they are.</source>
         <source>No</source>
         <translation type="unfinished"></translation>
     </message>
+    <message id="AddWorklogView_title">
+        <source>Log work</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="AddWorklogView_time_spent">
+        <source>Time spent</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="AddWorklogView_start_time">
+        <source>Started</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="AddWorklogView_time_spent_placeholder">
+        <source>For example 1h 30m</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="AddWorklogView_description">
+        <source>Description</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="AddWorklogView_add_worklog">
+        <source>Log Work</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="PullRequestView_viewOnline">
+        <source>View Online</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="PullRequestsView_title">
+        <source>Pull requests</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="PullRequestsView_empty">
+        <source>No pull request is linked to this issue.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="TimeTrackingSetEstimateView_title">
+        <source>Estimates</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="TimeTrackingSetEstimateView_title_original_estimate">
+        <source>Original estimate</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="TimeTrackingSetEstimateView_original_estimate">
+        <source>For example 1w 2d</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="TimeTrackingSetEstimateView_title_remaining_estimate">
+        <source>Remaining estimate</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="TimeTrackingSetEstimateView_remaining_estimate">
+        <source>For example 3d 4h</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="TimeTrackingSetEstimateView_set_estimate">
+        <source>Set Estimates</source>
+        <translation type="unfinished"></translation>
+    </message>
     <message id="IssueListView_accessibleName">
         <source>Issues of the list</source>
         <translation type="unfinished"></translation>

@@ -6,6 +6,7 @@
 #include "Persistence/ManagedObjectContext.h"
 #include "Persistence/PersistentContainer.h"
 #include "Persistence/PredicateFolding.h"
+#include "Persistence/StoreConnection.h"
 #include "Person.h"
 #include "ShopModel.h"
 #include "Tag.h"
@@ -148,13 +149,15 @@ bool writeRows(sqlite3 *db)
     return sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
-// A connection to a fresh store as the object layer's connections are set.
+// A connection to a fresh store set as the object layer's connections are: its log is
+// copied back into the store file after as many pages (which this save does not reach).
 sqlite3 *openPlain(const QString &path)
 {
     sqlite3 *db = nullptr;
     sqlite3_open(path.toUtf8().constData(), &db);
     sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA cache_size=-32768", nullptr, nullptr,
                  nullptr);
+    sqlite3_wal_autocheckpoint(db, StoreCheckpointer::defaultPages);
     return db;
 }
 

@@ -4,6 +4,8 @@
 #include "Accounts/QtKeychainStore.h"
 #include "App/KeyWindow.h"
 #include "App/MainMenuController.h"
+#include "App/StoreRefusedAlert.h"
+#include "App/StoreSetAside.h"
 #include "App/TrayIcon.h"
 #include "Model/Issue.h"
 #include "Modules/IssueDetail/IssueDetailPresenterProtocol.h"
@@ -33,6 +35,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDateTime>
 #include <QDBusConnection>
 #include <QDesktopServices>
 #include <QEvent>
@@ -194,7 +197,9 @@ MenuContext AppDelegate::menuContextOf(MainMenuControllerDelegate *delegate)
         return context;
     if (MainWindowControllerProtocol *controller = KeyWindow::mainWindowController(window)) {
         context.keyWindow = MenuContext::KeyWindow::mainWindow;
-        context.showsIssueDetail = controller->currentIssueDetailPresenter() != nullptr;
+        // An issue command can act only on an issue that is shown.
+        const IssueDetailPresenterProtocol *detail = controller->currentIssueDetailPresenter();
+        context.showsIssueDetail = detail && detail->issue();
         const std::optional<MenuContext::ViewMode> mode = controller->viewMode();
         context.hasMainViewPresenter = mode.has_value();
         context.viewMode = mode.value_or(MenuContext::ViewMode::none);
@@ -208,7 +213,8 @@ MenuContext AppDelegate::menuContextOf(MainMenuControllerDelegate *delegate)
         context.backlogSegmentEnabled = controller->isBacklogSegmentEnabled();
     } else if (ContainerWindowControllerProtocol *container = KeyWindow::containerWindowController(window)) {
         context.keyWindow = MenuContext::KeyWindow::containerWindow;
-        context.showsIssueDetail = container->issueDetailPresenter() != nullptr;
+        const IssueDetailPresenterProtocol *detail = container->issueDetailPresenter();
+        context.showsIssueDetail = detail && detail->issue();
     } else {
         context.keyWindow = MenuContext::KeyWindow::other;
     }
@@ -289,7 +295,7 @@ MainWindowWireframe *AppDelegate::mainWindowWireframe()
 {
     const std::shared_ptr<JiraAPIClientProtocol> &client = m_lifecycle.jiraAPIClient();
     if (!m_mainWindowWireframe && client) {
-        m_mainWindowWireframe = std::make_shared<MainWindowWireframe>(client, nullptr);
+        m_mainWindowWireframe = std::make_shared<MainWindowWireframe>(client, &m_issueWindowDelegate);
         // Every main window has the menu, whoever opens it (a new tab from its tab bar, say).
         m_mainWindowWireframe->setMainWindowPreparer([this](QMainWindow *window) {
             if (m_mainMenuController)
@@ -396,16 +402,24 @@ bool AppDelegate::confirmQuitAfterSaveFailure(const QList<PersistenceError> &err
     return box.clickedButton() == quit;
 }
 
-void AppDelegate::showStoreLoadFailure(const QString &storePath, const PersistenceError &error)
+bool AppDelegate::setAsideRefusedStore(const QString &storePath, const PersistenceError &error)
 {
-    QMessageBox box(QMessageBox::Critical, QStringLiteral("Zuvo"),
-                    //% "The local store could not be opened: %1\n%2"
-                    qtTrId("AppDelegate_store_load_failed").arg(storePath, error.message), QMessageBox::Ok);
-    box.setObjectName(QStringLiteral("AppDelegate.storeLoadError"));
-    box.exec();
-    m_exitCode = 1;
-    m_terminating = true;
-    QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(1); });
+    const auto quit = [this] {
+        m_exitCode = 1;
+        m_terminating = true;
+        QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(1); });
+        return false;
+    };
+    if (storePath.isEmpty() || StoreRefusedAlert::ask(storePath, error.message) == StoreRefusedAlert::Choice::quit)
+        return quit();
+    const StoreSetAside::Result setAside = StoreSetAside::setAside(storePath, QDateTime::currentDateTime());
+    if (!setAside.done) {
+        qCWarning(zuvoLog) << "The store could not be set aside:" << setAside.error;
+        StoreRefusedAlert::showSetAsideFailure(setAside.error);
+        return quit();
+    }
+    qCInfo(zuvoLog) << "The store was set aside as" << setAside.renamedTo;
+    return true;
 }
 
 void AppDelegate::terminate()

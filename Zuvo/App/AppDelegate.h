@@ -1,5 +1,6 @@
 #pragma once
 
+#include "App/IssueWindowDelegate.h"
 #include "Modules/MainWindow/MainWindowProtocols.h"
 #include "Modules/SignInWindow/SignInWindowProtocols.h"
 #include "Services/AppLifecycle.h"
@@ -88,7 +89,7 @@ public:
     void openCreateIssueWindow(const QList<QUrl> &files) override;
     void showSaveError(const PersistenceError &error) override;
     bool confirmQuitAfterSaveFailure(const QList<PersistenceError> &errors) override;
-    void showStoreLoadFailure(const QString &storePath, const PersistenceError &error) override;
+    bool setAsideRefusedStore(const QString &storePath, const PersistenceError &error) override;
     void terminate() override;
 
     // MainMenuControllerDelegate
@@ -137,6 +138,8 @@ private:
     // How the sign-in module reaches this delegate (which it holds weakly).
     std::shared_ptr<SignInWindowWireframeDelegate> m_asSignInDelegate;
     QList<QPointer<QMainWindow>> m_mainWindows;
+    // Answers the issue details of issue windows.
+    IssueWindowDelegate m_issueWindowDelegate { [this] { return mainWindowWireframe(); } };
     std::shared_ptr<MainWindowWireframe> m_mainWindowWireframe;
     QPointer<TrayIcon> m_trayIcon;
     QPointer<LauncherEntry> m_launcherEntry;

@@ -1,5 +1,7 @@
 #include "Conversion/IssueField.h"
 
+#include "Support/Collections.h"
+
 #include <QStringList>
 
 using namespace Qt::StringLiterals;
@@ -70,21 +72,6 @@ QVariantMap userObject(bool isCloud, const QVariant &value)
     return {{isCloud ? u"id"_s : u"name"_s, value}};
 }
 
-std::optional<QStringList> stringList(const QVariant &value)
-{
-    if (value.metaType().id() == QMetaType::QStringList)
-        return value.toStringList();
-    if (value.metaType().id() != QMetaType::QVariantList)
-        return std::nullopt;
-    QStringList strings;
-    for (const QVariant &item : value.toList()) {
-        if (item.metaType().id() != QMetaType::QString)
-            return std::nullopt;
-        strings.append(item.toString());
-    }
-    return strings;
-}
-
 } // namespace
 
 QVariantMap IssueField::requestFields(bool isCloud, const QHash<IssueField, QVariant> &fields)
@@ -113,7 +100,7 @@ QVariantMap IssueField::requestFields(bool isCloud, const QHash<IssueField, QVar
         if (type.kind() == Kind::user) {
             body.insert(field.key(), userObject(isCloud, value));
         } else if (type.kind() == Kind::array && type.element() && type.element()->kind() == Kind::user) {
-            const auto names = stringList(value);
+            const auto names = Collections::stringList(value);
             if (!names)
                 continue;
             QVariantList users;

@@ -35,8 +35,10 @@ public:
     virtual void showSaveError(const PersistenceError &error) = 0;
     // A save failed while quitting: true to quit anyway, false to stay.
     virtual bool confirmQuitAfterSaveFailure(const QList<PersistenceError> &errors) = 0;
-    // The store could not be opened at launch; the program cannot go on.
-    virtual void showStoreLoadFailure(const QString &storePath, const PersistenceError &error) = 0;
+    // The store could not be opened at launch. True when the user chose to set it aside and
+    // its files were (renamed beside it, nothing deleted), so that a new store can be made;
+    // false when the program quits and leaves everything as it is.
+    virtual bool setAsideRefusedStore(const QString &storePath, const PersistenceError &error) = 0;
 
     // Quits the program the regular way (through the quit decision, which saves or not).
     virtual void terminate() = 0;

@@ -20,6 +20,12 @@ public:
     }
 
     bool isBuilt() const { return m_built; }
+    // Lets go of the value; the next get() builds anew.
+    void reset()
+    {
+        m_value = Pointer{};
+        m_built = false;
+    }
     // The value without building it (null while not built).
     const Pointer &peek() const { return m_value; }
 

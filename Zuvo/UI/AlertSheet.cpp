@@ -69,6 +69,29 @@ QMessageBox *showAlert(QWidget *widget, const QString &title, const QString &mes
     return box;
 }
 
+QMessageBox *showDeleteIssuesConfirmation(QWidget *widget, const QString &text, std::function<void()> confirmed)
+{
+    QWidget *window = sheetWindow(widget);
+    if (!window)
+        return nullptr;
+    //% "Delete these issues?"
+    QMessageBox *box = makeSheet(window, QMessageBox::Warning,
+        DataKitStrings::localized(QT_TRID_NOOP("Delete_issue_alert_title"), "Delete these issues?"), text);
+    //% "Delete"
+    QPushButton *confirm = box->addButton(
+        DataKitStrings::localized(QT_TRID_NOOP("Delete_issue_alert_confirm"), "Delete"), QMessageBox::DestructiveRole);
+    //% "Cancel"
+    QPushButton *cancel = box->addButton(
+        DataKitStrings::localized(QT_TRID_NOOP("Delete_issue_alert_cancel"), "Cancel"), QMessageBox::RejectRole);
+    box->setDefaultButton(cancel);
+    QObject::connect(box, &QMessageBox::finished, box, [box, confirm, confirmed = std::move(confirmed)](int) {
+        if (box->clickedButton() == confirm && confirmed)
+            confirmed();
+    });
+    box->open();
+    return box;
+}
+
 QMessageBox *showError(QWidget *widget, const ZuvoDataKitError &error)
 {
     QWidget *window = sheetWindow(widget);

@@ -23,6 +23,11 @@ QMessageBox *showAlert(QWidget *widget, const QString &title, const QString &mes
 // the other also opens the prefilled support mail (contactMailURL).
 QMessageBox *showError(QWidget *widget, const ZuvoDataKitError &error);
 
+// A warning sheet that asks before issues are deleted, with the text (their keys) below
+// its question; `confirmed` runs when the user chooses to delete. Answers the sheet, or
+// nothing when it was dropped.
+QMessageBox *showDeleteIssuesConfirmation(QWidget *widget, const QString &text, std::function<void()> confirmed);
+
 // True when the window of the widget shows a sheet now.
 bool hasSheet(const QWidget *widget);
 

@@ -407,11 +407,6 @@
         <source>Quit Anyway</source>
         <translation type="unfinished"></translation>
     </message>
-    <message id="AppDelegate_store_load_failed">
-        <source>The local store could not be opened: %1
-%2</source>
-        <translation type="unfinished"></translation>
-    </message>
     <message id="MainMenuController_update_available_title">
         <source>A new version of Zuvo is available</source>
         <translation type="unfinished"></translation>
@@ -1076,10 +1071,6 @@
         <source>No activity yet</source>
         <translation type="unfinished"></translation>
     </message>
-    <message id="QuickFiltersTitlebarView_filter">
-        <source>Filter</source>
-        <translation type="unfinished"></translation>
-    </message>
     <message id="ToolbarItemType_boards_title">
         <source>Board</source>
         <translation type="unfinished"></translation>
@@ -1466,6 +1457,328 @@
     </message>
     <message id="MainWindowTabGroup_new_tab">
         <source>New Tab</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="AppDelegate_store_refused_title">
+        <source>Zuvo cannot open its store</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="AppDelegate_store_refused_message">
+        <source>%1
+
+You can set the store aside and start with a new one: its files stay in “%2”, renamed with today&apos;s date, and nothing is deleted. Signing in and the next synchronisation fill the new store.
+
+Or quit, and everything stays as it is.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="AppDelegate_store_refused_set_aside">
+        <source>Set Aside and Start Anew</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="AppDelegate_store_refused_quit">
+        <source>Quit</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="AppDelegate_store_set_aside_failed_title">
+        <source>The store could not be set aside</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="AppDelegate_store_set_aside_failed_message">
+        <source>%1
+
+Zuvo quits and leaves the store&apos;s files as they are.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="StoreSetAside_rename_failed">
+        <source>“%1” could not be renamed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="StoreSetAside_nothing">
+        <source>There is no store file at “%1” to set aside.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="ZuvoError_request_took_too_long">
+        <source>The server took too long to answer.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="ZuvoError_answer_too_large">
+        <source>The server&apos;s answer was too large.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="BacklogInteractor_move_to_sprint_error_sprint_not_found">
+        <source>The sprint could not be found. Refresh the backlog and try again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="BacklogInteractor_move_to_board_no_column">
+        <source>This board has no column to move the issues to.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="BacklogInteractor_move_to_sprint_error_key_not_found">
+        <source>The sprint field of this issue is not known yet. Open the issue, then try again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="BacklogView_accessibleName">
+        <source>Backlog</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="BacklogView_empty">
+        <source>There are no issues here.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="BacklogViewController_move_to_sprint">
+        <source>Move to Sprint</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="BacklogViewController_move_to_board">
+        <source>Move to Board</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="GroupIssueTableCellView_no_value">
+        <source>No value</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="Issue Count one">
+        <source>1 issue</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="Issue Count">
+        <source>%1 issues</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="CreateSprintPresenter_end_before_start">
+        <source>The sprint must end after it starts.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="CreateSprintView_title">
+        <source>New Sprint</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="CreateSprintView_cancel_button_title">
+        <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="CreateSprintView_create_button_title">
+        <source>Create</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="CreateSprintView_sprint_name_title">
+        <source>Sprint name:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="CreateSprintView_sprint_goal_title">
+        <source>Sprint goal:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="CreateSprintView_start_date_title">
+        <source>Start date:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="CreateSprintView_end_date_title">
+        <source>End date:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="QuickFilter_Default_assignedToMe">
+        <source>Assigned to Me</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="QuickFilter_Default_incomplete">
+        <source>Incomplete</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="QuickFilterButton_Delete_title">
+        <source>Delete</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="QuickFiltersTitlebarView_quick_filters_title">
+        <source>QUICK FILTERS</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="QuickFiltersTitlebarView_sprints">
+        <source>Sprints</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="QuickFiltersTitlebarView_assignee">
+        <source>Assignee</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="QuickFiltersTitlebarView_create_quickfilter">
+        <source>New Quick Filter</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="CreateQueryView_predicateEditorTitleTextField">
+        <source>Show the issues that match these conditions:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="CreateQueryView_help">
+        <source>Help on the query builder</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="CreateQueryView_addCompound_title">
+        <source>Add Group</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="CreateQueryView_cancel_title">
+        <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="CreateQueryView_newList_title">
+        <source>New List</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="CreateQueryView_listNameTitleTextField">
+        <source>List name:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="CreateQueryView_save_title_list">
+        <source>Create List</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="CreateQueryView_newQuickFilter_title">
+        <source>New Quick Filter</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="CreateQueryView_quickFilterNameTitleTextField">
+        <source>Quick filter name:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="CreateQueryView_save_title_quickfilter">
+        <source>Create Quick Filter</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="QueryPredicateEditor_operator_equalTo">
+        <source>is</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="QueryPredicateEditor_operator_notEqualTo">
+        <source>is not</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="QueryPredicateEditor_operator_greaterThan">
+        <source>is greater than</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="QueryPredicateEditor_operator_greaterThanOrEqualTo">
+        <source>is greater than or equal to</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="QueryPredicateEditor_operator_lessThan">
+        <source>is less than</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="QueryPredicateEditor_operator_lessThanOrEqualTo">
+        <source>is less than or equal to</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="QueryPredicateEditor_operator_contains">
+        <source>contains</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="QueryPredicateEditor_compound_all">
+        <source>All</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="QueryPredicateEditor_compound_any">
+        <source>Any</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="QueryPredicateEditor_compound_none">
+        <source>None</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="QueryPredicateEditor_compound_title">
+        <source>of the following are true</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="QueryPredicateEditor_field">
+        <source>Field</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="QueryPredicateEditor_operator">
+        <source>Operator</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="QueryPredicateEditor_value">
+        <source>Value</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="QueryPredicateEditor_remove_row">
+        <source>Remove this row</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="QueryPredicateEditor_add_row">
+        <source>Add a row</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="QueryPredicateEditor_value_empty">
+        <source>Empty</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="QueryPredicateEditor_value_yes">
+        <source>Yes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="QueryPredicateEditor_value_no">
+        <source>No</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="AddWorklogView_title">
+        <source>Log work</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="AddWorklogView_time_spent">
+        <source>Time spent</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="AddWorklogView_start_time">
+        <source>Started</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="AddWorklogView_time_spent_placeholder">
+        <source>For example 1h 30m</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="AddWorklogView_description">
+        <source>Description</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="AddWorklogView_add_worklog">
+        <source>Log Work</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="PullRequestView_viewOnline">
+        <source>View Online</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="PullRequestsView_title">
+        <source>Pull requests</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="PullRequestsView_empty">
+        <source>No pull request is linked to this issue.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="TimeTrackingSetEstimateView_title">
+        <source>Estimates</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="TimeTrackingSetEstimateView_title_original_estimate">
+        <source>Original estimate</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="TimeTrackingSetEstimateView_original_estimate">
+        <source>For example 1w 2d</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="TimeTrackingSetEstimateView_title_remaining_estimate">
+        <source>Remaining estimate</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="TimeTrackingSetEstimateView_remaining_estimate">
+        <source>For example 3d 4h</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="TimeTrackingSetEstimateView_set_estimate">
+        <source>Set Estimates</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -20,6 +20,7 @@ public:
         TooManyRedirects,
         RedirectToInsecureOrigin, // a redirect from https to http
         CannotReadFile,
+        DataLengthExceedsMaximum, // the answer was larger than the request allows
     };
 
     URLError() = default;

@@ -27,6 +27,12 @@ public:
     std::optional<QByteArray> httpBody;
     CachePolicy cachePolicy = CachePolicy::UseProtocolCachePolicy;
     double timeoutInterval = defaultTimeoutInterval; // seconds without progress
+    // Seconds for the whole transfer, redirects included, however steadily it progresses;
+    // none: no such limit.
+    std::optional<double> totalTimeoutInterval;
+    // The most bytes an answer's body may have: one that says it has more, or brings more,
+    // is abandoned at once; none: no such limit.
+    std::optional<qint64> maximumResponseSize;
 
     // Sets a header, replacing every earlier value of it.
     void setValue(const QByteArray &value, const QByteArray &field);

@@ -13,6 +13,7 @@
 #include <QNetworkRequest>
 #include <QPointer>
 #include <QThread>
+#include <QTimer>
 
 namespace {
 
@@ -36,6 +37,12 @@ int effectivePort(const QUrl &url)
 {
     const QString scheme = url.scheme().toLower();
     return url.port(scheme == u"https" ? 443 : scheme == u"http" ? 80 : -1);
+}
+
+bool isRedirect(QNetworkReply *reply)
+{
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
 }
 
 bool sameOrigin(const QUrl &a, const QUrl &b)
@@ -112,13 +119,27 @@ struct TransferState
     URLSessionCompletionHandler handler;
     int redirects = 0;
     bool cancelled = false;
+    // Ended by the session itself: the whole transfer's time was up, or the answer too large.
+    std::optional<URLError::Code> endedBecause;
     QPointer<QNetworkReply> reply;
+    QPointer<QTimer> deadline;
+
+    void endBecause(URLError::Code code)
+    {
+        if (endedBecause || !handler)
+            return;
+        endedBecause = code;
+        if (reply)
+            reply->abort();
+    }
 
     void complete(const std::optional<QByteArray> &data, const std::optional<URLResponse> &response,
                   const std::optional<URLError> &error)
     {
         if (!handler)
             return;
+        if (deadline)
+            deadline->deleteLater();
         // Released before the call, so a handler that holds the session lets go of it.
         URLSessionCompletionHandler call = std::move(handler);
         handler = nullptr;
@@ -186,6 +207,33 @@ public:
             reply = m_manager.sendCustomRequest(networkRequest, request.httpMethod, static_cast<QIODevice *>(nullptr));
         state->reply = reply;
         m_running.insert(reply, state);
+        if (request.totalTimeoutInterval && !state->deadline) {
+            auto *timer = new QTimer(this);
+            timer->setSingleShot(true);
+            const std::weak_ptr<TransferState> weak = state;
+            connect(timer, &QTimer::timeout, this, [weak] {
+                if (const auto running = weak.lock())
+                    running->endBecause(URLError::Code::TimedOut);
+            });
+            timer->start(std::max(0, int(*request.totalTimeoutInterval * 1000)));
+            state->deadline = timer;
+        }
+        if (const auto limit = request.maximumResponseSize) {
+            // A length said up front ends the transfer before its body; one that comes
+            // without a length, as soon as it has passed the limit.
+            const std::weak_ptr<TransferState> weak = state;
+            connect(reply, &QNetworkReply::metaDataChanged, this, [weak, reply, limit] {
+                const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+                const auto running = weak.lock();
+                if (running && length.isValid() && length.toLongLong() > *limit && !isRedirect(reply))
+                    running->endBecause(URLError::Code::DataLengthExceedsMaximum);
+            });
+            connect(reply, &QNetworkReply::downloadProgress, this, [weak, limit](qint64 received, qint64) {
+                const auto running = weak.lock();
+                if (running && received > *limit)
+                    running->endBecause(URLError::Code::DataLengthExceedsMaximum);
+            });
+        }
         // sslErrors is left unconnected on purpose: the reply then fails its handshake.
         connect(reply, &QNetworkReply::finished, this, [this, reply] { finished(reply); });
         if (port > 0)
@@ -218,6 +266,17 @@ private:
         return DataKitStrings::localized(QT_TRID_NOOP("ZuvoError_insecure_redirect"),
                                          "The server redirected the request to an unencrypted address.");
     }
+    static QString timedOutText()
+    {
+        //% "The server took too long to answer."
+        return DataKitStrings::localized(QT_TRID_NOOP("ZuvoError_request_took_too_long"),
+                                         "The server took too long to answer.");
+    }
+    static QString tooLargeText()
+    {
+        //% "The server's answer was too large."
+        return DataKitStrings::localized(QT_TRID_NOOP("ZuvoError_answer_too_large"), "The server's answer was too large.");
+    }
     static QString tooManyRedirectsText()
     {
         //% "The server redirected the request too many times."
@@ -231,6 +290,13 @@ private:
         const std::shared_ptr<TransferState> state = m_running.take(reply);
         if (!state)
             return;
+        if (state->endedBecause && !state->cancelled) {
+            const URLError::Code code = *state->endedBecause;
+            state->complete(std::nullopt, std::nullopt,
+                            URLError(code, code == URLError::Code::TimedOut ? timedOutText() : tooLargeText(),
+                                     state->request.url));
+            return;
+        }
         const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
         const int status = statusAttribute.isValid() ? statusAttribute.toInt() : 0;
         // An HTTP status with a network failure (the connection dropped mid-body, a broken

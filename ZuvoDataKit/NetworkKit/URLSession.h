@@ -13,13 +13,18 @@ class QNetworkAccessManager;
 // What arrives where:
 // - Any HTTP answer, 4xx and 5xx included, is a response with its status, headers and body.
 // - Only failures without an HTTP answer are transport errors: connection, host lookup, TLS,
-//   proxy, time-out (no progress for the request's timeoutInterval), too many redirects.
+//   proxy, time-out (no progress for the request's timeoutInterval, or the whole transfer
+//   longer than its totalTimeoutInterval), too many redirects, an answer larger than the
+//   request's maximumResponseSize (abandoned as soon as its length says so or its body has
+//   passed it, so that no more than that is held).
 // - TLS certificate errors are never ignored.
 // - Redirects are followed here, at most 10: 303, and 301/302 after a POST, become GET
 //   without body. A redirect to another origin (scheme, host or port) drops Authorization,
 //   Cookie and Proxy-Authorization, and one from https to http is refused.
-// - Cookies come from, and go to, HTTPCookieStorage::shared(), by their domain and path
-//   (so a cross-origin redirect gets only the target host's own cookies).
+// - Cookies come from, and go to, HTTPCookieStorage::shared(): each goes only to the origin
+//   (scheme, host and port) that set it, by its domain and path there (so a cross-origin
+//   redirect gets only the target origin's own cookies, and an https cookie never goes
+//   over http).
 //   A request's own "Cookie" header (a cookie account's session) is sent together with
 //   them; for a name both hold, the request's own cookie is the one sent.
 // - Connections send at once (TCP_NODELAY, see LowDelaySockets): a large request body is not

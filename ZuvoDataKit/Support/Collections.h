@@ -5,6 +5,8 @@
 #include <QHash>
 #include <QList>
 #include <QSet>
+#include <QStringList>
+#include <QVariant>
 
 #include <optional>
 
@@ -25,6 +27,23 @@ std::optional<QList<T *>> toArray(const QSet<Base *> &set)
         result.append(typed);
     }
     return result;
+}
+
+// The value as a list of texts: a string list, or a list whose members are all texts; none
+// for anything else.
+inline std::optional<QStringList> stringList(const QVariant &value)
+{
+    if (value.metaType().id() == QMetaType::QStringList)
+        return value.toStringList();
+    if (value.metaType().id() != QMetaType::QVariantList)
+        return std::nullopt;
+    QStringList strings;
+    for (const QVariant &item : value.toList()) {
+        if (item.metaType().id() != QMetaType::QString)
+            return std::nullopt;
+        strings.append(item.toString());
+    }
+    return strings;
 }
 
 // The elements grouped by key, each group in sequence order.

@@ -12,6 +12,9 @@
 #include "Testing/URLSessionMock.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
@@ -107,6 +110,54 @@ TEST_F(Delegate, SaveFailuresAreShownAndAQuitCanBeCalledOff)
                       {PersistenceError::make(PersistenceError::Code::SqlError, u"disk I/O error"_s)}),
                   quit);
     }
+}
+
+// A store that cannot be opened (here: no database at all, with a log beside it), set aside
+// from its message: its files stay beside the new store, renamed with the date, as they were;
+// the program goes on to the sign-in with a new store.
+TEST_F(Delegate, ARefusedStoreIsSetAsideBesideANewOne)
+{
+    const QDir folder(root.filePath(u"Zuvo"_s));
+    ASSERT_TRUE(folder.mkpath(u"."_s));
+    for (const QString &name : {u"Zuvo.sqlite"_s, u"Zuvo.sqlite-wal"_s}) {
+        QFile file(folder.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("not a store: " + name.toUtf8());
+    }
+    QString shownText;
+    QTimer::singleShot(50, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->objectName(), u"AppDelegate.storeLoadError"_s);
+        shownText = box->informativeText();
+        auto *setAside = box->findChild<QPushButton *>(u"AppDelegate.storeLoadError.setAside"_s);
+        ASSERT_NE(setAside, nullptr);
+        EXPECT_NE(box->findChild<QPushButton *>(u"AppDelegate.storeLoadError.quit"_s), nullptr);
+        setAside->click();
+    });
+    app->applicationDidFinishLaunching();
+    EXPECT_TRUE(shownText.contains(QDir::toNativeSeparators(folder.absolutePath()))) << shownText.toStdString();
+
+    ASSERT_NE(app->signInWindow(), nullptr);
+    EXPECT_TRUE(app->signInWindow()->isVisible());
+    EXPECT_EQ(app->exitCode(), 0);
+    ASSERT_TRUE(app->lifecycle().coreDataController()->isLoaded());
+
+    QStringList aside = folder.entryList({u"Zuvo set aside *"_s}, QDir::Files);
+    aside.sort();
+    ASSERT_EQ(aside.size(), 2) << aside.join(u", "_s).toStdString();
+    EXPECT_TRUE(aside[0].endsWith(u".sqlite"_s));
+    EXPECT_EQ(aside[1], aside[0] + u"-wal"_s);
+    EXPECT_TRUE(aside[0].contains(QDate::currentDate().toString(Qt::ISODate)));
+    for (const auto &[name, content] : {std::pair{aside[0], QByteArrayLiteral("not a store: Zuvo.sqlite")},
+                                         std::pair{aside[1], QByteArrayLiteral("not a store: Zuvo.sqlite-wal")}}) {
+        QFile file(folder.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), content) << name.toStdString();
+    }
+    EXPECT_TRUE(QFileInfo::exists(folder.filePath(u"Zuvo.sqlite"_s))) << "the new store";
+    app->closeSignInWindow();
+    QTest::qWait(10);
 }
 
 } // namespace

@@ -458,8 +458,8 @@ TEST_F(JiraAPIClientTest, signOutDeletesEveryCookie)
     own.setDomain(s("jira.example.com"));
     QNetworkCookie other(QByteArrayLiteral("tracker"), QByteArrayLiteral("2"));
     other.setDomain(s(".other.example.org"));
-    storage.setCookie(own);
-    storage.setCookie(other);
+    storage.setCookie(own, QUrl(s("https://jira.example.com")));
+    storage.setCookie(other, QUrl(s("https://www.other.example.org")));
     ASSERT_EQ(storage.cookies().size(), 2);
     client.signOut();
     EXPECT_TRUE(storage.cookies().isEmpty());

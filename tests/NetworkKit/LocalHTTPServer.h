@@ -1,17 +1,24 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFile>
 #include <QHash>
 #include <QList>
 #include <QPair>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QSslServer>
 #include <QTcpServer>
 #include <QTcpSocket>
 
 #include <functional>
+#include <memory>
 
 // A tiny HTTP/1.1 server on 127.0.0.1 for tests: it records each request and answers with
 // the raw bytes `respond` gives (nothing at all when it gives an empty array, which leaves
-// the client waiting). One request per connection; the answer closes it.
+// the client waiting). One request per connection; the answer closes it. With TLS it speaks
+// https with the self-signed certificate of the fixtures, for "127.0.0.1", which a test
+// trusts with trustTestCertificate().
 class LocalHTTPServer final : public QObject
 {
 public:
@@ -43,19 +50,58 @@ public:
     std::function<QByteArray(const Received &)> respond;
     QList<Received> received;
 
-    explicit LocalHTTPServer(const QHostAddress &address = QHostAddress::LocalHost) : m_address(address)
+    enum class Scheme { http, https };
+
+    explicit LocalHTTPServer(const QHostAddress &address = QHostAddress::LocalHost, Scheme scheme = Scheme::http)
+        : m_address(address), m_scheme(scheme)
     {
-        connect(&m_server, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket *socket = m_server.nextPendingConnection()) {
+        if (scheme == Scheme::https) {
+            auto tls = std::make_unique<QSslServer>();
+            tls->setSslConfiguration(serverConfiguration());
+            m_server = std::move(tls);
+        } else {
+            m_server = std::make_unique<QTcpServer>();
+        }
+        // Emitted once a connection is ready to be read: for TLS after its handshake.
+        connect(m_server.get(), &QTcpServer::pendingConnectionAvailable, this, [this] {
+            while (QTcpSocket *socket = m_server->nextPendingConnection()) {
                 connect(socket, &QTcpSocket::readyRead, this, [this, socket] { read(socket); });
                 connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+                if (socket->bytesAvailable() > 0)
+                    read(socket);
             }
         });
-        m_server.listen(address, 0);
+        m_server->listen(address, 0);
     }
 
-    quint16 port() const { return m_server.serverPort(); }
-    QByteArray base() const { return "http://" + m_address.toString().toLatin1() + ':' + QByteArray::number(port()); }
+    quint16 port() const { return m_server->serverPort(); }
+    QByteArray base() const
+    {
+        return (m_scheme == Scheme::https ? "https://" : "http://") + m_address.toString().toLatin1() + ':'
+            + QByteArray::number(port());
+    }
+
+    // Makes the process's TLS connections trust the fixtures' self-signed certificate.
+    static void trustTestCertificate()
+    {
+        QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+        configuration.addCaCertificate(certificate());
+        QSslConfiguration::setDefaultConfiguration(configuration);
+    }
+    static QSslCertificate certificate()
+    {
+        QFile file(QStringLiteral(ZUVO_FIXTURES_DIR "/network/selfsigned-cert.pem"));
+        return file.open(QIODevice::ReadOnly) ? QSslCertificate(file.readAll(), QSsl::Pem) : QSslCertificate();
+    }
+    static QSslConfiguration serverConfiguration()
+    {
+        QFile key(QStringLiteral(ZUVO_FIXTURES_DIR "/network/selfsigned-key.pem"));
+        QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+        configuration.setLocalCertificate(certificate());
+        if (key.open(QIODevice::ReadOnly))
+            configuration.setPrivateKey(QSslKey(key.readAll(), QSsl::Rsa, QSsl::Pem));
+        return configuration;
+    }
 
     static QByteArray answer(int status, const QByteArray &reason, const QByteArray &body,
                              const QByteArray &contentType = "application/json", const QByteArray &extraHeaders = {})
@@ -101,6 +147,7 @@ private:
     }
 
     QHostAddress m_address;
-    QTcpServer m_server;
+    Scheme m_scheme;
+    std::unique_ptr<QTcpServer> m_server;
     QHash<QTcpSocket *, QByteArray> m_buffers;
 };

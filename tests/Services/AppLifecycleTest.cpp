@@ -24,6 +24,8 @@
 #include "Testing/URLSessionMock.h"
 #include "ZuvoDataKit.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QNetworkCookie>
 #include <QTemporaryDir>
 #include <QTest>
@@ -84,9 +86,12 @@ public:
         quitSaveErrors.append(errors);
         return quitAfterSaveFailure;
     }
-    void showStoreLoadFailure(const QString &, const PersistenceError &) override
+    // What the user does with a store that cannot be opened: by default, quit.
+    std::function<bool(const QString &storePath)> refusedStore;
+    bool setAsideRefusedStore(const QString &storePath, const PersistenceError &) override
     {
         launchLog.append(u"store failure shown"_s);
+        return refusedStore && refusedStore(storePath);
     }
     void terminate() override
     {
@@ -139,7 +144,8 @@ protected:
     {
         launchLog.clear();
         ZuvoDataKit::configure(nullptr);
-        HTTPCookieStorage::shared().setCookie(QNetworkCookie("JSESSIONID"_ba, "left-over"_ba));
+        HTTPCookieStorage::shared().setCookie(QNetworkCookie("JSESSIONID"_ba, "left-over"_ba),
+            QUrl(QStringLiteral("https://jira.example.com")));
         for (const QNetworkCookie &cookie : HTTPCookieStorage::shared().cookies())
             HTTPCookieStorage::shared().deleteCookie(cookie);
     }
@@ -267,6 +273,27 @@ TEST_F(Lifecycle, AStoreThatCannotOpenIsShownAndNoWindowFollows)
     EXPECT_FALSE(launchLog.contains(u"events notifier started"_s));
 }
 
+// Set aside (here: moved out of the way by the fake), the refused store gives way to a new
+// one, and the launch goes on to the sign-in.
+TEST_F(Lifecycle, ARefusedStoreSetAsideGivesWayToANewOne)
+{
+    const QString storePath = QDir(folders.newApplicationDocumentsDirectory).filePath(u"Zuvo.sqlite"_s);
+    ASSERT_TRUE(QDir().mkpath(storePath));
+    auto run = launch();
+    run->windows.refusedStore = [&](const QString &path) {
+        EXPECT_EQ(path, storePath);
+        return QDir().rename(path, path + u" set aside"_s);
+    };
+    run->lifecycle->applicationDidFinishLaunching();
+    EXPECT_EQ(launchLog.count(u"store failure shown"_s), 1);
+    EXPECT_EQ(launchLog.count(u"store built"_s), 2);
+    EXPECT_TRUE(launchLog.contains(u"sign-in window shown"_s));
+    EXPECT_TRUE(launchLog.contains(u"events notifier started"_s));
+    ASSERT_TRUE(run->lifecycle->coreDataController()->isLoaded());
+    EXPECT_EQ(CoreDataStackController::current(), run->lifecycle->coreDataController());
+    EXPECT_TRUE(QFileInfo(storePath + u" set aside"_s).isDir());
+}
+
 TEST_F(Lifecycle, ReopenBringsBackWhatFits)
 {
     const struct
@@ -335,7 +362,8 @@ TEST_F(Lifecycle, LogoutThenRelaunchFindsNothingOfTheAccount)
         {
             auto run = launch();
             run->lifecycle->applicationDidFinishLaunching();
-            HTTPCookieStorage::shared().setCookie(QNetworkCookie("JSESSIONID"_ba, "session"_ba));
+            HTTPCookieStorage::shared().setCookie(QNetworkCookie("JSESSIONID"_ba, "session"_ba),
+                QUrl(QStringLiteral("https://jira.example.com")));
             launchLog.clear();
             run->lifecycle->logoutAndQuit();
             QTest::qWait(50);

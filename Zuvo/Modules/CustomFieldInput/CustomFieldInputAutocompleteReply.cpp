@@ -25,6 +25,12 @@ std::optional<QJsonArray> objects(const QJsonValue &value)
     return array;
 }
 
+// The array under the key of an answer that is an object, when it holds objects only.
+std::optional<QJsonArray> objectsUnder(const QJsonDocument &document, QLatin1StringView key)
+{
+    return document.isObject() ? objects(document.object().value(key)) : std::nullopt;
+}
+
 std::optional<QString> string(const QJsonObject &object, QLatin1StringView key)
 {
     const QJsonValue value = object.value(key);
@@ -64,8 +70,7 @@ DataKitResult<Rows> users(const QJsonDocument &document, std::optional<AccountTy
 
 DataKitResult<Rows> labels(const QJsonDocument &document)
 {
-    const std::optional<QJsonArray> members
-        = document.isObject() ? objects(document.object().value("suggestions"_L1)) : std::nullopt;
+    const std::optional<QJsonArray> members = objectsUnder(document, "suggestions"_L1);
     if (!members)
         return ZuvoDataKitError::serialization();
     Rows rows;
@@ -113,8 +118,7 @@ DataKitResult<Rows> issuePicker(const QJsonDocument &document, const std::option
 
 DataKitResult<Rows> sprintPicker(const QJsonDocument &document)
 {
-    const std::optional<QJsonArray> members
-        = document.isObject() ? objects(document.object().value("suggestions"_L1)) : std::nullopt;
+    const std::optional<QJsonArray> members = objectsUnder(document, "suggestions"_L1);
     if (!members)
         return ZuvoDataKitError::serialization();
     Rows rows;
@@ -134,8 +138,7 @@ DataKitResult<Rows> sprintPicker(const QJsonDocument &document)
 
 DataKitResult<Rows> epicPicker(const QJsonDocument &document)
 {
-    const std::optional<QJsonArray> lists
-        = document.isObject() ? objects(document.object().value("epicLists"_L1)) : std::nullopt;
+    const std::optional<QJsonArray> lists = objectsUnder(document, "epicLists"_L1);
     if (!lists || lists->isEmpty())
         return ZuvoDataKitError::serialization();
     const std::optional<QJsonArray> members = objects(lists->first().toObject().value("epicNames"_L1));

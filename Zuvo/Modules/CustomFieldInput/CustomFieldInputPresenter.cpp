@@ -9,6 +9,7 @@
 #include "Modules/CustomFieldInput/CustomFieldInputMetadata.h"
 #include "Modules/CustomFieldInput/CustomFieldInputValue.h"
 #include "NetworkKit/JiraAPIClientProtocol.h"
+#include "Support/Collections.h"
 #include "Support/DataKitStrings.h"
 #include "Support/DateFormatter.h"
 #include "Support/ZuvoLog.h"
@@ -61,13 +62,11 @@ QVariantMap optionRequest(const CustomFieldOption *option)
     return { { u"id"_s, QString::number(option->id()) } };
 }
 
-QStringList withoutRepeats(const QStringList &list)
+// The list with each text once, where it first stands.
+QStringList withoutRepeats(QStringList list)
 {
-    QStringList unique;
-    for (const QString &entry : list)
-        if (!unique.contains(entry))
-            unique.append(entry);
-    return unique;
+    list.removeDuplicates();
+    return list;
 }
 
 bool isArrayOf(const IssueField &field, IssueField::IssueFieldValueType::Kind element)
@@ -376,84 +375,15 @@ void CustomFieldInputPresenter::valueDidChange(const QVariant &value)
         report(Value::cleared());
         return;
     }
-    const auto tokensOrError = [this, &value]() -> std::optional<QStringList> {
-        std::optional<QStringList> tokens = Value::stringList(value);
-        if (!tokens)
-            //% "The value of the field is not text."
-            showError(DataKitStrings::localized(
-                QT_TRID_NOOP("CustomFieldInputPresenter_not_string"), "The value of the field is not text."));
-        return tokens;
-    };
-    switch (m_mode.kind()) {
-    case Kind::multipleOptions: {
-        const std::optional<QStringList> tokens = tokensOrError();
-        if (!tokens)
-            return;
-        QVariantList options;
-        for (const QString &token : *tokens)
-            for (const CustomFieldOption *option : m_mode.options())
-                if (optionEquals(option, token))
-                    options.append(QVariantMap { { u"id"_s, QString::number(option->id()) } });
-        report(options);
+    using T = CustomFieldValueType;
+    const Kind kind = m_mode.kind();
+    if (kind == Kind::notEditable)
         return;
-    }
-    case Kind::singleOption: {
-        const std::optional<QStringList> tokens = tokensOrError();
-        if (!tokens)
-            return;
-        if (tokens->isEmpty()) {
-            report(Value::cleared());
-            return;
-        }
-        const auto match = std::find_if(m_mode.options().cbegin(), m_mode.options().cend(),
-            [&tokens](const CustomFieldOption *option) { return optionEquals(option, tokens->first()); });
-        if (match == m_mode.options().cend()) {
-            //% "Choose one of the field's options."
-            showError(DataKitStrings::localized(
-                QT_TRID_NOOP("CustomFieldInputPresenter_not_an_option"), "Choose one of the field's options."));
-            return;
-        }
-        report(optionRequest(*match));
-        return;
-    }
-    case Kind::multipleValues: {
-        const std::optional<QStringList> tokens = tokensOrError();
-        if (!tokens)
-            return;
-        report(tokens->isEmpty() ? Value::cleared() : QVariant(*tokens));
-        return;
-    }
-    case Kind::singleValue: {
-        using T = CustomFieldValueType;
+    if (kind == Kind::singleValue) {
         switch (m_mode.type().value()) {
         case T::array:
             qCInfo(zuvoLog) << "CustomField: Single value of array is impossible";
             return;
-        case T::number: {
-            const std::optional<QStringList> tokens = tokensOrError();
-            if (!tokens)
-                return;
-            if (tokens->isEmpty()) {
-                report(Value::cleared());
-                return;
-            }
-            const std::optional<double> number = Value::number(tokens->first());
-            if (!number) {
-                //% "Type a number, with a point before the decimals."
-                showError(DataKitStrings::localized(QT_TRID_NOOP("CustomFieldInputPresenter_not_a_number"),
-                    "Type a number, with a point before the decimals."));
-                return;
-            }
-            report(*number);
-            return;
-        }
-        case T::string: {
-            const std::optional<QStringList> tokens = tokensOrError();
-            if (!tokens)
-                return;
-            report(tokens->isEmpty() ? QString(u""_s) : tokens->first());
-            return;
-        }
         case T::date:
         case T::datetime:
             if (Value::isEmptyDate(value)) {
@@ -465,19 +395,73 @@ void CustomFieldInputPresenter::valueDidChange(const QVariant &value)
                                                 : DateFormatter::iso8601().stringFrom(date));
             }
             return;
+        case T::number:
+        case T::string:
+            break;
         default:
             qCInfo(zuvoLog) << "CustomField: Single value of option or user shouldn't happen";
             return;
         }
     }
-    case Kind::autoComplete: {
-        const std::optional<QStringList> tokens = tokensOrError();
-        if (!tokens)
-            return;
-        if (tokens->isEmpty()) {
+    const std::optional<QStringList> tokens = Collections::stringList(value);
+    if (!tokens) {
+        //% "The value of the field is not text."
+        showError(DataKitStrings::localized(
+            QT_TRID_NOOP("CustomFieldInputPresenter_not_string"), "The value of the field is not text."));
+        return;
+    }
+    // An emptied field: an empty list of options, an empty text, else null.
+    if (tokens->isEmpty()) {
+        if (kind == Kind::multipleOptions)
+            report(QVariantList());
+        else if (kind == Kind::singleValue && m_mode.type() == T::string)
+            report(QString(u""_s));
+        else
             report(Value::cleared());
+        return;
+    }
+    const QString &first = tokens->first();
+    switch (kind) {
+    case Kind::multipleOptions: {
+        QVariantList options;
+        for (const QString &token : *tokens)
+            for (const CustomFieldOption *option : m_mode.options())
+                if (optionEquals(option, token))
+                    options.append(QVariantMap { { u"id"_s, QString::number(option->id()) } });
+        report(options);
+        return;
+    }
+    case Kind::singleOption: {
+        const auto match = std::find_if(m_mode.options().cbegin(), m_mode.options().cend(),
+            [&first](const CustomFieldOption *option) { return optionEquals(option, first); });
+        if (match == m_mode.options().cend()) {
+            //% "Choose one of the field's options."
+            showError(DataKitStrings::localized(
+                QT_TRID_NOOP("CustomFieldInputPresenter_not_an_option"), "Choose one of the field's options."));
             return;
         }
+        report(optionRequest(*match));
+        return;
+    }
+    case Kind::multipleValues:
+        report(*tokens);
+        return;
+    case Kind::singleValue: {
+        if (m_mode.type() == T::string) {
+            report(first);
+            return;
+        }
+        const std::optional<double> number = Value::number(first);
+        if (!number) {
+            //% "Type a number, with a point before the decimals."
+            showError(DataKitStrings::localized(QT_TRID_NOOP("CustomFieldInputPresenter_not_a_number"),
+                "Type a number, with a point before the decimals."));
+            return;
+        }
+        report(*number);
+        return;
+    }
+    case Kind::autoComplete: {
         if (m_mode.canSelectMultiple() && isArrayOf(*m_issueField, IssueField::IssueFieldValueType::Kind::user)) {
             report(userIdentifiers(*tokens));
             return;
@@ -486,13 +470,12 @@ void CustomFieldInputPresenter::valueDidChange(const QVariant &value)
         if (m_customField->system() == CustomFieldSystem(CustomFieldSystem::parent).rawValue()) {
             if (m_autoCompleteListItems)
                 for (const ListItem &candidate : *m_autoCompleteListItems)
-                    if (candidate.object().metaType().id() == QMetaType::QString
-                        && candidate.object().toString() == tokens->first()) {
+                    if (candidate.object().metaType().id() == QMetaType::QString && candidate.object().toString() == first) {
                         row = &candidate;
                         break;
                     }
         } else {
-            row = suggestionFor(tokens->first());
+            row = suggestionFor(first);
         }
         if (row)
             report(row->object());
@@ -509,7 +492,7 @@ void CustomFieldInputPresenter::valueDidChangeIfNeeded(const QVariant &value)
     if (!value.isValid())
         return;
     const bool currentIsText = !current.isValid() || current.metaType().id() == QMetaType::QString;
-    const std::optional<QStringList> tokens = Value::stringList(value);
+    const std::optional<QStringList> tokens = Collections::stringList(value);
     switch (m_mode.kind()) {
     case Kind::notEditable:
         return;
@@ -591,7 +574,7 @@ void CustomFieldInputPresenter::storeValidatedSelection()
     CustomFieldInputViewControllerProtocol *controller = viewController();
     if (!controller)
         return;
-    if (const std::optional<QStringList> tokens = Value::stringList(controller->currentValue()))
+    if (const std::optional<QStringList> tokens = Collections::stringList(controller->currentValue()))
         m_validatedSelectedValues = *tokens;
 }
 
@@ -671,7 +654,7 @@ void CustomFieldInputPresenter::hideSuggestions()
 std::optional<QStringList> CustomFieldInputPresenter::tokensWithPick(const QString &name)
 {
     CustomFieldInputViewControllerProtocol *controller = viewController();
-    std::optional<QStringList> tokens = Value::stringList(controller->currentValue());
+    std::optional<QStringList> tokens = Collections::stringList(controller->currentValue());
     if (!tokens)
         return std::nullopt;
     // The fragment the suggestions were asked for gives way to the picked name. It was asked

@@ -26,21 +26,6 @@ bool isEmptyDate(const QVariant &value)
     return value.metaType() == QMetaType::fromType<EmptyDate>();
 }
 
-std::optional<QStringList> stringList(const QVariant &value)
-{
-    if (value.metaType().id() == QMetaType::QStringList)
-        return value.toStringList();
-    if (value.metaType().id() != QMetaType::QVariantList)
-        return std::nullopt;
-    QStringList strings;
-    for (const QVariant &item : value.toList()) {
-        if (item.metaType().id() != QMetaType::QString)
-            return std::nullopt;
-        strings.append(item.toString());
-    }
-    return strings;
-}
-
 std::optional<double> number(const QString &text)
 {
     QLocale c = QLocale::c();

@@ -23,9 +23,6 @@ struct EmptyDate
 QVariant emptyDate();
 bool isEmptyDate(const QVariant &value);
 
-// The value as a list of texts: a string list, or a list whose members are all texts.
-std::optional<QStringList> stringList(const QVariant &value);
-
 // The whole text as a number in C notation (a point for the decimals, no grouping); none
 // for anything else, "nan" and "inf" included: a field's number is finite.
 std::optional<double> number(const QString &text);

@@ -90,6 +90,8 @@ KanbanColumnPresenter::KanbanColumnPresenter(Column *column, Board *board, Setti
     : m_column(column)
     , m_board(board)
     , m_settings(std::move(settings))
+    , m_loaders([](KanbanMainWindowPresenterProtocol &window) { window.setLoading(false); },
+          [](KanbanMainWindowPresenterProtocol &window) { window.hideLoader(); })
 { }
 
 KanbanColumnPresenter::~KanbanColumnPresenter()
@@ -97,8 +99,7 @@ KanbanColumnPresenter::~KanbanColumnPresenter()
     QObject::disconnect(m_contextConnection);
     // Answers that come after the column is gone find no presenter: the loader they would
     // have hidden is hidden now.
-    while (!m_shownLoaders.isEmpty())
-        hideLoader();
+    m_loaders.hideAll();
 }
 
 KanbanColumnPresenter::SettingReader KanbanColumnPresenter::settingsReader()
@@ -169,31 +170,17 @@ User *KanbanColumnPresenter::currentUser() const
 
 void KanbanColumnPresenter::showLoader()
 {
-    const auto window = mainWindowPresenter();
-    if (!window)
-        return;
-    window->setLoading(false);
-    m_shownLoaders.append(window);
+    m_loaders.show(mainWindowPresenter());
 }
 
 void KanbanColumnPresenter::hideLoader()
 {
-    if (m_shownLoaders.isEmpty())
-        return;
-    if (const auto window = m_shownLoaders.takeFirst().lock())
-        window->hideLoader();
+    m_loaders.hide();
 }
 
 void KanbanColumnPresenter::showLoaderForReports(const std::function<int()> &send)
 {
-    // Shown before the request, since a report can come while it is made; then once more
-    // for every further report, or hidden again when none will come.
-    showLoader();
-    const int reports = send();
-    if (reports <= 0)
-        hideLoader();
-    for (int i = 1; i < reports; ++i)
-        showLoader();
+    m_loaders.showForReports(mainWindowPresenter(), send);
 }
 
 // MARK: - Issues
@@ -233,8 +220,10 @@ void KanbanColumnPresenter::viewDidLoad()
         view->bind(issues);
     (void)issues->fetch();
     if (m_interactor) {
-        Issue *pending = m_interactor->pendingIssue(m_column);
-        if (pending && m_newIssueTableCellPresenter)
+        // The column's pending issue is among the rows just read (always the first of them):
+        // no query of its own.
+        Issue *pending = m_newIssueTableCellPresenter ? issuesBeingCreated() : nullptr;
+        if (pending)
             m_newIssueTableCellPresenter->configure(pending, m_board->projects().values());
         if (ManagedObjectContext *context = m_interactor->mainManagedObjectContext()) {
             // The array controller listens first (it was made first), so the rows are up
@@ -353,6 +342,7 @@ bool KanbanColumnPresenter::selectIssue(int visiblePosition)
         ? std::min(visible.at(visiblePosition), count - 1)
         : count - 1;
     m_arrayController->setSelectionIndex(row);
+    view->scrollRowToVisible(row);
     view->focusTable();
     return true;
 }
@@ -585,8 +575,12 @@ void KanbanColumnPresenter::moveIssues(
             }
         }
         arranged->rearrangeObjects();
-        if (moving.size() == 1)
+        if (moving.size() == 1) {
             arranged->setSelectedObjects(moving);
+            // The keys go on from the card where it now stands.
+            if (auto *view = viewController())
+                view->focusTable();
+        }
         if (ranked)
             sendRank(moving, arranged->arrangedObjectsIssues());
     }
@@ -694,13 +688,9 @@ void KanbanColumnPresenter::sendRank(const QList<Issue *> &moved, const QList<Is
             ++end;
         const int first = rows.at(i);
         const int last = rows.at(end);
-        RankRequest request;
-        for (int row = first; row <= last; ++row)
-            request.issues.append(cards.at(row)->objectID());
-        if (first > 0)
-            request.after = cards.at(first - 1)->objectID();
-        else if (last + 1 < cards.size())
-            request.before = cards.at(last + 1)->objectID();
+        Issue *after = first > 0 ? cards.at(first - 1) : nullptr;
+        Issue *before = !after && last + 1 < cards.size() ? cards.at(last + 1) : nullptr;
+        const IssueRankRequest request = IssueRankRequest::of(cards.mid(first, last - first + 1), before, after);
         // A run that fills the column has no neighbour to be ranked against.
         if (request.after || request.before)
             m_rankRequests.append(request);
@@ -717,26 +707,16 @@ void KanbanColumnPresenter::sendNextRank()
             m_rankRequests.clear();
             return;
         }
-        const RankRequest request = m_rankRequests.takeFirst();
-        const auto find = [context](const ObjectId &id) {
-            auto *issue = dynamic_cast<Issue *>(context->existingObject(id));
-            return isUsable(issue) ? issue : nullptr;
-        };
-        QList<Issue *> issues;
-        for (const ObjectId &id : request.issues) {
-            if (Issue *issue = find(id))
-                issues.append(issue);
-        }
-        Issue *before = request.before ? find(*request.before) : nullptr;
-        Issue *after = request.after ? find(*request.after) : nullptr;
-        if (issues.isEmpty() || (!before && !after))
+        const auto request = m_rankRequests.takeFirst().resolve(*context);
+        if (!request)
             continue;
         const QString key = m_board ? m_board->rankCustomFieldKey() : QString();
         const std::weak_ptr<KanbanColumnPresenter> weakSelf = weak_from_this();
         showLoader();
         m_rankInFlight = true;
         const bool answers
-            = m_interactor->rank(issues, before, after, key.isNull() ? std::nullopt : std::optional(key),
+            = m_interactor->rank(request->issues, request->before, request->after,
+                key.isNull() ? std::nullopt : std::optional(key),
                 [weakSelf](const std::optional<ZuvoDataKitError> &error) {
                     if (const auto self = weakSelf.lock())
                         self->rankDidAnswer(error);

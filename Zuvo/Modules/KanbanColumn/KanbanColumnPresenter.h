@@ -1,6 +1,8 @@
 #pragma once
 
+#include "Modules/KanbanColumn/IssueRankRequest.h"
 #include "Modules/KanbanColumn/KanbanColumnPresenterProtocol.h"
+#include "Modules/KanbanColumn/LoaderShowings.h"
 #include "Modules/KanbanColumn/KanbanColumnProtocols.h"
 #include "Modules/NewIssueTableCell/NewIssueTableCellPresenterDelegate.h"
 #include "Modules/PickStatusWindow/PickStatusWindowWireframeDelegate.h"
@@ -171,12 +173,6 @@ public:
     void pickStatusWindowDidCancel() override;
 
 private:
-    struct RankRequest
-    {
-        QList<ObjectId> issues;
-        std::optional<ObjectId> before;
-        std::optional<ObjectId> after;
-    };
 
     std::shared_ptr<KanbanPresenterDelegate> kanbanPresenterDelegate() const;
     std::shared_ptr<KanbanMainWindowPresenterProtocol> mainWindowPresenter() const;
@@ -209,8 +205,7 @@ private:
     std::optional<QList<int>> m_dragSourceRowIndexes;
     std::unique_ptr<IssueArrayController> m_arrayController;
     QMetaObject::Connection m_contextConnection;
-    QList<RankRequest> m_rankRequests;
+    QList<IssueRankRequest> m_rankRequests;
     bool m_rankInFlight = false;
-    // The windows whose loader this presenter shows, once per showing.
-    QList<std::weak_ptr<KanbanMainWindowPresenterProtocol>> m_shownLoaders;
+    LoaderShowings<KanbanMainWindowPresenterProtocol> m_loaders;
 };

@@ -5,17 +5,14 @@
 #include "Model/Column.h"
 #include "Model/Issue.h"
 #include "Model/Status.h"
-#include "Operations/BlockOperation.h"
 #include "Operations/FetchIssueOperation.h"
+#include "Operations/IssueCreationChain.h"
 #include "Operations/JiraCloudMoveToBoardOperation.h"
 #include "Operations/MoveToSprintOperation.h"
+#include "Operations/ObjectsOfRequest.h"
 #include "Operations/OperationQueue.h"
 #include "Operations/TransitionIssueOperation.h"
 #include "Persistence/ManagedObjectContext.h"
-
-#include <QCoreApplication>
-#include <QMetaObject>
-#include <QPointer>
 
 namespace {
 
@@ -28,55 +25,6 @@ QList<qint64> idsOf(const QList<Issue *> &issues)
     for (const Issue *issue : issues)
         ids.append(issue->id());
     return ids;
-}
-
-// The objects of an answer's request, found again when the answer comes: a context
-// reset meanwhile leaves none, rather than objects that no longer exist.
-struct ObjectsOfRequest
-{
-    QPointer<ManagedObjectContext> context;
-    QList<ObjectId> ids;
-
-    template<class T> static ObjectsOfRequest of(const QList<T *> &objects)
-    {
-        ObjectsOfRequest request;
-        for (T *object : objects) {
-            if (!request.context)
-                request.context = object->managedObjectContext();
-            request.ids.append(object->objectID());
-        }
-        return request;
-    }
-
-    template<class T> QList<T *> resolve() const
-    {
-        QList<T *> objects;
-        if (!context)
-            return objects;
-        for (const ObjectId &id : ids) {
-            if (auto *object = dynamic_cast<T *>(context->existingObject(id)))
-                objects.append(object);
-        }
-        return objects;
-    }
-};
-
-// The answer rule of the direct requests: the answer's error, the empty error for an
-// answer without a body, success otherwise (the body is not read).
-std::optional<ZuvoDataKitError> answerError(
-    const std::optional<QByteArray> &data, const std::optional<ZuvoDataKitError> &error)
-{
-    if (error)
-        return error;
-    if (!data)
-        return ZuvoDataKitError::empty();
-    return std::nullopt;
-}
-
-ZuvoDataKitError issueNotCreated()
-{
-    return ZuvoDataKitError::custom(
-        ZuvoDataKitError::defaultTitle(), QStringLiteral("The issue hasn't been created"));
 }
 
 } // namespace
@@ -122,65 +70,24 @@ void KanbanColumnRemoteDataManager::createIssue(Issue *pendingIssue,
         issueId, Kind::transitionIssue, status->objectID(), column->objectID(), client, context, completion);
     auto fetch = FetchIssueOperation::create(issueId, Kind::fetchIssue, false, client, context, completion);
 
-    std::weak_ptr<KanbanColumnRemoteDataManager> weakSelf = weak_from_this();
-    auto report = BlockOperation::create([create, weakSelf] {
-        const auto createdId = create->newIssuePermanentObjectID();
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [weakSelf, createdId] {
-                const auto self = weakSelf.lock();
-                const auto handler = self ? self->m_remoteRequestHandler.lock() : nullptr;
-                if (!handler)
-                    return;
-                if (createdId)
-                    handler->didCreateIssue(*createdId, Kind::completionAdaptor);
-                else
-                    handler->didFailToCreateIssue(issueNotCreated(), Kind::completionAdaptor);
-            },
-            Qt::QueuedConnection);
-    });
-
-    // Once the server has made the issue, the later steps work on the created issue. When
-    // it has not, they are cancelled: they would work on the pending issue, which the
-    // server does not know.
+    // Once the server has made the issue, the later steps work on the created issue; when
+    // it has not, they are cancelled, since they would work on the pending issue, which the
+    // server does not know. A sprint move is the move step when there is one; the board
+    // move then never runs.
+    std::shared_ptr<IssueActionOperation> moveStep = sprintMove
+        ? std::static_pointer_cast<IssueActionOperation>(sprintMove)
+        : std::static_pointer_cast<IssueActionOperation>(boardMove);
     QList<std::shared_ptr<IssueActionOperation>> later;
-    for (const std::shared_ptr<IssueActionOperation> &step :
-        std::initializer_list<std::shared_ptr<IssueActionOperation>> {
-            sprintMove, boardMove, parentFetch, transition, fetch }) {
-        if (step)
-            later.append(step);
-    }
-    auto handOver = BlockOperation::create([create, later, report] {
-        const auto createdId = create->newIssuePermanentObjectID();
-        for (const auto &step : later) {
-            if (createdId)
-                step->setIssueObjectId(*createdId);
-            else
-                step->cancel();
-        }
-        if (!createdId)
-            report->cancel();
-    });
-
-    // A sprint move is the move step when there is one; the board move then never runs.
-    std::shared_ptr<ConcurrentOperation> moveStep = sprintMove
-        ? std::static_pointer_cast<ConcurrentOperation>(sprintMove)
-        : std::static_pointer_cast<ConcurrentOperation>(boardMove);
-    handOver->addDependency(create);
-    if (moveStep) {
-        moveStep->addDependency(handOver);
-        parentFetch->addDependency(moveStep);
-    } else {
-        parentFetch->addDependency(handOver);
-    }
-    transition->addDependency(parentFetch);
-    fetch->addDependency(transition);
-    report->addDependency(fetch);
-
-    QList<std::shared_ptr<ConcurrentOperation>> chain { create, handOver };
     if (moveStep)
-        chain.append(moveStep);
-    chain << parentFetch << transition << fetch << report;
+        later.append(moveStep);
+    later << parentFetch << transition << fetch;
+    std::weak_ptr<KanbanColumnRemoteDataManager> weakSelf = weak_from_this();
+    const QList<std::shared_ptr<ConcurrentOperation>> chain
+        = IssueCreationChain::make(create, later, [weakSelf](const ObjectId &created) {
+              const auto self = weakSelf.lock();
+              if (const auto handler = self ? self->m_remoteRequestHandler.lock() : nullptr)
+                  handler->didCreateIssue(created, Kind::completionAdaptor);
+          });
 
     m_creationOperations.removeIf([](const std::weak_ptr<ConcurrentOperation> &operation) {
         const auto alive = operation.lock();
@@ -225,7 +132,7 @@ void KanbanColumnRemoteDataManager::rank(const QList<Issue *> &issues, Issue *be
         [completion](const std::optional<QByteArray> &data, const std::optional<URLResponse> &,
             const std::optional<ZuvoDataKitError> &error) {
             if (completion)
-                completion(answerError(data, error));
+                completion(actionAnswerError(data, error));
         });
 }
 
@@ -240,7 +147,7 @@ JiraAPIClientProtocol::Completion KanbanColumnRemoteDataManager::backlogAnswer(
         const auto interactor = handler.lock();
         if (!interactor)
             return;
-        if (const auto failure = answerError(data, error))
+        if (const auto failure = actionAnswerError(data, error))
             return interactor->didFailToMoveIssuesToBacklog(*failure);
         // Reported also when the board has left the store meanwhile: every request gets
         // its one report.
@@ -285,7 +192,7 @@ void KanbanColumnRemoteDataManager::deleteIssue(Issue *issue)
             const auto interactor = handler.lock();
             if (!interactor)
                 return;
-            if (const auto failure = answerError(data, error))
+            if (const auto failure = actionAnswerError(data, error))
                 return interactor->didFailToDeleteIssue(*failure);
             // Null when the issue has left the store meanwhile; the report still comes.
             const QList<Issue *> found = deleted.resolve<Issue>();

@@ -11,6 +11,7 @@
 #include "Modules/Kanban/KanbanPresenterProtocol.h"
 #include "Modules/MainView/MainViewKanbanWindow.h"
 #include "Modules/MainView/MainViewProgress.h"
+#include "Modules/QuickFiltersTitlebar/QuickFiltersTitlebarPresenterProtocol.h"
 #include "Modules/Search/SearchPresenterProtocol.h"
 #include "Services/Settings.h"
 
@@ -78,30 +79,31 @@ std::shared_ptr<KanbanMainWindowPresenterProtocol> MainViewPresenter::mainWindow
     return std::make_shared<MainViewKanbanWindow>(window);
 }
 
-void MainViewPresenter::applyQuickFilters(const QList<QuickFilter *> &, const QList<Sprint *> &,
-    const QList<User *> &assignees, const std::optional<QString> &)
+void MainViewPresenter::applyQuickFilters(const QList<QuickFilter *> &, const std::optional<QList<Sprint *>> &sprints,
+    const std::optional<QStringList> &assignees, const std::optional<QString> &filterText)
 {
     // The columns read the quick filters, the sprints and the text from the window
-    // themselves; the assignees go by their display names.
-    if (!m_kanban)
-        return;
-    QStringList names;
-    for (const User *user : assignees) {
-        if (user && !user->displayName().isNull())
-            names.append(user->displayName());
-    }
-    m_kanban->filterColumns(names);
+    // themselves.
+    if (m_kanban)
+        m_kanban->filterColumns(assignees.value_or(QStringList()));
+    // The backlog reads the quick filters through its delegate.
+    if (m_backlog)
+        m_backlog->applyQuickFilters(sprints, assignees, filterText);
 }
 
-void MainViewPresenter::sortDidChange(const SortByMenuItem &sortBy, const GroupByMenuItem &)
+void MainViewPresenter::sortDidChange(const SortByMenuItem &sortBy, const GroupByMenuItem &groupBy)
 {
     if (m_kanban)
         m_kanban->sortColumns(sortBy.sortDescriptor());
+    if (m_backlog)
+        m_backlog->sortDidChange(sortBy, groupBy);
 }
 
 void MainViewPresenter::setBacklogPresenter(std::shared_ptr<BacklogPresenterProtocol> presenter)
 {
     m_backlog = std::move(presenter);
+    if (m_backlog)
+        m_backlog->setDelegate(std::weak_ptr<BacklogPresenterDelegate>(weak_from_this()));
 }
 
 void MainViewPresenter::setSearchPresenter(std::shared_ptr<SearchPresenterProtocol> presenter)
@@ -163,14 +165,14 @@ void MainViewPresenter::showIssueList(IssueList *issueList)
         if (m_issueList)
             m_issueList->load(issueList);
         restoreLastUserRequestViewMode(true);
-        showLoader();
+        showSyncLoader();
         m_essentialStepFailed = false;
         if (!m_interactor->syncIssueList(issueList))
             hideLoader();
         return;
     }
     setViewMode(ViewMode::none(MainViewProgress::issueListStarted()));
-    showLoader();
+    showSyncLoader();
     m_essentialStepFailed = false;
     if (m_interactor && !m_interactor->syncIssueList(issueList))
         firstSyncDidNotStart();
@@ -318,7 +320,7 @@ void MainViewPresenter::synchronize()
     case Kind::backlogProject:
         return resyncProject(m_lastRequest->project());
     case Kind::issueList:
-        showLoader();
+        showSyncLoader();
         m_essentialStepFailed = false;
         if (!m_interactor || !m_interactor->syncIssueList(m_lastRequest->issueList()))
             hideLoader();
@@ -347,7 +349,7 @@ void MainViewPresenter::resyncBoard(Board *board)
             beginFullBoardSync(board);
         return;
     }
-    showLoader();
+    showSyncLoader();
     m_essentialStepFailed = false;
     if (!m_interactor || !m_interactor->syncBoard(board, SyncType::incremental))
         hideLoader();
@@ -360,7 +362,7 @@ void MainViewPresenter::resyncProject(Project *project)
             beginFullProjectSync(project);
         return;
     }
-    showLoader();
+    showSyncLoader();
     m_essentialStepFailed = false;
     if (!m_interactor || !m_interactor->syncProject(project, SyncType::incremental))
         hideLoader();
@@ -369,7 +371,7 @@ void MainViewPresenter::resyncProject(Project *project)
 void MainViewPresenter::beginFullBoardSync(Board *board)
 {
     setViewMode(ViewMode::none(MainViewProgress::fullBoardStarted()));
-    showLoader();
+    showSyncLoader();
     m_essentialStepFailed = false;
     if (m_interactor && !m_interactor->syncBoard(board, SyncType::full))
         firstSyncDidNotStart();
@@ -380,7 +382,7 @@ void MainViewPresenter::beginFullBoardSync(Board *board)
 void MainViewPresenter::beginFullProjectSync(Project *project)
 {
     setViewMode(ViewMode::none(MainViewProgress::fullProjectStarted()));
-    showLoader();
+    showSyncLoader();
     m_essentialStepFailed = false;
     if (m_interactor && !m_interactor->syncProject(project, SyncType::full))
         firstSyncDidNotStart();
@@ -581,7 +583,7 @@ void MainViewPresenter::showError(const ZuvoDataKitError &error)
         controller->handle(error);
 }
 
-void MainViewPresenter::showLoader()
+void MainViewPresenter::showSyncLoader()
 {
     if (auto delegate = m_delegate.lock())
         delegate->showLoader(true);
@@ -593,8 +595,92 @@ void MainViewPresenter::hideLoader()
         delegate->hideLoader();
 }
 
+// The backlog's delegate
+
+void MainViewPresenter::deselectAllBacklogIssues()
+{
+    if (m_backlog)
+        m_backlog->deselectAll();
+}
+
+void MainViewPresenter::reloadBacklog()
+{
+    refreshBacklog();
+}
+
+std::optional<SortByMenuItem> MainViewPresenter::sortBy() const
+{
+    const auto window = m_delegate.lock();
+    return window ? window->sortBy() : std::nullopt;
+}
+
+std::optional<GroupByMenuItem> MainViewPresenter::groupBy() const
+{
+    const auto window = m_delegate.lock();
+    return window ? window->groupBy() : std::nullopt;
+}
+
+std::optional<QString> MainViewPresenter::filterText() const
+{
+    const auto window = m_delegate.lock();
+    return window ? window->filterText() : std::nullopt;
+}
+
+QList<QuickFilter *> MainViewPresenter::selectedQuickFilters() const
+{
+    const auto window = mainWindowPresenter();
+    const auto bar = window ? window->quickFilterPresenter() : nullptr;
+    return bar ? bar->selectedQuickFilters() : QList<QuickFilter *>();
+}
+
+std::optional<QList<Sprint *>> MainViewPresenter::selectedSprints() const
+{
+    const auto window = mainWindowPresenter();
+    const auto bar = window ? window->quickFilterPresenter() : nullptr;
+    return bar ? bar->selectedSprints() : std::nullopt;
+}
+
+std::optional<QStringList> MainViewPresenter::selectedAssignees() const
+{
+    const auto window = mainWindowPresenter();
+    const auto bar = window ? window->quickFilterPresenter() : nullptr;
+    return bar ? bar->selectedAssignees() : std::nullopt;
+}
+
+void MainViewPresenter::showLoader()
+{
+    if (auto delegate = m_delegate.lock())
+        delegate->showLoader(false);
+}
+
+void MainViewPresenter::selectIssue(Issue *issue)
+{
+    if (auto delegate = m_delegate.lock())
+        delegate->selectIssue(issue);
+    if (m_kanban)
+        m_kanban->deselectAllIssues();
+}
+
+void MainViewPresenter::issueDidDelete(Issue *issue)
+{
+    if (auto delegate = m_delegate.lock())
+        delegate->issueDidDelete(issue);
+}
+
+void MainViewPresenter::refreshKanbanColumns()
+{
+    if (m_kanban)
+        m_kanban->refreshColumns();
+}
+
+void MainViewPresenter::refreshListIssueDetails(const QList<Issue *> &issues)
+{
+    if (auto delegate = m_delegate.lock())
+        delegate->refreshListIssueDetails(issues);
+}
+
 void MainViewPresenter::flashLoader()
 {
-    showLoader();
+    showSyncLoader();
     hideLoader();
 }

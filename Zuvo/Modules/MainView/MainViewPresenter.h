@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Modules/Backlog/BacklogPresenterDelegate.h"
 #include "Modules/Kanban/KanbanPresenterDelegate.h"
 #include "Modules/MainView/MainViewProtocols.h"
 
@@ -31,6 +32,7 @@ class SearchPresenterProtocol;
 class MainViewPresenter final : public MainViewPresenterProtocol,
                                 public MainViewInteractorOutputProtocol,
                                 public KanbanPresenterDelegate,
+                                public BacklogPresenterDelegate,
                                 public std::enable_shared_from_this<MainViewPresenter>
 {
 public:
@@ -93,11 +95,31 @@ public:
     std::optional<MainViewViewMode> lastUserRequestViewMode() const override { return m_lastRequest; }
     void stopAutoSync() override;
     KanbanPresenterProtocol *kanbanModule() const override { return m_kanban.get(); }
+    BacklogPresenterProtocol *backlogModule() const override { return m_backlog.get(); }
     // The board's columns filter again with the bar's choices, and sort by the window's
     // sort choice.
-    void applyQuickFilters(const QList<QuickFilter *> &quickFilters, const QList<Sprint *> &sprints,
-        const QList<User *> &assignees, const std::optional<QString> &filterText) override;
+    void applyQuickFilters(const QList<QuickFilter *> &quickFilters, const std::optional<QList<Sprint *>> &sprints,
+        const std::optional<QStringList> &assignees, const std::optional<QString> &filterText) override;
     void sortDidChange(const SortByMenuItem &sortBy, const GroupByMenuItem &groupBy) override;
+
+    // KanbanPresenterDelegate: the backlog beside the board.
+    void deselectAllBacklogIssues() override;
+    void reloadBacklog() override;
+
+    // BacklogPresenterDelegate: the window's choices and services, while there is a window.
+    std::optional<SortByMenuItem> sortBy() const override;
+    std::optional<GroupByMenuItem> groupBy() const override;
+    std::optional<QString> filterText() const override;
+    QList<QuickFilter *> selectedQuickFilters() const override;
+    std::optional<QList<Sprint *>> selectedSprints() const override;
+    std::optional<QStringList> selectedAssignees() const override;
+    void showLoader() override;
+    void hideLoader() override;
+    // The issue in the detail pane; the board's cards lose their selection.
+    void selectIssue(Issue *issue) override;
+    void issueDidDelete(Issue *issue) override;
+    void refreshKanbanColumns() override;
+    void refreshListIssueDetails(const QList<Issue *> &issues) override;
 
     // The running auto-sync timer, or null.
     QTimer *autoSyncTimer() const;
@@ -138,8 +160,8 @@ private:
     void refreshBacklog();
     void showError(const ZuvoDataKitError &error);
 
-    void showLoader();
-    void hideLoader();
+    // The loader of a synchronisation: its counter set to one.
+    void showSyncLoader();
     void flashLoader();
 
     QPointer<QObject> m_viewControllerObject;

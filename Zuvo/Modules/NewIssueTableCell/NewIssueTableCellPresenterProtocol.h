@@ -8,6 +8,7 @@
 class Issue;
 class NewIssueTableCellPresenterDelegate;
 class Project;
+class QObject;
 
 // The inline new-issue row module, as the module that shows the row drives it.
 class NewIssueTableCellPresenterProtocol
@@ -21,4 +22,6 @@ public:
     virtual void configure(Issue *pendingIssue, const std::optional<QList<Project *>> &projects) = 0;
     // True disables the row and shows its progress; false makes it usable again.
     virtual void showProgress(bool show) = 0;
+    // The row's view controller (a widget), shown as the row.
+    virtual QObject *viewController() const { return nullptr; }
 };

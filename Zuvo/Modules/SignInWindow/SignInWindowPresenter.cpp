@@ -11,6 +11,7 @@
 #include "Support/DataKitStrings.h"
 
 #include <QDateTime>
+#include <QLoggingCategory>
 
 using DataKitStrings::localized;
 
@@ -93,6 +94,23 @@ std::optional<QString> optionalText(const QString &text)
     return text.isEmpty() ? std::nullopt : std::optional<QString>(text);
 }
 
+Q_LOGGING_CATEGORY(lcSignIn, "com.kestrelvale.Zuvo.signin")
+
+QString originOf(const QUrl &url)
+{
+    return HTTPCookieStorage::origin(url);
+}
+
+// The site's path without its trailing "/" ("" for a site at the root, "/jira" for one
+// under a context path).
+QString contextPath(const QUrl &siteURL)
+{
+    QString path = siteURL.path();
+    while (path.endsWith(u'/'))
+        path.chop(1);
+    return path;
+}
+
 } // namespace
 
 QStringList SignInWindowPresenter::cloudHostSuffixes()
@@ -141,6 +159,42 @@ bool SignInWindowPresenter::isCloud(const QUrl &siteURL) const
     return SignInWindowSiteAddress::isCloudHost(siteURL.host(), m_cloudSuffixes);
 }
 
+bool SignInWindowPresenter::isCompletePage(const QUrl &url) const
+{
+    const QString path = url.path();
+    if (*m_loginType == LoginType::cloud) {
+        const QStringList &markers = JiraAPI::Constants::jiraCloudSignInCompleteURLs();
+        return std::any_of(markers.cbegin(), markers.cend(), [&](const QString &marker) {
+            const QUrl markerURL(marker);
+            return !originOf(markerURL).isEmpty() && originOf(url) == originOf(markerURL)
+                && path.startsWith(markerURL.path());
+        });
+    }
+    // A page of another origin completes nothing, however it is named; nor does the
+    // sign-in page itself, which a site under the context path "/secure" names "/secure/…".
+    if (originOf(url) != originOf(*m_siteURL))
+        return false;
+    const QString below = contextPath(*m_siteURL);
+    if (path == below + Request(Request::ServerSignIn {}).path())
+        return false;
+    const QStringList &markers = JiraAPI::Constants::jiraServerSignInCompleteURLs();
+    return std::any_of(
+        markers.cbegin(), markers.cend(), [&](const QString &marker) { return path.startsWith(below + marker); });
+}
+
+bool SignInWindowPresenter::takesCookieNow(const QNetworkCookie &cookie) const
+{
+    if (!m_siteURL || !m_loginType || !SignInWindowSiteAddress::cookieBelongsToHost(cookie, m_siteURL->host()))
+        return false;
+    // A cloud site's session comes by way of the identity service's own hosts.
+    if (*m_loginType == LoginType::cloud)
+        return true;
+    if (m_pageOrigin == originOf(*m_siteURL))
+        return true;
+    qCInfo(lcSignIn) << "A cookie reported while the sign-in page was on another origin is not taken";
+    return false;
+}
+
 // MARK: - Window controller
 
 void SignInWindowPresenter::viewDidLoad()
@@ -160,6 +214,7 @@ void SignInWindowPresenter::didEnterDomain(const QString &webProtocol, const QSt
 
     show(SignInWindowState::loading());
     m_siteURL = siteURL;
+    m_pageOrigin = originOf(*siteURL);
     m_awaitingUser = false;
     m_signedIn = false;
     ++m_attempt;
@@ -229,8 +284,14 @@ void SignInWindowPresenter::sendBasicSignIn(const QString &username, const QStri
         m_interactor->fetchCurrentUser(*m_webProtocol, *m_domain, username, password);
 }
 
+void SignInWindowPresenter::webViewWillRequest(const QUrl &url)
+{
+    m_pageOrigin = originOf(url);
+}
+
 void SignInWindowPresenter::webViewDidStartLoading(const QUrl &url)
 {
+    m_pageOrigin = originOf(url);
     if (!m_loginType)
         return;
     const QString address = url.toString();
@@ -243,20 +304,17 @@ void SignInWindowPresenter::webViewDidStartLoading(const QUrl &url)
 
 void SignInWindowPresenter::webViewDidFinishLoading(const QUrl &url)
 {
-    if (!m_domain || !m_loginType || !m_webProtocol)
+    m_pageOrigin = originOf(url);
+    if (!m_domain || !m_loginType || !m_webProtocol || !m_siteURL)
         return;
     const QString address = url.toString();
     const bool isServer = *m_loginType == LoginType::server;
     if (isServer || address.contains(Request(Request::CloudSignIn {}).path()))
         show(SignInWindowState::webPage());
 
-    const QStringList &markers = isServer ? JiraAPI::Constants::jiraServerSignInCompleteURLs()
-                                          : JiraAPI::Constants::jiraCloudSignInCompleteURLs();
-    const bool complete = std::any_of(
-        markers.cbegin(), markers.cend(), [&](const QString &marker) { return address.contains(marker); });
     // One request per sign-in: later loads of a complete page (the site redirecting on,
     // a second frame) would otherwise create a second account.
-    if (!complete || m_awaitingUser || m_signedIn)
+    if (!isCompletePage(url) || m_awaitingUser || m_signedIn)
         return;
     m_awaitingUser = true;
     if (m_interactor)
@@ -272,16 +330,19 @@ void SignInWindowPresenter::webViewDidFailLoading(const QUrl &, const QString &e
     back();
 }
 
+// The web view's cookie store tells no ports apart: a cookie another port of the host set
+// replaces the site's own there. Only what the view reports while it is on the site's own
+// origin reaches the jar, filed under that origin.
 void SignInWindowPresenter::webViewDidReceiveCookie(const QNetworkCookie &cookie)
 {
-    if (m_siteURL && SignInWindowSiteAddress::cookieBelongsToHost(cookie, m_siteURL->host()))
-        m_cookieStorage.setCookie(cookie);
+    if (takesCookieNow(cookie))
+        m_cookieStorage.setCookie(cookie, *m_siteURL);
 }
 
 void SignInWindowPresenter::webViewDidRemoveCookie(const QNetworkCookie &cookie)
 {
-    if (m_siteURL && SignInWindowSiteAddress::cookieBelongsToHost(cookie, m_siteURL->host()))
-        m_cookieStorage.deleteCookie(cookie);
+    if (takesCookieNow(cookie))
+        m_cookieStorage.deleteCookie(cookie, *m_siteURL);
 }
 
 void SignInWindowPresenter::didTapBack()
@@ -377,28 +438,27 @@ void SignInWindowPresenter::basicSignInFailed(const ZuvoDataKitError &error)
 
 void SignInWindowPresenter::makeSiteCookiesPersistent()
 {
-    const QString host = m_siteURL->host();
     const QDateTime expiry = QDateTime::currentDateTime().addYears(1);
-    const QList<QNetworkCookie> cookies = m_cookieStorage.cookies();
+    const QList<QNetworkCookie> cookies = m_cookieStorage.cookiesOfOrigin(*m_siteURL);
     for (const QNetworkCookie &cookie : cookies) {
-        if (!SignInWindowSiteAddress::cookieBelongsToHost(cookie, host))
-            continue;
         QNetworkCookie kept = cookie;
         kept.setExpirationDate(expiry);
-        m_cookieStorage.deleteCookie(cookie);
-        m_cookieStorage.setCookie(kept);
+        m_cookieStorage.setCookie(kept, *m_siteURL);
     }
 }
 
+// The session cookie that went with the current-user request: of the site's own origin,
+// the one that the site's address gets (the longest path first).
 std::optional<QNetworkCookie> SignInWindowPresenter::siteSessionCookie() const
 {
     const QByteArray name = (*m_loginType == LoginType::server ? JiraAPI::Constants::serverCookieName
                                                                : JiraAPI::Constants::cloudCookieName)
                                 .toUtf8();
-    const QString host = m_siteURL->host();
-    const QList<QNetworkCookie> cookies = m_cookieStorage.cookies();
+    QUrl request = *m_siteURL;
+    request.setPath(contextPath(*m_siteURL) + Request(Request::CurrentUser {}).path());
+    const QList<QNetworkCookie> cookies = m_cookieStorage.cookiesForURL(request);
     for (const QNetworkCookie &cookie : cookies) {
-        if (cookie.name() == name && SignInWindowSiteAddress::cookieBelongsToHost(cookie, host))
+        if (cookie.name() == name)
             return cookie;
     }
     return std::nullopt;
@@ -406,11 +466,9 @@ std::optional<QNetworkCookie> SignInWindowPresenter::siteSessionCookie() const
 
 void SignInWindowPresenter::removeSiteCookies(const QUrl &siteURL)
 {
-    const QList<QNetworkCookie> cookies = m_cookieStorage.cookies();
-    for (const QNetworkCookie &cookie : cookies) {
-        if (SignInWindowSiteAddress::cookieBelongsToHost(cookie, siteURL.host()))
-            m_cookieStorage.deleteCookie(cookie);
-    }
+    const QList<QNetworkCookie> cookies = m_cookieStorage.cookiesOfOrigin(siteURL);
+    for (const QNetworkCookie &cookie : cookies)
+        m_cookieStorage.deleteCookie(cookie, siteURL);
 }
 
 // MARK: - Finishing and going back
@@ -436,6 +494,7 @@ void SignInWindowPresenter::back()
     m_loginType.reset();
     m_domain.reset();
     m_siteURL.reset();
+    m_pageOrigin.clear();
     m_awaitingUser = false;
     m_signedIn = false;
     ++m_attempt;

@@ -45,6 +45,7 @@ public:
     void signIn(const QString &webProtocol, const QString &domain, const QString &username,
         const QString &password) override;
     void webViewDidStartLoading(const QUrl &url) override;
+    void webViewWillRequest(const QUrl &url) override;
     void webViewDidFinishLoading(const QUrl &url) override;
     void webViewDidFailLoading(const QUrl &url, const QString &errorText) override;
     void webViewDidReceiveCookie(const QNetworkCookie &cookie) override;
@@ -68,9 +69,17 @@ public:
 private:
     void show(const SignInWindowState &state);
     bool isCloud(const QUrl &siteURL) const;
+    // The view shows a page that only a finished sign-in leads to: on a server site, a page
+    // of the typed site's own origin, below its context path, other than the sign-in page;
+    // on a cloud site, a page of the identity service's own "complete" addresses.
+    bool isCompletePage(const QUrl &url) const;
+    // Whether a cookie the web view reports now is one the typed site set: on a server
+    // site the view must be on the site's own origin; either way the cookie's domain must
+    // be the site's host or above it.
+    bool takesCookieNow(const QNetworkCookie &cookie) const;
     void sendBasicSignIn(const QString &username, const QString &password);
     // Gives the site's cookies in the jar an expiry one year ahead, so that they outlive the
-    // session; cookies of other sites are left alone.
+    // session; cookies of other origins are left alone.
     void makeSiteCookiesPersistent();
     std::optional<QNetworkCookie> siteSessionCookie() const;
     void removeSiteCookies(const QUrl &siteURL);
@@ -85,6 +94,8 @@ private:
     std::optional<QString> m_domain;
     // The parsed address of the road under way; only its cookies reach the jar.
     std::optional<QUrl> m_siteURL;
+    // The origin of the address the view's main frame is on, or on its way to.
+    QString m_pageOrigin;
     // A current-user request is under way; further complete markers start none.
     bool m_awaitingUser = false;
     bool m_signedIn = false;

@@ -50,8 +50,10 @@ public:
     virtual void signIn(
         const QString &webProtocol, const QString &domain, const QString &username, const QString &password)
         = 0;
-    // The web page starts loading an address (a redirect, a link, a form).
+    // The web page starts loading an address (a link, a form).
     virtual void webViewDidStartLoading(const QUrl &url) = 0;
+    // The page's main frame asks for an address: the load's first, and each redirect.
+    virtual void webViewWillRequest(const QUrl &url) = 0;
     virtual void webViewDidFinishLoading(const QUrl &url) = 0;
     // The page could not be loaded (no such host, refused connection, bad certificate).
     virtual void webViewDidFailLoading(const QUrl &url, const QString &errorText) = 0;

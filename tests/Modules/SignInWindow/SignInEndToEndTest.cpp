@@ -33,6 +33,8 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWebEnginePage>
+#include <QWebEngineView>
 
 #include <gtest/gtest.h>
 
@@ -174,4 +176,124 @@ TEST(SignInEndToEnd, APageThatCannotLoadIsToldInPlainWordsAndTheNextSignInIsAske
     }
     EXPECT_TRUE(delegate->accounts.isEmpty());
     CoreDataStackController::setCurrent(nullptr);
+}
+
+namespace {
+
+// The sign-in window over a temporary store, with the real client and session, typed into
+// and sent as a user does it.
+class WebRoad
+{
+public:
+    WebRoad()
+        : stack(CoreDataStackController::Folders { dir.filePath(QStringLiteral("old")), dir.filePath(QStringLiteral("new")) },
+            zuvoModel())
+    {
+        CoreDataStackController::setCurrent(&stack);
+        controller = SignInWindowWireframe::createModule(delegate, client, keychain);
+        controller->window()->show();
+    }
+    ~WebRoad()
+    {
+        controller->window()->close();
+        controller.reset();
+        for (const QNetworkCookie &cookie : HTTPCookieStorage::shared().cookies())
+            HTTPCookieStorage::shared().deleteCookie(cookie);
+        CoreDataStackController::setCurrent(nullptr);
+    }
+
+    void signInAt(const QString &hostAndPort)
+    {
+        URLTextFieldContainerView *field
+            = controller->rootView()->webAuthenticationFormView()->domainTextFieldContainerView();
+        field->protocolMenu()->actions().at(1)->trigger();
+        field->urlTextField()->setText(hostAndPort);
+        controller->rootView()->webAuthenticationFormView()->loginButton()->click();
+    }
+
+    QTemporaryDir dir;
+    CoreDataStackController stack;
+    std::shared_ptr<InMemoryKeychainStore> keychain = std::make_shared<InMemoryKeychainStore>();
+    std::shared_ptr<JiraAPIClient> client = std::make_shared<JiraAPIClient>(
+        std::make_shared<AccountManager>(keychain), std::make_shared<URLSession>());
+    std::shared_ptr<RecordingDelegate> delegate = std::make_shared<RecordingDelegate>();
+    std::shared_ptr<SignInWindowController> controller;
+};
+
+bool carries(const QList<SignInTestSite::Received> &requests, const QByteArray &session)
+{
+    return std::any_of(requests.cbegin(), requests.cend(), [&](const SignInTestSite::Received &request) {
+        return request.headers.value("cookie").contains(session);
+    });
+}
+
+} // namespace
+
+// The typed site's sign-in page sends the view to another port of its host, which sets a
+// session cookie of its own and redirects to "/secure/" (its own, or the typed site's): that
+// cookie never becomes an account's, and the client never sends it to the typed site.
+TEST(SignInEndToEnd, ASessionThatAnotherPortSetMakesNoAccount)
+{
+    for (const bool backToTheSite : { false, true }) {
+        SCOPED_TRACE(backToTheSite ? "redirected back to the typed site" : "staying on the other port");
+        SignInTestSite typed;
+        SignInTestSite::Options foreignOptions;
+        foreignOptions.session = "foreign-4712";
+        SignInTestSite foreign(foreignOptions);
+        SignInTestSite::Options typedOptions;
+        typedOptions.signInPage = SignInTestSite::SignInPage::elsewhere;
+        typedOptions.signInElsewhere = foreign.base() + "/login.jsp";
+        typedOptions.acceptsAnySession = true;
+        typed.setOptions(typedOptions);
+        if (backToTheSite) {
+            foreignOptions.afterSignIn = typed.base() + "/secure/";
+            foreign.setOptions(foreignOptions);
+        }
+
+        WebRoad road;
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(road.controller->window()));
+        road.signInAt(typed.hostAndPort());
+        SignInTestSite &end = backToTheSite ? typed : foreign;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !end.received("/secure/").isEmpty(); }, 60000))
+            << "requests seen: " << typed.received().size() << " and " << foreign.received().size();
+        // Time for a current-user request and an account, were any to come.
+        QTest::qWait(2000);
+        EXPECT_TRUE(road.delegate->accounts.isEmpty());
+        EXPECT_TRUE(road.keychain->items().isEmpty());
+        // (The web view itself sends it there: its engine keeps cookies by host alone.)
+        EXPECT_FALSE(carries(typed.received("/rest/api/2/myself"), "foreign-4712"))
+            << "the client sent the foreign session to the typed site";
+        if (!backToTheSite) {
+            EXPECT_TRUE(typed.received("/rest/api/2/myself").isEmpty()) << "nothing completed on another origin";
+        }
+    }
+}
+
+// A site under the context path "/secure": its sign-in page ("/secure/login.jsp") is no
+// finished sign-in, so nothing asks for the current user until the form was sent.
+TEST(SignInEndToEnd, ASiteUnderSecureAsksForTheUserOnlyAfterTheFormWasSent)
+{
+    SignInTestSite::Options options;
+    options.contextPath = "/secure";
+    options.signInPage = SignInTestSite::SignInPage::form;
+    SignInTestSite site(options);
+
+    WebRoad road;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(road.controller->window()));
+    road.signInAt(site.hostAndPort());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return road.controller->rootView()->hasWebView()
+                                          && road.controller->rootView()->webView()->isVisible(); },
+        60000));
+    ASSERT_EQ(site.received("/secure/login.jsp").size(), 1);
+    QTest::qWait(2000);
+    EXPECT_TRUE(site.received("/secure/rest/api/2/myself").isEmpty()) << "asked before the form was sent";
+    EXPECT_TRUE(road.delegate->accounts.isEmpty());
+
+    road.controller->rootView()->webView()->page()->runJavaScript(QStringLiteral("document.forms[0].submit()"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !road.delegate->accounts.isEmpty(); }, 60000))
+        << "requests seen: " << site.received().size();
+    const auto myself = site.received("/secure/rest/api/2/myself");
+    ASSERT_EQ(myself.size(), 1);
+    EXPECT_TRUE(myself.first().headers.value("cookie").contains("JSESSIONID=" + QByteArray(SignInTestSite::sessionValue)));
+    EXPECT_EQ(road.delegate->accounts.first()->server()->hostname(), site.hostAndPort());
 }

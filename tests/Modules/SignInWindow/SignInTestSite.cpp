@@ -14,6 +14,11 @@ QByteArray http(const QByteArray &status, const QByteArray &headers, const QByte
 } // namespace
 
 SignInTestSite::SignInTestSite()
+    : SignInTestSite(Options {})
+{ }
+
+SignInTestSite::SignInTestSite(Options options)
+    : m_options(std::move(options))
 {
     connect(&m_server, &QTcpServer::newConnection, this, [this] {
         while (QTcpSocket *socket = m_server.nextPendingConnection()) {
@@ -26,7 +31,12 @@ SignInTestSite::SignInTestSite()
 
 QString SignInTestSite::hostAndPort() const
 {
-    return QStringLiteral("127.0.0.1:%1").arg(port());
+    return QStringLiteral("127.0.0.1:%1").arg(port()) + QString::fromLatin1(m_options.contextPath);
+}
+
+QByteArray SignInTestSite::base() const
+{
+    return "http://127.0.0.1:" + QByteArray::number(port()) + m_options.contextPath;
 }
 
 QList<SignInTestSite::Received> SignInTestSite::received(const QByteArray &path) const
@@ -57,6 +67,10 @@ void SignInTestSite::read(QTcpSocket *socket)
             request.headers.insert(
                 lines[i].left(colon).trimmed().toLower(), lines[i].mid(colon + 1).trimmed());
     }
+    // A form's body: wait for all of it, so that the answer does not cut it off.
+    const qsizetype length = request.headers.value("content-length").toLongLong();
+    if (buffer.size() < end + 4 + length)
+        return;
     m_buffers.remove(socket);
     m_received.append(request);
     socket->write(answer(request));
@@ -65,20 +79,38 @@ void SignInTestSite::read(QTcpSocket *socket)
 
 QByteArray SignInTestSite::answer(const Received &request) const
 {
-    if (request.path == "/login.jsp") {
-        return http("302 Found",
-            "Set-Cookie: JSESSIONID=" + QByteArray(sessionValue)
-                + "; Path=/; HttpOnly\r\nSet-Cookie: atlassian.xsrf.token=xsrf-1; Path=/\r\nLocation: "
-                  "/secure/\r\n",
-            QByteArray(), "text/html");
+    const QByteArray &root = m_options.contextPath;
+    const QByteArray setSession = "Set-Cookie: JSESSIONID=" + m_options.session + "; Path=" + (root.isEmpty() ? "/" : root)
+        + "; HttpOnly\r\nSet-Cookie: atlassian.xsrf.token=xsrf-1; Path=/\r\n";
+    const auto redirect = [](const QByteArray &headers, const QByteArray &location) {
+        return http("302 Found", headers + "Location: " + location + "\r\n", QByteArray(), "text/html");
+    };
+    const QByteArray path = request.path.left(request.path.indexOf('?') < 0 ? request.path.size() : request.path.indexOf('?'));
+    if (path == root + "/login.jsp") {
+        switch (m_options.signInPage) {
+        case SignInPage::redirects:
+            return redirect(setSession, m_options.afterSignIn.isEmpty() ? root + "/secure/" : m_options.afterSignIn);
+        case SignInPage::elsewhere:
+            return redirect(QByteArray(), m_options.signInElsewhere);
+        case SignInPage::form:
+            if (request.method == "POST")
+                return redirect(setSession,
+                    m_options.afterSignIn.isEmpty() ? root + "/secure/Dashboard.jspa" : m_options.afterSignIn);
+            return http("200 OK", QByteArray(),
+                "<html><head><title>Log in</title></head><body><form method=\"post\" action=\"" + root
+                    + "/login.jsp\"><input name=\"os_username\"><input name=\"os_password\" type=\"password\">"
+                      "<input type=\"submit\" value=\"Log In\"></form></body></html>",
+                "text/html;charset=UTF-8");
+        }
     }
-    if (request.path == "/secure/") {
+    if (path.startsWith(root + "/secure/")) {
         return http("200 OK", QByteArray(),
             "<html><head><title>Dashboard</title></head><body><h1>System Dashboard</h1></body></html>",
             "text/html;charset=UTF-8");
     }
-    if (request.path == "/rest/api/2/myself") {
-        if (!request.headers.value("cookie").contains("JSESSIONID=" + QByteArray(sessionValue)))
+    if (path == root + "/rest/api/2/myself") {
+        const QByteArray expected = m_options.acceptsAnySession ? "JSESSIONID=" : "JSESSIONID=" + m_options.session;
+        if (!request.headers.value("cookie").contains(expected))
             return http("401 Unauthorized", QByteArray(), "<html>sign in first</html>", "text/html");
         return http("200 OK", QByteArray(),
             R"({"key":"admin","name":"admin","emailAddress":"admin@example.com","displayName":"Site Admin",)"

@@ -39,6 +39,7 @@ public:
         calls.append(QStringLiteral("signIn %1|%2|%3|%4").arg(webProtocol, domain, username, password));
     }
     void webViewDidStartLoading(const QUrl &) override { }
+    void webViewWillRequest(const QUrl &) override { }
     void webViewDidFinishLoading(const QUrl &) override { }
     void webViewDidFailLoading(const QUrl &, const QString &) override { }
     void webViewDidReceiveCookie(const QNetworkCookie &) override { }

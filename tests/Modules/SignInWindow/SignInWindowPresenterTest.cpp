@@ -231,6 +231,81 @@ TEST_F(SignInModuleTest, RepeatedCompletePagesAskForTheUserOnceAndMakeOneAccount
     EXPECT_EQ(storedAccounts().size(), 1);
 }
 
+// A page completes the sign-in only on the typed site's own origin, below its context path,
+// and not the sign-in page itself (which a site under "/secure" names "/secure/login.jsp").
+TEST_F(SignInModuleTest, OnlyAPageOfTheTypedSiteBelowItsContextPathCompletesTheSignIn)
+{
+    struct Row
+    {
+        const char *name;
+        QString typed;
+        QString page;
+        bool complete;
+    };
+    const Row rows[] = {
+        { "the site", u"jira.example.com"_qs, u"https://jira.example.com/secure/Dashboard.jspa"_qs, true },
+        { "the site's issues", u"jira.example.com"_qs, u"https://jira.example.com/issues/?jql="_qs, true },
+        { "the default port named", u"jira.example.com"_qs, u"https://jira.example.com:443/secure/"_qs, true },
+        { "another port", u"jira.example.com"_qs, u"https://jira.example.com:8443/secure/"_qs, false },
+        { "plain http", u"jira.example.com"_qs, u"http://jira.example.com/secure/"_qs, false },
+        { "another host", u"jira.example.com"_qs, u"https://evil.example/secure/"_qs, false },
+        { "the marker in the query", u"jira.example.com"_qs,
+            u"https://evil.example/?next=https://jira.example.com/secure/"_qs, false },
+        { "the marker further down", u"jira.example.com"_qs, u"https://jira.example.com/x/secure/"_qs, false },
+        { "the sign-in page", u"jira.example.com"_qs, u"https://jira.example.com/login.jsp"_qs, false },
+        { "context path /secure: its sign-in page", u"jira.example.com/secure"_qs,
+            u"https://jira.example.com/secure/login.jsp"_qs, false },
+        { "context path /secure: a page before signing in", u"jira.example.com/secure"_qs,
+            u"https://jira.example.com/secure/Dashboard.jspa"_qs, false },
+        { "context path /secure: the site's own /secure/", u"jira.example.com/secure"_qs,
+            u"https://jira.example.com/secure/secure/Dashboard.jspa"_qs, true },
+        { "context path /jira: outside it", u"jira.example.com/jira"_qs, u"https://jira.example.com/secure/"_qs,
+            false },
+        { "context path /jira: inside it", u"jira.example.com/jira"_qs,
+            u"https://jira.example.com/jira/issues/"_qs, true },
+        { "cloud: the start page", u"acme.atlassian.net"_qs, u"https://start.atlassian.com/"_qs, true },
+        { "cloud: the profile page", u"acme.atlassian.net"_qs, u"https://id.atlassian.com/manage-profile/profile"_qs,
+            true },
+        { "cloud: the marker in the query", u"acme.atlassian.net"_qs,
+            u"https://evil.example/?to=https://start.atlassian.com"_qs, false },
+        { "cloud: the marker as a host prefix", u"acme.atlassian.net"_qs,
+            u"https://start.atlassian.com.evil.example/"_qs, false },
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        const qsizetype before = session->requests().size();
+        presenter->didEnterDomain(QStringLiteral("https://"), row.typed);
+        presenter->webViewDidFinishLoading(QUrl(row.page));
+        settle(0);
+        EXPECT_EQ(session->requests().size(), before + (row.complete ? 1 : 0));
+        presenter->didTapBack();
+        settle();
+    }
+}
+
+// The web view keeps one cookie of a name for all ports of a host: a cookie another origin
+// sets while the view is there is not the site's, even when its domain is the site's host.
+TEST_F(SignInModuleTest, CookiesReportedWhileTheViewIsOnAnotherOriginAreNotTaken)
+{
+    session->enqueue(SignInTestSession::http(200, myself()));
+    presenter->didEnterDomain(QStringLiteral("https://"), QStringLiteral("jira.example.com"));
+    presenter->webViewDidReceiveCookie(cookie("JSESSIONID", "own", QStringLiteral("jira.example.com")));
+    presenter->webViewWillRequest(QUrl(QStringLiteral("https://jira.example.com:9443/login")));
+    presenter->webViewDidRemoveCookie(cookie("JSESSIONID", "own", QStringLiteral("jira.example.com")));
+    presenter->webViewDidReceiveCookie(cookie("JSESSIONID", "foreign", QStringLiteral("jira.example.com")));
+    presenter->webViewDidReceiveCookie(cookie("tracker", "t", QStringLiteral("jira.example.com")));
+    presenter->webViewWillRequest(QUrl(QStringLiteral("https://jira.example.com/secure/Dashboard.jspa")));
+    presenter->webViewDidFinishLoading(QUrl(QStringLiteral("https://jira.example.com/secure/Dashboard.jspa")));
+    waitForRequests(1);
+    ASSERT_EQ(wireframe->accounts.size(), 1);
+    EXPECT_EQ(keychain->items().value(Accounts::cookieKey(QStringLiteral("JSESSIONID"), QStringLiteral("jira.example.com"))),
+        QStringLiteral("own"));
+    QStringList names;
+    for (const QNetworkCookie &kept : cookies.cookies())
+        names.append(QString::fromUtf8(kept.name() + '=' + kept.value()));
+    EXPECT_EQ(names, QStringList { QStringLiteral("JSESSIONID=own") });
+}
+
 // MARK: - The web road
 
 TEST_F(SignInModuleTest, WebRoadStoresACookieAccountWithItsValueInTheKeychain)
@@ -266,7 +341,7 @@ TEST_F(SignInModuleTest, WebRoadStoresACookieAccountWithItsValueInTheKeychain)
 TEST_F(SignInModuleTest, OnlyTheSiteCookiesReachTheJarAndOnlyTheyAreMadePersistent)
 {
     const QNetworkCookie other = cookie("other", "keep-as-is", QStringLiteral("elsewhere.example"));
-    cookies.setCookie(other);
+    cookies.setCookie(other, QUrl(QStringLiteral("https://elsewhere.example")));
     session->enqueue(SignInTestSession::http(200, myself()));
     presenter->didEnterDomain(QStringLiteral("https://"), QStringLiteral("jira.example.com"));
     presenter->webViewDidReceiveCookie(cookie("tracker", "x", QStringLiteral(".ads.example")));
@@ -442,7 +517,8 @@ protected:
 TEST_P(FailureTable, ShowsTheMessageAndGoesBack)
 {
     const FailureCase &row = GetParam();
-    cookies.setCookie(cookie("other", "stays", QStringLiteral("elsewhere.example")));
+    cookies.setCookie(
+        cookie("other", "stays", QStringLiteral("elsewhere.example")), QUrl(QStringLiteral("https://elsewhere.example")));
     arrange(row.arrange);
     if (row.road == Road::web) {
         presenter->didEnterDomain(QStringLiteral("https://"), QStringLiteral("jira.example.com"));

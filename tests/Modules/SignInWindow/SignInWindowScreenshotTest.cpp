@@ -26,6 +26,7 @@ public:
     void didEnterDomain(const QString &, const QString &) override { }
     void signIn(const QString &, const QString &, const QString &, const QString &) override { }
     void webViewDidStartLoading(const QUrl &) override { }
+    void webViewWillRequest(const QUrl &) override { }
     void webViewDidFinishLoading(const QUrl &) override { }
     void webViewDidFailLoading(const QUrl &, const QString &) override { }
     void webViewDidReceiveCookie(const QNetworkCookie &) override { }

@@ -44,13 +44,11 @@ Appearance::Color colorOf(CustomFieldInputStyle::LabelColor color)
     return Appearance::Color::textSecondary;
 }
 
-QStringList withoutRepeats(const QStringList &list)
+// The list with each text once, where it first stands.
+QStringList withoutRepeats(QStringList list)
 {
-    QStringList unique;
-    for (const QString &entry : list)
-        if (!unique.contains(entry))
-            unique.append(entry);
-    return unique;
+    list.removeDuplicates();
+    return list;
 }
 
 QVariantList variants(const QStringList &texts)

@@ -248,11 +248,11 @@ void IssueDetailViewController::updateHeightOfRows(const QList<IssueDetailCellTy
         root->rowsLayout()->invalidate();
 }
 
-void IssueDetailViewController::resetPrototypeCells(const QList<IssueDetailCellType> &types, bool all)
+void IssueDetailViewController::resetPrototypeCells(const QList<IssueDetailCellType> &, bool)
 {
-    for (const auto &[type, row] : m_cells.asKeyValueRange())
-        if (row && (all || types.contains(type)))
-            row->prepareForReuse();
+    // No row is measured on a copy here: each row lays itself out, and builds anew what
+    // changed (a page, a strip) when it is configured. What is on screen, the text being
+    // typed included, stays.
 }
 
 void IssueDetailViewController::saveScrollPosition()
@@ -385,8 +385,8 @@ void IssueDetailViewController::showAssigneePicker(QWidget *anchor)
     const auto shown = presenter();
     if (!shown || !shown->pickList() || !anchor)
         return;
-    shown->loadAssignableUsers();
     showInPopover(shown->pickList()->viewController(), anchor, anchor->rect(), true);
+    shown->loadAssignableUsers();
 }
 
 void IssueDetailViewController::showAssigneePicker()
@@ -408,9 +408,12 @@ void IssueDetailViewController::showTransitions(QWidget *anchor)
     const QList<IssueDetailUserRow> items = shown->makeTransitionItems();
     if (items.isEmpty())
         return;
+    // The list's view is loaded (and spins) first; the rows follow.
+    showInPopover(shown->pickList()->viewController(), anchor, anchor->rect(), true);
     shown->pickList()->setSearchEnabled(false);
     shown->pickList()->show(items, IssueField(rawValue(IssueFieldNonUpdatableKey::transition), IssueField::IssueFieldValueType::string()));
-    showInPopover(shown->pickList()->viewController(), anchor, anchor->rect(), true);
+    if (m_popover)
+        m_popover->adjustSize();
 }
 
 void IssueDetailViewController::showPullRequests(QWidget *anchor)
@@ -449,9 +452,14 @@ void IssueDetailViewController::showMentions(TextView *textView, const QString &
     const IssueDetailCellType type = textView->objectName().startsWith(u"IssueDetailDescription"_s)
         ? IssueDetailCellType::description
         : IssueDetailCellType::typeComment;
-    if (!shown->searchMentionUsers(query, type) || !shown->pickList())
+    if (!shown->pickList())
         return;
-    showInPopover(shown->pickList()->viewController(), textView, rect, false);
+    if (!isPopoverShown())
+        showInPopover(shown->pickList()->viewController(), textView, rect, false);
+    if (!shown->searchMentionUsers(query, type)) {
+        closePopover();
+        return;
+    }
     textView->setFocus();
 }
 

@@ -1,5 +1,7 @@
 #include "Modules/MainView/Views/MainViewWireframe.h"
 
+#include "Modules/Backlog/BacklogPresenter.h"
+#include "Modules/Backlog/Views/BacklogWireframe.h"
 #include "Modules/Kanban/KanbanPresenter.h"
 #include "Modules/Kanban/Views/KanbanWireframe.h"
 #include "Modules/MainView/MainViewInteractor.h"
@@ -8,6 +10,7 @@
 #include "Modules/MainView/MainViewRemoteDataManager.h"
 #include "Modules/MainView/Views/MainViewPlaceholderChild.h"
 #include "Modules/MainView/Views/MainViewViewController.h"
+#include "Modules/KanbanColumn/Views/IssueCardImageLoader.h"
 #include "NetworkKit/JiraAPIClientProtocol.h"
 #include "Services/NetworkReachabilityMonitor.h"
 #include "UI/ImageLoader.h"
@@ -29,6 +32,8 @@ std::shared_ptr<MainViewPresenter> MainViewWireframe::createModule(
     if (jiraAPIClient && jiraAPIClient->urlSession())
         images = new ImageLoader(jiraAPIClient->urlSession(), jiraAPIClient->accountManager(), viewController);
     auto kanban = KanbanWireframe::createModule(jiraAPIClient, images);
+    auto backlog = BacklogWireframe::createModule(
+        jiraAPIClient, images ? new IssueCardImageLoader(images, viewController) : nullptr);
     auto presenter = std::make_shared<MainViewPresenter>();
     auto interactor = std::make_shared<MainViewInteractor>();
     auto localDataManager = std::make_shared<MainViewLocalDataManager>();
@@ -36,11 +41,11 @@ std::shared_ptr<MainViewPresenter> MainViewWireframe::createModule(
     if (reachability)
         reachability->startMonitoring();
 
-    // The backlog, issue list and search modules come later; one stand-in view shows what
-    // each of them would be handed.
+    // The issue list and search modules come later; one stand-in view shows what each of
+    // them would be handed.
     auto children = std::make_shared<MainViewPlaceholderChild>(QStringLiteral("MainViewPlaceholderChild"));
     presenter->setKanbanPresenter(kanban);
-    presenter->setBacklogPresenter(children);
+    presenter->setBacklogPresenter(backlog);
     presenter->setSearchPresenter(children);
     presenter->setIssueListPresenter(children);
 

@@ -2,6 +2,7 @@
 
 #include "Model/Board.h"
 #include "Model/Column.h"
+#include "Modules/Backlog/BacklogPresenterProtocol.h"
 #include "Modules/Events/EventsPresenterProtocol.h"
 #include "Modules/Kanban/KanbanPresenterProtocol.h"
 #include "Modules/MainView/MainViewProtocols.h"
@@ -997,6 +998,23 @@ void MainWindowController::showBacklogView()
 {
     if (m_presenter)
         m_presenter->showBacklogView();
+}
+
+bool MainWindowController::hasBacklog() const
+{
+    return m_presenter && m_presenter->mainViewPresenter() && m_presenter->mainViewPresenter()->backlogModule();
+}
+
+void MainWindowController::collapseAllBacklog()
+{
+    if (hasBacklog())
+        m_presenter->mainViewPresenter()->backlogModule()->collapseAll();
+}
+
+void MainWindowController::expandAllBacklog()
+{
+    if (hasBacklog())
+        m_presenter->mainViewPresenter()->backlogModule()->expandAll();
 }
 
 void MainWindowController::showCreateSprint()

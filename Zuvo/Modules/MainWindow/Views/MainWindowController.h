@@ -103,9 +103,9 @@ public:
     void refresh() override { refreshAction(); }
     void synchronizeBoardsAndProjects() override;
     void resetAndResync() override;
-    bool hasBacklog() const override { return false; }
-    void collapseAllBacklog() override { }
-    void expandAllBacklog() override { }
+    bool hasBacklog() const override;
+    void collapseAllBacklog() override;
+    void expandAllBacklog() override;
     void showBoardView() override;
     void showBacklogView() override;
     void showCreateSprint() override;

@@ -4,6 +4,8 @@
 #include "Modules/ContainerWindow/Containerable.h"
 #include "Modules/ContainerWindow/Views/ContainerWindowController.h"
 #include "Modules/ContainerWindow/Views/ContainerWindowWireframe.h"
+#include "Modules/CreateSprint/CreateSprintPresenter.h"
+#include "Modules/CreateSprint/Views/CreateSprintWireframe.h"
 #include "Modules/Events/EventsPresenter.h"
 #include "Modules/Events/EventsPresenterProtocol.h"
 #include "Modules/Events/Views/EventsWireframe.h"
@@ -20,8 +22,9 @@
 #include "Modules/MainWindow/Views/IssueDetailContainerViewController.h"
 #include "Modules/MainWindow/Views/MainWindowController.h"
 #include "Modules/MainWindow/Views/MainWindowSidebar.h"
-#include "Modules/MainWindow/Views/StandIns/QuickFiltersStandIn.h"
-#include "Modules/QuickFiltersTitlebar/QuickFiltersTitlebarPresenterProtocol.h"
+#include "Modules/CreateQuery/Views/CreateQueryWireframe.h"
+#include "Modules/QuickFiltersTitlebar/QuickFiltersTitlebarPresenter.h"
+#include "Modules/QuickFiltersTitlebar/Views/QuickFiltersTitlebarWireframe.h"
 #include "Modules/SignInWindow/SignInWindowProtocols.h"
 #include "Modules/SignInWindow/Views/SignInWindowController.h"
 #include "Modules/SignInWindow/Views/SignInWindowWireframe.h"
@@ -79,7 +82,17 @@ MainWindowWireframe::MainWindowWireframe(std::shared_ptr<JiraAPIClientProtocol> 
     : m_jiraAPIClient(std::move(jiraAPIClient))
     , m_delegateForIssueWindow(delegateForIssueWindow)
     , m_factories(std::move(factories))
-{ }
+{
+    // The create-sprint sheet sends through this wireframe's client.
+    if (!m_factories.createSprint) {
+        m_factories.createSprint = [client = m_jiraAPIClient](Board *board, CreateSprintPresenterDelegate *delegate) {
+            std::shared_ptr<CreateSprintPresenter> presenter = CreateSprintWireframe::createModule(board, client);
+            presenter->setDelegate(delegate);
+            return std::optional<ContainerWindowPresenter::Child>(
+                ContainerWindowPresenter::Child { presenter, presenter->viewControllerObject(), true });
+        };
+    }
+}
 
 MainWindowWireframe::~MainWindowWireframe()
 {
@@ -94,7 +107,16 @@ MainWindowWireframe::Factories MainWindowWireframe::defaultFactories()
     factories.sidebar = [](std::shared_ptr<JiraAPIClientProtocol> client) {
         return std::make_shared<MainWindowSidebar>(SidebarWireframe::createModule(std::move(client)));
     };
-    factories.quickFilters = [] { return std::make_shared<QuickFiltersStandIn>(); };
+    factories.quickFilters = []() -> std::shared_ptr<QuickFiltersTitlebarPresenterProtocol> {
+        return QuickFiltersTitlebarWireframe::createModule();
+    };
+    factories.queryBuilder = [](bool quickFilter, CreateQueryPresenterDelegate *delegate) {
+        std::shared_ptr<CreateQueryPresenter> presenter = CreateQueryWireframe::createModule(
+            quickFilter ? CreateQueryPresenter::Mode::quickFilter : CreateQueryPresenter::Mode::issueList);
+        presenter->setDelegate(delegate);
+        return std::optional<ContainerWindowPresenter::Child>(
+            ContainerWindowPresenter::Child { presenter, presenter->viewControllerObject(), true });
+    };
     factories.mainView = [](std::shared_ptr<JiraAPIClientProtocol> client) {
         std::shared_ptr<MainViewPresenter> presenter = MainViewWireframe::createModule(std::move(client));
         QObject *viewController = dynamic_cast<QObject *>(presenter->viewController());

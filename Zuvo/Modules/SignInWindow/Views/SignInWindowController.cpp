@@ -21,9 +21,32 @@
 #include <QWebEngineHttpRequest>
 #include <QWebEngineLoadingInfo>
 #include <QWebEngineProfile>
+#include <QWebEngineUrlRequestInterceptor>
 #include <QWebEngineView>
 
 namespace {
+
+// Tells each address the page's main frame asks for, redirects included, so that the
+// presenter knows which origin the cookies that come next were set by.
+class MainFrameRequests final : public QWebEngineUrlRequestInterceptor
+{
+public:
+    MainFrameRequests(std::function<void(const QUrl &)> report, QObject *parent)
+        : QWebEngineUrlRequestInterceptor(parent)
+        , m_report(std::move(report))
+    { }
+
+    void interceptRequest(QWebEngineUrlRequestInfo &info) override
+    {
+        if (info.resourceType() != QWebEngineUrlRequestInfo::ResourceTypeMainFrame)
+            return;
+        const QUrl url = info.requestUrl();
+        QMetaObject::invokeMethod(parent(), [report = m_report, url] { report(url); }, Qt::AutoConnection);
+    }
+
+private:
+    std::function<void(const QUrl &)> m_report;
+};
 
 // Chromium's code for a load that was cut short by another one (a redirect by script, a
 // stop): no failure of the site.
@@ -175,6 +198,12 @@ void SignInWindowController::connectWebView()
     QWebEngineView *webView = rootView()->webView();
     connect(webView->page(), &QWebEnginePage::loadingChanged, this,
         &SignInWindowController::webViewLoadingChanged);
+    webView->page()->setUrlRequestInterceptor(new MainFrameRequests(
+        [this](const QUrl &url) {
+            if (m_presenter)
+                m_presenter->webViewWillRequest(url);
+        },
+        this));
     QWebEngineCookieStore *cookies = rootView()->webProfile()->cookieStore();
     connect(cookies, &QWebEngineCookieStore::cookieAdded, this, [this](const QNetworkCookie &cookie) {
         if (m_presenter)

@@ -1,0 +1,86 @@
+#include "Modules/Backlog/BacklogFetch.h"
+
+#include "Conversion/Query.h"
+#include "Model/Board.h"
+#include "Model/Issue.h"
+#include "Model/Project.h"
+#include "Model/QuickFilter.h"
+#include "Model/Sprint.h"
+#include "Model/User.h"
+#include "Support/ZuvoLog.h"
+
+namespace BacklogFetch {
+
+namespace {
+
+QVariant object(ManagedObject *managedObject)
+{
+    return QVariant::fromValue(managedObject);
+}
+
+Predicate modePredicate(const BacklogPresenterMode &mode, const QString &prefix)
+{
+    if (mode.isBoard())
+        return Predicate::fromFormat(QStringLiteral("ANY %1backlog = %@").arg(prefix), { object(mode.board()) });
+    return Predicate::fromFormat(QStringLiteral("%1project == %@").arg(prefix), { object(mode.project()) });
+}
+
+} // namespace
+
+Predicate predicate(const BacklogPresenterMode &mode, const Filters &filters)
+{
+    QList<Predicate> parts { modePredicate(mode, QString()) };
+    if (filters.sprints && !filters.sprints->isEmpty()) {
+        QVariantList sprints;
+        for (Sprint *sprint : *filters.sprints)
+            sprints.append(object(sprint));
+        parts.append(Predicate::fromFormat(QStringLiteral("sprint IN %@"), { QVariant(sprints) }));
+    }
+    if (filters.searchText && !filters.searchText->isEmpty()) {
+        const QVariant text(*filters.searchText);
+        parts.append(Predicate::fromFormat(
+            QStringLiteral("(self.epic.name CONTAINS[cd] %@ OR self.summary CONTAINS[cd] %@ OR self.key "
+                           "CONTAINS[cd] %@ OR self.assignee.displayName CONTAINS[cd] %@ OR isBeingCreated = 1 "
+                           "OR ANY self.labels.name = %@)"),
+            { text, text, text, text, text }));
+    }
+    if (filters.assignees && !filters.assignees->isEmpty())
+        parts.append(Predicate::fromFormat(QStringLiteral("assignee.displayName IN %@"), { QVariant(*filters.assignees) }));
+    QList<Predicate> quickFilters;
+    if (filters.currentUser) {
+        for (QuickFilter *filter : filters.quickFilters) {
+            if (!filter || filter->query().isEmpty())
+                continue;
+            const auto converted = queryPredicate(filter->query(), filters.currentUser);
+            if (!converted) {
+                qCWarning(zuvoLog) << "The quick filter" << filter->name()
+                                   << "is left out: its query does not read:" << converted.error().message;
+                continue;
+            }
+            if (converted.value())
+                quickFilters.append(*converted.value());
+        }
+    }
+    parts.append(Predicate::andPredicate(quickFilters));
+    return Predicate::andPredicate(parts);
+}
+
+FetchRequest request(const BacklogPresenterMode &mode, const SortDescriptor &sort, const SortDescriptor &group,
+    const Filters &filters)
+{
+    FetchRequest fetch(Issue::entityName());
+    fetch.setPredicate(predicate(mode, filters));
+    fetch.setSortDescriptors({ group, sort });
+    return fetch;
+}
+
+FetchRequest subtaskRequest(const BacklogPresenterMode &mode, const SortDescriptor &sort)
+{
+    FetchRequest fetch(Issue::entityName());
+    fetch.setPredicate(Predicate::andPredicate(
+        { Predicate::fromFormat(QStringLiteral("parent != nil")), modePredicate(mode, QStringLiteral("parent.")) }));
+    fetch.setSortDescriptors({ sort, SortDescriptor { QStringLiteral("id"), true } });
+    return fetch;
+}
+
+} // namespace BacklogFetch

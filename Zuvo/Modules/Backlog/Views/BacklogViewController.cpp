@@ -1,0 +1,380 @@
+#include "Modules/Backlog/Views/BacklogViewController.h"
+
+#include "Model/Board.h"
+#include "Model/Issue.h"
+#include "Model/Project.h"
+#include "Model/Sprint.h"
+#include "Modules/Backlog/BacklogPresenter.h"
+#include "Modules/Backlog/IssueOutlineModel.h"
+#include "Modules/Backlog/IssueTableCellViewModel.h"
+#include "Modules/Backlog/Views/BacklogView.h"
+#include "Modules/Backlog/Views/GroupIssueTableCellView.h"
+#include "Modules/Backlog/Views/IssueOutlineView.h"
+#include "Modules/KanbanColumn/Views/IssueCardImageLoader.h"
+#include "Services/Analytics.h"
+#include "Services/Settings.h"
+#include "Services/UserDefaultKeys.h"
+#include "Support/DataKitStrings.h"
+#include "UI/AlertSheet.h"
+
+#include <QMenu>
+#include <QMimeData>
+#include <QVBoxLayout>
+
+BacklogViewController::BacklogViewController(QWidget *parent)
+    : QWidget(parent)
+    , m_view(new BacklogView(this, this))
+{
+    setObjectName(QStringLiteral("BacklogViewController"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_view);
+    outlineView()->dragDelegate = this;
+    // A change of what rows show draws them anew.
+    connect(&Settings::standard(), &Settings::valueChanged, this,
+        [this](const QString &key, const QVariant &) { settingDidChange(key); });
+}
+
+BacklogViewController::~BacklogViewController()
+{
+    // The rows' model is the presenter's; the outline lets go of it first.
+    outlineView()->setOutlineModel(nullptr);
+}
+
+IssueOutlineView *BacklogViewController::outlineView() const
+{
+    return m_view->outlineView();
+}
+
+void BacklogViewController::setImageLoader(IssueCardImageLoader *images)
+{
+    if (m_images == images)
+        return;
+    if (m_images)
+        disconnect(m_images, nullptr, this, nullptr);
+    m_images = images;
+    if (images)
+        connect(images, &IssueCardImageLoader::imageLoaded, this, [this] { imageDidLoad(); });
+}
+
+void BacklogViewController::imageDidLoad()
+{
+    outlineView()->viewport()->update();
+}
+
+void BacklogViewController::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (const auto presenter = m_presenter.lock())
+        presenter->viewDidAppear();
+}
+
+void BacklogViewController::settingDidChange(const QString &key)
+{
+    if (key == UserDefaultKeys::issuesShowEpics || key == UserDefaultKeys::issuesShowLabels
+        || key == UserDefaultKeys::issuesShowPriority || key == UserDefaultKeys::issuesShowDueDate)
+        reloadItem(nullptr);
+}
+
+// MARK: - BacklogViewControllerProtocol
+
+void BacklogViewController::bind(IssueOutlineModel *model)
+{
+    IssueOutlineView *outline = outlineView();
+    outline->setOutlineModel(model);
+    if (outline->selectionModel())
+        connect(outline->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &BacklogViewController::selectionDidChange, Qt::UniqueConnection);
+    if (model) {
+        connect(model, &QAbstractItemModel::rowsInserted, this, &BacklogViewController::placeNewIssueRow);
+        connect(model, &QAbstractItemModel::layoutChanged, this, &BacklogViewController::placeNewIssueRow);
+    }
+    placeNewIssueRow();
+}
+
+void BacklogViewController::forgetExpansion()
+{
+    outlineView()->forgetExpansion();
+}
+
+void BacklogViewController::setHasContent(bool hasContent)
+{
+    m_view->setHasContent(hasContent);
+}
+
+void BacklogViewController::reloadData(Issue *selecting, Issue *revealing)
+{
+    outlineView()->reload(selecting, revealing);
+    placeNewIssueRow();
+    outlineView()->viewport()->update();
+}
+
+Issue *BacklogViewController::selectedItem() const
+{
+    return outlineView()->selectedIssue();
+}
+
+void BacklogViewController::reloadItem(Issue *issue)
+{
+    IssueOutlineView *outline = outlineView();
+    const QModelIndex index = outline->indexOf(issue);
+    if (index.isValid())
+        outline->update(index);
+    else
+        outline->viewport()->update();
+}
+
+void BacklogViewController::select(Issue *issue)
+{
+    outlineView()->selectIssue(issue);
+}
+
+void BacklogViewController::deselectAll()
+{
+    if (QItemSelectionModel *selection = outlineView()->selectionModel())
+        selection->clearSelection();
+}
+
+void BacklogViewController::collapseAll()
+{
+    outlineView()->collapseAllSections();
+}
+
+void BacklogViewController::expandAll()
+{
+    outlineView()->expandAllSections();
+}
+
+void BacklogViewController::noteHeightOfRows()
+{
+    outlineView()->doItemsLayout();
+}
+
+void BacklogViewController::showDeleteConfirmation(const QString &text, const QList<Issue *> &issues)
+{
+    const std::weak_ptr<BacklogPresenter> weakPresenter = m_presenter;
+    m_deleteConfirmation = AlertSheet::showDeleteIssuesConfirmation(this, text, [weakPresenter, issues] {
+        if (const auto presenter = weakPresenter.lock())
+            presenter->deleteConfirmed(issues);
+    });
+    if (m_deleteConfirmation)
+        m_deleteConfirmation->setObjectName(QStringLiteral("BacklogViewController.deleteConfirmation"));
+}
+
+void BacklogViewController::showAlert(const QString &title, const QString &message, std::function<void()> completion)
+{
+    AlertSheet::showAlert(this, title, message, std::move(completion));
+}
+
+void BacklogViewController::handle(const ZuvoDataKitError &error)
+{
+    AlertSheet::showError(this, error);
+}
+
+// MARK: - Rows
+
+IssueOutlineDataSource::RowKind BacklogViewController::rowKind(const QModelIndex &index) const
+{
+    const auto presenter = m_presenter.lock();
+    if (!presenter)
+        return RowKind::none;
+    switch (presenter->rowKind(index)) {
+    case BacklogPresenter::RowKind::issue:
+        return RowKind::issue;
+    case BacklogPresenter::RowKind::newIssue:
+        return RowKind::newIssue;
+    case BacklogPresenter::RowKind::group:
+        return RowKind::group;
+    case BacklogPresenter::RowKind::none:
+        break;
+    }
+    return RowKind::none;
+}
+
+std::shared_ptr<IssueTableCellViewModel> BacklogViewController::issueViewModel(const QModelIndex &index) const
+{
+    const auto presenter = m_presenter.lock();
+    IssueOutlineModel *model = presenter ? presenter->results() : nullptr;
+    return model ? presenter->issueViewModel(model->issueAt(index)) : nullptr;
+}
+
+IssueOutlineDataSource::Group BacklogViewController::group(const QModelIndex &index) const
+{
+    Group group;
+    const auto presenter = m_presenter.lock();
+    IssueOutlineModel *model = presenter ? presenter->results() : nullptr;
+    if (!model || !model->isSection(index))
+        return group;
+    group.title = presenter->groupTitle(index.row()).value_or(QString());
+    group.count = model->rowCount(index);
+    group.isAddIssueHidden = !presenter->canShowNewIssueRow();
+    group.isAddIssueEnabled = presenter->isAddIssueEnabled();
+    if (const auto badge = presenter->groupBadge(index.row()))
+        group.badge = GroupIssueTableCellView::Badge { badge->text, badge->isFuture };
+    return group;
+}
+
+qreal BacklogViewController::newIssueRowHeight() const
+{
+    const auto presenter = m_presenter.lock();
+    auto *row = presenter ? qobject_cast<QWidget *>(presenter->newIssueRowView()) : nullptr;
+    if (!row)
+        return 300;
+    // The row's text wraps at the outline's width less 30.
+    const int width = outlineView()->viewport()->width() - 30;
+    return row->hasHeightForWidth() ? row->heightForWidth(width) : row->sizeHint().height();
+}
+
+void BacklogViewController::placeNewIssueRow()
+{
+    const auto presenter = m_presenter.lock();
+    auto *row = presenter ? qobject_cast<QWidget *>(presenter->newIssueRowView()) : nullptr;
+    Issue *pending = presenter ? presenter->newPendingIssue() : nullptr;
+    if (!row || !pending)
+        return;
+    const QModelIndex index = outlineView()->indexOf(pending);
+    if (index.isValid() && outlineView()->indexWidget(index) != row)
+        outlineView()->setIndexWidget(index, row);
+}
+
+void BacklogViewController::selectionDidChange()
+{
+    const auto presenter = m_presenter.lock();
+    Issue *issue = outlineView()->selectedIssue();
+    if (!presenter || !issue)
+        return;
+    Analytics::track(AnalyticsEvent::selectIssue);
+    presenter->didSelect(issue);
+}
+
+void BacklogViewController::didClickAddIssue(const QModelIndex &index)
+{
+    const auto presenter = m_presenter.lock();
+    IssueOutlineModel *model = presenter ? presenter->results() : nullptr;
+    if (model && model->isSection(index))
+        presenter->addIssue(index.row());
+}
+
+void BacklogViewController::didDoubleClick(const QModelIndex &index)
+{
+    const auto presenter = m_presenter.lock();
+    IssueOutlineModel *model = presenter ? presenter->results() : nullptr;
+    if (model)
+        presenter->didDoubleClick(model->issueAt(index));
+}
+
+// MARK: - Context menu
+
+QList<Issue *> BacklogViewController::clickedItems() const
+{
+    const auto presenter = m_presenter.lock();
+    IssueOutlineModel *model = presenter ? presenter->results() : nullptr;
+    if (!model || !m_clickedIndex.isValid())
+        return {};
+    QItemSelectionModel *selection = outlineView()->selectionModel();
+    if (selection && selection->isSelected(m_clickedIndex))
+        return outlineView()->selectedIssues();
+    Issue *clicked = model->issueAt(m_clickedIndex);
+    return clicked ? QList<Issue *> { clicked } : QList<Issue *>();
+}
+
+QMenu *BacklogViewController::contextMenu()
+{
+    if (!m_contextMenu) {
+        m_contextMenu = new QMenu(this);
+        m_contextMenu->setObjectName(QStringLiteral("BacklogViewControllerMenu"));
+        m_contextMenu->setTitle(QStringLiteral("BacklogViewControllerMenu"));
+    }
+    return m_contextMenu;
+}
+
+QMenu *BacklogViewController::menu(const QModelIndex &index)
+{
+    const auto presenter = m_presenter.lock();
+    // Group rows, the inline new-issue row and anything else have no menu.
+    if (!presenter || presenter->rowKind(index) != BacklogPresenter::RowKind::issue)
+        return nullptr;
+    m_clickedIndex = index;
+    QMenu *shown = contextMenu();
+    menuNeedsUpdate(shown);
+    return shown;
+}
+
+void BacklogViewController::menuNeedsUpdate(QMenu *menu)
+{
+    menu->clear();
+    const auto presenter = m_presenter.lock();
+    if (!presenter)
+        return;
+    if (presenter->isSprintEnabled()) {
+        //% "Move to Sprint"
+        QMenu *sprints = menu->addMenu(
+            DataKitStrings::localized(QT_TRID_NOOP("BacklogViewController_move_to_sprint"), "Move to Sprint"));
+        sprints->setObjectName(QStringLiteral("MoveToSprint"));
+        sprints->menuAction()->setObjectName(QStringLiteral("BacklogViewController.moveToSprint"));
+        for (Sprint *sprint : presenter->sprints()) {
+            QAction *item = sprints->addAction(sprint->name() + u" - "_qs + GroupIssueTableCellView::capitalized(sprint->state()));
+            const qint64 sprintId = sprint->id();
+            item->setData(sprintId);
+            connect(item, &QAction::triggered, this, [this, sprintId] {
+                if (const auto presenter = m_presenter.lock())
+                    presenter->moveToSprint(clickedItems(), sprintId);
+            });
+        }
+        menu->addSeparator();
+    }
+    if (presenter->mode() && presenter->mode()->isBoard()) {
+        //% "Move to Board"
+        QAction *board = menu->addAction(
+            DataKitStrings::localized(QT_TRID_NOOP("BacklogViewController_move_to_board"), "Move to Board"));
+        board->setObjectName(QStringLiteral("BacklogViewController.moveToBoard"));
+        connect(board, &QAction::triggered, this, [this] {
+            if (const auto presenter = m_presenter.lock())
+                presenter->moveToBoard(clickedItems());
+        });
+        menu->addSeparator();
+    }
+    //% "Delete Issues (%1)"
+    QAction *remove = menu->addAction(
+        DataKitStrings::localized(QT_TRID_NOOP("Delete Issues"), "Delete Issues (%1)").arg(clickedItems().size()));
+    remove->setObjectName(QStringLiteral("BacklogViewController.delete"));
+    connect(remove, &QAction::triggered, this, [this] {
+        if (const auto presenter = m_presenter.lock())
+            presenter->deleteIssues(clickedItems());
+    });
+}
+
+// MARK: - Drag and drop
+
+QMimeData *BacklogViewController::dragData(const QModelIndexList &rows)
+{
+    const auto presenter = m_presenter.lock();
+    IssueOutlineModel *model = presenter ? presenter->results() : nullptr;
+    if (!model)
+        return nullptr;
+    QList<Issue *> issues;
+    for (const QModelIndex &index : rows) {
+        Issue *issue = model->issueAt(index);
+        if (!issue)
+            return nullptr;
+        issues.append(issue);
+    }
+    auto *data = new QMimeData;
+    if (!presenter->writeDrag(issues, data)) {
+        delete data;
+        return nullptr;
+    }
+    return data;
+}
+
+bool BacklogViewController::validateDrop(const QMimeData *data, const QObject *source, int section)
+{
+    const auto presenter = m_presenter.lock();
+    return presenter && presenter->validateDrop(data, source, section);
+}
+
+bool BacklogViewController::acceptDrop(const QMimeData *data, const QObject *source, int section, int childIndex)
+{
+    const auto presenter = m_presenter.lock();
+    return presenter && presenter->acceptDrop(data, source, section, childIndex);
+}

@@ -1,0 +1,99 @@
+#pragma once
+
+#include "Modules/Backlog/BacklogProtocols.h"
+#include "Modules/Backlog/Views/IssueOutlineDataSource.h"
+#include "Modules/KanbanColumn/Views/IssueCardImageLoader.h"
+
+#include <QMessageBox>
+#include <QPointer>
+#include <QWidget>
+
+#include <memory>
+
+class BacklogPresenter;
+class BacklogView;
+class IssueOutlineView;
+class QMenu;
+
+// The view part of a backlog: its view, whose outline shows the presenter's rows with a
+// row painted per issue and per section. It turns the rows into kinds, view models, titles
+// and badges from the presenter, hands it selections, double clicks, the add buttons of
+// the section headers, the context menu's choices (move to a sprint, move to the board,
+// delete) and the drags and drops, asks before issues are deleted, and draws the rows anew
+// when a display option of the preferences changes.
+class BacklogViewController final : public QWidget,
+                                    public BacklogViewControllerProtocol,
+                                    public IssueOutlineDataSource,
+                                    public IssueOutlineDragDelegate
+{
+    Q_OBJECT
+
+public:
+    explicit BacklogViewController(QWidget *parent = nullptr);
+    ~BacklogViewController() override;
+
+    // The presenter owns the module; the view controller holds it weakly.
+    void setPresenter(const std::weak_ptr<BacklogPresenter> &presenter) { m_presenter = presenter; }
+    std::shared_ptr<BacklogPresenter> presenter() const { return m_presenter.lock(); }
+    void setImageLoader(IssueCardImageLoader *images);
+
+    BacklogView *rootView() const { return m_view; }
+    IssueOutlineView *outlineView() const;
+
+    // The rows the context menu acts on: the selection when the clicked row is in it,
+    // else the clicked row alone.
+    QList<Issue *> clickedItems() const;
+    void setClickedIndex(const QModelIndex &index) { m_clickedIndex = index; }
+    QMenu *contextMenu();
+    // The menu's items for the clicked rows.
+    void menuNeedsUpdate(QMenu *menu);
+    // The confirmation shown last, while it is up.
+    QMessageBox *deleteConfirmation() const { return m_deleteConfirmation; }
+
+    // BacklogViewControllerProtocol
+    void bind(IssueOutlineModel *model) override;
+    void forgetExpansion() override;
+    void setHasContent(bool hasContent) override;
+    void reloadData(Issue *selecting, Issue *revealing) override;
+    Issue *selectedItem() const override;
+    void reloadItem(Issue *issue) override;
+    void select(Issue *issue) override;
+    void deselectAll() override;
+    void collapseAll() override;
+    void expandAll() override;
+    void noteHeightOfRows() override;
+    void showDeleteConfirmation(const QString &text, const QList<Issue *> &issues) override;
+    void showAlert(const QString &title, const QString &message, std::function<void()> completion = {}) override;
+    void handle(const ZuvoDataKitError &error) override;
+
+    // IssueOutlineDataSource
+    RowKind rowKind(const QModelIndex &index) const override;
+    std::shared_ptr<IssueTableCellViewModel> issueViewModel(const QModelIndex &index) const override;
+    Group group(const QModelIndex &index) const override;
+    qreal newIssueRowHeight() const override;
+    IssueCardImageLoader *imageLoader() const override { return m_images; }
+    void didClickAddIssue(const QModelIndex &index) override;
+    QMenu *menu(const QModelIndex &index) override;
+    void didDoubleClick(const QModelIndex &index) override;
+
+    // IssueOutlineDragDelegate
+    QMimeData *dragData(const QModelIndexList &rows) override;
+    bool validateDrop(const QMimeData *data, const QObject *source, int section) override;
+    bool acceptDrop(const QMimeData *data, const QObject *source, int section, int childIndex) override;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void selectionDidChange();
+    void settingDidChange(const QString &key);
+    void imageDidLoad();
+    void placeNewIssueRow();
+
+    std::weak_ptr<BacklogPresenter> m_presenter;
+    BacklogView *m_view;
+    QPointer<IssueCardImageLoader> m_images;
+    QPointer<QMenu> m_contextMenu;
+    QPointer<QMessageBox> m_deleteConfirmation;
+    QPersistentModelIndex m_clickedIndex;
+};

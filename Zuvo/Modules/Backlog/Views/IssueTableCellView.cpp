@@ -1,0 +1,194 @@
+#include "Modules/Backlog/Views/IssueTableCellView.h"
+
+#include "Model/Issue.h"
+#include "Modules/Backlog/IssueTableCellViewModel.h"
+#include "Modules/KanbanColumn/Views/IssueCardImageLoader.h"
+#include "Modules/KanbanColumn/Views/IssueCardPainting.h"
+#include "UI/Appearance.h"
+#include "UI/TextHelpers.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+
+#include <cmath>
+
+namespace {
+
+constexpr qreal inset = 20;
+constexpr qreal iconSide = 15;
+constexpr qreal iconSpacing = 3;
+constexpr qreal avatarSide = 22;
+constexpr QSizeF flagSize { 11, 13 };
+constexpr qreal lineSpacing = 3;
+// Chips narrower than this are left out rather than cut.
+constexpr qreal smallestChip = 40;
+
+QFont summaryFont()
+{
+    return Appearance::font(Appearance::FontFace::regular, IssueTableCellView::summaryFontSize);
+}
+
+QFont keyFont()
+{
+    return Appearance::font(Appearance::FontFace::regular, IssueTableCellView::keyFontSize);
+}
+
+} // namespace
+
+IssueTableCellView::IssueTableCellView() = default;
+
+IssueTableCellView::~IssueTableCellView() = default;
+
+void IssueTableCellView::configure(std::shared_ptr<IssueTableCellViewModel> viewModel, bool hideImages)
+{
+    m_viewModel = std::move(viewModel);
+    m_chipItems.clear();
+    const int count = m_viewModel ? int(m_viewModel->collectionViewItems().size()) : 0;
+    for (int i = 0; i < count; ++i) {
+        EpicAndLabelCollectionViewItem item;
+        item.configure(m_viewModel->collectionViewItems().at(i).text, m_viewModel->colorScheme(i), !m_normalLook);
+        m_chipItems.append(item);
+    }
+    Issue *issue = m_viewModel ? m_viewModel->issue() : nullptr;
+    m_summaryText = issue && !issue->summary().isNull() ? issue->summary() : QString();
+    m_keyText = m_viewModel ? m_viewModel->keyText() : QString();
+    m_flagHidden = !(issue && issue->isFlagged());
+    m_showsPriority = !m_viewModel || m_viewModel->showPriority();
+    m_hideImages = hideImages;
+    if (hideImages)
+        return;
+    m_avatarURL = m_viewModel ? m_viewModel->assigneeAvatarURL() : std::nullopt;
+    m_showsAvatar = m_avatarURL.has_value();
+    m_issueTypeURL = m_viewModel ? m_viewModel->issueTypeIconURL() : std::nullopt;
+    m_priorityURL = m_viewModel ? m_viewModel->priorityIconURL() : std::nullopt;
+    if (m_images) {
+        for (const auto &url : { m_avatarURL, m_issueTypeURL, m_priorityURL }) {
+            if (url)
+                m_images->request(*url);
+        }
+    }
+}
+
+void IssueTableCellView::prepareForReuse()
+{
+    m_viewModel.reset();
+    m_chipItems.clear();
+    m_summaryText.clear();
+    m_keyText.clear();
+    m_avatarURL.reset();
+    m_issueTypeURL.reset();
+    m_priorityURL.reset();
+    m_flagHidden = true;
+    m_showsAvatar = true;
+    m_showsPriority = true;
+    m_hideImages = true;
+}
+
+void IssueTableCellView::updateColors(bool normal)
+{
+    m_normalLook = normal;
+    for (auto &item : m_chipItems)
+        item.setStyle(normal ? EpicAndLabelCollectionViewItemView::Style::normal
+                             : EpicAndLabelCollectionViewItemView::Style::selected);
+}
+
+QSizeF IssueTableCellView::chipSize(int index) const
+{
+    const bool valid = m_viewModel && index >= 0 && index < m_viewModel->collectionViewItems().size();
+    const QString text = valid ? m_viewModel->collectionViewItems().at(index).text : QString();
+    return QSizeF(
+        TextHelpers::width(text, chipHeight, Appearance::systemFont(EpicAndLabelCollectionViewItemView::fontSize)) + 24,
+        chipHeight);
+}
+
+IssueTableCellView::Layout IssueTableCellView::layout(qreal width) const
+{
+    Layout result;
+    result.size = QSizeF(width, height);
+    const QFontMetricsF summaryMetrics(summaryFont());
+    const qreal textWidth = std::max<qreal>(1, width - 2 * inset);
+    result.summaryLines = IssueCardPainting::summaryLines(m_summaryText, summaryFont(), textWidth);
+    const qreal lineHeight = summaryMetrics.height() + lineSpacing;
+    result.summary = QRectF(inset, inset, textWidth, std::ceil(lineHeight * result.summaryLines.size()));
+
+    const qreal iconTop = height - inset - iconSide;
+    qreal x = inset;
+    result.issueType = QRectF(x, iconTop, iconSide, iconSide);
+    x += iconSide + iconSpacing;
+    if (m_showsPriority) {
+        result.priority = QRectF(x, iconTop, iconSide, iconSide);
+        x += iconSide + iconSpacing;
+    }
+    const qreal rowTop = iconTop - 2;
+    result.key = QRectF(x, rowTop, std::ceil(QFontMetricsF(keyFont()).horizontalAdvance(m_keyText)), chipHeight);
+
+    qreal right = width - inset;
+    const qreal avatarTop = iconTop + iconSide / 2 - avatarSide / 2;
+    if (m_showsAvatar && !m_hideImages) {
+        result.avatar = QRectF(right - avatarSide, avatarTop, avatarSide, avatarSide);
+        right -= avatarSide + iconSpacing;
+    }
+    if (!m_flagHidden) {
+        result.flag = QRectF(QPointF(right - flagSize.width(), avatarTop + (avatarSide - flagSize.height()) / 2), flagSize);
+        right -= flagSize.width();
+    }
+
+    // The chips flow along the one line between the key and the right edge's icons.
+    qreal chipX = result.key.right() + 10;
+    const qreal chipsEnd = right - 10;
+    for (int i = 0; i < m_chipItems.size(); ++i) {
+        const QSizeF size = chipSize(i);
+        const qreal room = chipsEnd - chipX;
+        if (room < std::min(size.width(), smallestChip))
+            break;
+        result.chips.append(QRectF(chipX, rowTop, std::min(size.width(), room), chipHeight));
+        chipX += size.width() + 5;
+    }
+    return result;
+}
+
+void IssueTableCellView::drawImage(QPainter *painter, const QRectF &frame, const std::optional<QUrl> &url,
+    const QPalette &palette, bool round) const
+{
+    if (!url || m_hideImages)
+        return;
+    IssueCardPainting::drawImage(painter, frame, m_images ? m_images->image(*url) : QImage(),
+        m_images && m_images->isLoading(*url), palette, round);
+}
+
+void IssueTableCellView::paint(QPainter *painter, const QRectF &rect, const QPalette &palette) const
+{
+    const Layout parts = layout(rect.width());
+    painter->save();
+    painter->translate(rect.topLeft());
+    painter->setRenderHint(QPainter::Antialiasing);
+
+    const QColor text = m_normalLook ? palette.color(QPalette::Active, QPalette::Text)
+                                     : palette.color(QPalette::Active, QPalette::HighlightedText);
+    painter->setFont(summaryFont());
+    painter->setPen(text);
+    const qreal lineHeight = QFontMetricsF(summaryFont()).height() + lineSpacing;
+    for (int i = 0; i < parts.summaryLines.size(); ++i) {
+        const QRectF line(parts.summary.left(), parts.summary.top() + i * lineHeight, parts.summary.width(), lineHeight);
+        painter->drawText(line, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, parts.summaryLines.at(i));
+    }
+
+    drawImage(painter, parts.issueType, m_issueTypeURL, palette, false);
+    if (parts.priority)
+        drawImage(painter, *parts.priority, m_priorityURL, palette, false);
+    painter->setFont(keyFont());
+    QColor keyColor = Appearance::color(Appearance::Color::textSecondary, palette);
+    if (!m_normalLook) {
+        keyColor = palette.color(QPalette::Active, QPalette::HighlightedText);
+        keyColor.setAlphaF(0.8f);
+    }
+    painter->setPen(keyColor);
+    painter->drawText(parts.key, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, m_keyText);
+    for (int i = 0; i < parts.chips.size(); ++i)
+        m_chipItems.at(i).view().paint(painter, parts.chips.at(i), palette);
+    if (parts.avatar)
+        drawImage(painter, *parts.avatar, m_avatarURL, palette, true);
+    if (parts.flag)
+        IssueCardPainting::drawFlag(painter, *parts.flag);
+    painter->restore();
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QImage>
+#include <QRectF>
+#include <QString>
+#include <QStringList>
+
+class QFont;
+class QPainter;
+class QPalette;
+
+// The parts that every painted issue (a board's card, a row of the backlog or a list)
+// draws alike.
+namespace IssueCardPainting {
+
+// The text on at most two lines of the width in the font, the second cut at its end when
+// the text goes on; an empty text takes one empty line.
+QStringList summaryLines(const QString &text, const QFont &font, qreal width);
+// The red flag of a flagged issue.
+void drawFlag(QPainter *painter, const QRectF &frame);
+// An icon or avatar: the image clipped to a rounded square (or a circle), a placeholder
+// while it loads, nothing when it cannot come.
+void drawImage(
+    QPainter *painter, const QRectF &frame, const QImage &image, bool loading, const QPalette &palette, bool round);
+
+} // namespace IssueCardPainting

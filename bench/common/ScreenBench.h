@@ -1,0 +1,101 @@
+#pragma once
+
+// What the screen benchmarks share: the resident memory of the process, the store's two
+// contexts for a module, a count of first paints, and the child processes that time a
+// screen from a fresh start.
+
+#include "Persistence/PersistentContainer.h"
+#include "Store/CoreDataStackService.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QFile>
+#include <QObject>
+#include <QProcess>
+#include <QSet>
+#include <QStringList>
+
+#include <cstdio>
+
+namespace ScreenBench {
+
+// The high-water mark of this program's resident memory ("VmHWM"): unlike the resource
+// usage's maximum it starts anew when a child starts this program, instead of carrying the
+// parent's memory at the fork.
+inline double peakMegabytes()
+{
+    QFile file(QStringLiteral("/proc/self/status"));
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : file.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    }
+    return 0;
+}
+
+class Stack final : public CoreDataStackService
+{
+public:
+    explicit Stack(PersistentContainer &container)
+        : m_container(&container)
+    { }
+    ManagedObjectContext *mainManagedObjectContext() const override { return m_container->viewContext(); }
+    ManagedObjectContext *workerManagedObjectContext() const override { return m_container->backgroundContext(); }
+
+private:
+    PersistentContainer *m_container;
+};
+
+// Counts the first paints of the widgets it watches.
+class PaintCounter final : public QObject
+{
+public:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && !painted.contains(watched))
+            painted.insert(watched);
+        return false;
+    }
+    QSet<QObject *> painted;
+};
+
+// Runs this program as a child with the environment given (the store's path and the
+// child's mode, say) and answers the wall milliseconds from its start to the line `until`
+// (negative when it never came), and the lines it wrote.
+inline double timeChild(const QList<std::pair<QString, QString>> &environment, const QString &until, QStringList &lines)
+{
+    QProcess child;
+    QProcessEnvironment values = QProcessEnvironment::systemEnvironment();
+    for (const auto &[name, value] : environment)
+        values.insert(name, value);
+    child.setProcessEnvironment(values);
+    child.setProgram(QCoreApplication::applicationFilePath());
+    child.setArguments({ QStringLiteral("--benchmark_filter=BM_None") });
+    QElapsedTimer timer;
+    timer.start();
+    child.start();
+    double elapsed = -1;
+    QString pending;
+    while (child.state() != QProcess::NotRunning || child.bytesAvailable()) {
+        child.waitForReadyRead(100);
+        pending += QString::fromUtf8(child.readAllStandardOutput());
+        while (pending.contains(QLatin1Char('\n'))) {
+            const int end = int(pending.indexOf(QLatin1Char('\n')));
+            const QString line = pending.left(end).trimmed();
+            pending.remove(0, end + 1);
+            if (line == until && elapsed < 0)
+                elapsed = double(timer.nsecsElapsed()) / 1e6;
+            lines.append(line);
+        }
+        if (child.state() == QProcess::NotRunning && !child.bytesAvailable())
+            break;
+    }
+    child.waitForFinished(30000);
+    if (elapsed < 0)
+        std::fprintf(stderr, "child: exit %d, %s\n", child.exitCode(), child.readAllStandardError().constData());
+    return elapsed;
+}
+
+} // namespace ScreenBench

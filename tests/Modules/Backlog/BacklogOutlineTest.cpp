@@ -1,0 +1,182 @@
+// The backlog's outline offscreen, with its real view controller: folds kept by section
+// through fetches, where drops land and what reaches the presenter, the context menu and
+// which rows can be selected.
+#include "BacklogTestSupport.h"
+
+#include "Model/Board.h"
+#include "Model/Issue.h"
+#include "Model/Sprint.h"
+#include "Modules/Backlog/Views/BacklogView.h"
+#include "Modules/Backlog/Views/BacklogViewController.h"
+#include "Modules/Backlog/Views/IssueOutlineView.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QMimeData>
+#include <QTest>
+
+using namespace BacklogTesting;
+
+namespace {
+
+class BacklogOutlineTest : public BacklogTest
+{
+protected:
+    void SetUp() override
+    {
+        BacklogTest::SetUp();
+        answerWrites();
+        module = makeModule(false);
+        controller = std::make_unique<BacklogViewController>();
+        controller->setPresenter(module.presenter);
+        module.presenter->setViewController(controller.get(), controller.get());
+        controller->resize(700, 1400);
+        controller->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(controller.get()));
+        module.presenter->showBoard(board);
+        settle();
+    }
+
+    void TearDown() override
+    {
+        controller.reset();
+        module = BacklogModule();
+        BacklogTest::TearDown();
+    }
+
+    IssueOutlineView *outline() const { return controller->outlineView(); }
+    QModelIndex sectionIndex(int section) const { return module.results()->index(section, 0); }
+    QModelIndex rowOf(const QString &key) { return outline()->indexOf(issue(key)); }
+    // Which sections show unfolded, by title.
+    QStringList unfolded() const
+    {
+        QStringList titles;
+        for (int section = 0; section < module.results()->sectionCount(); ++section) {
+            if (outline()->isExpanded(sectionIndex(section)))
+                titles.append(module.presenter->groupTitle(section).value_or(QString()));
+        }
+        return titles;
+    }
+
+    BacklogModule module;
+    std::unique_ptr<BacklogViewController> controller;
+};
+
+TEST_F(BacklogOutlineTest, AFoldedSectionStaysFoldedThroughFetchesAndOnlyIt)
+{
+    EXPECT_EQ(unfolded(),
+        (QStringList { QStringLiteral("Sprint 9"), QStringLiteral("Sprint 8"), QStringLiteral("Backlog") }));
+    outline()->collapse(sectionIndex(1));
+    module.presenter->reloadData(nullptr);
+    EXPECT_EQ(unfolded(), (QStringList { QStringLiteral("Sprint 9"), QStringLiteral("Backlog") }));
+    // A new fetch makes new sections: Sprint 8 is found again by its name.
+    module.presenter->applyQuickFilters(std::nullopt, std::nullopt, std::nullopt);
+    EXPECT_EQ(unfolded(), (QStringList { QStringLiteral("Sprint 9"), QStringLiteral("Backlog") }));
+    // A change of the store that moves rows keeps the folds too.
+    issue(QStringLiteral("ZUV-7"))->setSprint(active);
+    settle();
+    EXPECT_EQ(unfolded(), (QStringList { QStringLiteral("Sprint 9"), QStringLiteral("Backlog") }));
+    // Another board starts with every section unfolded.
+    module.presenter->showBoard(board);
+    EXPECT_EQ(unfolded().size(), 3);
+}
+
+TEST_F(BacklogOutlineTest, DropsLandBetweenIssuesOfASectionOrAtTheEndOfOne)
+{
+    struct Row
+    {
+        const char *name;
+        QPoint point;
+        int section;
+        int childIndex;
+    };
+    outline()->expand(rowOf(QStringLiteral("ZUV-5")));
+    const QRect upper = outline()->visualRect(rowOf(QStringLiteral("ZUV-3")));
+    const QRect header = outline()->visualRect(sectionIndex(2));
+    const QRect subtask = outline()->visualRect(rowOf(QStringLiteral("ZUV-8")));
+    const QList<Row> rows {
+        { "the upper half of ZUV-3: before it", QPoint(200, upper.top() + 10), 0, 0 },
+        { "the lower half of ZUV-3: after it", QPoint(200, upper.bottom() - 10), 0, 1 },
+        { "the Backlog's header: its end", header.center(), 2, -1 },
+        { "a subtask: no drop", subtask.center(), -2, -2 },
+        { "below the last row: no drop", QPoint(200, outline()->viewport()->height() - 2), -2, -2 },
+    };
+    ASSERT_FALSE(subtask.isEmpty()) << "ZUV-5 is unfolded";
+    for (const Row &row : rows) {
+        const auto target = outline()->dropTarget(row.point);
+        if (row.section == -2) {
+            EXPECT_FALSE(target) << row.name;
+            continue;
+        }
+        ASSERT_TRUE(target) << row.name;
+        EXPECT_EQ(target->section, row.section) << row.name;
+        EXPECT_EQ(target->childIndex, row.childIndex) << row.name;
+    }
+
+    // A drag of the selection dropped on the lower half of ZUV-3 reaches the presenter.
+    outline()->selectIssue(issue(QStringLiteral("ZUV-6")));
+    std::unique_ptr<QMimeData> data(outline()->dragData());
+    ASSERT_TRUE(data);
+    ASSERT_TRUE(outline()->dragMoveTo(data.get(), outline(), rows.at(1).point));
+    EXPECT_TRUE(outline()->dropIndicator());
+    ASSERT_TRUE(outline()->dropAt(data.get(), outline(), rows.at(1).point));
+    EXPECT_FALSE(outline()->dropIndicator());
+    settle();
+    EXPECT_EQ(module.sections().section(u'|', 0, 0).trimmed(), QStringLiteral("Sprint 9[future]: ZUV-3 ZUV-6 ZUV-4"));
+    ASSERT_EQ(client->calls(QStringLiteral("rank")).size(), 1);
+    EXPECT_EQ(client->calls(QStringLiteral("rank")).first().arguments, words("20006 ZUV-4 nil 10019"));
+}
+
+TEST_F(BacklogOutlineTest, TheMenuOfIssueRowsActsOnTheSelectionOrTheClickedRow)
+{
+    EXPECT_EQ(controller->menu(sectionIndex(0)), nullptr) << "group rows have no menu";
+    outline()->selectionModel()->select(rowOf(QStringLiteral("ZUV-1")), QItemSelectionModel::Select);
+    outline()->selectionModel()->select(rowOf(QStringLiteral("ZUV-2")), QItemSelectionModel::Select);
+
+    QMenu *menu = controller->menu(rowOf(QStringLiteral("ZUV-2")));
+    ASSERT_TRUE(menu);
+    QStringList items;
+    for (QAction *action : menu->actions())
+        items.append(action->isSeparator() ? QStringLiteral("-") : action->text());
+    EXPECT_EQ(items, (QStringList { QStringLiteral("Move to Sprint"), QStringLiteral("-"),
+                         QStringLiteral("Move to Board"), QStringLiteral("-"), QStringLiteral("Delete Issues (2)") }));
+    QMenu *sprints = menu->actions().first()->menu();
+    ASSERT_TRUE(sprints);
+    QStringList offered;
+    for (QAction *action : sprints->actions())
+        offered.append(action->text());
+    EXPECT_EQ(offered, (QStringList { QStringLiteral("Sprint 8 - Active"), QStringLiteral("Sprint 9 - Future") }));
+    sprints->actions().at(1)->trigger();
+    EXPECT_EQ(client->calls(QStringLiteral("moveToSprint")).first().arguments, words("13 20001,20002"));
+
+    // An unselected row: that row alone, and the selection stays.
+    menu = controller->menu(rowOf(QStringLiteral("ZUV-7")));
+    EXPECT_EQ(menu->actions().last()->text(), QStringLiteral("Delete Issues (1)"));
+    EXPECT_EQ(outline()->selectedIssues().size(), 2);
+}
+
+TEST_F(BacklogOutlineTest, GroupRowsAndTheInlineRowCannotBeSelected)
+{
+    outline()->selectionModel()->clearSelection();
+    QTest::mouseClick(outline()->viewport(), Qt::LeftButton, {}, outline()->visualRect(sectionIndex(1)).center());
+    EXPECT_TRUE(outline()->selectedIssues().isEmpty());
+    QTest::mouseClick(outline()->viewport(), Qt::LeftButton, {}, outline()->visualRect(rowOf(QStringLiteral("ZUV-4"))).center());
+    EXPECT_EQ(outline()->selectedIssues(), QList<Issue *> { issue(QStringLiteral("ZUV-4")) });
+    EXPECT_EQ(module.delegate->selected.last(), issue(QStringLiteral("ZUV-4")));
+    // A double click opens the issue on its own.
+    QTest::mouseDClick(outline()->viewport(), Qt::LeftButton, {}, outline()->visualRect(rowOf(QStringLiteral("ZUV-4"))).center());
+    EXPECT_EQ(module.delegate->opened, QList<Issue *> { issue(QStringLiteral("ZUV-4")) });
+}
+
+TEST_F(BacklogOutlineTest, AnEmptyBacklogShowsItsTextInPlaceOfTheOutline)
+{
+    Board *empty = Board::create(QStringLiteral("Empty"), 2, mainContext());
+    module.presenter->showBoard(empty);
+    EXPECT_TRUE(controller->rootView()->emptyTextField()->isVisible());
+    EXPECT_FALSE(outline()->isVisible());
+    module.presenter->showBoard(board);
+    EXPECT_TRUE(outline()->isVisible());
+}
+
+} // namespace

@@ -1,0 +1,163 @@
+// The create-sprint dialog, offscreen: the form's checks, the one request a save sends and
+// what it carries, the new sprint in the store on its board, and the failures it shows.
+#include "BacklogTestSupport.h"
+
+#include "Model/Board.h"
+#include "Model/Sprint.h"
+#include "Modules/CreateSprint/CreateSprintInteractor.h"
+#include "Modules/CreateSprint/CreateSprintPresenter.h"
+#include "Modules/CreateSprint/CreateSprintPresenterDelegate.h"
+#include "Modules/CreateSprint/Views/CreateSprintView.h"
+#include "Modules/CreateSprint/Views/CreateSprintViewController.h"
+#include "Modules/CreateSprint/Views/CreateSprintWireframe.h"
+#include "Persistence/ManagedObjectContext.h"
+
+#include <QDateTimeEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+
+using namespace BacklogTesting;
+
+namespace {
+
+using Answer = FakeJiraClient::Answer;
+
+class FakeSheetOwner final : public CreateSprintPresenterDelegate
+{
+public:
+    void createSprintDidCreate() override { ++finished; }
+    void createSprintDidCancel() override { ++cancelled; }
+    int finished = 0;
+    int cancelled = 0;
+};
+
+class CreateSprintDialogTest : public BacklogTest
+{
+protected:
+    void SetUp() override
+    {
+        BacklogTest::SetUp();
+        presenter = CreateSprintWireframe::createModule(board, client, stack);
+        presenter->setDelegate(&owner);
+        presenter->setEventTracker([this] { ++tracked; });
+        controller.reset(qobject_cast<CreateSprintViewController *>(presenter->viewControllerObject()));
+        controller->resize(560, 250);
+        controller->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(controller.get()));
+    }
+
+    void TearDown() override
+    {
+        controller.reset();
+        presenter.reset();
+        BacklogTest::TearDown();
+    }
+
+    CreateSprintView *form() const { return controller->rootView(); }
+
+    FakeSheetOwner owner;
+    std::shared_ptr<CreateSprintPresenter> presenter;
+    std::unique_ptr<CreateSprintViewController> controller;
+    int tracked = 0;
+};
+
+TEST_F(CreateSprintDialogTest, OneSaveSendsOneRequestAndTheSprintJoinsTheBoard)
+{
+    EXPECT_FALSE(form()->saveButton()->isEnabled()) << "no name yet";
+    QTest::keyClicks(form()->sprintNameTextField(), QStringLiteral("Sprint 10"));
+    EXPECT_TRUE(form()->saveButton()->isEnabled());
+    form()->sprintNameTextField()->clear();
+    EXPECT_FALSE(form()->saveButton()->isEnabled());
+    QTest::keyClicks(form()->sprintNameTextField(), QStringLiteral("Sprint 10"));
+    const QDateTime start = form()->startDateDatePicker()->dateTime();
+    EXPECT_EQ(start.daysTo(form()->endDateDatePicker()->dateTime()), 15);
+
+    client->setHolding(true);
+    client->answerJson(QStringLiteral("createSprint"),
+        QByteArrayLiteral(R"({"id":14,"state":"future","name":"Sprint 10","originBoardId":1,"goal":""})"), 201);
+    form()->saveButton()->click();
+    form()->saveButton()->click();
+    EXPECT_FALSE(form()->saveButton()->isEnabled()) << "while the request runs";
+    EXPECT_TRUE(form()->progressIndicator()->isVisible());
+    ASSERT_EQ(client->calls(QStringLiteral("createSprint")).size(), 1);
+    const QStringList sent = client->calls(QStringLiteral("createSprint")).first().arguments;
+    EXPECT_EQ(sent.at(0), QStringLiteral("Sprint 10"));
+    EXPECT_EQ(sent.at(1), QString()) << "no goal goes as the empty text";
+    EXPECT_EQ(QDateTime::fromString(sent.at(2), Qt::ISODateWithMs), start);
+    EXPECT_EQ(sent.at(4), QStringLiteral("1"));
+
+    client->releaseHeld();
+    ASSERT_TRUE(waitFor([&] { return owner.finished == 1; }));
+    EXPECT_EQ(tracked, 1);
+    EXPECT_TRUE(form()->errorTextField()->text().isEmpty());
+    settle();
+    const auto sprint = Sprint::find(14, mainContext());
+    ASSERT_TRUE(sprint && sprint.value());
+    EXPECT_TRUE(board->sprints().contains(sprint.value()));
+    EXPECT_EQ(sprint.value()->state(), QStringLiteral("future"));
+}
+
+TEST_F(CreateSprintDialogTest, FailuresShowInTheFormWhichKeepsWhatWasTyped)
+{
+    struct Row
+    {
+        const char *name;
+        Answer answer;
+        // Empty: any text.
+        QString shown;
+    };
+    const ZuvoDataKitError empty = ZuvoDataKitError::empty();
+    const QList<Row> rows {
+        { "a refusal", Answer { std::nullopt, 400, ZuvoDataKitError::custom(QStringLiteral("Sprint"), QStringLiteral("The name is taken.")) },
+            QStringLiteral("Sprint The name is taken.") },
+        { "an answer without a body", Answer { std::nullopt, 200, std::nullopt },
+            empty.title() + u' ' + empty.description() },
+        { "an answer that is no JSON", Answer { QByteArrayLiteral("<html>Gateway</html>"), 200, std::nullopt }, {} },
+        { "a JSON answer without a sprint id", Answer { QByteArrayLiteral(R"({"name":"Sprint 10"})"), 201, std::nullopt },
+            {} },
+    };
+    QTest::keyClicks(form()->sprintNameTextField(), QStringLiteral("Sprint 10"));
+    QTest::keyClicks(form()->sprintGoalTextField(), QStringLiteral("Ship it"));
+    for (const Row &row : rows) {
+        form()->errorTextField()->clear();
+        client->answer(QStringLiteral("createSprint"), row.answer);
+        form()->saveButton()->click();
+        ASSERT_TRUE(waitFor([&] { return !form()->errorTextField()->text().isEmpty(); })) << row.name;
+        if (!row.shown.isEmpty()) {
+            EXPECT_EQ(form()->errorTextField()->text(), row.shown) << row.name;
+        }
+        EXPECT_EQ(owner.finished, 0) << row.name << ": the sheet stays";
+        EXPECT_TRUE(form()->saveButton()->isEnabled()) << row.name << ": another try can go";
+        EXPECT_FALSE(form()->progressIndicator()->isVisible()) << row.name;
+        EXPECT_EQ(form()->sprintGoalTextField()->text(), QStringLiteral("Ship it")) << row.name;
+    }
+    EXPECT_EQ(client->calls(QStringLiteral("createSprint")).size(), rows.size());
+}
+
+TEST_F(CreateSprintDialogTest, AnEndBeforeTheStartIsRefusedWithoutARequest)
+{
+    QTest::keyClicks(form()->sprintNameTextField(), QStringLiteral("Sprint 10"));
+    form()->endDateDatePicker()->setDateTime(form()->startDateDatePicker()->dateTime().addSecs(-3600));
+    EXPECT_FALSE(form()->saveButton()->isEnabled());
+    EXPECT_EQ(form()->errorTextField()->text(), QStringLiteral("The sprint must end after it starts."));
+    form()->endDateDatePicker()->setDateTime(form()->startDateDatePicker()->dateTime().addDays(1));
+    EXPECT_TRUE(form()->errorTextField()->text().isEmpty());
+    EXPECT_TRUE(form()->saveButton()->isEnabled());
+    form()->errorTextField()->clear();
+    const QDateTime start = QDateTime::currentDateTime();
+    presenter->createSprint(QStringLiteral("Sprint 10"), start, start.addDays(-1), QString());
+    EXPECT_EQ(form()->errorTextField()->text(), QStringLiteral("The sprint must end after it starts."));
+    EXPECT_TRUE(client->calls().isEmpty());
+}
+
+TEST_F(CreateSprintDialogTest, CancelAsksTheOwnerToEndTheSheet)
+{
+    form()->cancelButton()->click();
+    EXPECT_EQ(owner.cancelled, 1);
+    EXPECT_TRUE(client->calls().isEmpty());
+}
+
+} // namespace

@@ -1,0 +1,480 @@
+#include "IssueDetailTestSupport.h"
+
+#include "Model/Account.h"
+#include "Model/IssueTransition.h"
+#include "Model/Status.h"
+#include "Model/User.h"
+#include "Modules/IssueDetail/IssueDetailRemoteDataManager.h"
+#include "Persistence/ManagedObjectContext.h"
+#include "Services/Settings.h"
+#include "Services/UserDefaultKeys.h"
+#include "Support/NotificationCenter.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSignalSpy>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+IssueField summaryField()
+{
+    return IssueField(CustomFieldSystem::summary);
+}
+
+IssueField transitionField()
+{
+    return IssueField(rawValue(IssueFieldNonUpdatableKey::transition), IssueField::IssueFieldValueType::string());
+}
+
+QJsonObject sentFields(const FakeJiraClient::Call &call)
+{
+    return QJsonDocument::fromJson(call.arguments.value(1).toUtf8()).object();
+}
+
+} // namespace
+
+// Showing an issue
+
+TEST_F(IssueDetailTest, AnIssueShowsAtOnceFromTheStoreAndIsFetchedByItsQuotedKey)
+{
+    Issue *issue = makeIssue(u"ABC-12"_s, 12, u"Stored summary"_s);
+    client->answerJson(u"search"_s, searchAnswer(u"ABC-12"_s, 12, u"Site summary"_s));
+    presenter->setIssue(issue);
+
+    // The rows come from the store before any answer.
+    EXPECT_EQ(presenter->summaryViewModel().summary, u"Stored summary"_s);
+    EXPECT_TRUE(viewController.calls.contains(u"reloadAllRows"_s));
+    ASSERT_EQ(calls(u"search"_s).size(), 1);
+    EXPECT_EQ(calls(u"search"_s).first().arguments.first(), u"key = \"ABC-12\""_s);
+    ASSERT_TRUE(waitFor([&] { return issue->summary() == u"Site summary"_s; }));
+    EXPECT_TRUE(waitFor([&] { return delegate.loaders == 0; }));
+}
+
+TEST_F(IssueDetailTest, AnAnswerWithAnotherIssueNeverLandsOnTheShownOne)
+{
+    Issue *issue = makeIssue(u"ABC-12"_s, 12, u"Stored summary"_s);
+    client->answerJson(u"search"_s, searchAnswer(u"ABC-99"_s, 99, u"Someone else"_s));
+    presenter->setIssue(issue);
+    ASSERT_TRUE(waitFor([&] { return delegate.loaders == 0; }));
+    EXPECT_EQ(issue->summary(), u"Stored summary"_s);
+    EXPECT_EQ(issue->id(), 12);
+    ASSERT_EQ(viewController.errors.size(), 1);
+    EXPECT_EQ(viewController.errors.first().kind(), ZuvoDataKitError::Kind::Serialization);
+}
+
+TEST_F(IssueDetailTest, OfflineTheStoredIssueStaysReadableWithoutAnErrorSheet)
+{
+    Issue *issue = makeIssue(u"ABC-12"_s, 12, u"Stored summary"_s);
+    reachability->reachable = false;
+    client->answerError(u"search"_s, ZuvoDataKitError::custom(u"offline"_s, QString()), 0);
+    presenter->setIssue(issue);
+    ASSERT_TRUE(waitFor([&] { return delegate.loaders == 0; }));
+    EXPECT_TRUE(viewController.errors.isEmpty());
+    EXPECT_EQ(presenter->summaryViewModel().summary, u"Stored summary"_s);
+}
+
+// Editing and saving
+
+TEST_F(IssueDetailTest, SavingTheSummarySendsOnlyItAndTheConfirmationDropsIt)
+{
+    Issue *issue = makeIssue(u"ABC-12"_s, 12);
+    client->answerJson(u"search"_s, searchAnswer(u"ABC-12"_s, 12, u"A summary"_s));
+    presenter->setIssue(issue);
+    ASSERT_TRUE(waitFor([&] { return delegate.loaders == 0; }));
+
+    client->answerJson(u"updateIssue"_s, "{}", 204);
+    client->answerJson(u"search"_s, searchAnswer(u"ABC-12"_s, 12, u"New summary"_s));
+    presenter->summaryDidChange(u"New summary"_s);
+    EXPECT_EQ(presenter->summaryViewModel().summary, u"New summary"_s);
+    presenter->saveSummary();
+    ASSERT_EQ(calls(u"updateIssue"_s).size(), 1);
+    EXPECT_EQ(sentFields(calls(u"updateIssue"_s).first()), QJsonObject({ { u"summary"_s, u"New summary"_s } }));
+    ASSERT_TRUE(waitFor([&] { return presenter->pendingUpdatedFields().isEmpty(); }));
+    EXPECT_EQ(issue->summary(), u"New summary"_s);
+    EXPECT_TRUE(viewController.errors.isEmpty());
+}
+
+TEST_F(IssueDetailTest, AConfirmationOfAnOlderTextKeepsTheNewerOnePending)
+{
+    Issue *issue = makeIssue(u"ABC-12"_s, 12, u"Old"_s);
+    client->answerJson(u"search"_s, searchAnswer(u"ABC-12"_s, 12, u"Old"_s));
+    client->answerJson(u"updateIssue"_s, "{}");
+    client->answerJson(u"search"_s, searchAnswer(u"ABC-12"_s, 12, u"Old"_s));
+    presenter->setIssue(issue);
+    presenter->summaryDidChange(u"First"_s);
+    presenter->saveSummary();
+    // Typed again before the answer came.
+    presenter->summaryDidChange(u"Second"_s);
+    ASSERT_TRUE(waitFor([&] { return calls(u"search"_s).size() >= 2 && delegate.loaders <= 0; }));
+    EXPECT_EQ(presenter->pendingUpdatedFields().value(summaryField()).toString(), u"Second"_s);
+    EXPECT_NE(issue->summary(), u"First"_s);
+}
+
+TEST_F(IssueDetailTest, AFailedSaveKeepsEveryEditAndNamesTheFieldByItsTitle)
+{
+    Issue *issue = makeIssue(u"ABC-12"_s, 12);
+    client->answerJson(u"search"_s, searchAnswer(u"ABC-12"_s, 12, u"A summary"_s));
+    presenter->setIssue(issue);
+    ASSERT_TRUE(waitFor([&] { return delegate.loaders == 0; }));
+
+    // A number keeps all its digits on its way (no 32-bit float in between).
+    const IssueField points(u"customfield_10002"_s, IssueField::IssueFieldValueType::number());
+    presenter->customFieldInputDidChangeValue(nullptr, 123456789.0, points, nullptr);
+    EXPECT_EQ(viewController.bottomBar, std::pair(true, true));
+    client->answerError(u"updateIssue"_s,
+        ZuvoDataKitError::custom(u"customfield_10002 : Number is too large"_s, QString(),
+            ZuvoDataKitError::FieldErrors { { u"customfield_10002"_s, u"Number is too large"_s } }),
+        400);
+    viewController.bottomBar.reset();
+    presenter->saveFieldEdits();
+    ASSERT_EQ(calls(u"updateIssue"_s).size(), 1);
+    EXPECT_EQ(sentFields(calls(u"updateIssue"_s).first()).value(u"customfield_10002"_s).toDouble(), 123456789.0);
+    ASSERT_TRUE(waitFor([&] { return !viewController.errors.isEmpty(); }));
+    EXPECT_EQ(presenter->pendingUpdatedFields().value(points).toDouble(), 123456789.0);
+    EXPECT_EQ(viewController.bottomBar, std::pair(true, true));
+    EXPECT_EQ(delegate.loaders, 0);
+}
+
+TEST_F(IssueDetailTest, AnEditMadeOfflineFailsWithAClearMessageAndKeepsTheValue)
+{
+    Issue *issue = makeIssue(u"ABC-12"_s, 12);
+    reachability->reachable = false;
+    client->answerError(u"search"_s, ZuvoDataKitError::custom(u"offline"_s, QString()), 0);
+    presenter->setIssue(issue);
+    ASSERT_TRUE(waitFor([&] { return delegate.loaders == 0; }));
+    client->answerError(u"updateIssue"_s, ZuvoDataKitError::custom(u"Network unreachable"_s, QString()), 0);
+    presenter->summaryDidChange(u"Typed offline"_s);
+    presenter->saveSummary();
+    ASSERT_TRUE(waitFor([&] { return !viewController.errors.isEmpty(); }));
+    EXPECT_TRUE(viewController.errors.first().description().contains(u"cannot be reached"_s));
+    EXPECT_EQ(presenter->pendingUpdatedFields().value(summaryField()).toString(), u"Typed offline"_s);
+    EXPECT_EQ(presenter->summaryViewModel().summary, u"Typed offline"_s);
+}
+
+TEST_F(IssueDetailTest, TheDescriptionGoesAsTypedOrConvertedAsTheMarkdownSettingSays)
+{
+    struct Row
+    {
+        const char *name;
+        QVariant setting;
+        QString typed;
+        QString sent;
+    };
+    const QList<Row> rows = {
+        { "off", false, u"**bold**"_s, u"**bold**"_s },
+        { "stored as text", u"yes"_s, u"**bold**"_s, u"**bold**"_s },
+        { "on", true, u"**bold**"_s, u"*bold*"_s },
+    };
+    Issue *issue = makeIssue(u"ABC-12"_s, 12);
+    client->answerJson(u"search"_s, searchAnswer(u"ABC-12"_s, 12, u"A summary"_s));
+    presenter->setIssue(issue);
+    for (const Row &row : rows) {
+        Settings::standard().setValue(UserDefaultKeys::markdownEnabled, row.setting);
+        presenter->beginDescriptionEditing();
+        presenter->descriptionTextDidChange(row.typed);
+        presenter->saveDescription();
+        ASSERT_FALSE(calls(u"updateIssue"_s).isEmpty()) << row.name;
+        EXPECT_EQ(sentFields(calls(u"updateIssue"_s).last()).value(u"description"_s).toString(), row.sent) << row.name;
+        EXPECT_FALSE(presenter->descriptionViewModel()->isEditing) << row.name;
+    }
+    Settings::standard().remove(UserDefaultKeys::markdownEnabled);
+}
+
+TEST_F(IssueDetailTest, TheCloseConfirmationCountsEveryEditInProgress)
+{
+    Issue *issue = makeIssue(u"ABC-12"_s, 12);
+    client->answerJson(u"search"_s, searchAnswer(u"ABC-12"_s, 12));
+    presenter->setIssue(issue);
+    EXPECT_FALSE(presenter->hasUnsavedChanges());
+    presenter->typedCommentDidChange(u"   "_s);
+    EXPECT_FALSE(presenter->hasUnsavedChanges()) << "blanks are no comment";
+    presenter->typedCommentDidChange(u"A thought"_s);
+    EXPECT_TRUE(presenter->hasUnsavedChanges());
+    presenter->typedCommentDidChange(QString());
+    presenter->summaryDidChange(u"Pending"_s);
+    EXPECT_TRUE(presenter->hasUnsavedChanges()) << "a pending field";
+    presenter->cancelFieldEdits();
+    EXPECT_FALSE(presenter->hasUnsavedChanges());
+    presenter->beginDescriptionEditing();
+    EXPECT_TRUE(presenter->hasUnsavedChanges()) << "an open description editor";
+}
+
+// Transitions
+
+TEST_F(IssueDetailTest, ATransitionAppliesWhenItsAnswerMatchesThePendingOne)
+{
+    Issue *issue = makeIssue(u"ABC-12"_s, 12);
+    Issue *parent = makeIssue(u"ABC-1"_s, 1);
+    client->answerJson(u"search"_s, searchAnswer(u"ABC-12"_s, 12));
+    presenter->setIssue(issue);
+    ASSERT_TRUE(waitFor([&] { return delegate.loaders == 0; }));
+    issue->setParent(parent);
+    QSignalSpy posted(&NotificationCenter::defaultCenter(), &NotificationCenter::notificationPosted);
+    // The refetch is held, so that the status shown is the transition's.
+    client->answerJson(u"transitionIssue"_s, QByteArray(), 204);
+    client->answerJson(u"search"_s, searchAnswer(u"ABC-12"_s, 12));
+    presenter->didSelect(qint64(41), transitionField());
+    client->setHolding(true);
+    EXPECT_TRUE(calls(u"updateIssue"_s).isEmpty()) << "a transition alone makes no update";
+    ASSERT_EQ(calls(u"transitionIssue"_s).size(), 1);
+    EXPECT_EQ(calls(u"transitionIssue"_s).first().arguments, QStringList({ u"12"_s, u"41"_s }));
+    ASSERT_TRUE(waitFor([&] { return issue->status() && issue->status()->name() == u"Testing"_s; }));
+    EXPECT_FALSE(presenter->pendingUpdatedFields().contains(transitionField()));
+    bool toldParent = false;
+    for (const QList<QVariant> &signal : posted)
+        toldParent |= signal.at(0).toString() == Notification::subtasksUpdated
+            && signal.at(2).toMap().value(u"issueId"_s).toLongLong() == 1;
+    EXPECT_TRUE(toldParent);
+}
+
+TEST_F(IssueDetailTest, ATransitionAnswerThatDoesNotMatchOrCarriesErrorsChangesNoStatus)
+{
+    struct Row
+    {
+        const char *name;
+        qint64 pending;
+        QByteArray answer;
+        bool failure;
+    };
+    const QList<Row> rows = {
+        { "another transition", 31, QByteArray(), false },
+        { "a 2xx answer with errors", 41, R"({"errorMessages":[],"errors":{"resolution":"Resolution is required."}})", true },
+        { "a 2xx answer with messages", 41, R"({"errorMessages":["You may not do this."]})", true },
+    };
+    int number = 0;
+    for (const Row &row : rows) {
+        ++number;
+        Issue *issue = makeIssue(u"ABC-%1"_s.arg(number), 100 + number);
+        client->answerJson(u"search"_s, searchAnswer(issue->key(), issue->id()));
+        presenter->setIssue(issue);
+        ASSERT_TRUE(waitFor([&] { return delegate.loaders == 0; })) << row.name;
+        viewController.errors.clear();
+        presenter->setPendingField(transitionField(), row.pending);
+        client->answerJson(u"search"_s, searchAnswer(issue->key(), issue->id()));
+        if (row.failure) {
+            client->answerJson(u"transitionIssue"_s, row.answer);
+            presenter->saveFields();
+            ASSERT_TRUE(waitFor([&] { return !viewController.errors.isEmpty(); })) << row.name;
+        } else {
+            // The answer of a request for 41 while 31 is pending.
+            presenter->transitionIssueDidSucceed(issue->id(), 41);
+        }
+        ASSERT_TRUE(waitFor([&] { return delegate.loaders <= 0; })) << row.name;
+        // The refetch's answer comes too before the next row.
+        const int searches = int(calls(u"search"_s).size());
+        waitFor([&] { return false; }, 100);
+        ASSERT_EQ(calls(u"search"_s).size(), searches) << row.name;
+        const QString status = issue->status() ? issue->status()->name() : QString();
+        EXPECT_NE(status, u"Testing"_s) << row.name;
+        EXPECT_NE(status, u"Done"_s) << row.name;
+        EXPECT_TRUE(presenter->pendingUpdatedFields().contains(transitionField())) << row.name;
+        delegate.loaders = 0;
+    }
+}
+
+// Watching, flags, uploads
+
+TEST_F(IssueDetailTest, WatchAndFlagShowAtOnceAndRollBackWhenRefused)
+{
+    Issue *issue = makeIssue(u"ABC-12"_s, 12);
+    auto *me = static_cast<User *>(main().insertNewObject(User::entityDescription()));
+    me->setAccountId(u"me-1"_s);
+    auto *account = static_cast<Account *>(main().insertNewObject(Account::entityDescription()));
+    account->setUser(me);
+    client->setStoredAccount(account);
+    client->answerJson(u"search"_s, searchAnswer(u"ABC-12"_s, 12));
+    presenter->setIssue(issue);
+    ASSERT_TRUE(waitFor([&] { return delegate.loaders == 0; }));
+
+    client->answerError(u"addWatcher"_s, ZuvoDataKitError::custom(u"No"_s, QString()), 403);
+    client->answerError(u"flagIssues"_s, ZuvoDataKitError::custom(u"No"_s, QString()), 403);
+    presenter->toggleWatch();
+    presenter->toggleFlag();
+    EXPECT_TRUE(issue->isWatching());
+    EXPECT_TRUE(issue->isFlagged());
+    EXPECT_EQ(presenter->toolbarViewModel().isFlagged, true);
+    EXPECT_EQ(calls(u"addWatcher"_s).first().arguments.value(1), u"me-1"_s);
+    ASSERT_TRUE(waitFor([&] { return viewController.errors.size() == 2; }));
+    EXPECT_FALSE(issue->isWatching());
+    EXPECT_FALSE(issue->isFlagged());
+    EXPECT_EQ(delegate.loaders, 0);
+}
+
+TEST_F(IssueDetailTest, AToggleRefusedAfterTheUserMovedOnIsUndoneOnItsOwnIssue)
+{
+    Issue *first = makeIssue(u"ABC-1"_s, 1);
+    Issue *second = makeIssue(u"ABC-2"_s, 2);
+    client->answerJson(u"search"_s, searchAnswer(u"ABC-1"_s, 1));
+    client->answerError(u"flagIssues"_s, ZuvoDataKitError::custom(u"No"_s, QString()), 403);
+    client->answerJson(u"search"_s, searchAnswer(u"ABC-2"_s, 2));
+    presenter->setIssue(first);
+    presenter->toggleFlag();
+    presenter->setIssue(second);
+    second->setIsFlagged(true);
+    ASSERT_TRUE(waitFor([&] { return !viewController.errors.isEmpty(); }));
+    EXPECT_FALSE(first->isFlagged());
+    EXPECT_TRUE(second->isFlagged()) << "the shown issue keeps its own flag";
+}
+
+TEST_F(IssueDetailTest, UploadsCountDownAsTheyAreAnsweredAndNeverBelowZero)
+{
+    Issue *issue = makeIssue(u"ABC-12"_s, 12);
+    client->answerJson(u"search"_s, searchAnswer(u"ABC-12"_s, 12));
+    presenter->setIssue(issue);
+    ASSERT_TRUE(waitFor([&] { return delegate.loaders == 0; }));
+    const QList<QUrl> two = { QUrl::fromLocalFile(u"/tmp/a.png"_s), QUrl::fromLocalFile(u"/tmp/b.txt"_s) };
+    client->answerJson(u"addAttachment"_s,
+        R"([{"id":"501","filename":"a.png","mimeType":"image/png","content":"https://jira.example.com/a.png"},)"
+        R"({"id":"502","filename":"b.txt","mimeType":"text/plain","content":"https://jira.example.com/b.txt"}])");
+    presenter->addAttachments(two);
+    // The second upload is still on its way when the first is answered.
+    client->setHolding(true);
+    client->answerError(u"addAttachment"_s, ZuvoDataKitError::custom(u"Too large"_s, QString()), 413);
+    presenter->addAttachments(two);
+    EXPECT_EQ(presenter->attachmentsViewModel()->numberOfFileBeingUploaded, 4);
+    ASSERT_TRUE(waitFor([&] { return presenter->attachmentsViewModel()->attachmentTableCellViewModels.size() == 2; }));
+    EXPECT_EQ(presenter->attachmentsViewModel()->numberOfFileBeingUploaded, 2);
+    client->setHolding(false);
+    client->releaseHeld();
+    ASSERT_TRUE(waitFor([&] { return presenter->attachmentsViewModel()->numberOfFileBeingUploaded == 0; }));
+    // Highest id first.
+    EXPECT_EQ(presenter->attachmentsViewModel()->attachmentTableCellViewModels.first().attachmentId, 502);
+    presenter->addAttachmentsDidFail(issue->id(), ZuvoDataKitError::empty(), 5);
+    EXPECT_EQ(presenter->attachmentsViewModel()->numberOfFileBeingUploaded, 0);
+}
+
+TEST_F(IssueDetailTest, AnUploadAnsweredAfterTheUserMovedOnChangesNothingShown)
+{
+    Issue *first = makeIssue(u"ABC-1"_s, 1);
+    Issue *second = makeIssue(u"ABC-2"_s, 2);
+    client->answerJson(u"search"_s, searchAnswer(u"ABC-1"_s, 1));
+    client->answerJson(u"addAttachment"_s,
+        R"([{"id":"501","filename":"a.png","mimeType":"image/png","content":"https://jira.example.com/a.png"}])");
+    client->answerJson(u"search"_s, searchAnswer(u"ABC-2"_s, 2));
+    presenter->setIssue(first);
+    presenter->addAttachments({ QUrl::fromLocalFile(u"/tmp/a.png"_s) });
+    presenter->setIssue(second);
+    ASSERT_TRUE(waitFor([&] { return first->attachmentsCount() == 1; }));
+    EXPECT_EQ(presenter->issue(), second);
+    EXPECT_TRUE(presenter->attachmentsViewModel()->attachmentTableCellViewModels.isEmpty());
+    EXPECT_EQ(presenter->attachmentsViewModel()->numberOfFileBeingUploaded, 0);
+}
+
+// Comments and users
+
+TEST_F(IssueDetailTest, ACommentIsSentOnceAndTheBoxIsFreedWhateverTheAnswer)
+{
+    Issue *issue = makeIssue(u"ABC-12"_s, 12);
+    client->answerJson(u"search"_s, searchAnswer(u"ABC-12"_s, 12));
+    presenter->setIssue(issue);
+    ASSERT_TRUE(waitFor([&] { return delegate.loaders == 0; }));
+    presenter->addComment(u" \n "_s);
+    EXPECT_TRUE(calls(u"addComment"_s).isEmpty());
+    EXPECT_FALSE(viewController.calls.contains(u"sending"_s));
+
+    client->answerError(u"addComment"_s, ZuvoDataKitError::custom(u"No"_s, QString()), 500);
+    presenter->typedCommentDidChange(u" Keep me "_s);
+    presenter->addComment(u" Keep me "_s);
+    ASSERT_EQ(calls(u"addComment"_s).size(), 1);
+    EXPECT_EQ(calls(u"addComment"_s).first().arguments.value(1), u" Keep me "_s);
+    ASSERT_TRUE(waitFor([&] { return viewController.calls.contains(u"notSending"_s); }));
+    EXPECT_EQ(presenter->typeCommentViewModel()->currentlyTypedComment, u" Keep me "_s);
+    EXPECT_EQ(delegate.loaders, 0);
+}
+
+TEST_F(IssueDetailTest, ATypedCommentSurvivesARefetch)
+{
+    Issue *issue = makeIssue(u"ABC-12"_s, 12);
+    issue->setLastSync(0);
+    client->answerJson(u"search"_s, searchAnswer(u"ABC-12"_s, 12, u"Changed on the site"_s));
+    presenter->setIssue(issue);
+    presenter->typedCommentDidChange(u"Half written"_s);
+    ASSERT_TRUE(waitFor([&] { return issue->summary() == u"Changed on the site"_s && delegate.loaders == 0; }));
+    EXPECT_EQ(presenter->typeCommentViewModel()->currentlyTypedComment, u"Half written"_s);
+}
+
+TEST_F(IssueDetailTest, OnlyTheLatestUserSearchReachesTheListAndAFailureStopsItsSpinner)
+{
+    Issue *issue = makeIssue(u"ABC-12"_s, 12);
+    client->answerJson(u"search"_s, searchAnswer(u"ABC-12"_s, 12));
+    presenter->setIssue(issue);
+    ASSERT_TRUE(waitFor([&] { return delegate.loaders == 0; }));
+    const IssueField assignee(CustomFieldSystem::assignee);
+    client->answerJson(u"findAssignableUsers"_s, R"([{"accountId":"a1","displayName":"Dana"}])");
+    client->answerJson(u"findAssignableUsers"_s, R"([{"accountId":"a2","displayName":"Daniel"}])");
+    client->setHolding(true);
+    presenter->searchTextDidChange(u"da"_s, assignee);
+    presenter->searchTextDidChange(u"dan"_s, assignee);
+    // The answer for "dan" comes first, the one for "da" last.
+    client->deliverHeldLastFirst();
+    client->setHolding(false);
+    client->releaseHeld();
+    ASSERT_TRUE(waitFor([&] { return !pickList->rows.isEmpty(); }));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(pickList->rows.size(), 2);
+    EXPECT_EQ(pickList->rows.first().name, u"Daniel"_s);
+    EXPECT_EQ(pickList->rows.last().order, -1) << "the unassigned row";
+
+    client->answerError(u"findAssignableUsers"_s, ZuvoDataKitError::custom(u"No"_s, QString()), 500);
+    presenter->loadAssignableUsers();
+    ASSERT_TRUE(waitFor([&] { return !viewController.errors.isEmpty(); }));
+    EXPECT_EQ(pickList->state, IssueDetailPickList::State::empty);
+}
+
+// Change observation
+
+TEST_F(IssueDetailTest, AChangeFromTheSiteWhileAnEditIsPendingShowsTheBannerAndKeepsTheEdit)
+{
+    Issue *issue = makeIssue(u"ABC-12"_s, 12, u"Stored"_s);
+    client->answerJson(u"search"_s, searchAnswer(u"ABC-12"_s, 12, u"Theirs"_s));
+    presenter->setIssue(issue);
+    presenter->summaryDidChange(u"Mine"_s);
+    ASSERT_TRUE(waitFor([&] { return !viewController.bannerHidden; }));
+    EXPECT_EQ(presenter->summaryViewModel().summary, u"Mine"_s);
+    EXPECT_TRUE(presenter->isOutdated());
+
+    // Once the edit is given up, the site's change is drawn and the banner goes.
+    presenter->summaryDidChange(std::nullopt);
+    presenter->cancelFieldEdits();
+    EXPECT_TRUE(viewController.bannerHidden);
+    EXPECT_EQ(presenter->summaryViewModel().summary, u"Theirs"_s);
+}
+
+TEST_F(IssueDetailTest, ChangedAttributesRebuildOnlyTheirRows)
+{
+    using T = IssueDetailCellType;
+    struct Row
+    {
+        QSet<QString> keys;
+        QList<T> rows;
+    };
+    const QList<Row> rows = {
+        { { u"status"_s }, { T::toolbar } },
+        { { u"assignee"_s }, { T::summary, T::details } },
+        { { u"remainingEstimate"_s }, { T::timeTracking } },
+        { { u"comments"_s, u"attachments"_s }, { T::comments, T::attachments } },
+        { { u"lexoRank"_s }, {} },
+    };
+    for (const Row &row : rows)
+        EXPECT_EQ(IssueDetailPresenter::cellTypes(row.keys), row.rows) << row.keys.values().join(u',').toStdString();
+}
+
+// Menu commands
+
+TEST_F(IssueDetailTest, TheClipboardTextIsSummaryKeyAndAddressAndTheDeleteTextNamesTheSubtasks)
+{
+    Issue *issue = makeIssue(u"ABC-12"_s, 12, u"Fix the login"_s);
+    client->answerJson(u"search"_s, searchAnswer(u"ABC-12"_s, 12, u"Fix the login"_s));
+    presenter->setIssue(issue);
+    EXPECT_EQ(presenter->clipboardText(), u"Fix the login\nABC-12\nhttps://jira.example.com/browse/ABC-12"_s);
+    presenter->copyLink();
+    EXPECT_EQ(viewController.clipboard, u"https://jira.example.com/browse/ABC-12"_s);
+    EXPECT_EQ(presenter->deleteConfirmationText(), u"ABC-12"_s);
+    Issue *subtask = makeIssue(u"ABC-13"_s, 13);
+    subtask->setParent(issue);
+    EXPECT_TRUE(presenter->deleteConfirmationText().contains(u"sub-tasks"_s));
+    client->setSite(u"https://"_s, std::nullopt);
+    EXPECT_FALSE(presenter->clipboardText());
+}

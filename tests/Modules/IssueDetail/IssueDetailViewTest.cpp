@@ -1,0 +1,188 @@
+#include "IssueDetailTestSupport.h"
+
+#include "Model/User.h"
+#include "Model/ZuvoComment.h"
+#include "Modules/IssueDetail/Views/Comments/IssueDetailCommentsTableCellView.h"
+#include "Modules/IssueDetail/Views/Comments/IssueDetailTypeCommentTableCellView.h"
+#include "Modules/IssueDetail/Views/IssueDetailSummaryTableCellView.h"
+#include "Modules/IssueDetail/Views/IssueDetailView.h"
+#include "Modules/IssueDetail/Views/IssueDetailViewController.h"
+#include "Modules/IssueDetail/Views/IssueDetailWireframe.h"
+#include "Persistence/ManagedObjectContext.h"
+#include "UI/TextView.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The issue detail with its real view controller and rows, over the fixture's store and
+// client.
+class IssueDetailViewTest : public IssueDetailTest
+{
+protected:
+    void SetUp() override
+    {
+        IssueDetailTest::SetUp();
+        IssueDetailWireframe::Dependencies dependencies;
+        dependencies.reachability = reachability;
+        dependencies.pickList = pickList;
+        shown = IssueDetailWireframe::createModule(client, true, dependencies);
+        shown->setDelegate(&delegate);
+        controller = static_cast<IssueDetailViewController *>(shown->viewController());
+        view = controller->rootView();
+        view->resize(600, 900);
+        view->show();
+        QCoreApplication::processEvents();
+    }
+    void TearDown() override
+    {
+        shown.reset();
+        IssueDetailTest::TearDown();
+    }
+
+    Issue *issueWithComments(const QString &key, qint64 id, int count)
+    {
+        Issue *issue = makeIssue(key, id);
+        auto *author = static_cast<User *>(main().insertNewObject(User::entityDescription()));
+        author->setDisplayName(u"Dana Demo"_s);
+        for (int i = 0; i < count; ++i) {
+            auto *comment = static_cast<ZuvoComment *>(main().insertNewObject(ZuvoComment::entityDescription()));
+            comment->setId(id * 100 + i);
+            comment->setAuthor(author);
+            comment->setBody(u"<p>Comment %1 says something worth a line or two of text.</p>"_s.arg(i));
+            comment->setIssue(issue);
+        }
+        EXPECT_TRUE(main().save().ok());
+        return issue;
+    }
+
+    int heightOf(IssueDetailCellType type) const
+    {
+        QCoreApplication::processEvents();
+        const QWidget *row = controller->cell(type);
+        return row ? row->height() : -1;
+    }
+
+    std::shared_ptr<IssueDetailPresenter> shown;
+    IssueDetailViewController *controller = nullptr;
+    IssueDetailView *view = nullptr;
+};
+
+} // namespace
+
+TEST_F(IssueDetailViewTest, RowsAreAsHighAsTheirContent)
+{
+    client->handle(u"search"_s, [](const FakeJiraClient::Call &) { return FakeJiraClient::Answer { std::nullopt, 0, ZuvoDataKitError::empty() }; });
+    shown->setIssue(issueWithComments(u"ABC-1"_s, 1, 1));
+    const int oneComment = heightOf(IssueDetailCellType::comments);
+    shown->setIssue(issueWithComments(u"ABC-2"_s, 2, 6));
+    ASSERT_TRUE(waitFor([&] { return heightOf(IssueDetailCellType::comments) > oneComment + 100; }))
+        << oneComment << " then " << heightOf(IssueDetailCellType::comments);
+
+    auto *box = static_cast<IssueDetailTypeCommentTableCellView *>(controller->cell(IssueDetailCellType::typeComment));
+    const int empty = heightOf(IssueDetailCellType::typeComment);
+    box->commentTextView()->setFocus();
+    QTest::keyClicks(box->commentTextView(), u"one"_s);
+    for (int line = 0; line < 4; ++line) {
+        QTest::keyClick(box->commentTextView(), Qt::Key_Return);
+        QTest::keyClicks(box->commentTextView(), u"more"_s);
+    }
+    EXPECT_TRUE(waitFor([&] { return heightOf(IssueDetailCellType::typeComment) > empty + 40; }));
+    EXPECT_EQ(shown->typeCommentViewModel()->currentlyTypedComment->count(u'\n'), 4);
+    EXPECT_TRUE(box->addCommentButton()->isEnabled());
+}
+
+TEST_F(IssueDetailViewTest, TheBottomBarSlidesInAndOut)
+{
+    client->handle(u"search"_s, [](const FakeJiraClient::Call &) { return FakeJiraClient::Answer { std::nullopt, 0, ZuvoDataKitError::empty() }; });
+    shown->setIssue(makeIssue(u"ABC-1"_s, 1));
+    const int full = view->scrollView()->height();
+    shown->customFieldInputDidBeginEditing(nullptr);
+    ASSERT_TRUE(waitFor([&] { return view->bottomContainer()->height() == IssueDetailView::bottomBarHeight; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view->scrollView()->height(), full - IssueDetailView::bottomBarHeight);
+    EXPECT_TRUE(view->saveFieldsButton()->isDefault());
+    view->cancelFieldsButton()->click();
+    ASSERT_TRUE(waitFor([&] { return view->bottomContainer()->height() == 0; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view->scrollView()->height(), full);
+}
+
+TEST_F(IssueDetailViewTest, ThreeDroppedFilesMakeThreeUploads)
+{
+    client->handle(u"search"_s, [](const FakeJiraClient::Call &) { return FakeJiraClient::Answer { std::nullopt, 0, ZuvoDataKitError::empty() }; });
+    client->handle(u"addAttachment"_s, [](const FakeJiraClient::Call &) { return FakeJiraClient::Answer { QByteArray("[]"), 200, std::nullopt }; });
+    shown->setIssue(makeIssue(u"ABC-1"_s, 1));
+    QList<QUrl> files;
+    for (const char *name : { "a.png", "b.txt", "c.pdf" }) {
+        QFile file(dir.filePath(QString::fromLatin1(name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("x");
+        files.append(QUrl::fromLocalFile(file.fileName()));
+    }
+    auto *data = new QMimeData;
+    data->setUrls(files);
+    QDragEnterEvent enter(QPoint(100, 100), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(view, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    EXPECT_TRUE(view->isReceivingDrag());
+    QDropEvent drop(QPointF(100, 100), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(view, &drop);
+    EXPECT_FALSE(view->isReceivingDrag());
+    ASSERT_EQ(calls(u"addAttachment"_s).size(), 3);
+    for (qsizetype i = 0; i < 3; ++i)
+        EXPECT_EQ(calls(u"addAttachment"_s).at(i).arguments.value(1), files.at(i).toString());
+    delete data;
+
+    // A move-only drag is refused.
+    auto *moving = new QMimeData;
+    moving->setUrls(files);
+    QDragEnterEvent moveEnter(QPoint(100, 100), Qt::MoveAction, moving, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(view, &moveEnter);
+    EXPECT_FALSE(moveEnter.isAccepted());
+    delete moving;
+}
+
+TEST_F(IssueDetailViewTest, TheSummaryIsEditedInPlaceReturnSavesEscapePutsItBack)
+{
+    client->handle(u"search"_s, [](const FakeJiraClient::Call &) { return FakeJiraClient::Answer { std::nullopt, 0, ZuvoDataKitError::empty() }; });
+    client->handle(u"updateIssue"_s, [](const FakeJiraClient::Call &) { return FakeJiraClient::Answer { QByteArray(), 204, std::nullopt }; });
+    shown->setIssue(makeIssue(u"ABC-1"_s, 1, u"Stored"_s));
+    auto *row = static_cast<IssueDetailSummaryTableCellView *>(controller->cell(IssueDetailCellType::summary));
+    TextView *text = row->summaryTextView();
+    EXPECT_FALSE(text->isEditable());
+    QTest::mouseClick(text->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+    ASSERT_TRUE(text->isEditable());
+    text->moveCursor(QTextCursor::End);
+    QTest::keyClicks(text, u" now"_s);
+    EXPECT_EQ(shown->summaryViewModel().summary, u"Stored now"_s);
+    QTest::keyClick(text, Qt::Key_Escape);
+    EXPECT_FALSE(text->isEditable());
+    EXPECT_EQ(text->toPlainText(), u"Stored"_s);
+    EXPECT_TRUE(calls(u"updateIssue"_s).isEmpty());
+
+    QTest::mouseClick(text->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+    text->moveCursor(QTextCursor::End);
+    QTest::keyClicks(text, u"!"_s);
+    QTest::keyClick(text, Qt::Key_Return);
+    EXPECT_FALSE(text->isEditable());
+    ASSERT_EQ(calls(u"updateIssue"_s).size(), 1);
+    EXPECT_TRUE(calls(u"updateIssue"_s).first().arguments.value(1).contains(u"Stored!"_s));
+    EXPECT_EQ(text->toPlainText(), u"Stored!"_s) << "Return adds no line";
+}
+
+TEST_F(IssueDetailViewTest, CopyLinkPutsTheAddressOnTheClipboard)
+{
+    client->handle(u"search"_s, [](const FakeJiraClient::Call &) { return FakeJiraClient::Answer { std::nullopt, 0, ZuvoDataKitError::empty() }; });
+    shown->setIssue(makeIssue(u"ABC-7"_s, 7, u"Fix it"_s));
+    shown->copyLink();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), u"https://jira.example.com/browse/ABC-7"_s);
+}

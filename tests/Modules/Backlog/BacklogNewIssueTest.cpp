@@ -11,6 +11,7 @@
 #include "Model/Priority.h"
 #include "Model/Project.h"
 #include "Model/Sprint.h"
+#include "Model/User.h"
 #include "Persistence/FetchRequest.h"
 #include "Persistence/ManagedObjectContext.h"
 
@@ -253,6 +254,46 @@ TEST_F(BacklogNewIssueTest, ARankKeyWithoutANumberOrAnUnknownSprintIsRefusedWith
         QStringLiteral("The sprint could not be found. Refresh the backlog and try again."));
     EXPECT_EQ(issue(QStringLiteral("ZUV-6"))->sprint(), nullptr);
     EXPECT_EQ(module.delegate->shows, module.delegate->hides);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(BacklogNewIssueTest, UsersBecomePickListRowsByNameWithTheIdTheSiteReads)
+{
+    struct Person
+    {
+        const char *displayName;
+        const char *accountId;
+        const char *userKey;
+        const char *name;
+    };
+    const QList<Person> people {
+        { "Priya", "5b10:priya", "", "priya" },
+        { "Anonymous", "-1", "-1", "" },
+        { "Jonas", "-1", "jonas-key", "jonas" },
+        { "Ärne", "5b10:arne", "", "arne" },
+    };
+    QList<User *> users;
+    for (const Person &person : people) {
+        User *user = User::insertNew(mainContext());
+        user->setDisplayName(QString::fromUtf8(person.displayName));
+        user->setAccountId(QString::fromUtf8(person.accountId));
+        user->setUserKey(QString::fromUtf8(person.userKey));
+        user->setName(QString::fromUtf8(person.name));
+        users.append(user);
+    }
+    const auto describe = [](const QList<ListItem> &items) {
+        QStringList rows;
+        for (const ListItem &item : items)
+            rows.append(QStringLiteral("%1:%2=%3").arg(item.order()).arg(item.name(), item.object().toString()));
+        return rows.join(u' ');
+    };
+    // "Ärne" sorts after the ASCII names; the placeholder's place stays empty.
+    EXPECT_EQ(describe(makeUserListItems(true, users)),
+        QStringLiteral("1:Jonas=-1 2:Priya=5b10:priya 3:Ärne=5b10:arne"));
+    EXPECT_EQ(describe(makeUserListItems(false, users)), QStringLiteral("1:Jonas=jonas 2:Priya=priya 3:Ärne=arne"));
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
+#include <QScrollBar>
 #include <QTest>
 
 using namespace BacklogTesting;
@@ -177,6 +178,28 @@ TEST_F(BacklogOutlineTest, AnEmptyBacklogShowsItsTextInPlaceOfTheOutline)
     EXPECT_FALSE(outline()->isVisible());
     module.presenter->showBoard(board);
     EXPECT_TRUE(outline()->isVisible());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(BacklogOutlineTest, ADropKeepsTheDroppedIssuesSelectedAndTheScrollPosition)
+{
+    controller->resize(700, 500);
+    settle();
+    outline()->selectIssue(issue(QStringLiteral("ZUV-6")));
+    QScrollBar *scroll = outline()->verticalScrollBar();
+    scroll->setValue(150);
+    settle();
+    std::unique_ptr<QMimeData> data(outline()->dragData());
+    ASSERT_TRUE(data);
+    const QRect target = outline()->visualRect(rowOf(QStringLiteral("ZUV-4")));
+    ASSERT_TRUE(outline()->dropAt(data.get(), outline(), QPoint(200, target.top() + 10)));
+    settle();
+    EXPECT_EQ(module.sections().section(u'|', 0, 0).trimmed(), QStringLiteral("Sprint 9[future]: ZUV-3 ZUV-6 ZUV-4"));
+    EXPECT_EQ(scroll->value(), 150);
+    EXPECT_EQ(outline()->selectedIssues(), QList<Issue *> { issue(QStringLiteral("ZUV-6")) });
 }
 
 } // namespace

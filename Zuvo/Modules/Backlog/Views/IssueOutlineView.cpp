@@ -305,6 +305,11 @@ void IssueOutlineView::paintEvent(QPaintEvent *event)
 
 void IssueOutlineView::mousePressEvent(QMouseEvent *event)
 {
+    // A right click opens the row's menu and leaves the selection as it is.
+    if (event->button() == Qt::RightButton) {
+        event->accept();
+        return;
+    }
     m_reselect.clear();
     const QModelIndex index = indexAt(event->position().toPoint());
     m_dragStart = event->button() == Qt::LeftButton && m_dataSource && m_dataSource->rowKind(index) == RowKind::issue

@@ -1,9 +1,7 @@
-# The fake Jira site of the operation tests serves the board.
+# The board is served by the generated Jira site of the framework over HTTP, as the chain
+# test of the operation tests serves it.
 target_sources(${bench_target} PRIVATE
-  ${PROJECT_SOURCE_DIR}/tests/Operations/FakeJiraServer.cpp
-  ${PROJECT_SOURCE_DIR}/tests/Operations/FakeJiraServer.h
-  ${PROJECT_SOURCE_DIR}/tests/Operations/FakeJiraSite.cpp
-  ${PROJECT_SOURCE_DIR}/tests/Operations/SampleIssues.cpp)
+  ${PROJECT_SOURCE_DIR}/tests/Operations/ListeningJiraSite.cpp
+  ${PROJECT_SOURCE_DIR}/tests/Operations/ListeningJiraSite.h)
 target_include_directories(${bench_target} PRIVATE ${PROJECT_SOURCE_DIR}/tests/Operations)
-target_compile_definitions(${bench_target} PRIVATE ZUVO_FIXTURES_DIR="${PROJECT_SOURCE_DIR}/tests/fixtures")
 target_link_libraries(${bench_target} PRIVATE Qt6::Network)

@@ -1,13 +1,16 @@
-// The full board chain against the fake Jira site over real HTTP, for boards of 2,000,
-// 10,000 and 50,000 detailed issues (the recorded issue of tests/fixtures/import varied
-// by id: assignees, statuses, labels, ranks, comments, work logs, attachments, links).
+// The full board chain against the generated Jira site over real HTTP, for boards of 2,000,
+// 10,000 and 50,000 detailed issues (JiraSiteGenerator: each with its own assignee and
+// reporter, status, labels, rank, sprints, epic, story points, estimates, two comments,
+// three work logs, an attachment and a link; the site answers on a thread of its own).
 //
 // BM_FullBoardChain/<issues> times the chain on a new store. In the same iteration, just
 // before it, the same requests are sent alone with the answers thrown away (fetch-only):
 //   times_fetch, cpu_times_fetch  chain over fetch-only, wall and processor time of the
 //                                 process (goal: below 1.3)
 //   fetch_ms                      fetch-only, wall time
-//   peak_rss_mb                   the process's peak resident memory during the chain
+//   peak_rss_mb                   the process's peak resident memory during the chain, less
+//                                 what the site's state holds (site_mb): the site is not the
+//                                 program, and the fake site it replaces held none
 //   worker_cpu_ms                 processor time of the worker context's thread in the chain
 // BM_SecondFullSync/<issues> syncs the same board again into the store of a first sync, then
 // a third time, with the fetch-only of the same requests between the first and the second:
@@ -22,8 +25,7 @@
 // chain; peak_rss_mb of the 50,000 chain below 250; a second sync adds no memory.
 
 #include "Accounts/AccountManagerService.h"
-#include "FakeJiraServer.h"
-#include "FakeJiraSite.h"
+#include "ListeningJiraSite.h"
 #include "Model/Board.h"
 #include "Model/ZuvoModel.h"
 #include "NetworkKit/JiraAPIClient.h"
@@ -62,14 +64,6 @@ bool waitFor(F done, int milliseconds)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     return true;
-}
-
-QByteArray fixture(const char *path)
-{
-    QFile file(QStringLiteral(ZUVO_FIXTURES_DIR "/") + QLatin1String(path));
-    if (!file.open(QIODevice::ReadOnly))
-        qFatal("missing fixture %s", path);
-    return file.readAll();
 }
 
 qint64 cpuNanoseconds(clockid_t clock)
@@ -132,44 +126,44 @@ struct Store
     QTemporaryDir dir;
     std::unique_ptr<PersistentContainer> container;
 
-    bool open()
+    bool open(qint64 boardId)
     {
         container = std::make_unique<PersistentContainer>(zuvoModel(), dir.filePath(QStringLiteral("store.sqlite")));
         if (!container->load())
             return false;
         Board *board = Board::insertNew(*container->viewContext());
-        board->setId(FakeJiraSite::boardId);
+        board->setId(boardId);
         return container->viewContext()->save().ok();
     }
 };
 
-bool runChain(ListeningFakeJiraSite &site, Store &store)
+bool runChain(ListeningJiraSite &site, Store &store)
 {
     OperationQueue queue(3);
     bool failed = false;
     const auto chain = addFullBoardChain(queue, *site.client, store.container->backgroundContext(),
-        FakeJiraSite::boardId,
+        site.boardId(),
         [&](MainViewSyncOperation, std::optional<ZuvoDataKitError> error) { failed = failed || error.has_value(); });
     return waitFor([&] { return chain.last()->isFinished(); }, 600000) && !failed;
 }
 
 // The chain, and then the freeing of its last pages on the threads that decoded them: what a
 // sync leaves can then be measured.
-bool runChainAndSettle(ListeningFakeJiraSite &site, Store &store)
+bool runChainAndSettle(ListeningJiraSite &site, Store &store)
 {
     return runChain(site, store) && FetchIssuesForIdsOperation::waitForPageThreads(10000);
 }
 
 // The requests of the chain, one after another as it sends them, the answers thrown away:
 // what the network and the server alone cost.
-bool fetchOnly(ListeningFakeJiraSite &site)
+bool fetchOnly(ListeningJiraSite &site)
 {
     JiraAPIClient &client = *site.client;
-    const qint64 board = FakeJiraSite::boardId;
+    const qint64 board = site.boardId();
     QList<std::function<void(JiraAPIClientProtocol::Completion)>> calls = {
         [&](auto done) { client.boardConfiguration(board, done); },
         [&](auto done) { client.boardProjects(board, 0, done); },
-        [&](auto done) { client.permissions(FakeJiraSite::projectId, std::nullopt, done); },
+        [&](auto done) { client.permissions(site.projectId(), std::nullopt, done); },
         [&](auto done) { client.boardEpics(board, 0, done); },
         [&](auto done) { client.boardSprints(board, 0, done); },
         [&](auto done) { client.boardIssues(board, done); },
@@ -177,19 +171,26 @@ bool fetchOnly(ListeningFakeJiraSite &site)
     };
     // The pages of each chunk as the site answers them: a chunk before the last ends at
     // its total, the last one reads on to its empty page.
-    IdSearchChunks chunks(site.site->boardIssueIds() + site.site->backlogIssueIds(), QStringLiteral(" ORDER BY Rank ASC"));
+    IdSearchChunks chunks(site.boardIssueIds() + site.backlogIssueIds(), QStringLiteral(" ORDER BY Rank ASC"));
     for (;;) {
         const QString query = chunks.query();
         const qsizetype ids = query.count(QLatin1Char(',')) + 1;
-        const qint64 end = chunks.isLastChunk() ? ids + FakeJiraSite::pageSize : ids;
-        for (qint64 startAt = 0; startAt < end; startAt += FakeJiraSite::pageSize)
+        const qint64 end = chunks.isLastChunk() ? ids + ListeningJiraSite::pageSize : ids;
+        for (qint64 startAt = 0; startAt < end; startAt += ListeningJiraSite::pageSize)
             calls.append([&client, query, startAt](auto done) { client.search(query, startAt, done); });
         IssueSearchPage last;
         last.total = ids;
         if (!chunks.advance(last))
             break;
     }
-    calls.append([&](auto done) { client.createMeta({ FakeJiraSite::projectId }, done); });
+    // The create metadata as the chain reads it: the project's issue types, then each one's fields.
+    const QString project = QString::number(site.projectId());
+    calls.append([&client, project](auto done) { client.createMetaIssueTypes(project, 0, done); });
+    for (const char *type : { "1", "3", "10000", "5" }) {
+        calls.append([&client, project, type](auto done) {
+            client.createMetaIssueTypeFields(project, QString::fromLatin1(type), 0, done);
+        });
+    }
     for (const auto &call : calls) {
         bool answered = false;
         bool failed = false;
@@ -207,11 +208,15 @@ bool fetchOnly(ListeningFakeJiraSite &site)
 void BM_FullBoardChain(benchmark::State &state)
 {
     const int issues = int(state.range(0));
-    ListeningFakeJiraSite site(issues, fixture("import/search_detailed.json"));
+    trimHeap();
+    const double beforeSite = statusMegabytes("VmRSS");
+    ListeningJiraSite site(issues);
     if (!site.listening) {
-        state.SkipWithError("the fake site does not listen");
+        state.SkipWithError("the site does not listen");
         return;
     }
+    trimHeap();
+    const double siteMegabytes = statusMegabytes("VmRSS") - beforeSite;
     qint64 requests = 0;
     double chainNs = 0, fetchNs = 0, chainCpu = 0, fetchCpu = 0, workerCpu = 0, peak = 0;
     for (auto _ : state) {
@@ -227,11 +232,11 @@ void BM_FullBoardChain(benchmark::State &state)
         fetchNs += double(timer.nsecsElapsed());
         fetchCpu += double(processCpuNanoseconds() - cpu);
         Store store;
-        if (!store.open()) {
+        if (!store.open(site.boardId())) {
             state.SkipWithError("the store does not open");
             return;
         }
-        site.server.clearRequests();
+        site.server->clearRequests();
         trimHeap();
         resetPeakResidentMemory();
         const qint64 workerStart = workerCpuNanoseconds(*store.container->backgroundContext());
@@ -250,7 +255,7 @@ void BM_FullBoardChain(benchmark::State &state)
         FetchIssuesForIdsOperation::waitForPageThreads(10000);
         workerCpu += double(workerCpuNanoseconds(*store.container->backgroundContext()) - workerStart);
         peak = qMax(peak, statusMegabytes("VmHWM"));
-        requests = site.server.requests().size();
+        requests = site.server->requests().size();
         store.container.reset();
         state.ResumeTiming();
     }
@@ -258,7 +263,8 @@ void BM_FullBoardChain(benchmark::State &state)
     state.counters["fetch_ms"] = fetchNs / 1e6 / double(state.iterations());
     state.counters["times_fetch"] = fetchNs > 0 ? chainNs / fetchNs : 0;
     state.counters["cpu_times_fetch"] = fetchCpu > 0 ? chainCpu / fetchCpu : 0;
-    state.counters["peak_rss_mb"] = peak;
+    state.counters["peak_rss_mb"] = peak - siteMegabytes;
+    state.counters["site_mb"] = siteMegabytes;
     state.counters["worker_cpu_ms"] = workerCpu / 1e6 / double(state.iterations());
     state.SetItemsProcessed(state.iterations() * issues);
 }
@@ -273,9 +279,9 @@ BENCHMARK(BM_FullBoardChain)
 void BM_SecondFullSync(benchmark::State &state)
 {
     const int issues = int(state.range(0));
-    ListeningFakeJiraSite site(issues, fixture("import/search_detailed.json"));
+    ListeningJiraSite site(issues);
     if (!site.listening) {
-        state.SkipWithError("the fake site does not listen");
+        state.SkipWithError("the site does not listen");
         return;
     }
     double addedHeap = 0, addedRss = 0, thirdHeap = 0, thirdRss = 0;
@@ -292,7 +298,7 @@ void BM_SecondFullSync(benchmark::State &state)
     for (auto _ : state) {
         state.PauseTiming();
         Store store;
-        if (!store.open() || !runChainAndSettle(site, store)) {
+        if (!store.open(site.boardId()) || !runChainAndSettle(site, store)) {
             state.SkipWithError("the first sync did not finish cleanly");
             return;
         }
@@ -304,7 +310,7 @@ void BM_SecondFullSync(benchmark::State &state)
             return;
         }
         fetchNs += double(timer.nsecsElapsed());
-        site.server.clearRequests(); // the site's own log of requests is not the client's memory
+        site.server->clearRequests(); // the site's own log of requests is not the client's memory
         trimHeap(); // what stays resident, not what the allocator keeps for later
         const double heap = heapInUseMegabytes();
         const double rss = statusMegabytes("VmRSS");
@@ -316,7 +322,7 @@ void BM_SecondFullSync(benchmark::State &state)
         }
 
         state.PauseTiming();
-        site.server.clearRequests();
+        site.server->clearRequests();
         trimHeap();
         const double secondHeap = heapInUseMegabytes();
         const double secondRss = statusMegabytes("VmRSS");
@@ -326,7 +332,7 @@ void BM_SecondFullSync(benchmark::State &state)
             state.SkipWithError("the third sync did not finish cleanly");
             return;
         }
-        site.server.clearRequests();
+        site.server->clearRequests();
         trimHeap();
         thirdHeap = qMax(thirdHeap, heapInUseMegabytes() - secondHeap);
         thirdRss = qMax(thirdRss, statusMegabytes("VmRSS") - secondRss);

@@ -1,21 +1,30 @@
-// The Kanban board over a local store of 50,000 issues, 2,000 of them cards of a board of
-// six columns (about a third with labels, a fifth with an epic, all with a type, a
-// priority and an assignee), painted by the board's widgets.
+// The Kanban board in the program's main window: the window built by its wireframe with
+// the sidebar, the central view and the sort menu, over a local store of 50,000 issues,
+// each with a description and comments. The board has six columns and 2,500 cards; its
+// first column holds 2,000 of them, the others 100 each (a third of the cards with labels,
+// a fifth with an epic, all with a type, a priority and an assignee). The site answers the
+// cards' icons and avatars at once and nothing else: the window's synchronisations stay in
+// flight while the board is measured.
 //
 // BM_BoardFirstPaint starts this program anew for every iteration, as a user starts Zuvo,
-// and times from the start of the process to the first paint of every column of the board
-// read from the store (wall time):
-//   first_paint_ms   the start to the board's first paint
-//   bare_fetch_ms    the start to the end of a plain fetch of the same 2,000 issues, in a
-//                    process of its own that shows nothing
+// opens the main window and chooses the board in the sidebar at once (wall time):
+//   first_paint_ms   the start of the process to the first paint of every column
+//   board_paint_ms   the choice of the board to that paint
+//   bare_fetch_ms    the start to the end of a plain fetch of the board's 2,500 issues, in
+//                    a process of its own that shows nothing
 //   peak_rss_mb      the peak resident memory of the process with the board open
-// BM_ScrollFrame scrolls the fullest column by 120 pixels a frame and times one frame:
-// the scroll and the repaint of the column's visible cards (manual time per frame).
+// BM_ScrollFrame scrolls the 2,000-card column by 120 pixels a frame, from its top to its
+// bottom, then from the top again; one frame is the scroll and the event loop's turns up
+// to the end of the column's repaint (manual time):
+//   worst_frame_ms   the slowest frame
+//   frames_over_16ms how many frames took longer than 16 ms
+//   cards_in_column  the cards of the scrolled column
 //
-// Goals: first_paint_ms under 1,000; peak_rss_mb under 200; a frame under 16 ms.
+// Goals: first_paint_ms under 1,000; peak_rss_mb under 200; every frame under 16 ms. Run it
+// under a display (DISPLAY set, as under xvfb-run) to paint as the program does on one;
+// without a display it paints offscreen.
 
-#include "FakeJiraClient.h"
-
+#include "Accounts/AccountManager.h"
 #include "Model/Board.h"
 #include "Model/Column.h"
 #include "Model/Epic.h"
@@ -23,33 +32,52 @@
 #include "Model/IssueType.h"
 #include "Model/Label.h"
 #include "Model/Priority.h"
+#include "Model/Project.h"
 #include "Model/Status.h"
 #include "Model/User.h"
+#include "Model/ZuvoComment.h"
 #include "Model/ZuvoModel.h"
 #include "Modules/Kanban/KanbanPresenter.h"
 #include "Modules/Kanban/Views/KanbanViewController.h"
-#include "Modules/Kanban/Views/KanbanWireframe.h"
-#include "Modules/KanbanColumn/IssueArrayController.h"
 #include "Modules/KanbanColumn/KanbanColumnPresenterProtocol.h"
 #include "Modules/KanbanColumn/Views/KanbanColumnTableView.h"
 #include "Modules/KanbanColumn/Views/KanbanColumnView.h"
 #include "Modules/KanbanColumn/Views/KanbanColumnViewController.h"
+#include "Modules/MainView/MainViewPresenter.h"
+#include "Modules/MainWindow/MainWindowPresenter.h"
+#include "Modules/MainWindow/Views/MainWindowController.h"
+#include "Modules/MainWindow/Views/MainWindowWireframe.h"
+#include "Modules/Sidebar/SidebarLocalDataManager.h"
+#include "NetworkKit/JiraAPIClient.h"
+#include "NetworkKit/URLResponse.h"
+#include "NetworkKit/URLSessionDataTaskProtocol.h"
+#include "NetworkKit/URLSessionProtocol.h"
 #include "Persistence/FetchRequest.h"
 #include "Persistence/ManagedObjectContext.h"
 #include "Persistence/PersistentContainer.h"
 #include "Persistence/Predicate.h"
+#include "Services/Settings.h"
+#include "Store/CoreDataStackController.h"
 #include "Store/CoreDataStackService.h"
+#include "Testing/InMemoryKeychainStore.h"
 
 #include <QApplication>
+#include <QBuffer>
+#include <QColor>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QImage>
+#include <QMainWindow>
+#include <QMutex>
 #include <QProcess>
 #include <QScrollBar>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTextStream>
-#include <QVBoxLayout>
 
 #include <benchmark/benchmark.h>
 
@@ -58,11 +86,13 @@
 namespace {
 
 constexpr int issueCount = 50000;
-constexpr int cardCount = 2000;
+constexpr int fullColumnCards = 2000;
+constexpr int otherColumnCards = 100;
 constexpr int columnCount = 6;
+constexpr int cardCount = fullColumnCards + (columnCount - 1) * otherColumnCards;
 constexpr qint64 boardId = 1;
 
-const char *const storeVariable = "ZUVO_BENCH_BOARD_STORE";
+const char *const folderVariable = "ZUVO_BENCH_BOARD_FOLDER";
 const char *const modeVariable = "ZUVO_BENCH_BOARD_MODE";
 
 // The high-water mark of this program's resident memory ("VmHWM"): unlike the resource
@@ -80,185 +110,334 @@ double peakMegabytes()
     return 0;
 }
 
-class Stack final : public CoreDataStackService
+// The folder of the run: the store's folders and a home for settings and caches, made once
+// by the benchmark program and handed to its children. Set ZUVO_BENCH_BOARD_FOLDER to keep
+// the store in a folder of one's own between runs.
+QString runFolder()
+{
+    static QTemporaryDir dir;
+    static const QString folder = qEnvironmentVariableIsSet(folderVariable) ? qEnvironmentVariable(folderVariable)
+                                                                           : dir.path();
+    return folder;
+}
+
+// No settings, data or caches of the user's own are read or written.
+void useRunHome()
+{
+    const QString home = runFolder() + QStringLiteral("/home");
+    for (const char *sub : { "/.config", "/.local/share", "/.cache" })
+        QDir().mkpath(home + QLatin1String(sub));
+    qputenv("HOME", home.toUtf8());
+    qputenv("XDG_CONFIG_HOME", (home + QStringLiteral("/.config")).toUtf8());
+    qputenv("XDG_DATA_HOME", (home + QStringLiteral("/.local/share")).toUtf8());
+    qputenv("XDG_CACHE_HOME", (home + QStringLiteral("/.cache")).toUtf8());
+    Settings::setStandard(std::make_shared<Settings>(home + QStringLiteral("/settings.ini")));
+}
+
+CoreDataStackController::Folders storeFolders()
+{
+    return { runFolder() + QStringLiteral("/old"), runFolder() + QStringLiteral("/store") };
+}
+
+QString paragraph(int issue, int words)
+{
+    static const QStringList vocabulary = QStringLiteral(
+        "the board shows a card for every issue while the sync keeps the local store filled "
+        "and a user drags the card across columns to move it through its workflow with ranks")
+                                              .split(u' ');
+    QStringList text;
+    for (int w = 0; w < words; ++w)
+        text.append(vocabulary.at((issue * 7 + w * 3) % vocabulary.size()));
+    return text.join(u' ');
+}
+
+// The store, made once per run of the benchmark program (children open the same folders).
+void makeStore()
+{
+    static bool made = false;
+    if (made)
+        return;
+    made = true;
+    CoreDataStackController stack(storeFolders(), zuvoModel());
+    if (!stack.isLoaded())
+        qFatal("cannot create the store");
+    ManagedObjectContext &context = *stack.mainManagedObjectContext();
+    // A folder given to keep the store between runs may hold it already.
+    if (const auto board = Board::find(boardId, context); board && board.value())
+        return;
+    Project *project = Project::insertNew(context);
+    project->setId(10000);
+    project->setKey(QStringLiteral("BENCH"));
+    project->setName(QStringLiteral("Bench project"));
+    Board *board = Board::create(QStringLiteral("Bench board"), boardId, context);
+    board->addToProjects(project);
+    // Synchronised once: choosing it shows the board and syncs what changed since.
+    board->setLastFullSync(double(QDateTime(QDate(2025, 5, 1), QTime(9, 0)).toSecsSinceEpoch()));
+    QList<Column *> columns;
+    QList<Status *> statuses;
+    for (int c = 0; c < columnCount; ++c) {
+        Status *status = Status::insertNew(context);
+        status->setId(100 + c);
+        status->setName(QStringLiteral("Status %1").arg(c));
+        Column *column = Column::insertNew(context);
+        column->setId(10 + c);
+        column->setName(QStringLiteral("Column %1").arg(c));
+        column->setOrder(c);
+        column->setBoard(board);
+        column->addToStatus(status);
+        columns.append(column);
+        statuses.append(status);
+    }
+    QList<User *> people;
+    for (int i = 0; i < 50; ++i) {
+        User *user = User::insertNew(context);
+        user->setAccountId(QStringLiteral("account-%1").arg(i));
+        user->setDisplayName(QStringLiteral("Person %1").arg(i));
+        user->setAvatarUrl(QStringLiteral("https://site.test/avatar/%1.png").arg(i));
+        people.append(user);
+    }
+    QList<Label *> labels;
+    for (int i = 0; i < 30; ++i) {
+        Label *label = Label::insertNew(context);
+        label->setName(QStringLiteral("label-%1").arg(i));
+        labels.append(label);
+    }
+    QList<Epic *> epics;
+    for (int i = 0; i < 12; ++i) {
+        Epic *epic = Epic::insertNew(context);
+        epic->setId(900 + i);
+        epic->setName(QStringLiteral("Epic number %1").arg(i));
+        epic->setColor(QStringLiteral("ghx-label-%1").arg(i + 1));
+        epics.append(epic);
+    }
+    IssueType *type = IssueType::insertNew(context);
+    type->setIconUrl(QStringLiteral("https://site.test/icons/task.png"));
+    Priority *priority = Priority::insertNew(context);
+    priority->setIconUrl(QStringLiteral("https://site.test/icons/major.png"));
+    qint64 commentId = 1;
+    for (int i = 0; i < issueCount; ++i) {
+        Issue *issue = Issue::insertNew(context);
+        issue->setId(100000 + i);
+        issue->setKey(QStringLiteral("BENCH-%1").arg(i));
+        issue->setSummary(i % 3 ? QStringLiteral("A short summary %1").arg(i)
+                                : QStringLiteral("A longer summary of issue %1 that needs the two lines a card "
+                                                 "shows and goes on past them")
+                                      .arg(i));
+        const QString description = paragraph(i, 60 + i % 80);
+        issue->setExplanation(description);
+        issue->setExplanationHTML(QStringLiteral("<p>") + description + QStringLiteral("</p>"));
+        issue->setLexoRank(QStringLiteral("0|i%1:").arg(i, 6, 10, QLatin1Char('0')));
+        issue->setIssueType(type);
+        issue->setPriority(priority);
+        issue->setAssignee(people.at(i % people.size()));
+        issue->setProject(project);
+        for (int c = 0; c < 1 + i % 3; ++c) {
+            ZuvoComment *comment = ZuvoComment::insertNew(context);
+            comment->setId(commentId++);
+            comment->setBody(paragraph(i + c, 25 + (i + c) % 40));
+            comment->setAuthor(people.at((i + c) % people.size()));
+            comment->setIssue(issue);
+        }
+        if (i < cardCount) {
+            // The first 2,000 cards in the first column, then 100 in each of the others.
+            const int column = i < fullColumnCards ? 0 : 1 + (i - fullColumnCards) / otherColumnCards;
+            issue->addToColumns(columns.at(column));
+            issue->setStatus(statuses.at(column));
+            if (i % 3 == 0) {
+                issue->addToLabels(labels.at(i % labels.size()));
+                issue->addToLabels(labels.at((i + 7) % labels.size()));
+            }
+            if (i % 5 == 0)
+                issue->setEpic(epics.at(i % epics.size()));
+        }
+    }
+    // The sidebar's tree: its groups, and the project with its board, as a sync leaves it.
+    SidebarLocalDataManager sidebar(stack.mainManagedObjectContext(), stack.workerManagedObjectContext());
+    sidebar.createRootGroupsIfNeeded();
+    (void)sidebar.updateProjectNodes({ project }, true);
+    if (!context.save().ok())
+        qFatal("cannot save the store");
+}
+
+// The site: an image for every address that ends in ".png" (one colour per address),
+// answered at once; every other request stays in flight.
+class IconSite final : public URLSessionProtocol
 {
 public:
-    explicit Stack(PersistentContainer &container)
-        : m_container(&container)
-    { }
-    ManagedObjectContext *mainManagedObjectContext() const override { return m_container->viewContext(); }
-    ManagedObjectContext *workerManagedObjectContext() const override
+    std::shared_ptr<URLSessionDataTaskProtocol> dataTask(
+        const URLRequest &request, URLSessionCompletionHandler completionHandler) override
     {
-        return m_container->backgroundContext();
+        return std::make_shared<Task>(request.url, std::move(completionHandler), this);
+    }
+    std::shared_ptr<URLSessionDataTaskProtocol> uploadTask(const URLRequest &request,
+        const std::optional<QByteArray> &, URLSessionCompletionHandler completionHandler) override
+    {
+        return std::make_shared<Task>(request.url, std::move(completionHandler), nullptr);
     }
 
 private:
-    PersistentContainer *m_container;
+    class Task final : public URLSessionDataTaskProtocol
+    {
+    public:
+        Task(QUrl url, URLSessionCompletionHandler completion, IconSite *site)
+            : m_url(std::move(url)), m_completion(std::move(completion)), m_site(site)
+        { }
+        void resume() override
+        {
+            if (m_site && m_url.path().endsWith(QLatin1String(".png")) && m_completion)
+                m_completion(m_site->image(m_url), URLResponse(m_url, 200), std::nullopt);
+        }
+        void cancel() override { }
+        void suspend() override { }
+
+    private:
+        QUrl m_url;
+        URLSessionCompletionHandler m_completion;
+        IconSite *m_site;
+    };
+
+    QByteArray image(const QUrl &url)
+    {
+        QMutexLocker lock(&m_mutex);
+        QImage image(48, 48, QImage::Format_ARGB32);
+        image.fill(QColor::fromHsv(int(qHash(url.path()) % 360), 160, 220));
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        return buffer.data();
+    }
+
+    QMutex m_mutex;
 };
 
-// The store, made once per run of the benchmark program (children are given its path).
-const QString &storePath()
+std::shared_ptr<JiraAPIClient> siteClient()
 {
-    static QTemporaryDir dir;
-    static const QString path = [] {
-        const QString file = dir.filePath(QStringLiteral("board.sqlite"));
-        PersistentContainer container(zuvoModel(), file);
-        if (!container.load().ok())
-            qFatal("cannot create the store");
-        ManagedObjectContext &context = *container.viewContext();
-        Board *board = Board::create(QStringLiteral("Bench board"), boardId, context);
-        QList<Column *> columns;
-        QList<Status *> statuses;
-        for (int c = 0; c < columnCount; ++c) {
-            Status *status = Status::insertNew(context);
-            status->setId(100 + c);
-            status->setName(QStringLiteral("Status %1").arg(c));
-            Column *column = Column::insertNew(context);
-            column->setId(10 + c);
-            column->setName(QStringLiteral("Column %1").arg(c));
-            column->setOrder(c);
-            column->setBoard(board);
-            column->addToStatus(status);
-            columns.append(column);
-            statuses.append(status);
-        }
-        QList<User *> people;
-        for (int i = 0; i < 50; ++i) {
-            User *user = User::insertNew(context);
-            user->setAccountId(QStringLiteral("account-%1").arg(i));
-            user->setDisplayName(QStringLiteral("Person %1").arg(i));
-            user->setAvatarUrl(QStringLiteral("https://site.test/avatar/%1.png").arg(i));
-            people.append(user);
-        }
-        QList<Label *> labels;
-        for (int i = 0; i < 30; ++i) {
-            Label *label = Label::insertNew(context);
-            label->setName(QStringLiteral("label-%1").arg(i));
-            labels.append(label);
-        }
-        QList<Epic *> epics;
-        for (int i = 0; i < 12; ++i) {
-            Epic *epic = Epic::insertNew(context);
-            epic->setId(900 + i);
-            epic->setName(QStringLiteral("Epic number %1").arg(i));
-            epic->setColor(QStringLiteral("ghx-label-%1").arg(i + 1));
-            epics.append(epic);
-        }
-        IssueType *type = IssueType::insertNew(context);
-        type->setIconUrl(QStringLiteral("https://site.test/icons/task.png"));
-        Priority *priority = Priority::insertNew(context);
-        priority->setIconUrl(QStringLiteral("https://site.test/icons/major.png"));
-        for (int i = 0; i < issueCount; ++i) {
-            Issue *issue = Issue::insertNew(context);
-            issue->setId(100000 + i);
-            issue->setKey(QStringLiteral("BENCH-%1").arg(i));
-            issue->setSummary(i % 3
-                    ? QStringLiteral("A short summary %1").arg(i)
-                    : QStringLiteral("A longer summary of issue %1 that needs the two lines a card "
-                                     "shows and goes on past them")
-                          .arg(i));
-            issue->setLexoRank(QStringLiteral("0|i%1:").arg(i, 6, 10, QLatin1Char('0')));
-            issue->setIssueType(type);
-            issue->setPriority(priority);
-            issue->setAssignee(people.at(i % people.size()));
-            if (i < cardCount) {
-                issue->addToColumns(columns.at(i % columnCount));
-                issue->setStatus(statuses.at(i % columnCount));
-                if (i % 3 == 0) {
-                    issue->addToLabels(labels.at(i % labels.size()));
-                    issue->addToLabels(labels.at((i + 7) % labels.size()));
-                }
-                if (i % 5 == 0)
-                    issue->setEpic(epics.at(i % epics.size()));
-            }
-        }
-        if (!context.save().ok())
-            qFatal("cannot save the store");
-        return file;
-    }();
-    return path;
+    auto accounts = std::make_shared<AccountManager>(std::make_shared<InMemoryKeychainStore>());
+    CurrentAccountValues values;
+    values.hostname = QStringLiteral("site.test");
+    values.username = QStringLiteral("bench");
+    values.password = QStringLiteral("bench");
+    values.accountType = AccountType::cloud;
+    values.authenticationType = AuthenticationType::basic;
+    accounts->setCurrentAccountValues(values);
+    return std::make_shared<JiraAPIClient>(accounts, std::make_shared<IconSite>());
 }
 
-// The board module over the store, shown in a window as the central view shows it.
-struct OpenBoard
+// The program's main window over the store and the site.
+struct OpenWindow
 {
-    std::unique_ptr<PersistentContainer> container;
-    std::shared_ptr<KanbanPresenter> presenter;
-    std::unique_ptr<QWidget> window;
+    std::unique_ptr<CoreDataStackController> stack;
+    std::shared_ptr<JiraAPIClient> client;
+    std::shared_ptr<MainWindowWireframe> wireframe;
+    MainWindowController *controller = nullptr;
+    Board *board = nullptr;
 
-    bool open(const QString &path)
+    ~OpenWindow()
     {
-        container = std::make_unique<PersistentContainer>(zuvoModel(), path);
-        if (!container->load().ok())
+        wireframe.reset();
+        CoreDataStackController::setCurrent(nullptr);
+    }
+
+    bool open()
+    {
+        useRunHome();
+        stack = std::make_unique<CoreDataStackController>(storeFolders(), zuvoModel());
+        if (!stack->isLoaded())
             return false;
-        const auto board = Board::find(boardId, *container->viewContext());
-        if (!board || !board.value())
+        CoreDataStackController::setCurrent(stack.get());
+        const auto found = Board::find(boardId, *stack->mainManagedObjectContext());
+        if (!found || !found.value())
             return false;
-        presenter = KanbanWireframe::createModule(
-            std::make_shared<FakeJiraClient>(), nullptr, std::make_shared<Stack>(*container));
-        window = std::make_unique<QWidget>();
-        // Wide enough for the six columns.
-        window->resize(1820, 1000);
-        auto *layout = new QVBoxLayout(window.get());
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(qobject_cast<QWidget *>(presenter->viewController()));
-        presenter->show(board.value());
+        board = found.value();
+        client = siteClient();
+        wireframe = std::make_shared<MainWindowWireframe>(client, nullptr);
+        controller = wireframe->createMainWindow(nullptr);
+        // Wide enough for the sidebar and five of the six columns.
+        controller->window()->resize(1820, 1000);
+        controller->showWindow();
         return true;
     }
 
+    // As the sidebar does when the board's row is clicked.
+    void chooseBoard() { controller->presenter()->sidebarDidSelectBoard(board, false); }
+
+    KanbanPresenter *kanban() const
+    {
+        const auto &mainView = controller->presenter()->mainViewPresenter();
+        return mainView ? dynamic_cast<KanbanPresenter *>(mainView->kanbanModule()) : nullptr;
+    }
     KanbanColumnTableView *table(int index) const
     {
-        auto *board = qobject_cast<KanbanViewController *>(presenter->viewController());
-        auto *column = qobject_cast<KanbanColumnViewController *>(board->column(index));
+        KanbanPresenter *board = kanban();
+        auto *view = board ? qobject_cast<KanbanViewController *>(board->viewController()) : nullptr;
+        auto *column = view ? qobject_cast<KanbanColumnViewController *>(view->column(index)) : nullptr;
         return column ? column->rootView()->tableView() : nullptr;
+    }
+    bool hasColumns() const
+    {
+        for (int c = 0; c < columnCount; ++c) {
+            if (!table(c))
+                return false;
+        }
+        return true;
     }
 };
 
-// Counts the first paints of the columns' tables.
+// Counts the paints of the columns' tables, and which of them painted.
 class PaintCounter final : public QObject
 {
 public:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::Paint && !painted.contains(watched))
+        if (event->type() == QEvent::Paint) {
             painted.insert(watched);
+            ++paints;
+        }
         return false;
     }
     QSet<QObject *> painted;
+    int paints = 0;
 };
 
-// In a child process: the board from the store, up to its first paint; or the bare fetch.
-int runChild(const QByteArray &mode, const QString &path)
+// In a child process: the window and its board from the store, up to its first paint; or
+// the bare fetch.
+int runChild(const QByteArray &mode)
 {
     QTextStream out(stdout);
     if (mode == "fetch") {
-        PersistentContainer container(zuvoModel(), path);
-        if (!container.load().ok())
+        CoreDataStackController stack(storeFolders(), zuvoModel());
+        if (!stack.isLoaded())
             return 1;
         FetchRequest request = Issue::fetchRequest();
         request.setPredicate(
             Predicate::fromFormat(QStringLiteral("ANY columns.board.id = %@"), { QVariant(boardId) }));
-        const auto fetched = container.viewContext()->fetch<Issue>(request);
+        const auto fetched = stack.mainManagedObjectContext()->fetch<Issue>(request);
         if (!fetched || fetched.value().size() != cardCount)
             return 2;
         out << "done" << Qt::endl;
         return 0;
     }
-    OpenBoard board;
-    if (!board.open(path))
+    OpenWindow window;
+    if (!window.open())
         return 1;
+    QElapsedTimer sinceChoice;
+    sinceChoice.start();
+    window.chooseBoard();
+    if (!window.hasColumns())
+        return 3;
     PaintCounter counter;
     for (int c = 0; c < columnCount; ++c)
-        board.table(c)->viewport()->installEventFilter(&counter);
-    board.window->show();
+        window.table(c)->viewport()->installEventFilter(&counter);
     QDeadlineTimer deadline(30000);
-    while (counter.painted.size() < columnCount && !deadline.hasExpired())
+    // The last column stands beyond the window's edge: the others are what a user sees.
+    while (counter.painted.size() < columnCount - 1 && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    if (counter.painted.size() < columnCount)
-        return 3;
+    if (counter.painted.size() < columnCount - 1)
+        return 4;
     // Once the paints have run.
     QCoreApplication::processEvents();
     out << "painted" << Qt::endl;
+    out << "board " << double(sinceChoice.nsecsElapsed()) / 1e6 << Qt::endl;
     out << "rss " << peakMegabytes() << Qt::endl;
     return 0;
 }
@@ -269,7 +448,7 @@ double timeChild(const QByteArray &mode, const QString &until, QStringList &line
 {
     QProcess child;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QString::fromLatin1(storeVariable), storePath());
+    environment.insert(QString::fromLatin1(folderVariable), runFolder());
     environment.insert(QString::fromLatin1(modeVariable), QString::fromLatin1(mode));
     child.setProcessEnvironment(environment);
     child.setProgram(QCoreApplication::applicationFilePath());
@@ -300,10 +479,19 @@ double timeChild(const QByteArray &mode, const QString &until, QStringList &line
     return elapsed;
 }
 
+double valueAfter(const QStringList &lines, const QString &prefix)
+{
+    for (const QString &line : lines) {
+        if (line.startsWith(prefix))
+            return line.mid(prefix.size()).toDouble();
+    }
+    return 0;
+}
+
 void BM_BoardFirstPaint(benchmark::State &state)
 {
-    storePath();
-    double fetchTotal = 0, paintTotal = 0, rss = 0;
+    makeStore();
+    double fetchTotal = 0, paintTotal = 0, boardTotal = 0, rss = 0;
     int runs = 0;
     for (auto _ : state) {
         QStringList fetchLines, paintLines;
@@ -313,16 +501,15 @@ void BM_BoardFirstPaint(benchmark::State &state)
             state.SkipWithError("the child did not report");
             return;
         }
-        for (const QString &line : std::as_const(paintLines)) {
-            if (line.startsWith(QStringLiteral("rss ")))
-                rss = std::max(rss, line.mid(4).toDouble());
-        }
+        rss = std::max(rss, valueAfter(paintLines, QStringLiteral("rss ")));
+        boardTotal += valueAfter(paintLines, QStringLiteral("board "));
         state.SetIterationTime(paint / 1000.0);
         fetchTotal += fetch;
         paintTotal += paint;
         ++runs;
     }
     state.counters["first_paint_ms"] = paintTotal / runs;
+    state.counters["board_paint_ms"] = boardTotal / runs;
     state.counters["bare_fetch_ms"] = fetchTotal / runs;
     state.counters["peak_rss_mb"] = rss;
 }
@@ -330,33 +517,52 @@ BENCHMARK(BM_BoardFirstPaint)->UseManualTime()->Iterations(5)->Unit(benchmark::k
 
 void BM_ScrollFrame(benchmark::State &state)
 {
-    OpenBoard board;
-    if (!board.open(storePath())) {
-        state.SkipWithError("the board did not open");
+    makeStore();
+    OpenWindow window;
+    if (!window.open()) {
+        state.SkipWithError("the window did not open");
         return;
     }
-    board.window->show();
-    QCoreApplication::processEvents();
-    KanbanColumnTableView *table = board.table(0);
+    window.chooseBoard();
+    KanbanColumnTableView *table = window.table(0);
+    if (!table || table->model()->rowCount() != fullColumnCards) {
+        state.SkipWithError("the board did not show its full column");
+        return;
+    }
+    QDeadlineTimer settle(500);
+    while (!settle.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     QScrollBar *scroll = table->verticalScrollBar();
+    PaintCounter counter;
+    table->viewport()->installEventFilter(&counter);
     int value = 0;
     double worst = 0;
+    int slow = 0;
     for (auto _ : state) {
         value += 120;
         if (value > scroll->maximum())
             value = 0;
         QElapsedTimer timer;
         timer.start();
+        // As a turn of the wheel scrolls: the table paints what came into view when the
+        // event loop next runs; the frame ends once that is done.
+        const int before = counter.paints;
         scroll->setValue(value);
-        table->viewport()->repaint();
+        QDeadlineTimer deadline(1000);
+        while (counter.paints == before && !deadline.hasExpired())
+            QCoreApplication::processEvents();
         const double seconds = double(timer.nsecsElapsed()) / 1e9;
         worst = std::max(worst, seconds * 1000);
+        if (seconds > 0.016)
+            ++slow;
         state.SetIterationTime(seconds);
     }
     state.counters["worst_frame_ms"] = worst;
+    state.counters["frames_over_16ms"] = slow;
     state.counters["cards_in_column"] = table->model()->rowCount();
 }
-BENCHMARK(BM_ScrollFrame)->UseManualTime()->Unit(benchmark::kMillisecond);
+// Twice down the whole column and a little more.
+BENCHMARK(BM_ScrollFrame)->UseManualTime()->Iterations(5000)->Unit(benchmark::kMillisecond);
 
 // The one benchmark a child started by BM_BoardFirstPaint runs: its job, then it leaves.
 void BM_None(benchmark::State &state)
@@ -364,7 +570,7 @@ void BM_None(benchmark::State &state)
     const QByteArray mode = qgetenv(modeVariable);
     if (!mode.isEmpty()) {
         std::fflush(stdout);
-        const int status = runChild(mode, qEnvironmentVariable(storeVariable));
+        const int status = runChild(mode);
         std::fflush(stdout);
         std::_Exit(status);
     }

@@ -43,19 +43,12 @@ std::unique_ptr<CoreDataStackController> AppLifecycle::defaultStore()
 
 std::shared_ptr<JiraAPIClientProtocol> AppLifecycle::defaultJiraAPIClient()
 {
-    if (std::shared_ptr<DemoSession> session = DemoSession::fromEnvironment()) {
+    if (std::optional<DemoSession> demo = DemoSession::fromEnvironment()) {
         // The demo site: its one account is signed in for the whole run and keeps its
-        // secret in memory; nothing of it reaches the store or the keychain. Its answers
-        // start over once used, so it keeps answering for as long as the program runs.
+        // secret in memory; nothing of it reaches the store or the keychain.
         auto accounts = std::make_shared<AccountManager>(std::make_shared<InMemoryKeychainStore>());
-        CurrentAccountValues demo;
-        demo.hostname = QStringLiteral("demo.zuvo.invalid");
-        demo.username = QStringLiteral("demo");
-        demo.password = QStringLiteral("demo");
-        demo.accountType = AccountType::cloud;
-        demo.authenticationType = AuthenticationType::basic;
-        accounts->setCurrentAccountValues(demo);
-        return std::make_shared<JiraAPIClient>(accounts, session);
+        accounts->setCurrentAccountValues(demo->account);
+        return std::make_shared<JiraAPIClient>(accounts, demo->session);
     }
     return std::make_shared<JiraAPIClient>(std::make_shared<AccountManager>(), std::make_shared<URLSession>());
 }
@@ -178,6 +171,11 @@ void AppLifecycle::showFirstWindow()
     if (store && store->isLoaded())
         account = Accounts::findFirst(*store->mainManagedObjectContext());
     const std::shared_ptr<AccountManagerService> accounts = client ? client->accountManager() : nullptr;
+    // The demo site signs in by itself, the first time into the demo's own store.
+    if (!account && store && store->isLoaded() && DemoSession::isSiteActive()) {
+        if (auto *manager = dynamic_cast<AccountManager *>(accounts.get()))
+            account = DemoSession::signIn(*manager, client->urlSession().get(), *store->mainManagedObjectContext());
+    }
     if (account && accounts && !accounts->currentAccount())
         accounts->setCurrentAccount(account);
     if (account || hasCurrentAccount()) {

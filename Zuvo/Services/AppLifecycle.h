@@ -43,9 +43,9 @@ public:
 
     // The store at the application's folders, with the platform keychain for the wipe.
     static std::unique_ptr<CoreDataStackController> defaultStore();
-    // The REST client: with the URL-session test double of the environment
-    // ("URLSessionMock"), the demo site and its signed-in demo account; otherwise the real
-    // session and the stored accounts.
+    // The REST client: on the demo site or the URL-session test double that the
+    // environment names (see DemoSession), with its signed-in demo account; otherwise the
+    // real session and the stored accounts.
     static std::shared_ptr<JiraAPIClientProtocol> defaultJiraAPIClient();
 
     // Launching has finished: the main menu's delegate, the default settings, the reporting

@@ -27,6 +27,7 @@ void registerDefaultSettings(Settings &settings, bool markdownDefault)
     defaults.insert(testingUpdateFeedAddress, QStringLiteral("https://zuvo.invalid/updates/testing.json"));
     defaults.insert(feedbackAddress, QStringLiteral("https://zuvo.invalid/feedback"));
     defaults.insert(supportAddress, QStringLiteral("support@zuvo.invalid"));
+    defaults.insert(queryBuilderGuideAddress, QStringLiteral("https://zuvo.invalid/guide/query-builder"));
     defaults.insert(analyticsProjectToken, QString());
     defaults.insert(reportingAppSecret, QString());
     defaults.insert(cloudHostSuffixes, QStringList{QStringLiteral("atlassian.net"), QStringLiteral("jira.com")});

@@ -26,6 +26,8 @@ inline const QString updateFeedAddress = QStringLiteral("UserDefaultKeys.updates
 inline const QString testingUpdateFeedAddress = QStringLiteral("UserDefaultKeys.updates.testingFeedAddress");
 inline const QString feedbackAddress = QStringLiteral("UserDefaultKeys.feedback.address");
 inline const QString supportAddress = QStringLiteral("UserDefaultKeys.support.address");
+// The page that explains the query builder.
+inline const QString queryBuilderGuideAddress = QStringLiteral("UserDefaultKeys.queryBuilderGuide.address");
 inline const QString analyticsProjectToken = QStringLiteral("UserDefaultKeys.analytics.projectToken");
 inline const QString reportingAppSecret = QStringLiteral("UserDefaultKeys.reporting.appSecret");
 // The host suffixes of the cloud service's sites (a list of texts).

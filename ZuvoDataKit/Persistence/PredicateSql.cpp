@@ -205,6 +205,7 @@ private:
         QString where;
         QString destinationAlias; // empty when only the join table is read
         QString elementSql;       // the related object's Z_PK
+        QString ownerSql;         // the Z_PK of the row the related one belongs to
     };
 
     Source toManySource(const RelationshipDescription &rel, const QString &alias, bool needDestination)
@@ -214,7 +215,8 @@ private:
         if (rel.isManyToMany()) {
             const QString j = newAlias();
             s.from = SqlSchema::joinTable(rel) + QLatin1Char(' ') + j;
-            s.where = dot(j, SqlSchema::joinOwnColumn(rel)) + QStringLiteral(" = ") + ownKey;
+            s.ownerSql = dot(j, SqlSchema::joinOwnColumn(rel));
+            s.where = s.ownerSql + QStringLiteral(" = ") + ownKey;
             s.elementSql = dot(j, SqlSchema::joinOtherColumn(rel));
             if (needDestination) {
                 s.destinationAlias = newAlias();
@@ -225,13 +227,18 @@ private:
         } else {
             s.destinationAlias = newAlias();
             s.from = SqlSchema::table(*rel.destination) + QLatin1Char(' ') + s.destinationAlias;
-            s.where = dot(s.destinationAlias, SqlSchema::column(*rel.inverse)) + QStringLiteral(" = ") + ownKey;
+            s.ownerSql = dot(s.destinationAlias, SqlSchema::column(*rel.inverse));
+            s.where = s.ownerSql + QStringLiteral(" = ") + ownKey;
             s.elementSql = dot(s.destinationAlias, SqlSchema::primaryKey());
         }
         return s;
     }
 
-    // ANY over the objects a path with a to-many reaches: EXISTS over the related rows.
+    // ANY over the objects a path with a to-many reaches: the row is one of the owners of
+    // the related rows that match, found once for the whole query from the to-many's own
+    // rows (a join table or the destination's inverse column, both indexed); a subquery
+    // for every row would read the whole table. Related rows of no owner are left out: a
+    // NULL among the owners would make the IN, and a NOT of it, NULL.
     QString anyExpr(const EntityDescription &entity, const QString &alias, const QStringList &path, int i,
                     const Node &node)
     {
@@ -261,8 +268,9 @@ private:
                 return QStringLiteral("0");
             condition = leafPredicate(element, node);
         }
-        return QStringLiteral("EXISTS (SELECT 1 FROM ") + source.from + QStringLiteral(" WHERE ") + source.where
-            + QStringLiteral(" AND (") + condition + QStringLiteral("))");
+        return dot(alias, SqlSchema::primaryKey()) + QStringLiteral(" IN (SELECT ") + source.ownerSql
+            + QStringLiteral(" FROM ") + source.from + QStringLiteral(" WHERE ") + source.ownerSql
+            + QStringLiteral(" IS NOT NULL AND (") + condition + QStringLiteral("))");
     }
 
     // Whether a constant can equal a value of the leaf's kind; an object not yet saved

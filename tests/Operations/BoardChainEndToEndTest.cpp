@@ -1,6 +1,5 @@
 #include "Accounts/AccountManagerService.h"
-#include "FakeJiraServer.h"
-#include "FakeJiraSite.h"
+#include "ListeningJiraSite.h"
 #include "Model/Board.h"
 #include "Model/Column.h"
 #include "Model/Issue.h"
@@ -22,17 +21,16 @@ class BoardChainEndToEnd : public OperationTest
 
 TEST_F(BoardChainEndToEnd, FullBoardChainOverRealHttpFillsColumnsSprintsBacklogAndIssues)
 {
-    Board *board = Board::insertNew(mainContext());
-    board->setId(FakeJiraSite::boardId);
-    saveMain();
-
-    ListeningFakeJiraSite site(200);
+    ListeningJiraSite site(200);
     ASSERT_TRUE(site.listening);
     JiraAPIClient &jira = *site.client;
+    Board *board = Board::insertNew(mainContext());
+    board->setId(site.boardId());
+    saveMain();
 
     QList<MainViewSyncOperation> steps;
     QList<std::optional<ZuvoDataKitError>> errors;
-    const auto chain = addFullBoardChain(queue, jira, workerContext(), FakeJiraSite::boardId,
+    const auto chain = addFullBoardChain(queue, jira, workerContext(), site.boardId(),
         [&](MainViewSyncOperation step, std::optional<ZuvoDataKitError> error) {
             steps.append(step);
             errors.append(error);
@@ -71,22 +69,17 @@ TEST_F(BoardChainEndToEnd, FullBoardChainOverRealHttpFillsColumnsSprintsBacklogA
     });
     EXPECT_EQ(stored.filterId, QStringLiteral("12116"));
     EXPECT_EQ(stored.projects, 1);
-    const int recordedSprints = QJsonDocument::fromJson(fixture(QStringLiteral("sprints.json")))
-                                    .object()
-                                    .value(QStringLiteral("values"))
-                                    .toArray()
-                                    .size();
-    EXPECT_EQ(stored.sprints, recordedSprints);
+    EXPECT_EQ(stored.sprints, 2) << "the active and the future sprint, as the chain asks";
     EXPECT_EQ(stored.issues, 200);
     EXPECT_EQ(stored.backlog, 40);
     EXPECT_EQ(stored.issuesPerColumn, (QMap<qint64, int> { { 11, 80 }, { 12, 80 } }));
-    EXPECT_EQ(stored.issueTypes, 1);
+    EXPECT_EQ(stored.issueTypes, 4);
 
     // The searches went out as the client builds them, authenticated, page by page.
     int searches = 0;
-    for (const auto &request : site.server.requests()) {
+    for (const auto &request : site.server->requests()) {
         EXPECT_EQ(request.headers.value("authorization"),
-            QByteArray("Basic ") + QByteArray("ada:secret").toBase64());
+            QByteArray("Basic ") + QByteArray("user0:secret").toBase64());
         if (request.path == u"/rest/api/2/search") {
             EXPECT_EQ(request.method, QByteArray("POST"));
             ++searches;

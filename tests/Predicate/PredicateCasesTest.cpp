@@ -152,6 +152,8 @@ void buildGraph(ManagedObjectContext &context)
     link(t2, t1, 1);
     link(t3, t1, 2);
     link(nullptr, t4, 3);
+    // A link that points nowhere: a related row of no ticket.
+    link(t3, nullptr, 4);
 }
 
 const std::set<qint64> all = {1, 2, 3, 10, 11};
@@ -256,6 +258,8 @@ std::vector<Case> cases()
         {"anyNested", s("ANY subtasks.tags.name == 'ui'"), {1}},
         {"anyAfterToOne", s("ANY parent.tags.name == 'backend'"), {2, 3}},
         {"anyFolded", s("ANY tags.name CONTAINS[cd] 'BACK'"), {1}},
+        {"notAnyInverseWithARowOfNoTicket", s("NOT (ANY linksInward.source.key == 'abc-3')"), {2, 3, 10, 11}},
+        {"notAnyObject", s("NOT (ANY tags == %@)"), {3, 10, 11}, [](const Lookup &l) { return QVariantList{l.tag("ui")}; }},
         {"countPositive", s("subtasks.@count > 0"), {1, 2}},
         {"countExact", s("subtasks.@count == 2"), {1}},
         {"countManyToManyZero", s("tags.@count == 0"), {3, 10, 11}},

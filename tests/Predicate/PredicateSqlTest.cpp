@@ -172,6 +172,17 @@ TEST_F(PredicateStore, lookupsByKeyAndIdUseTheIndexes)
         << qPrintable(plan(Predicate::fromFormat(s("id IN %@"), {QVariant(QVariantList{1, 2, 3})})));
 }
 
+TEST_F(PredicateStore, membershipThroughAToManyReadsTheRelatedRowsNotEveryRow)
+{
+    auto *ticket = container->viewContext()->insertNewObject(s("Ticket"));
+    ASSERT_TRUE(container->viewContext()->save().ok());
+    for (const QString &format : {s("ANY tags.name == 'ui'"), s("ANY subtasks.key == 'ABC-2'")}) {
+        const QString details = plan(Predicate::fromFormat(format, {QVariant::fromValue(ticket)}));
+        EXPECT_TRUE(details.contains(s("SEARCH t0 USING INTEGER PRIMARY KEY"))) << qPrintable(format) << "\n" << qPrintable(details);
+        EXPECT_FALSE(details.contains(s("SCAN t0"))) << qPrintable(format) << "\n" << qPrintable(details);
+    }
+}
+
 TEST_F(PredicateStore, aFetchWithAPredicateThatDoesNotFitFailsVisibly)
 {
     FetchRequest request = Ticket::fetchRequest();

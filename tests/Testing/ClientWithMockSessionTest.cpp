@@ -7,19 +7,18 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QTemporaryDir>
 
 namespace {
 
-const QString kDemo = QStringLiteral(ZUVO_FIXTURES_DIR "/../../scripts/demo");
-
-class DemoAccount final : public AccountManagerService
+class MockAccount final : public AccountManagerService
 {
 public:
     Account *currentAccount() const override { return nullptr; }
     CurrentAccountValues currentAccountValues() const override
     {
         CurrentAccountValues values;
-        values.hostname = QStringLiteral("demo.zuvo.invalid");
+        values.hostname = QStringLiteral("jira.example.invalid");
         values.accountType = AccountType::server;
         values.authenticationType = AuthenticationType::cookie;
         return values;
@@ -32,11 +31,16 @@ public:
 // request without answer is a transport failure.
 TEST(ClientWithMockSessionTest, TheClientRunsOnCannedAnswers)
 {
-    QFile file(kDemo + QStringLiteral("/URLSessionMock.json"));
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const auto session = URLSessionMock::decode(file.readAll(), kDemo);
-    ASSERT_TRUE(session);
-    JiraAPIClient client(std::make_shared<DemoAccount>(), session);
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QFile views(folder.filePath(QStringLiteral("rapidviews.json")));
+    ASSERT_TRUE(views.open(QIODevice::WriteOnly));
+    views.write(R"({"views":[{"id":1,"name":"Zuvo Desktop Scrum"}]})");
+    views.close();
+    const auto session = URLSessionMock::withResponses(
+        { { Request(Request::RapidViews {}), { URLSessionMock::Response(File(QStringLiteral("rapidviews"), File::Extension::json)) } } },
+        folder.path());
+    JiraAPIClient client(std::make_shared<MockAccount>(), session);
 
     int answers = 0;
     std::optional<QByteArray> boards;
@@ -61,7 +65,7 @@ TEST(ClientWithMockSessionTest, TheClientRunsOnCannedAnswers)
     EXPECT_FALSE(boardsError);
     ASSERT_TRUE(boards);
     EXPECT_TRUE(boards->contains("Zuvo Desktop Scrum"));
-    EXPECT_TRUE(eventsError) << "the demo has no events: a failure, not an empty success";
+    EXPECT_TRUE(eventsError) << "the table has no events: a failure, not an empty success";
 }
 
 } // namespace

@@ -1,180 +1,167 @@
-#include "NetworkKit/Request.h"
+#include "Accounts/AccountManager.h"
+#include "NetworkKit/Authentication.h"
+#include "NetworkKit/JiraAPIClient.h"
 #include "Services/DemoSession.h"
 #include "Services/URLQuery.h"
-#include "Testing/URLSessionMock.h"
+#include "Testing/InMemoryKeychainStore.h"
+#include "Testing/JiraSiteSeed.h"
 
 #include <gtest/gtest.h>
 
-#include <QFile>
+#include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSet>
+#include <QTest>
 #include <QUrl>
+
+#include <atomic>
+#include <functional>
 
 namespace {
 
 const QString kDemo = QStringLiteral(ZUVO_FIXTURES_DIR "/../../scripts/demo");
 
-QJsonObject demoFile(const QString &name)
+struct Received
 {
-    QFile file(kDemo + u'/' + name);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return QJsonDocument::fromJson(file.readAll()).object();
-}
+    std::optional<QByteArray> data;
+    std::optional<URLResponse> response;
+    std::optional<ZuvoDataKitError> error;
+};
 
-// The demo that the run script starts answers signing in, the sidebar, the full
-// synchronisation of both boards and of both projects (the create metadata in both forms), the site's statuses, epics and
-// version, the avatars, icons and attachments the issues name (the avatars and icons also
-// in the form the board's cards ask for them), and the writes of the screens
-// (transitions, ranks, comments, edits, assignments, work logs) for every issue, and the first
-// suggestions of the field editors (people, labels, sprints). Every key is
-// a request of the catalogue (or an image address of the answers), and every body is there.
-TEST(DemoSessionTest, AnswersTheDemoRequestsFromItsOwnFolder)
+// One request through the REST client on the demo session, as the program sends it.
+Received ask(const std::function<void(JiraAPIClient::Completion)> &call)
 {
-    QFile file(kDemo + QStringLiteral("/URLSessionMock.json"));
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const auto session = URLSessionMock::decode(file.readAll(), kDemo);
-    ASSERT_TRUE(session) << "the demo table decodes";
-
-    QList<Request> requests = {
-        Request(Request::CurrentUser{}), Request(Request::RapidViews{}), Request(Request::Projects{}),
-        Request(Request::Status{}), Request(Request::EpicPicker{}), Request(Request::ServerInfo{}),
-        Request(Request::CloudSearch{QStringLiteral("project = 10001"), {}}),
-        Request(Request::Search{0, QStringLiteral("project = 10001")}),
-        Request(Request::Rank{{20004}, QStringLiteral("20005"), std::nullopt, 10002}),
-        Request(Request::Events{0}), Request(Request::EventsAllRead{}),
-    };
-    for (qint64 board : {1, 2}) {
-        requests += {Request(Request::BoardConfiguration{board}), Request(Request::BoardProjects{board, 0}),
-                     Request(Request::BoardEpics{board, 0}), Request(Request::BoardSprints{board, 0}),
-                     Request(Request::BoardIssues{board}), Request(Request::BoardBacklog{board})};
-    }
-    for (qint64 project : {10001, 10002}) {
-        const QString id = QString::number(project);
-        requests += {Request(Request::Permissions{project, std::nullopt}), Request(Request::CreateMeta{{project}}),
-                     Request(Request::CreateMetaIssueTypes{id, 0}),
-                     Request(Request::CreateMetaIssueTypeFields{id, QStringLiteral("3"), 0}),
-                     Request(Request::CreateMetaIssueTypeFields{id, QStringLiteral("5"), 0})};
-    }
-    QStringList expectedKeys;
-    const QJsonArray issues = demoFile(QStringLiteral("search.json")).value(QStringLiteral("issues")).toArray();
-    EXPECT_GE(issues.size(), 40);
-    for (const QJsonValue &value : issues) {
-        const QJsonObject issue = value.toObject();
-        const qint64 id = issue.value(QStringLiteral("id")).toString().toLongLong();
-        const QString key = issue.value(QStringLiteral("key")).toString();
-        requests += {Request(Request::IssueTransitions{id}), Request(Request::TransitionIssue{id, 11}),
-                     Request(Request::AddComment{id, QStringLiteral("Fine.")}), Request(Request::UpdateIssue{id, {}}),
-                     Request(Request::AssignTo{id, QStringLiteral("5d1a0000demo"), std::nullopt}),
-                     Request(Request::AddWorklog{key, std::nullopt, QStringLiteral("2026-12-01T10:00:00.000+0100"),
-                                                 QStringLiteral("1h"), std::nullopt})};
-        // The images the answers point at.
-        const QJsonObject fields = issue.value(QStringLiteral("fields")).toObject();
-        for (const QJsonValue &attachment : fields.value(QStringLiteral("attachment")).toArray()) {
-            for (const char *address : {"content", "thumbnail"})
-                expectedKeys.append(QUrl(attachment.toObject().value(QLatin1String(address)).toString()).path() + u'?');
-        }
-        const QJsonObject assignee = fields.value(QStringLiteral("assignee")).toObject();
-        if (!assignee.isEmpty()) {
-            const QUrl avatar(assignee.value(QStringLiteral("avatarUrls")).toObject().value(QStringLiteral("48x48")).toString());
-            expectedKeys.append(avatar.path() + u'?');
-            expectedKeys.append(URLSessionMock::requestKey(URLRequest(URLQuery::pngFormatURL(avatar))));
-        }
-        for (const char *field : {"issuetype", "priority"}) {
-            const QUrl icon(fields.value(QLatin1String(field)).toObject().value(QStringLiteral("iconUrl")).toString());
-            if (icon.isEmpty())
-                continue;
-            EXPECT_TRUE(icon.path().endsWith(QStringLiteral(".png"))) << "Qt reads the icons without its SVG module";
-            expectedKeys.append(icon.path() + u'?');
-            expectedKeys.append(URLSessionMock::requestKey(URLRequest(URLQuery::avatarURL(icon))));
-        }
-    }
-    for (const Request &request : requests)
-        expectedKeys.append(URLSessionMock::requestKey(request));
-    // The first suggestions of the field editors, as the fields' metadata names them.
-    const QString site = QStringLiteral("https://demo.zuvo.invalid");
-    QStringList suggestions { QStringLiteral("/rest/api/2/user/search?query="),
-        QStringLiteral("/rest/api/1.0/users/picker?fieldName=customfield_10014&showAvatar=true&query=%22%22"),
-        QStringLiteral("/rest/api/1.0/labels/suggest?query="),
-        QStringLiteral("/rest/greenhopper/1.0/sprint/picker?includeFutureSprints=true&includeHistoricSprints=false&projectId="),
-        QStringLiteral("/rest/api/2/user/assignable/search?project=ZUV&query=%22%22"),
-        QStringLiteral("/rest/api/2/user/assignable/search?project=SUP&query=%22%22") };
-    for (const QJsonValue &value : issues)
-        suggestions.append(QStringLiteral("/rest/api/2/user/assignable/search?issueKey=%1&query=%22%22")
-                               .arg(value.toObject().value(QStringLiteral("key")).toString()));
-    for (const QString &address : std::as_const(suggestions))
-        expectedKeys.append(URLSessionMock::requestKey(URLRequest(QUrl(site + address, QUrl::StrictMode))));
-    expectedKeys.removeDuplicates();
-    const auto table = session->responses();
-    QStringList keys = table.keys();
-    // Every avatar and icon is answered, also of people who are assigned nothing and of
-    // types and priorities no issue has.
-    for (const QString &key : std::as_const(keys)) {
-        const bool image = key.startsWith(QStringLiteral("/avatars/")) || key.startsWith(QStringLiteral("/images/icons/"));
-        if (image && !expectedKeys.contains(key))
-            expectedKeys.append(key);
-    }
-    expectedKeys.sort();
-    keys.sort();
-    EXPECT_EQ(keys, expectedKeys) << "every key is a request of the catalogue";
-
-    for (auto it = table.begin(); it != table.end(); ++it) {
-        for (const URLSessionMock::Response &response : it.value()) {
-            ASSERT_TRUE(response.file) << it.key().toStdString();
-            const auto data = response.file->data(kDemo);
-            ASSERT_TRUE(data) << response.file->name.toStdString();
-            if (response.file->extension != File::Extension::json) {
-                EXPECT_TRUE(data->startsWith("\x89PNG")) << response.file->name.toStdString();
-                continue;
-            }
-            QJsonParseError error;
-            QJsonDocument::fromJson(*data, &error);
-            EXPECT_EQ(error.error, QJsonParseError::NoError) << response.file->name.toStdString();
-        }
-    }
-
-    // The search is paged until a page holds no issues.
-    const auto search = table.value(URLSessionMock::requestKey(Request(Request::Search{0, QStringLiteral("x")})));
-    ASSERT_GE(search.size(), 2);
-    EXPECT_EQ(search[1].file->name, QStringLiteral("search_end"));
-}
-
-// The demo session gives each request's answers in order and then starts over, so that the
-// demo keeps answering for as long as the program runs.
-TEST(DemoSessionTest, GivesEachRequestsAnswersAgainAndAgain)
-{
-    QFile file(kDemo + QStringLiteral("/URLSessionMock.json"));
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const auto mock = URLSessionMock::decode(file.readAll(), kDemo);
-    ASSERT_TRUE(mock);
-    DemoSession session(mock->responses(), kDemo);
-
-    URLRequest search(QUrl(QStringLiteral("https://demo.zuvo.invalid/rest/api/2/search")));
-    URLRequest unknown(QUrl(QStringLiteral("https://demo.zuvo.invalid/rest/api/2/nothing")));
-    QStringList pages;
-    for (int i = 0; i < 7; ++i) {
-        session.dataTask(search, [&](const std::optional<QByteArray> &data, const auto &, const auto &error) {
-            if (error || !data)
-                pages.append(QStringLiteral("error"));
-            else
-                pages.append(QJsonDocument::fromJson(*data).object().value(QStringLiteral("issues")).toArray().isEmpty()
-                        ? QStringLiteral("end")
-                        : QStringLiteral("issues"));
-        });
-    }
-    EXPECT_EQ(pages.join(u' '), QStringLiteral("issues end issues end issues end issues"));
-
-    bool failed = false;
-    session.dataTask(unknown, [&](const auto &, const auto &, const std::optional<URLError> &error) {
-        failed = error.has_value();
+    Received received;
+    bool done = false;
+    call([&](const std::optional<QByteArray> &data, const std::optional<URLResponse> &response,
+             const std::optional<ZuvoDataKitError> &error) {
+        received = { data, response, error };
+        done = true;
     });
-    EXPECT_TRUE(failed) << "a request the demo has no answer for fails as with the double";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return done; }, 10000));
+    return received;
 }
 
-// A malformed double in the environment is not silently ignored: the warning says which
-// variable and what is wrong with it. Unset, nothing is said; a good one is taken.
-TEST(DemoSessionTest, AMalformedEnvironmentDoubleIsReportedWithItsProblem)
+// An image straight from the session, as the image loader asks for it: status and body.
+std::pair<int, QByteArray> load(URLSessionProtocol &session, const QUrl &url, const CurrentAccountValues &account)
+{
+    std::atomic<bool> done = false;
+    int status = 0;
+    QByteArray body;
+    URLRequest request(url);
+    authenticateIfNeeded(request, account);
+    session.dataTask(request, [&](const std::optional<QByteArray> &data, const std::optional<URLResponse> &response,
+                                          const std::optional<URLError> &) {
+        status = response ? response->statusCode : 0;
+        body = data.value_or(QByteArray());
+        done = true;
+    })->resume();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return done.load(); }, 10000));
+    return { status, body };
+}
+
+// The addresses of every image an answer names: avatars, icons, attachments, thumbnails.
+void collectImages(const QJsonValue &value, QSet<QString> &images)
+{
+    if (value.isString()) {
+        const QString text = value.toString();
+        if (text.startsWith(u"https://demo.zuvo.invalid/") && (text.contains(u"/images/") || text.contains(u"/secure/")))
+            images.insert(text);
+    } else if (value.isArray()) {
+        for (const QJsonValue &element : value.toArray())
+            collectImages(element, images);
+    } else if (value.isObject()) {
+        const QJsonObject object = value.toObject();
+        for (auto it = object.begin(); it != object.end(); ++it)
+            collectImages(it.value(), images);
+    }
+}
+
+// The demo that the run script starts: the seed of scripts/demo reads, and the site answers
+// what the program asks at its start and in both boards' synchronisation, with the size
+// and look of the demo (two projects, two boards, forty issues), and every image an answer
+// names is there.
+TEST(DemoSessionTest, TheDemoSiteAnswersTheProgramFromItsSeed)
+{
+    QString problem;
+    auto demo = DemoSession::fromSeedFolder(kDemo, &problem);
+    ASSERT_TRUE(demo) << qPrintable(problem);
+    EXPECT_EQ(demo->account.hostname, QStringLiteral("demo.zuvo.invalid"));
+    EXPECT_EQ(demo->account.accountType, AccountType::cloud);
+    auto accounts = std::make_shared<AccountManager>(std::make_shared<InMemoryKeychainStore>());
+    accounts->setCurrentAccountValues(demo->account);
+    JiraAPIClient client(accounts, demo->session);
+
+    QSet<QString> images;
+    const auto json = [&](const Received &received, const char *what) {
+        EXPECT_FALSE(received.error) << what << ": " << qPrintable(received.error ? received.error->description() : QString());
+        EXPECT_EQ(received.response ? received.response->statusCode : 0, 200) << what;
+        const QJsonDocument document = QJsonDocument::fromJson(received.data.value_or(QByteArray()));
+        EXPECT_FALSE(document.isNull()) << what;
+        collectImages(document.isArray() ? QJsonValue(document.array()) : QJsonValue(document.object()), images);
+        return document;
+    };
+    EXPECT_EQ(json(ask([&](auto done) { client.currentUser(QStringLiteral("https://"), QStringLiteral("demo.zuvo.invalid"),
+                            *demo->account.username, *demo->account.password, done); }), "myself")
+                  .object().value(QStringLiteral("displayName")).toString(),
+        QStringLiteral("Dana Demo"));
+    EXPECT_EQ(json(ask([&](auto done) { client.projects(done); }), "projects").array().size(), 2);
+    EXPECT_EQ(json(ask([&](auto done) { client.rapidViews(done); }), "boards").object().value(QStringLiteral("views")).toArray().size(), 2);
+    json(ask([&](auto done) { client.fetchStatus(done); }), "statuses");
+    json(ask([&](auto done) { client.epicPicker(done); }), "epics");
+    json(ask([&](auto done) { client.serverInfo(done); }), "server");
+    EXPECT_GE(json(ask([&](auto done) { client.fetchEvents(0, done); }), "events").object().value(QStringLiteral("values")).toArray().size(), 3);
+    for (qint64 board : { 1, 2 }) {
+        json(ask([&](auto done) { client.boardConfiguration(board, done); }), "configuration");
+        json(ask([&](auto done) { client.boardProjects(board, 0, done); }), "board projects");
+        json(ask([&](auto done) { client.boardEpics(board, 0, done); }), "board epics");
+        json(ask([&](auto done) { client.boardIssues(board, done); }), "columns");
+        json(ask([&](auto done) { client.backlog(board, done); }), "backlog");
+    }
+    json(ask([&](auto done) { client.boardSprints(1, 0, done); }), "sprints");
+    for (const char *project : { "10001", "10002" }) {
+        json(ask([&](auto done) { client.permissions(QString::fromLatin1(project).toLongLong(), std::nullopt, done); }), "permissions");
+        json(ask([&](auto done) { client.createMetaIssueTypes(QString::fromLatin1(project), 0, done); }), "issue types");
+        json(ask([&](auto done) { client.createMetaIssueTypeFields(QString::fromLatin1(project), QStringLiteral("10001"), 0, done); }),
+            "fields");
+    }
+    const QJsonObject page = json(ask([&](auto done) { client.search(QStringLiteral("project in (ZUV, SUP) ORDER BY key"), 0, done); }),
+        "search").object();
+    const QJsonArray issues = page.value(QStringLiteral("issues")).toArray();
+    EXPECT_EQ(issues.size(), 40);
+    EXPECT_TRUE(page.value(QStringLiteral("isLast")).toBool());
+    int comments = 0, worklogs = 0, attachments = 0, links = 0, subtasks = 0;
+    for (const QJsonValue &issue : issues) {
+        const QJsonObject fields = issue.toObject().value(QStringLiteral("fields")).toObject();
+        comments += fields.value(QStringLiteral("comment")).toObject().value(QStringLiteral("total")).toInt();
+        worklogs += fields.value(QStringLiteral("worklog")).toObject().value(QStringLiteral("total")).toInt();
+        attachments += int(fields.value(QStringLiteral("attachment")).toArray().size());
+        links += int(fields.value(QStringLiteral("issuelinks")).toArray().size());
+        subtasks += fields.value(QStringLiteral("issuetype")).toObject().value(QStringLiteral("subtask")).toBool();
+    }
+    EXPECT_GE(comments, 10);
+    EXPECT_GE(worklogs, 8);
+    EXPECT_EQ(attachments, 4);
+    EXPECT_GE(links, 6);
+    EXPECT_EQ(subtasks, 4);
+
+    // Every avatar and icon, and the attachments with their thumbnails, also in the form the
+    // cards ask for them.
+    EXPECT_GE(images.size(), 20);
+    for (const QString &address : std::as_const(images)) {
+        for (const QUrl &url : { QUrl(address), URLQuery::pngFormatURL(QUrl(address)) }) {
+            const auto [status, data] = load(*client.urlSession(), url, demo->account);
+            EXPECT_EQ(status, 200) << qPrintable(url.toString());
+            EXPECT_TRUE(data.startsWith("\x89PNG")) << qPrintable(url.toString());
+        }
+    }
+}
+
+// A variable that is set but cannot be read is reported, with what is wrong, and the
+// program uses the network; unset, nothing is said. The seed's own faults are named.
+TEST(DemoSessionTest, AnEnvironmentThatCannotBeReadIsReportedWithItsProblem)
 {
     static QStringList warnings;
     warnings.clear();
@@ -185,34 +172,77 @@ TEST(DemoSessionTest, AMalformedEnvironmentDoubleIsReportedWithItsProblem)
           });
     const struct
     {
+        const char *variable;
         const char *value;
         const char *problem;
     } cases[] = {
-        {"{responses", "it is no JSON"},
-        {"[]", "its top level is no JSON object"},
-        {R"({"answers": {}})", R"(it has no object "responses")"},
-        {R"({"responses": {"/rest/api/2/myself": {}}})", R"(the answers of "/rest/api/2/myself" are no list)"},
-        {R"({"responses": {"/a": [{"dataTask": {}}, {"file": null}]}})", R"(answer 2 of "/a" has no "dataTask")"},
-        {R"({"responses": {"/a": [{"dataTask": {}, "file": {"name": "x", "extension": "exe"}}]}})",
-         R"(answer 1 of "/a" has a "file" without a name and a known extension)"},
-        {R"({"responses": {"/a": [{"dataTask": {}, "error": "meltdown"}]}})", R"(answer 1 of "/a" has an unknown "error")"},
+        { "URLSessionMock", "{responses", "it is no JSON" },
+        { "URLSessionMock", R"({"answers": {}})", R"(it has no object "responses")" },
+        { "URLSessionMock", R"({"responses": {"/a": [{"dataTask": {}, "error": "meltdown"}]}})", R"(answer 1 of "/a" has an unknown "error")" },
+        { "ZUVO_DEMO_SITE", "/nowhere/at/all", "cannot be read" },
     };
     for (const auto &row : cases) {
         warnings.clear();
-        qputenv("URLSessionMock", row.value);
-        EXPECT_EQ(DemoSession::fromEnvironment(), nullptr) << row.value;
+        qputenv(row.variable, row.value);
+        EXPECT_FALSE(DemoSession::fromEnvironment()) << row.value;
+        qunsetenv(row.variable);
         ASSERT_EQ(warnings.size(), 1) << row.value;
-        EXPECT_TRUE(warnings.first().contains(QStringLiteral("URLSessionMock"))) << warnings.first().toStdString();
-        EXPECT_TRUE(warnings.first().contains(QString::fromUtf8(row.problem))) << warnings.first().toStdString();
+        EXPECT_TRUE(warnings.first().contains(QString::fromLatin1(row.variable))) << qPrintable(warnings.first());
+        EXPECT_TRUE(warnings.first().contains(QString::fromUtf8(row.problem))) << qPrintable(warnings.first());
     }
-
     warnings.clear();
     qputenv("URLSessionMock", R"({"responses": {"/a": [{"dataTask": {}, "error": null}]}})");
-    EXPECT_NE(DemoSession::fromEnvironment(), nullptr);
+    EXPECT_TRUE(DemoSession::fromEnvironment());
     qunsetenv("URLSessionMock");
-    EXPECT_EQ(DemoSession::fromEnvironment(), nullptr);
+    qputenv("ZUVO_DEMO_SITE", kDemo.toLocal8Bit());
+    EXPECT_TRUE(DemoSession::fromEnvironment());
+    EXPECT_TRUE(DemoSession::isSiteActive());
+    qunsetenv("ZUVO_DEMO_SITE");
+    EXPECT_FALSE(DemoSession::fromEnvironment());
     EXPECT_TRUE(warnings.isEmpty());
     qInstallMessageHandler(previous);
+
+    const struct
+    {
+        const char *seed;
+        const char *problem;
+    } seeds[] = {
+        { "[]", "it is no JSON object" },
+        { R"({"demo": {"person": "zoe"}})", "the demo's person \"zoe\" is not one of the people" },
+        { R"({"statuses": [{"id": 1, "name": "Open", "category": "maybe"}]})", "the status category \"maybe\" is unknown" },
+        { R"({"people": [{"key": "a"}], "statuses": [{"id": 1, "name": "Open"}], "workflows": [{"name": "W"}],
+              "projects": [{"id": 1, "key": "P", "workflow": "W"}],
+              "issues": [{"key": "P-1", "type": "Bug", "status": "Open", "created": "-1d"}]})",
+            "the issue \"P-1\": the issue type \"Bug\" is not one of the site's" },
+        { R"({"people": [{"key": "a"}], "statuses": [{"id": 1, "name": "Open"}], "issueTypes": [{"id": 1, "name": "Bug"}],
+              "workflows": [{"name": "W"}], "projects": [{"id": 1, "key": "P", "workflow": "W"}],
+              "issues": [{"key": "P-1", "type": "Bug", "status": "Open", "created": "yesterday"}]})",
+            "the date \"yesterday\" of the issue \"P-1\" is none of the seed's forms" },
+        { R"({"people": [{"key": "a"}], "statuses": [{"id": 1, "name": "Open"}], "issueTypes": [{"id": 1, "name": "Bug"}],
+              "workflows": [{"name": "W"}], "projects": [{"id": 1, "key": "P", "workflow": "W"}],
+              "issues": [{"key": "P-1", "type": "Bug", "status": "Open", "created": "-1d", "parent": "P-9"}]})",
+            "the issue \"P-1\" names \"P-9\", which is not one of the issues" },
+    };
+    for (const auto &row : seeds) {
+        QString problem;
+        EXPECT_FALSE(JiraSiteSeed::read(row.seed, QDateTime::currentDateTime(), QTimeZone::utc(), &problem)) << row.seed;
+        EXPECT_TRUE(problem.contains(QString::fromUtf8(row.problem))) << qPrintable(problem);
+    }
+}
+
+// The seed's dates are relative to the day the site starts, so that the demo stays recent.
+TEST(DemoSessionTest, SeedDatesAreRelativeToTheStart)
+{
+    const QTimeZone zone("Europe/Berlin");
+    const QDateTime now(QDate(2026, 12, 27), QTime(12, 0), zone);
+    EXPECT_EQ(JiraSiteSeed::date(QStringLiteral("-14d 10:07"), now, zone), QDateTime(QDate(2026, 12, 13), QTime(10, 7), zone));
+    EXPECT_EQ(JiraSiteSeed::date(QStringLiteral("+5d 00:00"), now, zone), QDateTime(QDate(2027, 1, 1), QTime(0, 0), zone));
+    EXPECT_EQ(JiraSiteSeed::date(QStringLiteral("-3h"), now, zone), now.addSecs(-3 * 3600));
+    EXPECT_EQ(JiraSiteSeed::date(QStringLiteral("-1w 2d"), now, zone), now.addDays(-9));
+    EXPECT_EQ(JiraSiteSeed::date(QStringLiteral("2026-12-01T10:00:00.000+0100"), now, zone),
+        QDateTime(QDate(2026, 12, 1), QTime(9, 0), QTimeZone::utc()));
+    EXPECT_EQ(JiraSiteSeed::date(QStringLiteral("2026-12-01"), now, zone), QDateTime(QDate(2026, 12, 1), QTime(0, 0), zone));
+    EXPECT_FALSE(JiraSiteSeed::date(QStringLiteral("soon"), now, zone).isValid());
 }
 
 } // namespace

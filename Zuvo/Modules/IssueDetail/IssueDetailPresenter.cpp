@@ -350,8 +350,7 @@ void IssueDetailPresenter::setIssue(Issue *issue)
         m_viewController->setOutdatedBannerHidden(true);
         m_viewController->reloadAllRows();
     }
-    askForPullRequests(issue->id());
-    // The stored issue is shown at once; the site's copy follows.
+    // The stored issue is shown at once; the site's copy (and its pull requests) follows.
     refresh(issue->lastSync() == 0);
 }
 
@@ -1362,23 +1361,30 @@ void IssueDetailPresenter::searchTextDidChange(const QString &text, const IssueF
 
 // Dialogs
 
-void IssueDetailPresenter::dialogDidSucceed()
+void IssueDetailPresenter::addWorklogDidSucceed(const QString &issueKey)
 {
+    refetchTimeTracking(issueKey);
+}
+
+void IssueDetailPresenter::setEstimateDidSucceed(qint64 issueId)
+{
+    if (const Issue *changed = storedIssue(issueId))
+        refetchTimeTracking(changed->key());
+}
+
+void IssueDetailPresenter::refetchTimeTracking(const QString &issueKey)
+{
+    // The dialog wrote to the issue it was opened for, which may no longer be the one shown.
     const std::weak_ptr<IssueDetailPresenter> weakSelf = weak_from_this();
-    if (!m_issue || m_issue->key().isEmpty() || !m_interactor)
+    if (issueKey.isEmpty() || !m_interactor)
         return;
-    m_interactor->fetchIssue(m_issue->key(), [weakSelf] {
+    m_interactor->fetchIssue(issueKey, [weakSelf, issueKey] {
         const auto self = weakSelf.lock();
-        if (!self)
+        if (!self || !self->m_issue || self->m_issue->key() != issueKey)
             return;
         self->updateViewModels({ IssueDetailCellType::timeTracking }, false);
         self->reloadCells({ IssueDetailCellType::timeTracking });
         if (self->m_viewController)
             self->m_viewController->updateHeightOfRows({ IssueDetailCellType::timeTracking });
     });
-}
-
-void IssueDetailPresenter::dialogDidFail(const ZuvoDataKitError &error)
-{
-    showError(error);
 }

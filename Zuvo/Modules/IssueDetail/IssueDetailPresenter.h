@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Modules/AddWorklog/AddWorklogProtocols.h"
 #include "Modules/IssueDetail/IssueDetailAttachmentsTableCellViewModel.h"
 #include "Modules/IssueDetail/IssueDetailCommentsTableCellViewModel.h"
 #include "Modules/IssueDetail/IssueDetailDescriptionTableCellViewModel.h"
@@ -12,6 +13,7 @@
 #include "Modules/IssueDetail/IssueDetailTimeTrackingTableCellViewModel.h"
 #include "Modules/IssueDetail/IssueDetailToolbarTableCellViewModel.h"
 #include "Modules/IssueDetail/IssueDetailTypeCommentTableCellViewModel.h"
+#include "Modules/TimeTrackingSetEstimate/TimeTrackingSetEstimateProtocols.h"
 #include "Persistence/ManagedObject.h"
 
 #include <QHash>
@@ -22,18 +24,6 @@
 class IssueTransition;
 struct ObjectsDidChangeNotification;
 
-// What the work-log and estimate dialogs ask of the issue detail that shows them.
-class IssueDetailDialogHost
-{
-public:
-    virtual ~IssueDetailDialogHost() = default;
-
-    // The issue shown when the dialog opened, fixed for as long as it is open.
-    virtual Issue *issueForDialog() const = 0;
-    virtual void dialogDidSucceed() = 0;
-    virtual void dialogDidFail(const ZuvoDataKitError &error) = 0;
-};
-
 // The issue detail: one issue of the store as rows, shown at once from the store and
 // refreshed from the site behind it. Edits wait among the pending fields until the site
 // confirms them; changes of the store that arrive meanwhile show a banner rather than
@@ -42,7 +32,8 @@ class IssueDetailPresenter final : public IssueDetailPresenterProtocol,
                                    public IssueDetailInteractorOutputProtocol,
                                    public IssueDetailFieldEditorDelegate,
                                    public IssueDetailPickListDelegate,
-                                   public IssueDetailDialogHost,
+                                   public AddWorklogPresenterDelegate,
+                                   public TimeTrackingSetEstimatePresenterDelegate,
                                    public std::enable_shared_from_this<IssueDetailPresenter>
 {
 public:
@@ -193,10 +184,15 @@ public:
     void didSelect(const QVariant &object, const IssueField &issueField) override;
     void searchTextDidChange(const QString &text, const IssueField &issueField) override;
 
-    // IssueDetailDialogHost
-    Issue *issueForDialog() const override { return m_issue; }
-    void dialogDidSucceed() override;
-    void dialogDidFail(const ZuvoDataKitError &error) override;
+    // AddWorklogPresenterDelegate
+    Issue *issueForAddWorklog() const override { return m_issue; }
+    void addWorklogDidSucceed(const QString &issueKey) override;
+    void addWorklogDidFail(const ZuvoDataKitError &error) override { showError(error); }
+
+    // TimeTrackingSetEstimatePresenterDelegate
+    Issue *issueForSetEstimate() const override { return m_issue; }
+    void setEstimateDidSucceed(qint64 issueId) override;
+    void setEstimateDidFail(const ZuvoDataKitError &error) override { showError(error); }
 
 private:
     void showError(const ZuvoDataKitError &error);
@@ -205,6 +201,9 @@ private:
     bool isShown(qint64 issueId) const;
     Issue *storedIssue(qint64 issueId) const;
     void askForPullRequests(qint64 issueId);
+    // After a dialog's write: the issue is fetched again, and its time tracking redrawn
+    // when it is the one shown.
+    void refetchTimeTracking(const QString &issueKey);
     void rebuildAfterFetch();
     void toggleDidFail(qint64 issueId, const ZuvoDataKitError &error, bool isFlag);
     void adjustUploads(qint64 issueId, int change);

@@ -37,4 +37,9 @@ public:
     virtual void refreshIssueDetails(const QList<Issue *> &) { }
     // The issue in a window of its own.
     virtual void openIssueWindow(Issue *, bool /*reload*/) { }
+    // Cards are being dragged: until the drag ends no pane opens, closes or changes width,
+    // so that the board stays where the pointer drops; what was asked of the detail pane
+    // meanwhile follows when it ends.
+    virtual void dragDidBegin() { }
+    virtual void dragDidEnd() { }
 };

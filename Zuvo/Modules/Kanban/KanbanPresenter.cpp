@@ -18,6 +18,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -35,6 +36,8 @@ KanbanPresenter::KanbanPresenter() = default;
 
 KanbanPresenter::~KanbanPresenter()
 {
+    // A drag whose column goes with the board ends with it.
+    dragDidEnd();
     // The column widgets go before the presenters whose models they show.
     if (KanbanViewControllerProtocol *view = viewControllerProtocol())
         view->removeAllColumns();
@@ -110,7 +113,9 @@ void KanbanPresenter::buildColumnModules(Board *board, const QList<Column *> &co
     if (!columnsDiffer(columns))
         return;
     KanbanViewControllerProtocol *view = viewControllerProtocol();
-    // The widgets go before the presenters whose models they show.
+    // The widgets go before the presenters whose models they show; a drag out of one of
+    // them ends there.
+    dragDidEnd();
     if (view)
         view->removeAllColumns();
     m_columnPresenters.clear();
@@ -177,9 +182,16 @@ void KanbanPresenter::refreshColumns()
 
 void KanbanPresenter::sortColumns(const SortDescriptor &sort)
 {
-    // Columns are sorted, never grouped.
-    for (const auto &presenter : std::as_const(m_columnPresenters))
-        presenter->arrayController()->setSortDescriptors({ sort });
+    // Columns are sorted, never grouped. A column already in that order is not read again:
+    // the window applies its sort to every board it shows, which its columns already took
+    // when they were made.
+    for (const auto &presenter : std::as_const(m_columnPresenters)) {
+        IssueArrayController *rows = presenter->arrayController();
+        const QList<SortDescriptor> &current = rows->fetchRequest().sortDescriptors();
+        if (current.size() == 1 && current.first().keyPath == sort.keyPath && current.first().ascending == sort.ascending)
+            continue;
+        rows->setSortDescriptors({ sort });
+    }
 }
 
 void KanbanPresenter::filterColumns(const std::optional<QStringList> &assignees)
@@ -272,14 +284,23 @@ void KanbanPresenter::moveSelectionRightOf(KanbanColumnPresenterProtocol *column
 {
     const std::optional<int> i = positionOf(columnPresenter);
     if (i && *i + 1 < m_columnPresenters.size())
-        m_columnPresenters.at(*i + 1)->selectIssue(visibleRow);
+        selectIssue(*i + 1, visibleRow);
 }
 
 void KanbanPresenter::moveSelectionLeftOf(KanbanColumnPresenterProtocol *columnPresenter, int visibleRow)
 {
     const std::optional<int> i = positionOf(columnPresenter);
     if (i && *i > 0)
-        m_columnPresenters.at(*i - 1)->selectIssue(visibleRow);
+        selectIssue(*i - 1, visibleRow);
+}
+
+void KanbanPresenter::selectIssue(int column, int visibleRow)
+{
+    // The column may be scrolled out of sight, or stand where the detail pane now is.
+    if (m_columnPresenters.at(column)->selectIssue(visibleRow)) {
+        if (KanbanViewControllerProtocol *view = viewControllerProtocol())
+            view->scrollColumnToVisible(column);
+    }
 }
 
 // MARK: - Drops
@@ -329,6 +350,21 @@ void KanbanPresenter::stopAutoscroll()
 {
     if (KanbanViewControllerProtocol *view = viewControllerProtocol())
         view->stopAutoscroll();
+}
+
+void KanbanPresenter::dragDidBegin()
+{
+    m_dragUnderWay = true;
+    if (const auto window = mainWindowPresenter())
+        window->dragDidBegin();
+}
+
+void KanbanPresenter::dragDidEnd()
+{
+    if (!std::exchange(m_dragUnderWay, false))
+        return;
+    if (const auto window = mainWindowPresenter())
+        window->dragDidEnd();
 }
 
 // MARK: - Up to the window

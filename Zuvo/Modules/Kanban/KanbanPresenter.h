@@ -91,12 +91,17 @@ public:
         KanbanColumnPresenterProtocol *columnPresenter, const QList<Issue *> &issues, int row) override;
     void openIssueInNewWindow(Issue *issue) override;
     void autoscroll(const QPoint &draggingLocation) override;
+    void dragDidBegin() override;
+    void dragDidEnd() override;
+    bool isDragUnderWay() const { return m_dragUnderWay; }
 
 private:
     std::shared_ptr<KanbanMainWindowPresenterProtocol> mainWindowPresenter() const;
     // The position of the presenter's column among the column presenters, or none.
     std::optional<int> positionOf(const KanbanColumnPresenterProtocol *columnPresenter) const;
     void applyCollapsedStates();
+    // The card at that position among the visible rows of the column at that place, in view.
+    void selectIssue(int column, int visibleRow);
     void clearSelection(KanbanColumnPresenterProtocol *columnPresenter);
 
     QPointer<QObject> m_viewControllerObject;
@@ -106,4 +111,5 @@ private:
     std::weak_ptr<KanbanPresenterDelegate> m_delegate;
     QList<std::shared_ptr<KanbanColumnPresenterProtocol>> m_columnPresenters;
     Board *m_board = nullptr;
+    bool m_dragUnderWay = false;
 };

@@ -26,6 +26,9 @@ public:
     virtual void collapseColumn(int index) = 0;
     virtual void expandColumn(int index) = 0;
     virtual bool isColumnCollapsed(int index) const = 0;
+    // Scrolls the board sideways, as little as it takes, until the slot's column is in view
+    // (its left part, on a board narrower than a column).
+    virtual void scrollColumnToVisible(int index) = 0;
 
     // A drag moved to this point of the window.
     virtual void autoscroll(const QPoint &draggingLocation) = 0;

@@ -220,8 +220,10 @@ void KanbanColumnPresenter::viewDidLoad()
         view->bind(issues);
     (void)issues->fetch();
     if (m_interactor) {
-        Issue *pending = m_interactor->pendingIssue(m_column);
-        if (pending && m_newIssueTableCellPresenter)
+        // The column's pending issue is among the rows just read (always the first of them):
+        // no query of its own.
+        Issue *pending = m_newIssueTableCellPresenter ? issuesBeingCreated() : nullptr;
+        if (pending)
             m_newIssueTableCellPresenter->configure(pending, m_board->projects().values());
         if (ManagedObjectContext *context = m_interactor->mainManagedObjectContext()) {
             // The array controller listens first (it was made first), so the rows are up
@@ -340,6 +342,7 @@ bool KanbanColumnPresenter::selectIssue(int visiblePosition)
         ? std::min(visible.at(visiblePosition), count - 1)
         : count - 1;
     m_arrayController->setSelectionIndex(row);
+    view->scrollRowToVisible(row);
     view->focusTable();
     return true;
 }
@@ -572,8 +575,12 @@ void KanbanColumnPresenter::moveIssues(
             }
         }
         arranged->rearrangeObjects();
-        if (moving.size() == 1)
+        if (moving.size() == 1) {
             arranged->setSelectedObjects(moving);
+            // The keys go on from the card where it now stands.
+            if (auto *view = viewController())
+                view->focusTable();
+        }
         if (ranked)
             sendRank(moving, arranged->arrangedObjectsIssues());
     }

@@ -39,4 +39,7 @@ public:
     virtual void openIssueInNewWindow(Issue *) { }
     // A drag moved over a column, to this point of the window.
     virtual void autoscroll(const QPoint & /*draggingLocation*/) { }
+    // A drag of cards out of a column began, and ended (dropped or not).
+    virtual void dragDidBegin() { }
+    virtual void dragDidEnd() { }
 };

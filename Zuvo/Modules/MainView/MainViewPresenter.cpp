@@ -79,21 +79,16 @@ std::shared_ptr<KanbanMainWindowPresenterProtocol> MainViewPresenter::mainWindow
     return std::make_shared<MainViewKanbanWindow>(window);
 }
 
-void MainViewPresenter::applyQuickFilters(const QList<QuickFilter *> &, const QList<Sprint *> &sprints,
-    const QList<User *> &assignees, const std::optional<QString> &filterText)
+void MainViewPresenter::applyQuickFilters(const QList<QuickFilter *> &, const std::optional<QList<Sprint *>> &sprints,
+    const std::optional<QStringList> &assignees, const std::optional<QString> &filterText)
 {
     // The columns read the quick filters, the sprints and the text from the window
-    // themselves; the assignees go by their display names.
-    QStringList names;
-    for (const User *user : assignees) {
-        if (user && !user->displayName().isNull())
-            names.append(user->displayName());
-    }
+    // themselves.
     if (m_kanban)
-        m_kanban->filterColumns(names);
+        m_kanban->filterColumns(assignees.value_or(QStringList()));
     // The backlog reads the quick filters through its delegate.
     if (m_backlog)
-        m_backlog->applyQuickFilters(sprints, names, filterText);
+        m_backlog->applyQuickFilters(sprints, assignees, filterText);
 }
 
 void MainViewPresenter::sortDidChange(const SortByMenuItem &sortBy, const GroupByMenuItem &groupBy)

@@ -98,8 +98,8 @@ public:
     BacklogPresenterProtocol *backlogModule() const override { return m_backlog.get(); }
     // The board's columns filter again with the bar's choices, and sort by the window's
     // sort choice.
-    void applyQuickFilters(const QList<QuickFilter *> &quickFilters, const QList<Sprint *> &sprints,
-        const QList<User *> &assignees, const std::optional<QString> &filterText) override;
+    void applyQuickFilters(const QList<QuickFilter *> &quickFilters, const std::optional<QList<Sprint *>> &sprints,
+        const std::optional<QStringList> &assignees, const std::optional<QString> &filterText) override;
     void sortDidChange(const SortByMenuItem &sortBy, const GroupByMenuItem &groupBy) override;
 
     // KanbanPresenterDelegate: the backlog beside the board.

@@ -16,6 +16,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -215,8 +216,8 @@ public:
     // The backlog module, once there is one.
     virtual BacklogPresenterProtocol *backlogModule() const { return nullptr; }
     // The quick-filter bar's choices and the filter text, handed to the shown module.
-    virtual void applyQuickFilters(const QList<QuickFilter *> &, const QList<Sprint *> &, const QList<User *> &,
-        const std::optional<QString> &)
+    virtual void applyQuickFilters(const QList<QuickFilter *> &, const std::optional<QList<Sprint *>> &,
+        const std::optional<QStringList> &, const std::optional<QString> &)
     { }
     // The window's sort and group choice, handed to the shown module.
     virtual void sortDidChange(const SortByMenuItem &, const GroupByMenuItem &) { }

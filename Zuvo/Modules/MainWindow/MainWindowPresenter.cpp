@@ -27,6 +27,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <utility>
 
 
 MainWindowPresenter::MainWindowPresenter()
@@ -196,6 +197,8 @@ void MainWindowPresenter::windowWillClose()
         m_mainView->stopAutoSync();
     clearIssueDetails();
     m_debounceSelectIssue.reset();
+    m_dragUnderWay = false;
+    m_detailAfterDrag.reset();
     m_windowController = nullptr;
     m_windowControllerObject = nullptr;
     m_interactor.reset();
@@ -308,6 +311,10 @@ void MainWindowPresenter::sidebarDidRequestNewIssueList()
 
 void MainWindowPresenter::hideIssueDetail()
 {
+    if (m_dragUnderWay) {
+        m_detailAfterDrag = nullptr;
+        return;
+    }
     if (MainWindowControllerProtocol *controller = windowController())
         controller->hideIssueDetail();
 }
@@ -412,6 +419,10 @@ void MainWindowPresenter::showSelectedIssue(Issue *issue)
 {
     if (!issue)
         return;
+    if (m_dragUnderWay) {
+        m_detailAfterDrag = issue;
+        return;
+    }
     MainWindowControllerProtocol *controller = windowController();
     if (m_currentIssueDetailPresenter && m_currentIssueDetailPresenter->issue() == issue) {
         if (controller)
@@ -425,6 +436,18 @@ void MainWindowPresenter::showSelectedIssue(Issue *issue)
         controller->expandIssueDetail();
     if (m_events)
         m_events->clearSelection();
+}
+
+void MainWindowPresenter::dragDidEnd()
+{
+    m_dragUnderWay = false;
+    const std::optional<Issue *> after = std::exchange(m_detailAfterDrag, std::nullopt);
+    if (!after)
+        return;
+    if (!*after)
+        hideIssueDetail();
+    else if (!(*after)->isDeleted())
+        showSelectedIssue(*after);
 }
 
 std::shared_ptr<IssueDetailPresenterProtocol> MainWindowPresenter::makeIssueDetailPresenter(Issue *issue, Event *event)
@@ -863,7 +886,8 @@ void MainWindowPresenter::createSprintDidCancel()
 // The quick-filter bar and the activity list
 
 void MainWindowPresenter::quickFiltersDidChange(const QList<QuickFilter *> &quickFilters,
-    const QList<Sprint *> &sprints, const QList<User *> &assignees, const std::optional<QString> &filterText)
+    const std::optional<QList<Sprint *>> &sprints, const std::optional<QStringList> &assignees,
+    const std::optional<QString> &filterText)
 {
     if (m_mainView)
         m_mainView->applyQuickFilters(quickFilters, sprints, assignees, filterText);

@@ -129,8 +129,11 @@ public:
     void selectIssue(Issue *issue) override;
     void refreshIssueDetails(const QList<Issue *> &issues) override;
     void refreshListIssueDetails(const QList<Issue *> &issues) override;
-    // KanbanMainWindowPresenterProtocol (the rest as above): the sort menu's choice.
+    // KanbanMainWindowPresenterProtocol (the rest as above): the sort menu's choice, and
+    // a drag of cards, during which the detail pane keeps its place and width.
     std::optional<SortDescriptor> sortDescriptor() const override;
+    void dragDidBegin() override { m_dragUnderWay = true; }
+    void dragDidEnd() override;
 
     // The cache of the detail pane's modules: the one of the issue's key, or of the
     // event's issue key; built (and kept) when there is none yet.
@@ -184,8 +187,8 @@ public:
     void createSprintDidCreate() override;
     void createSprintDidCancel() override;
     // QuickFiltersTitlebarPresenterDelegate
-    void quickFiltersDidChange(const QList<QuickFilter *> &quickFilters, const QList<Sprint *> &sprints,
-        const QList<User *> &assignees, const std::optional<QString> &filterText) override;
+    void quickFiltersDidChange(const QList<QuickFilter *> &quickFilters, const std::optional<QList<Sprint *>> &sprints,
+        const std::optional<QStringList> &assignees, const std::optional<QString> &filterText) override;
     void quickFiltersDidRequestNewQuickFilter() override;
     // EventsPresenterDelegate
     void eventsDidSelectIssue(Event *event) override;
@@ -232,6 +235,9 @@ private:
     QList<QString> m_cacheOrder;
     std::shared_ptr<IssueDetailPresenterProtocol> m_currentIssueDetailPresenter;
     std::unique_ptr<Debouncer<Issue *>> m_debounceSelectIssue;
+    bool m_dragUnderWay = false;
+    // What the detail pane does when the drag ends: shows the issue, or closes (null).
+    std::optional<Issue *> m_detailAfterDrag;
     QList<QMetaObject::Connection> m_observations;
 
     EventTracker m_track;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Modules/QuickFiltersTitlebar/QuickFilterState.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -14,7 +16,8 @@ class QuickFiltersTitlebarPresenterDelegate;
 class Sprint;
 
 // The quick-filter bar under a main window's toolbar, as the window and the issue views
-// reach it: what it has selected, its filter text, and the sprints it offers.
+// reach it: what it has selected, its filter text, and the sprints it offers; and, below,
+// as its view controller reports to it.
 class QuickFiltersTitlebarPresenterProtocol
 {
 public:
@@ -33,4 +36,16 @@ public:
     // The sprints offered in the bar's sprint menu.
     virtual void update(const std::optional<QList<Sprint *>> &) { }
     virtual void createQuickFilter(const QString &, const Query &) { }
+
+    // The view controller's side.
+    virtual QList<QuickFilterSprintItem> sprintItems() const { return {}; }
+    virtual QList<QuickFilterAssigneeItem> assigneeItems() const { return {}; }
+    virtual void viewDidLoad() { }
+    // A button or menu entry was switched, or the search text changed.
+    virtual void filtersDidChange() { }
+    virtual void deleteQuickFilter(const QString &) { }
+    // The bar's add button.
+    virtual void addQuickFilter() { }
+    // The buttons stand in a new order.
+    virtual void reorderQuickFilters() { }
 };

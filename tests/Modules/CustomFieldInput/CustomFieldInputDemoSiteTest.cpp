@@ -25,18 +25,21 @@ class CustomFieldInputDemoSiteTest : public FieldStoreTest
 
 TEST_F(CustomFieldInputDemoSiteTest, everyFieldGetsItsEditorAndItsSuggestions)
 {
-    QFile file(QStringLiteral(ZUVO_FIXTURES_DIR "/../../scripts/demo/search.json"));
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QJsonObject first
-        = QJsonDocument::fromJson(file.readAll()).object().value(u"issues"_s).toArray().first().toObject();
-    const QJsonObject editmeta = first.value(u"editmeta"_s).toObject().value(u"fields"_s).toObject();
-    issue->setKey(first.value(u"key"_s).toString());
-    IssueType *edited = IssueType::create(10000, context());
+    // A story's edit metadata, as the demo site answers it.
+    const std::shared_ptr<JiraAPIClient> demo = demoSiteClient();
+    QJsonObject editmeta;
+    bool answered = false;
+    demo->editMeta(u"ZUV-4"_s, [&](const std::optional<QByteArray> &data, const auto &, const auto &) {
+        editmeta = QJsonDocument::fromJson(data.value_or(QByteArray())).object().value(u"fields"_s).toObject();
+        answered = true;
+    });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answered; }, 5000));
+    issue->setKey(u"ZUV-4"_s);
+    IssueType *edited = IssueType::create(10001, context());
     const auto fields = CustomField::parseMetaJSON(editmeta, edited, project, false, true, context());
     ASSERT_TRUE(fields.ok());
-    ASSERT_EQ(fields.value().size(), 19);
+    ASSERT_EQ(fields.value().size(), 19) << "one field of every kind the editors edit";
 
-    const std::shared_ptr<JiraAPIClient> demo = demoSiteClient();
     QList<std::shared_ptr<CustomFieldInputPresenterProtocol>> editors;
     QSet<int> kinds;
     for (CustomField *field : fields.value()) {

@@ -181,6 +181,67 @@ TEST_F(BoardModuleTest, ArrowsCrossToTheNeighbouringColumnButNotPastTheEnds)
     EXPECT_EQ(rows(2)->selectionIndex(), std::optional<int>(0));
 }
 
+TEST_F(BoardModuleTest, ArrowsScrollTheSelectedCardIntoViewSidewaysAndDownwards)
+{
+    // Short cards in To Do; tall ones (two lines and lines of labels) in In Progress, more
+    // of them than it shows.
+    for (int i = 1; i <= 4; ++i)
+        card(i, QStringLiteral("A-%1").arg(i), todo);
+    for (int i = 11; i <= 20; ++i) {
+        Issue *tall = card(i, QStringLiteral("A-%1").arg(i), progress);
+        tall->setSummary(QStringLiteral("A summary long enough to take the two lines that a card shows at most"));
+        for (const char *name : { "ui", "customer-facing", "performance", "backend-services" })
+            tall->addToLabels(label(QString::fromLatin1(name)));
+    }
+    card(30, QStringLiteral("A-30"), done);
+    // A board narrower than two columns, and shorter than four short cards.
+    open(450);
+    host->resize(450, 480);
+    settle();
+    KanbanViewController *view = boardView();
+    ASSERT_GT(view->maximumScrollOffset(), 0);
+    const auto inView = [&](int column) {
+        const int row = rows(column)->selectionIndex().value_or(-1);
+        KanbanColumnTableView *list = table(column);
+        const QRect card = list->visualRect(rows(column)->index(row, 0));
+        const QRect onBoard(list->viewport()->mapTo(view->rootView(), card.topLeft()), card.size());
+        return row >= 0 && list->viewport()->rect().contains(card) && view->rootView()->rect().contains(onBoard);
+    };
+
+    // The last of the four visible short cards, then right: the tall column shows fewer, so
+    // its last card is taken, far below; the board scrolls sideways and the column down.
+    table(0)->setFocus();
+    const QList<int> visible = columnController(0)->visibleRows();
+    ASSERT_GE(visible.size(), 3);
+    rows(0)->setSelectionIndex(visible.last());
+    QTest::keyClick(table(0), Qt::Key_Right);
+    EXPECT_EQ(rows(1)->selectionIndex(), std::optional<int>(9));
+    EXPECT_TRUE(inView(1)) << "scrolled to " << view->scrollOffset();
+    // Right again, and back left: each column comes into view in turn.
+    QTest::keyClick(table(1), Qt::Key_Right);
+    EXPECT_EQ(rows(2)->selectionIndex(), std::optional<int>(0));
+    EXPECT_TRUE(inView(2));
+    QTest::keyClick(table(2), Qt::Key_Left);
+    QTest::keyClick(table(1), Qt::Key_Left);
+    EXPECT_TRUE(rows(0)->selectionIndex().has_value());
+    EXPECT_TRUE(inView(0));
+    EXPECT_EQ(view->scrollOffset(), 0);
+
+    // The board narrowing under a selected card in view (the detail pane opening beside it)
+    // keeps the card's column in view; a selection scrolled out of view by hand stays there.
+    rows(1)->setSelectionIndex(0);
+    view->scrollColumnToVisible(1);
+    host->resize(350, 480);
+    settle();
+    EXPECT_TRUE(inView(1));
+    rows(2)->setSelectionIndex(0);
+    EXPECT_TRUE(rows(1)->selectionIndexes().isEmpty());
+    view->setScrollOffset(0);
+    host->resize(320, 480);
+    settle();
+    EXPECT_EQ(view->scrollOffset(), 0);
+}
+
 TEST_F(BoardModuleTest, ACardDraggedToAnotherColumnMovesThereWithOneTransitionRequest)
 {
     Issue *a = card(1, QStringLiteral("A-1"), todo);
@@ -374,6 +435,55 @@ TEST_F(BoardModuleTest, HeightsAreMeasuredOncePerIssueAndOnlyForCardsWithChips)
     settle();
     EXPECT_EQ(controller->heightOfRow(1), 95);
     EXPECT_EQ(controller->cachedHeight().value(labelled->id()), 95);
+}
+
+TEST_F(BoardModuleTest, CardsAreMeasuredAsTheyComeIntoViewAndTheFirstCardInViewStaysInPlace)
+{
+    // Two hundred cards, each higher than one without chips, in a column that shows five.
+    for (int i = 1; i <= 200; ++i) {
+        Issue *tall = card(i, QStringLiteral("A-%1").arg(i), todo);
+        tall->setSummary(QStringLiteral("A summary long enough to take the two lines that a card shows at most"));
+        tall->addToLabels(label(QStringLiteral("ui")));
+    }
+    open();
+    KanbanColumnViewController *controller = columnController(0);
+    KanbanColumnTableView *list = table(0);
+    const auto measured = [&](int row) { return controller->cachedHeight().contains(rows(0)->arrangedObjectsIssues().at(row)->id()); };
+    const QList<int> shown = controller->visibleRows();
+    ASSERT_FALSE(shown.isEmpty());
+    for (int row : shown)
+        EXPECT_TRUE(measured(row)) << row;
+    EXPECT_LT(controller->cachedHeight().size(), 40) << "only the cards near the view";
+    EXPECT_FALSE(measured(199));
+    EXPECT_EQ(list->visualRect(rows(0)->index(199, 0)).height(), 95 + 15) << "counted as a card without chips";
+    const int measuredHeight = list->visualRect(rows(0)->index(shown.first(), 0)).height();
+    EXPECT_GT(measuredHeight, 95 + 15);
+
+    // A jump down the column: the card the scroll brings to the top stays where it came,
+    // however the cards around it turn out when they are measured.
+    QScrollBar *scroll = list->verticalScrollBar();
+    const int target = scroll->maximum() / 2;
+    const int contentY = target - scroll->value();
+    const QList<int> landing = list->rowsBetween(contentY, contentY);
+    ASSERT_EQ(landing.size(), 1);
+    const int offset = list->visualRect(rows(0)->index(landing.first(), 0)).top() - contentY;
+    scroll->setValue(target);
+    settle();
+    EXPECT_EQ(list->visualRect(rows(0)->index(landing.first(), 0)).top(), offset);
+    for (int row : controller->visibleRows())
+        EXPECT_TRUE(measured(row)) << row;
+    EXPECT_FALSE(measured(120)) << "the cards between were never near the view";
+
+    // At the bottom, however often the column grows under it, the last card shows whole.
+    for (int i = 0; i < 5 && scroll->value() != scroll->maximum(); ++i) {
+        scroll->setValue(scroll->maximum());
+        settle();
+    }
+    scroll->setValue(scroll->maximum());
+    settle();
+    EXPECT_TRUE(measured(199));
+    EXPECT_LE(list->visualRect(rows(0)->index(199, 0)).bottom(), list->viewport()->rect().bottom());
+    EXPECT_EQ(list->visualRect(rows(0)->index(199, 0)).height(), measuredHeight);
 }
 
 TEST_F(BoardModuleTest, TheContextMenuCountsTheClickedRowsAndTheDeleteIsConfirmed)

@@ -11,6 +11,7 @@
 #include "Modules/MainWindow/MainWindowPresenter.h"
 
 #include <QMimeData>
+#include <QSignalSpy>
 
 namespace {
 
@@ -79,20 +80,20 @@ TEST_F(KanbanBoardWindowTest, TheQuickFilterBarTheFilterTextAndTheSortReachEvery
         const char *name;
         std::optional<QString> text;
         std::optional<QList<Sprint *>> sprints;
-        QList<User *> assignees;
+        QStringList assignees;
         QStringList todo, inProgress;
     };
     const QList<Case> cases {
         { "the filter text", QStringLiteral("a-2"), std::nullopt, {}, { QStringLiteral("A-2") }, {} },
         { "the bar's sprints", std::nullopt, QList<Sprint *> { sprint }, {}, { QStringLiteral("A-3") }, {} },
-        { "the assignees", std::nullopt, std::nullopt, { ann }, { QStringLiteral("A-1") },
+        { "the assignees", std::nullopt, std::nullopt, { ann->displayName() }, { QStringLiteral("A-1") },
             { QStringLiteral("A-4") } },
         { "nothing chosen", std::nullopt, std::nullopt, {}, all, { QStringLiteral("A-4"), QStringLiteral("A-5") } },
     };
     for (const Case &c : cases) {
         titlebar->text = c.text;
         titlebar->sprints = c.sprints;
-        window->quickFiltersDidChange({}, c.sprints.value_or(QList<Sprint *>()), c.assignees, c.text);
+        window->quickFiltersDidChange({}, c.sprints, c.assignees, c.text);
         EXPECT_EQ(keys(0), c.todo) << c.name;
         EXPECT_EQ(keys(1), c.inProgress) << c.name;
     }
@@ -106,6 +107,38 @@ TEST_F(KanbanBoardWindowTest, TheQuickFilterBarTheFilterTextAndTheSortReachEvery
     ASSERT_TRUE(window->sortDescriptor());
     EXPECT_EQ(window->sortDescriptor()->keyPath, byId.sortDescriptor().keyPath);
     EXPECT_EQ(window->quickFilterPresenter(), titlebar);
+}
+
+TEST_F(KanbanBoardWindowTest, TheWindowsSortReadsAColumnAgainOnlyWhenItChangesTheOrder)
+{
+    card(1, QStringLiteral("A-1"), todo);
+    card(2, QStringLiteral("A-2"), todo);
+    card(3, QStringLiteral("A-3"), progress);
+    open();
+    connectWindow();
+    // Every read of a column's rows, its first or a later one.
+    QList<std::shared_ptr<QSignalSpy>> reads;
+    for (int c = 0; c < 3; ++c) {
+        reads.append(std::make_shared<QSignalSpy>(rows(c), &FetchedResultsModel::contentChanged));
+        reads.append(std::make_shared<QSignalSpy>(rows(c), &QAbstractItemModel::modelReset));
+    }
+    const auto readCount = [&] {
+        int count = 0;
+        for (const auto &spy : std::as_const(reads))
+            count += int(spy->size());
+        return count;
+    };
+
+    // The sort a board is shown in, applied by the window once the board is chosen: the
+    // columns read when their views loaded, in that order already.
+    const SortByMenuItem byRank(SortByMenuItem::Case::rank, true);
+    window->sortDidChange(byRank, GroupByMenuItem(GroupByMenuItem::Case::status, true));
+    EXPECT_EQ(readCount(), 0);
+    // Another order reads every column once.
+    const SortByMenuItem byId(SortByMenuItem::Case::identifier, false);
+    window->sortDidChange(byId, GroupByMenuItem(GroupByMenuItem::Case::status, true));
+    EXPECT_EQ(readCount(), 3);
+    EXPECT_EQ(keys(0), (QStringList { QStringLiteral("A-2"), QStringLiteral("A-1") }));
 }
 
 TEST_F(KanbanBoardWindowTest, TheLoaderAColumnShowsOnTheWindowIsHiddenAgain)

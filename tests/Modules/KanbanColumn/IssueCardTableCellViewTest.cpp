@@ -7,9 +7,13 @@
 #include "UI/Appearance.h"
 #include "UI/TextHelpers.h"
 
+#include "ScreenshotGallery.h"
+
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QTest>
 
 #include <cmath>
@@ -162,6 +166,56 @@ TEST_F(IssueCardTableCellViewTest, LooksFollowTheRowAndOnlyNormalOrEmphasizedBac
     EXPECT_TRUE(card.isNormalLook());
     EXPECT_EQ(card.backgroundColor(palette), Appearance::color(Appearance::Color::issueBackground, palette));
     EXPECT_EQ(card.chipItems().at(0).style(), EpicAndLabelStyle::normal);
+}
+
+// The contrast ratio of the web's accessibility guidelines, of a colour painted on an opaque one.
+qreal contrastOn(const QColor &text, const QColor &background)
+{
+    const qreal a = text.alphaF();
+    const QColor seen = QColor::fromRgbF(float(text.redF() * a + background.redF() * (1 - a)),
+        float(text.greenF() * a + background.greenF() * (1 - a)), float(text.blueF() * a + background.blueF() * (1 - a)));
+    const auto luminance = [](const QColor &c) {
+        const auto linear = [](qreal v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
+    };
+    const qreal x = luminance(seen), y = luminance(background);
+    return (std::max(x, y) + 0.05) / (std::min(x, y) + 0.05);
+}
+
+TEST_F(IssueCardTableCellViewTest, TheKeyOfASelectedCardStaysReadableOnTheSelectionColour)
+{
+    IssueCardTableCellView card;
+    card.configure(model(issue(1, QStringLiteral("ABC-1"))), true);
+    QPalette paleSelection = ScreenshotGallery::lightPalette();
+    paleSelection.setColor(QPalette::Highlight, QColor(255, 226, 140));
+    paleSelection.setColor(QPalette::HighlightedText, Qt::black);
+    const QList<std::pair<const char *, QPalette>> palettes {
+        { "light", ScreenshotGallery::lightPalette() },
+        { "dark", ScreenshotGallery::darkPalette() },
+        { "the style's own", QStyleFactory::create(QStringLiteral("Fusion"))->standardPalette() },
+        { "a pale selection with dark text", paleSelection },
+    };
+    for (const auto &[name, palette] : palettes) {
+        card.setBackgroundStyle(IssueCardTableCellView::BackgroundStyle::emphasized);
+        const QColor background = card.backgroundColor(palette);
+        const QColor key = card.keyColor(palette);
+        const QColor summary = card.summaryColor(palette);
+        // The selected text, at most as strong as the summary; 4.5 to 1 wherever the
+        // selected text itself reaches it.
+        EXPECT_EQ(key.rgb(), summary.rgb()) << name;
+        EXPECT_GE(contrastOn(key, background), std::min(4.5, contrastOn(summary, background)) - 0.01) << name;
+        EXPECT_LE(contrastOn(key, background), contrastOn(summary, background) + 0.01) << name;
+
+        // Unselected, the key keeps the secondary text colour.
+        card.setBackgroundStyle(IssueCardTableCellView::BackgroundStyle::normal);
+        EXPECT_EQ(card.keyColor(palette), Appearance::color(Appearance::Color::textSecondary, palette)) << name;
+    }
+    // The secondary text colour the key had on the selection, against the fixed one: the
+    // light palette's key went from below 3 to 1 to above 4.5.
+    const QPalette light = ScreenshotGallery::lightPalette();
+    card.setBackgroundStyle(IssueCardTableCellView::BackgroundStyle::emphasized);
+    EXPECT_LT(contrastOn(Appearance::color(Appearance::Color::textSecondary, light), card.backgroundColor(light)), 3);
+    EXPECT_GE(contrastOn(card.keyColor(light), card.backgroundColor(light)), 4.5);
 }
 
 TEST_F(IssueCardTableCellViewTest, PreferredWidthIsTheTableWidthLessThirtyNeverLessAgain)

@@ -12,28 +12,18 @@
 #include "Operations/BlockOperation.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QTest>
 
 std::shared_ptr<JiraAPIClient> demoSiteClient()
 {
-    const QString folder = QStringLiteral(ZUVO_FIXTURES_DIR "/../../scripts/demo");
-    QFile file(folder + QStringLiteral("/URLSessionMock.json"));
-    if (!file.open(QIODevice::ReadOnly))
-        ADD_FAILURE() << "the demo site's table is missing";
-    const auto mock = URLSessionMock::decode(file.readAll(), folder);
-    if (!mock)
-        ADD_FAILURE() << "the demo site's table does not decode";
+    QString problem;
+    auto demo = DemoSession::fromSeedFolder(QStringLiteral(ZUVO_FIXTURES_DIR "/../../scripts/demo"), &problem);
+    if (!demo)
+        ADD_FAILURE() << "the demo site's seed does not read: " << qPrintable(problem);
     auto accounts = std::make_shared<AccountManager>(std::make_shared<InMemoryKeychainStore>());
-    CurrentAccountValues demo;
-    demo.hostname = QStringLiteral("demo.zuvo.invalid");
-    demo.username = QStringLiteral("demo");
-    demo.password = QStringLiteral("demo");
-    demo.accountType = AccountType::cloud;
-    demo.authenticationType = AuthenticationType::basic;
-    accounts->setCurrentAccountValues(demo);
-    return std::make_shared<JiraAPIClient>(accounts,
-        std::make_shared<DemoSession>(mock ? mock->responses() : URLSessionMock::ResponseTable(), folder));
+    if (demo)
+        accounts->setCurrentAccountValues(demo->account);
+    return std::make_shared<JiraAPIClient>(accounts, demo ? demo->session : nullptr);
 }
 
 void MainViewStoreTest::SetUp()

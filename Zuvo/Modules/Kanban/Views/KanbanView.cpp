@@ -1,7 +1,10 @@
 #include "Modules/Kanban/Views/KanbanView.h"
 
+#include "UI/Appearance.h"
 #include "UI/UnidirectionalScrollView.h"
 
+#include <QEvent>
+#include <QResizeEvent>
 #include <QVBoxLayout>
 
 KanbanView::KanbanView(QWidget *parent)
@@ -18,8 +21,24 @@ KanbanView::KanbanView(QWidget *parent)
     m_scrollView->setHasVerticalScroller(false);
     m_scrollView->setWidgetResizable(true);
     m_scrollView->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    // The columns paint on the board's background.
-    m_scrollView->viewport()->setAutoFillBackground(false);
+    // The board's background, under the columns: the same colour as their cards' own.
+    m_scrollView->viewport()->setAutoFillBackground(true);
+    applyColors();
+}
+
+void KanbanView::applyColors()
+{
+    QWidget *viewport = m_scrollView->viewport();
+    QPalette colors = viewport->palette();
+    colors.setColor(viewport->backgroundRole(), Appearance::color(Appearance::Color::kanbanColumnBackground, palette()));
+    viewport->setPalette(colors);
+}
+
+void KanbanView::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        applyColors();
 }
 
 void KanbanView::setDocumentView(QWidget *document)
@@ -43,5 +62,5 @@ void KanbanView::updateDocumentWidth(int width)
 void KanbanView::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    emit resized();
+    emit resized(event->oldSize().width());
 }

@@ -24,13 +24,16 @@ public:
     int documentWidth() const { return m_documentWidth; }
 
 signals:
-    // The board's width changed.
-    void resized();
+    // The board's width changed; it was that wide before.
+    void resized(int oldWidth);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
+    void applyColors();
+
     UnidirectionalScrollView *m_scrollView;
     QWidget *m_document = nullptr;
     int m_documentWidth = 0;

@@ -2,11 +2,15 @@
 
 #include "Modules/Kanban/KanbanAutoscroller.h"
 #include "Modules/Kanban/Views/KanbanView.h"
+#include "Modules/KanbanColumn/Views/KanbanColumnTableView.h"
+#include "Modules/KanbanColumn/Views/KanbanColumnView.h"
+#include "Modules/KanbanColumn/Views/KanbanColumnViewController.h"
 #include "Support/DataKitStrings.h"
 #include "UI/AlertSheet.h"
 #include "UI/NotRezisableSplitViewController.h"
 #include "UI/UnidirectionalScrollView.h"
 
+#include <QItemSelectionModel>
 #include <QScrollBar>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
@@ -33,7 +37,7 @@ KanbanViewController::KanbanViewController(QWidget *parent)
     m_splitViewController->setOrientation(Qt::Horizontal);
     m_splitViewController->setChildrenCollapsible(true);
     m_view->setDocumentView(m_splitViewController);
-    connect(m_view, &KanbanView::resized, this, &KanbanViewController::windowResize);
+    connect(m_view, &KanbanView::resized, this, &KanbanViewController::boardDidResize);
     windowResize();
 }
 
@@ -123,6 +127,46 @@ void KanbanViewController::setColumn(int index, bool collapsed)
     item.animation = animation;
     animation->start(QAbstractAnimation::DeleteWhenStopped);
     windowResize();
+}
+
+void KanbanViewController::scrollColumnToVisible(int index)
+{
+    QWidget *widget = column(index);
+    if (!widget || widget->isHidden())
+        return;
+    const int left = widget->x();
+    const int right = left + widget->width();
+    const int width = int(visibleWidth());
+    int offset = int(scrollOffset());
+    if (right > offset + width)
+        offset = right - width;
+    if (left < offset)
+        offset = left;
+    setScrollOffset(offset);
+}
+
+int KanbanViewController::selectedColumn() const
+{
+    for (int i = 0; i < m_items.size(); ++i) {
+        const auto *column = qobject_cast<const KanbanColumnViewController *>(m_items.at(i).viewController.data());
+        const QItemSelectionModel *selection = column ? column->rootView()->tableView()->selectionModel() : nullptr;
+        if (selection && selection->hasSelection())
+            return i;
+    }
+    return -1;
+}
+
+void KanbanViewController::boardDidResize(int oldWidth)
+{
+    windowResize();
+    const int index = selectedColumn();
+    QWidget *widget = column(index);
+    if (!widget || widget->isHidden() || oldWidth <= 0 || m_view->width() >= oldWidth)
+        return;
+    const int offset = int(scrollOffset());
+    const bool wasInView = widget->x() < offset + oldWidth && widget->x() + widget->width() > offset;
+    if (wasInView)
+        scrollColumnToVisible(index);
 }
 
 int KanbanViewController::neededWidth() const

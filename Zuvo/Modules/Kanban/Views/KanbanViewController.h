@@ -48,6 +48,9 @@ public:
     void collapseColumn(int index) override { setColumn(index, true); }
     void expandColumn(int index) override { setColumn(index, false); }
     bool isColumnCollapsed(int index) const override;
+    void scrollColumnToVisible(int index) override;
+    // The slot whose column holds the selected cards, or -1.
+    int selectedColumn() const;
     void setColumn(int index, bool collapsed);
     // The width the expanded columns need: 300 each; collapsed columns add nothing.
     int neededWidth() const;
@@ -66,6 +69,10 @@ public:
     void setScrollOffset(qreal offset) override;
 
 private:
+    // A narrower board (the detail pane opened beside it) keeps the column of the selection
+    // in view when it was.
+    void boardDidResize(int oldWidth);
+
     struct Item
     {
         QPointer<QWidget> viewController;

@@ -6,11 +6,15 @@
 #include "UI/Appearance.h"
 #include "UI/TextHelpers.h"
 
+#include <QCache>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmap>
+#include <QPixmapCache>
 #include <QTextLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -36,7 +40,22 @@ QFont keyFont()
 
 // The text on at most two lines of the width, the second cut at its end when the text goes
 // on; an empty text takes one empty line.
+QStringList wrappedSummaryLines(const QString &text, qreal width);
+
+// The same, worked out once per text and width: every paint of a card lays it out anew,
+// and the shaping of the text is most of what a layout costs.
 QStringList summaryLines(const QString &text, qreal width)
+{
+    static QCache<QString, QStringList> cache(4000);
+    const QString key = QString::number(width) + QLatin1Char('\n') + text;
+    if (const QStringList *lines = cache.object(key))
+        return *lines;
+    const QStringList lines = wrappedSummaryLines(text, width);
+    cache.insert(key, new QStringList(lines));
+    return lines;
+}
+
+QStringList wrappedSummaryLines(const QString &text, qreal width)
 {
     if (text.isEmpty())
         return { QString() };
@@ -61,6 +80,31 @@ QStringList summaryLines(const QString &text, qreal width)
     }
     textLayout.endLayout();
     return lines;
+}
+
+// The colour seen where a colour with alpha is painted on an opaque one.
+QColor composed(const QColor &top, const QColor &below)
+{
+    const qreal a = top.alphaF();
+    return QColor::fromRgbF(float(top.redF() * a + below.redF() * (1 - a)),
+        float(top.greenF() * a + below.greenF() * (1 - a)), float(top.blueF() * a + below.blueF() * (1 - a)));
+}
+
+// The relative luminance of an opaque colour and the contrast ratio of two, as the web's
+// accessibility guidelines define them (1 to 21).
+qreal luminance(const QColor &color)
+{
+    const auto linear = [](qreal channel) {
+        return channel <= 0.04045 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(color.redF()) + 0.7152 * linear(color.greenF()) + 0.0722 * linear(color.blueF());
+}
+
+qreal contrastRatio(const QColor &a, const QColor &b)
+{
+    const qreal first = luminance(a);
+    const qreal second = luminance(b);
+    return (std::max(first, second) + 0.05) / (std::min(first, second) + 0.05);
 }
 
 void drawFlag(QPainter *painter, const QRectF &frame)
@@ -216,6 +260,23 @@ QColor IssueCardTableCellView::summaryColor(const QPalette &palette) const
                         : palette.color(QPalette::Active, QPalette::HighlightedText);
 }
 
+QColor IssueCardTableCellView::keyColor(const QPalette &palette) const
+{
+    if (m_normalLook)
+        return Appearance::color(Appearance::Color::textSecondary, palette);
+    // The secondary text colour would be dark on the selection colour: the selected text,
+    // as faint as its contrast allows.
+    const QColor background = backgroundColor(palette);
+    QColor key = summaryColor(palette);
+    for (int percent = 70; percent < 100; percent += 5) {
+        key.setAlphaF(float(percent / 100.0));
+        if (contrastRatio(composed(key, background), background) >= minimumKeyContrast)
+            return key;
+    }
+    key.setAlphaF(1);
+    return key;
+}
+
 const IssueCardTableCellView::Layout &IssueCardTableCellView::layout()
 {
     if (m_layoutValid)
@@ -277,22 +338,86 @@ void IssueCardTableCellView::drawImage(QPainter *painter, const QRectF &frame, c
     // An image that cannot come leaves its place empty.
     if (image.isNull() && !(m_images && m_images->isLoading(*url)))
         return;
-    painter->save();
-    painter->setRenderHint(QPainter::Antialiasing);
-    painter->setRenderHint(QPainter::SmoothPixmapTransform);
-    QPainterPath clip;
-    if (round)
-        clip.addEllipse(frame);
-    else
-        clip.addRoundedRect(frame, 3, 3);
-    if (image.isNull()) {
-        // Where the image will show once it has come.
-        painter->fillPath(clip, Appearance::color(Appearance::Color::textTertiary, palette));
-    } else {
-        painter->setClipPath(clip);
-        painter->drawImage(frame, image);
+    // Where the image will show once it has come, or the image, scaled into its round or
+    // rounded shape once per image and size: painted for every card, that is most of what a
+    // card costs to draw.
+    const QColor placeholder = Appearance::color(Appearance::Color::textTertiary, palette);
+    const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1;
+    const QString key = QStringLiteral("IssueCardImage:%1:%2:%3x%4:%5:%6")
+                            .arg(image.isNull() ? QString::number(placeholder.rgba(), 16) : QString::number(image.cacheKey()))
+                            .arg(round)
+                            .arg(frame.width())
+                            .arg(frame.height())
+                            .arg(ratio)
+                            .arg(image.isNull());
+    QPixmap shaped;
+    if (!QPixmapCache::find(key, &shaped)) {
+        shaped = QPixmap((frame.size() * ratio).toSize());
+        shaped.setDevicePixelRatio(ratio);
+        shaped.fill(Qt::transparent);
+        QPainter shaping(&shaped);
+        shaping.setRenderHint(QPainter::Antialiasing);
+        shaping.setRenderHint(QPainter::SmoothPixmapTransform);
+        const QRectF area(QPointF(0, 0), frame.size());
+        QPainterPath shape;
+        if (round)
+            shape.addEllipse(area);
+        else
+            shape.addRoundedRect(area, 3, 3);
+        if (image.isNull()) {
+            shaping.fillPath(shape, placeholder);
+        } else {
+            shaping.setClipPath(shape);
+            shaping.drawImage(area, image);
+        }
+        shaping.end();
+        QPixmapCache::insert(key, shaped);
     }
-    painter->restore();
+    painter->drawPixmap(frame.topLeft(), shaped);
+}
+
+QPixmap IssueCardTableCellView::cardBackground(const QSizeF &size, const QPalette &palette, qreal ratio) const
+{
+    // The soft shadow reaches 3 beyond the card on its left, 5 below it.
+    constexpr qreal reach = 5;
+    const QColor fill = backgroundColor(palette);
+    // On a dark window the shadow does not show; a thin border keeps the card apart.
+    const std::optional<QColor> edge = m_normalLook && Appearance::isDark(palette)
+        ? std::optional<QColor>(Appearance::color(Appearance::Color::border, palette))
+        : std::nullopt;
+    const QString key = QStringLiteral("IssueCardBackground:%1x%2:%3:%4:%5")
+                            .arg(size.width())
+                            .arg(size.height())
+                            .arg(fill.rgba(), 0, 16)
+                            .arg(edge ? edge->rgba() : 0, 0, 16)
+                            .arg(ratio);
+    QPixmap background;
+    if (QPixmapCache::find(key, &background))
+        return background;
+    background = QPixmap(((size + QSizeF(2 * reach, 2 * reach)) * ratio).toSize());
+    background.setDevicePixelRatio(ratio);
+    background.fill(Qt::transparent);
+    QPainter painter(&background);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.translate(reach, reach);
+    const QRectF card(QPointF(0, 0), size);
+    for (int i = 1; i <= 3; ++i) {
+        QPainterPath shadow;
+        shadow.addRoundedRect(
+            card.translated(-1, 2).adjusted(-i + 1, -i + 2, i - 1, i), cornerRadius + i, cornerRadius + i);
+        painter.fillPath(shadow, QColor(0, 0, 0, 9 - 2 * i));
+    }
+    QPainterPath body;
+    body.addRoundedRect(card, cornerRadius, cornerRadius);
+    painter.fillPath(body, fill);
+    if (edge) {
+        QPainterPath outline;
+        outline.addRoundedRect(card.adjusted(0.5, 0.5, -0.5, -0.5), cornerRadius, cornerRadius);
+        painter.strokePath(outline, QPen(*edge, 1));
+    }
+    painter.end();
+    QPixmapCache::insert(key, background);
+    return background;
 }
 
 void IssueCardTableCellView::paint(QPainter *painter, const QPointF &origin, const QPalette &palette)
@@ -303,22 +428,9 @@ void IssueCardTableCellView::paint(QPainter *painter, const QPointF &origin, con
     painter->setRenderHint(QPainter::Antialiasing);
 
     // A soft shadow below the card, then the card.
-    const QRectF card(QPointF(0, 0), parts.size);
-    for (int i = 1; i <= 3; ++i) {
-        QPainterPath shadow;
-        shadow.addRoundedRect(
-            card.translated(-1, 2).adjusted(-i + 1, -i + 2, i - 1, i), cornerRadius + i, cornerRadius + i);
-        painter->fillPath(shadow, QColor(0, 0, 0, 9 - 2 * i));
-    }
-    QPainterPath body;
-    body.addRoundedRect(card, cornerRadius, cornerRadius);
-    painter->fillPath(body, backgroundColor(palette));
-    // On a dark window the shadow does not show; a thin border keeps the card apart.
-    if (m_normalLook && Appearance::isDark(palette)) {
-        QPainterPath edge;
-        edge.addRoundedRect(card.adjusted(0.5, 0.5, -0.5, -0.5), cornerRadius, cornerRadius);
-        painter->strokePath(edge, QPen(Appearance::color(Appearance::Color::border, palette), 1));
-    }
+    const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1;
+    const QPixmap background = cardBackground(parts.size, palette, ratio);
+    painter->drawPixmap(QPointF(-5, -5), background);
 
     painter->setFont(summaryFont());
     painter->setPen(summaryColor(palette));
@@ -337,7 +449,7 @@ void IssueCardTableCellView::paint(QPainter *painter, const QPointF &origin, con
     if (parts.priority)
         drawImage(painter, *parts.priority, m_priorityURL, palette, false);
     painter->setFont(keyFont());
-    painter->setPen(Appearance::color(Appearance::Color::textSecondary, palette));
+    painter->setPen(keyColor(palette));
     painter->drawText(parts.key, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, m_keyText);
     if (parts.avatar)
         drawImage(painter, *parts.avatar, m_avatarURL, palette, true);

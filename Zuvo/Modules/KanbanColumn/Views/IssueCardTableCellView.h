@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QList>
 #include <QPalette>
+#include <QPixmap>
 #include <QPointer>
 #include <QRectF>
 #include <QString>
@@ -92,6 +93,10 @@ public:
     // The card's colours in a palette, for the current look.
     QColor backgroundColor(const QPalette &palette) const;
     QColor summaryColor(const QPalette &palette) const;
+    // The key is fainter than the summary; on the selection colour it keeps a contrast of at
+    // least minimumKeyContrast where the palette's selected text reaches it.
+    QColor keyColor(const QPalette &palette) const;
+    static constexpr qreal minimumKeyContrast = 4.5;
 
     // Laid out when needed for the current width and content.
     const Layout &layout();
@@ -113,6 +118,9 @@ public:
 
 private:
     void reloadChips();
+    // The card's shadow and fill for its size and look, drawn once and kept: the card is
+    // painted 5 in from the picture's top left corner.
+    QPixmap cardBackground(const QSizeF &size, const QPalette &palette, qreal ratio) const;
     void drawImage(QPainter *painter, const QRectF &frame, const std::optional<QUrl> &url,
         const QPalette &palette, bool round) const;
 

@@ -31,6 +31,16 @@ void KanbanColumnCardDelegate::noteHeightsChanged(const QList<QModelIndex> &inde
         emit sizeHintChanged(index);
 }
 
+bool KanbanColumnCardDelegate::isMeasured(int row) const
+{
+    return !m_controller || m_controller->isMeasured(row);
+}
+
+bool KanbanColumnCardDelegate::measureRows(const QList<int> &rows)
+{
+    return m_controller && m_controller->measureRows(rows);
+}
+
 void KanbanColumnCardDelegate::paint(
     QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {

@@ -30,6 +30,9 @@ public:
 
     // Tells the table that the rows' heights changed.
     void noteHeightsChanged(const QList<QModelIndex> &indexes);
+    // The column's measuring of its cards, for the table (see KanbanColumnViewController).
+    bool isMeasured(int row) const;
+    bool measureRows(const QList<int> &rows);
 
 private:
     QPointer<KanbanColumnViewController> m_controller;

@@ -9,11 +9,27 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 
 #include <algorithm>
 
 using DropOperation = KanbanColumnTableViewDragDelegate::DropOperation;
+
+namespace {
+
+KanbanColumnTableView::DragRunner &dragRunner()
+{
+    static KanbanColumnTableView::DragRunner runner;
+    return runner;
+}
+
+} // namespace
+
+void KanbanColumnTableView::setDragRunner(DragRunner runner)
+{
+    dragRunner() = std::move(runner);
+}
 
 KanbanColumnTableView::KanbanColumnTableView(QWidget *parent)
     : TableViewEditing(parent)
@@ -31,10 +47,95 @@ KanbanColumnTableView::KanbanColumnTableView(QWidget *parent)
     setFrameShape(QFrame::NoFrame);
     setUniformItemSizes(false);
     setMouseTracking(false);
-    // The cards paint on the board's own background.
+    // The cards paint on the board's background, which the viewport fills with itself (the
+    // column view gives it the colour): an opaque viewport scrolls by moving what it shows
+    // and painting only the strip that comes into view.
     setAutoFillBackground(false);
-    viewport()->setAutoFillBackground(false);
+    viewport()->setAutoFillBackground(true);
 }
+
+// MARK: - Measuring as the cards come into view
+
+QList<int> KanbanColumnTableView::rowsBetween(int top, int bottom) const
+{
+    QList<int> rows;
+    const int count = model() ? model()->rowCount(rootIndex()) : 0;
+    // The rows stand one below the other: the first that reaches down to the band, by halves.
+    int low = 0, high = count;
+    while (low < high) {
+        const int middle = (low + high) / 2;
+        if (visualRect(model()->index(middle, 0, rootIndex())).bottom() < top)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    for (int row = low; row < count; ++row) {
+        if (visualRect(model()->index(row, 0, rootIndex())).top() > bottom)
+            break;
+        rows.append(row);
+    }
+    return rows;
+}
+
+void KanbanColumnTableView::measureRowsInView()
+{
+    auto *cards = qobject_cast<KanbanColumnCardDelegate *>(itemDelegate());
+    if (m_measuring || !cards || !model() || !isVisible())
+        return;
+    const QScopedValueRollback<bool> guard(m_measuring, true);
+    // Cards found shorter than counted can pull more rows into view: a few rounds at most.
+    for (int round = 0; round < 3; ++round) {
+        const int height = viewport()->height();
+        const QList<int> inView = rowsBetween(0, height);
+        const auto isMeasured = [cards](int row) { return cards->isMeasured(row); };
+        if (std::all_of(inView.cbegin(), inView.cend(), isMeasured))
+            return;
+        // What stays in place: the first card in view whose height is known already (cards
+        // measured now may stand above it), else the first in view.
+        const auto known = std::find_if(inView.cbegin(), inView.cend(), isMeasured);
+        const QModelIndex anchor = model()->index(known != inView.cend() ? *known : inView.first(), 0, rootIndex());
+        if (!cards->measureRows(rowsBetween(-height, 3 * height)))
+            return;
+        const int anchorTop = visualRect(anchor).top();
+        TableViewEditing::doItemsLayout();
+        if (const int moved = visualRect(anchor).top() - anchorTop; moved != 0)
+            verticalScrollBar()->setValue(verticalScrollBar()->value() + moved);
+    }
+}
+
+void KanbanColumnTableView::doItemsLayout()
+{
+    TableViewEditing::doItemsLayout();
+    measureRowsInView();
+}
+
+void KanbanColumnTableView::scrollTo(const QModelIndex &index, ScrollHint hint)
+{
+    TableViewEditing::scrollTo(index, hint);
+    // Measuring the cards it brought into view may have moved the row again.
+    if (index.isValid())
+        TableViewEditing::scrollTo(index, hint);
+}
+
+void KanbanColumnTableView::scrollContentsBy(int dx, int dy)
+{
+    TableViewEditing::scrollContentsBy(dx, dy);
+    measureRowsInView();
+}
+
+void KanbanColumnTableView::resizeEvent(QResizeEvent *event)
+{
+    TableViewEditing::resizeEvent(event);
+    measureRowsInView();
+}
+
+void KanbanColumnTableView::showEvent(QShowEvent *event)
+{
+    TableViewEditing::showEvent(event);
+    measureRowsInView();
+}
+
+// MARK: - Drops
 
 QPair<int, DropOperation> KanbanColumnTableView::dropRow(const QPoint &viewportPosition) const
 {
@@ -129,7 +230,13 @@ void KanbanColumnTableView::startDrag(Qt::DropActions)
         drag->setHotSpot(viewport()->mapFromGlobal(QCursor::pos()) - frame.topLeft());
     }
     emit dragStarted();
-    drag->exec(Qt::MoveAction, Qt::MoveAction);
+    if (const DragRunner &runner = dragRunner()) {
+        runner(drag);
+        // As the platform's drag does once it is over.
+        drag->deleteLater();
+    } else {
+        drag->exec(Qt::MoveAction, Qt::MoveAction);
+    }
     if (dragDelegate)
         dragDelegate->draggingSessionEnded();
 }

@@ -4,11 +4,17 @@
 #include "UI/TableViewEditing.h"
 #include "UI/WeakDelegate.h"
 
+#include <functional>
 #include <optional>
+
+class QDrag;
 
 // A board column's table of cards: the shared editable list, with drags of cards out of
 // it and drops onto it handed to its drag delegate. A drop lands above a row (between two
 // cards, or after the last one); the line where it would land is drawn while it hovers.
+// The cards are measured as they come near the visible part (by its card delegate), and
+// the rows are laid out again, the first row in view staying in place, when one of them is
+// not as high as it was counted.
 class KanbanColumnTableView final : public TableViewEditing
 {
     Q_OBJECT
@@ -33,11 +39,26 @@ public:
     bool dragMoveTo(const QMimeData *data, const QObject *source, const QPoint &viewportPosition);
     bool dropAt(const QMimeData *data, const QObject *source, const QPoint &viewportPosition);
 
+    // Carries a drag of cards out: QDrag::exec unless another runner is set. The offscreen
+    // platform ends every drag at once, so tests set one that moves the drag and drops it
+    // as a person would; an empty runner restores the default.
+    using DragRunner = std::function<Qt::DropAction(QDrag *)>;
+    static void setDragRunner(DragRunner runner);
+
 signals:
     // A drag of cards out of the table has begun.
     void dragStarted();
 
+public:
+    void doItemsLayout() override;
+    void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
+    // The rows whose rectangles reach into the band of the viewport's coordinates.
+    QList<int> rowsBetween(int top, int bottom) const;
+
 protected:
+    void scrollContentsBy(int dx, int dy) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
@@ -50,7 +71,11 @@ protected:
 
 private:
     void setDropIndicatorRow(int row);
+    // Measures the cards from a viewport above the visible part to two below it, once one
+    // in view is not measured, and lays the rows out again when that changed a height.
+    void measureRowsInView();
 
     int m_dropIndicatorRow = -1;
+    bool m_measuring = false;
     std::optional<QPoint> m_dragStart;
 };

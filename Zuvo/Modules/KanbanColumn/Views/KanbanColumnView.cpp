@@ -71,6 +71,10 @@ void KanbanColumnView::applyColors()
     count.setColor(QPalette::WindowText, Appearance::color(Color::textSecondary, palette()));
     m_numberOfIssuesTextField->setPalette(count);
     m_addIssueButton->setIcon(Icons::add(palette()));
+    QPalette table = m_tableView->viewport()->palette();
+    table.setColor(m_tableView->viewport()->backgroundRole(),
+        Appearance::color(Color::kanbanColumnBackground, palette()));
+    m_tableView->viewport()->setPalette(table);
 }
 
 void KanbanColumnView::layOut()

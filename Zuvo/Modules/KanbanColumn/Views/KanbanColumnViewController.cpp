@@ -123,6 +123,10 @@ void KanbanColumnViewController::loadViewIfNeeded()
     table->keyboardDelegate = this;
     table->dragDelegate = this;
     table->viewport()->installEventFilter(this);
+    connect(table, &KanbanColumnTableView::dragStarted, this, [this] {
+        if (const auto board = this->board())
+            board->dragDidBegin();
+    });
     connect(m_view->addIssueButton(), &QToolButton::clicked, this, &KanbanColumnViewController::addIssue);
 
     Column *column = presenter ? presenter->column() : nullptr;
@@ -187,47 +191,63 @@ qreal KanbanColumnViewController::heightOfRow(int row)
     // place at the fallback height.
     if (presenter->isIssueBeingCreated(row))
         return newIssueRowFallbackHeight;
-    const std::shared_ptr<IssueCardTableCellViewModel> viewModel = presenter->cellViewModel(row);
-    if (!viewModel)
-        return IssueCardTableCellView::minimumHeight;
-    if (!viewModel->hasEpicChip() && !viewModel->hasLabelChip() && !viewModel->hasDueDateChip())
-        return IssueCardTableCellView::minimumHeight;
-    Issue *issue = viewModel->issue();
+    // A card not measured yet counts as one without chips: the table asks for every row's
+    // height whenever it lays its rows out, and only the cards near its visible part are
+    // worth the measuring.
+    const Issue *issue = presenter->issue(row);
     if (issue) {
         const auto cached = m_cachedHeight.constFind(issue->id());
         if (cached != m_cachedHeight.constEnd())
             return *cached;
     }
-    IssueCardTableCellView &cell = sizingCell();
-    cell.prepareForReuse();
-    cell.configure(viewModel, true);
-    cell.mainContentPreferredMaxLayoutWidth
-        = m_view->tableView()->width() - IssueCardTableCellView::widthInset;
-    cell.invalidateIntrinsicContentSize();
-    const qreal height = cell.fittingSize().height();
-    if (issue)
-        m_cachedHeight.insert(issue->id(), height);
-    return height;
+    return IssueCardTableCellView::minimumHeight;
+}
+
+bool KanbanColumnViewController::isMeasured(int row) const
+{
+    const auto presenter = m_presenter.lock();
+    const Issue *issue = presenter ? presenter->issue(row) : nullptr;
+    return !issue || issue->isBeingCreated() || m_plainCards.contains(issue->id())
+        || (m_cachedHeight.contains(issue->id()) && !m_staleHeights.contains(issue->id()));
+}
+
+bool KanbanColumnViewController::measureRows(const QList<int> &rows)
+{
+    const auto presenter = m_presenter.lock();
+    if (!presenter)
+        return false;
+    bool changed = false;
+    for (int row : rows) {
+        if (isMeasured(row))
+            continue;
+        const qint64 id = presenter->issue(row)->id();
+        const qreal counted = m_cachedHeight.value(id, IssueCardTableCellView::minimumHeight);
+        m_staleHeights.remove(id);
+        const std::shared_ptr<IssueCardTableCellViewModel> viewModel = presenter->cellViewModel(row);
+        if (!viewModel || (!viewModel->hasEpicChip() && !viewModel->hasLabelChip() && !viewModel->hasDueDateChip())) {
+            m_cachedHeight.remove(id);
+            m_plainCards.insert(id);
+            changed = changed || counted != IssueCardTableCellView::minimumHeight;
+            continue;
+        }
+        IssueCardTableCellView &cell = sizingCell();
+        cell.prepareForReuse();
+        cell.configure(viewModel, true);
+        cell.mainContentPreferredMaxLayoutWidth
+            = m_view->tableView()->width() - IssueCardTableCellView::widthInset;
+        cell.invalidateIntrinsicContentSize();
+        const qreal height = cell.fittingSize().height();
+        m_cachedHeight.insert(id, height);
+        changed = changed || height != counted;
+    }
+    return changed;
 }
 
 QList<int> KanbanColumnViewController::visibleRows() const
 {
-    QList<int> rows;
     const KanbanColumnTableView *table = m_view->tableView();
-    const QAbstractItemModel *model = table->model();
-    if (!model)
-        return rows;
     const QRect visible = table->viewport()->rect();
-    const int count = model->rowCount();
-    for (int row = 0; row < count; ++row) {
-        const QRect rect = table->visualRect(model->index(row, 0));
-        if (rect.bottom() < visible.top())
-            continue;
-        if (rect.top() > visible.bottom())
-            break;
-        rows.append(row);
-    }
-    return rows;
+    return table->rowsBetween(visible.top(), visible.bottom());
 }
 
 void KanbanColumnViewController::focusTable()
@@ -238,8 +258,13 @@ void KanbanColumnViewController::focusTable()
 
 void KanbanColumnViewController::noteHeightsChanged(const QList<int> &rows, const QList<qint64> &issueIds)
 {
-    for (qint64 id : issueIds)
-        m_cachedHeight.remove(id);
+    // Each keeps its height until its card is measured again, so that the rows around it
+    // stay in place meanwhile.
+    for (qint64 id : issueIds) {
+        m_plainCards.remove(id);
+        if (m_cachedHeight.contains(id))
+            m_staleHeights.insert(id);
+    }
     const QAbstractItemModel *model = m_view->tableView()->model();
     if (!model)
         return;
@@ -260,6 +285,8 @@ void KanbanColumnViewController::reloadData()
 void KanbanColumnViewController::reloadClearingHeights()
 {
     m_cachedHeight.clear();
+    m_plainCards.clear();
+    m_staleHeights.clear();
     reloadData();
 }
 
@@ -540,4 +567,6 @@ void KanbanColumnViewController::draggingSessionEnded()
 {
     if (const auto presenter = m_presenter.lock())
         presenter->dragEnded();
+    if (const auto board = this->board())
+        board->dragDidEnd();
 }

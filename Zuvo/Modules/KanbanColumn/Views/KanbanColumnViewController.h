@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QMessageBox>
 #include <QPointer>
+#include <QSet>
 #include <QWidget>
 
 #include <memory>
@@ -24,8 +25,9 @@ class QMenu;
 
 // The view part of one board column: its column view, whose table shows the rows of the
 // presenter's array controller and shares its selection, with a card painted per row.
-// It measures the cards once per issue (cards without chips are 95 high unmeasured) and
-// keeps the heights by issue id until the issue changes or a card setting does; it turns
+// It measures a card once per issue, when the card first comes near the table's visible
+// part (until then it counts as 95 high, the height of a card without chips), and keeps the
+// heights by issue id until the issue changes or a card setting does; it turns
 // clicks, double clicks, keys, the context menu ("move to backlog", "Delete Issues") and
 // drags into calls on the presenter and, through it, on the board; it asks before issues
 // are deleted and keeps the count label in step with the rows.
@@ -65,8 +67,13 @@ public:
     // One card, never shown, that measures every column's cards.
     static IssueCardTableCellView &sizingCell();
 
-    // Rows.
+    // Rows: the height the table lays a row out at, measured or counted.
     qreal heightOfRow(int row);
+    // Whether the row's card was measured (or needs no measuring).
+    bool isMeasured(int row) const;
+    // Measures the cards of those rows not measured yet; true when one of them is not as
+    // high as it was counted.
+    bool measureRows(const QList<int> &rows);
     bool isIssueBeingCreated(int row) const;
     std::shared_ptr<IssueCardTableCellViewModel> cellViewModel(int row) const;
     // The selected rows, or the clicked row alone when it is not among them.
@@ -132,6 +139,10 @@ private:
     QPointer<QMenu> m_contextMenu;
     QPointer<QMessageBox> m_deleteConfirmation;
     QHash<qint64, qreal> m_cachedHeight;
+    // The issues whose cards were found to have no chips, which are 95 high unmeasured.
+    QSet<qint64> m_plainCards;
+    // Changed issues whose heights stand until their cards are measured again.
+    QSet<qint64> m_staleHeights;
     int m_clickedRow = -1;
     bool m_loaded = false;
     bool m_canShowNewIssueRow = false;

@@ -1,10 +1,16 @@
 #include "Modules/MainView/Views/MainViewPlaceholderChild.h"
 
+#include "Accounts/Accounts.h"
+#include "Conversion/Query.h"
+#include "Model/Account.h"
 #include "Model/Board.h"
 #include "Model/Column.h"
 #include "Model/Issue.h"
 #include "Model/IssueList.h"
 #include "Model/Project.h"
+#include "Model/User.h"
+#include "Persistence/FetchRequest.h"
+#include "Persistence/ManagedObjectContext.h"
 #include "Support/DataKitStrings.h"
 
 #include <QHeaderView>
@@ -154,6 +160,18 @@ void MainViewPlaceholderChild::rebuild()
         break;
     case Content::issueList:
         m_title->setText(m_issueList ? m_issueList->name() : QString());
+        // The stored issues that match the list's query, "Me" being the signed-in user.
+        if (ManagedObjectContext *context = m_issueList ? m_issueList->managedObjectContext() : nullptr) {
+            Account *account = Accounts::findFirst(*context);
+            const auto predicate = queryPredicate(m_issueList->query(), account ? account->user() : nullptr);
+            if (predicate && predicate.value()) {
+                FetchRequest request(Issue::entityName());
+                request.setPredicate(*predicate.value());
+                const auto issues = context->fetch<Issue>(request);
+                for (Issue *issue : byKey(issues ? QSet<Issue *>(issues.value().cbegin(), issues.value().cend()) : QSet<Issue *>()))
+                    m_model->appendRow(row(issue->key() + QStringLiteral("  ") + issue->summary()));
+            }
+        }
         break;
     case Content::search:
         m_title->setText(m_searchText);

@@ -22,8 +22,9 @@
 #include "Modules/MainWindow/Views/IssueDetailContainerViewController.h"
 #include "Modules/MainWindow/Views/MainWindowController.h"
 #include "Modules/MainWindow/Views/MainWindowSidebar.h"
-#include "Modules/MainWindow/Views/StandIns/QuickFiltersStandIn.h"
-#include "Modules/QuickFiltersTitlebar/QuickFiltersTitlebarPresenterProtocol.h"
+#include "Modules/CreateQuery/Views/CreateQueryWireframe.h"
+#include "Modules/QuickFiltersTitlebar/QuickFiltersTitlebarPresenter.h"
+#include "Modules/QuickFiltersTitlebar/Views/QuickFiltersTitlebarWireframe.h"
 #include "Modules/SignInWindow/SignInWindowProtocols.h"
 #include "Modules/SignInWindow/Views/SignInWindowController.h"
 #include "Modules/SignInWindow/Views/SignInWindowWireframe.h"
@@ -106,7 +107,16 @@ MainWindowWireframe::Factories MainWindowWireframe::defaultFactories()
     factories.sidebar = [](std::shared_ptr<JiraAPIClientProtocol> client) {
         return std::make_shared<MainWindowSidebar>(SidebarWireframe::createModule(std::move(client)));
     };
-    factories.quickFilters = [] { return std::make_shared<QuickFiltersStandIn>(); };
+    factories.quickFilters = []() -> std::shared_ptr<QuickFiltersTitlebarPresenterProtocol> {
+        return QuickFiltersTitlebarWireframe::createModule();
+    };
+    factories.queryBuilder = [](bool quickFilter, CreateQueryPresenterDelegate *delegate) {
+        std::shared_ptr<CreateQueryPresenter> presenter = CreateQueryWireframe::createModule(
+            quickFilter ? CreateQueryPresenter::Mode::quickFilter : CreateQueryPresenter::Mode::issueList);
+        presenter->setDelegate(delegate);
+        return std::optional<ContainerWindowPresenter::Child>(
+            ContainerWindowPresenter::Child { presenter, presenter->viewControllerObject(), true });
+    };
     factories.mainView = [](std::shared_ptr<JiraAPIClientProtocol> client) {
         std::shared_ptr<MainViewPresenter> presenter = MainViewWireframe::createModule(std::move(client));
         QObject *viewController = dynamic_cast<QObject *>(presenter->viewController());

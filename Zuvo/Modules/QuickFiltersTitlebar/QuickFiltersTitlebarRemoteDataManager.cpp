@@ -1,0 +1,8 @@
+#include "Modules/QuickFiltersTitlebar/QuickFiltersTitlebarRemoteDataManager.h"
+
+#include <cstdio>
+
+QuickFiltersTitlebarRemoteDataManager::~QuickFiltersTitlebarRemoteDataManager()
+{
+    std::printf("Deinit QuickFiltersTitlebarRemoteDataManager\n");
+}

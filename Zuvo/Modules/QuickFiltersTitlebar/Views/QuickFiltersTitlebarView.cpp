@@ -1,0 +1,164 @@
+#include "Modules/QuickFiltersTitlebar/Views/QuickFiltersTitlebarView.h"
+
+#include "Modules/QuickFiltersTitlebar/Views/QuickFilterMenuButton.h"
+#include "Support/DataKitStrings.h"
+#include "UI/Appearance.h"
+#include "UI/DraggingStackView.h"
+#include "UI/InvisibleScroller.h"
+
+#include <QAction>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QScrollArea>
+
+#include <cstdio>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The funnel at the start of the search field.
+QIcon filterIcon(const QPalette &palette)
+{
+    constexpr int side = 32;
+    QPixmap pixmap(side, side);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.scale(side / 16.0, side / 16.0);
+    QPainterPath funnel;
+    funnel.moveTo(2.5, 3.5);
+    funnel.lineTo(13.5, 3.5);
+    funnel.lineTo(9.2, 8.6);
+    funnel.lineTo(9.2, 13);
+    funnel.lineTo(6.8, 11.8);
+    funnel.lineTo(6.8, 8.6);
+    funnel.closeSubpath();
+    QPen pen(Appearance::color(Appearance::Color::textSecondary, palette), 1.3);
+    pen.setJoinStyle(Qt::RoundJoin);
+    painter.setPen(pen);
+    painter.drawPath(funnel);
+    painter.end();
+    pixmap.setDevicePixelRatio(2);
+    return QIcon(pixmap);
+}
+
+} // namespace
+
+QuickFiltersTitlebarView::QuickFiltersTitlebarView(QWidget *parent)
+    : QWidget(parent)
+    , m_quickFiltersTitleTextField(new QLabel(this))
+    , m_sprintFilterButton(new QuickFilterMenuButton(u"QuickFilterMenuButton"_s, this))
+    , m_assigneeFilterButton(new QuickFilterMenuButton(u"QuickFilterMenuButton"_s, this))
+    , m_draggingStackView(new DraggingStackView(Qt::Horizontal))
+    , m_scrollView(new QScrollArea(this))
+    , m_addQuickFilterButton(new QPushButton(this))
+    , m_searchField(new QLineEdit(this))
+{
+    using DataKitStrings::localized;
+    setObjectName(u"QuickFiltersTitlebarView"_s);
+
+    m_quickFiltersTitleTextField->setObjectName(u"QuickFiltersTitlebarView.quickFiltersTitleTextField"_s);
+    m_quickFiltersTitleTextField->setFont(Appearance::font(Appearance::FontFace::semibold, 11));
+    //% "QUICK FILTERS"
+    m_quickFiltersTitleTextField->setText(
+        localized(QT_TRID_NOOP("QuickFiltersTitlebarView_quick_filters_title"), "QUICK FILTERS"));
+
+    m_sprintFilterButton->setObjectName(u"QuickFiltersTitleBarView.sprintsFilterButton"_s);
+    //% "Sprints"
+    m_sprintFilterButton->setTitle(localized(QT_TRID_NOOP("QuickFiltersTitlebarView_sprints"), "Sprints"));
+    m_sprintFilterButton->setEnabled(false);
+
+    m_assigneeFilterButton->setObjectName(u"QuickFiltersTitleBarView.assigneeFilterButton"_s);
+    //% "Assignee"
+    m_assigneeFilterButton->setTitle(localized(QT_TRID_NOOP("QuickFiltersTitlebarView_assignee"), "Assignee"));
+
+    m_draggingStackView->isDraggingEnabled = true;
+    m_draggingStackView->setObjectName(u"QuickFiltersTitlebarView.draggingStackView"_s);
+    m_scrollView->setObjectName(u"QuickFiltersTitlebarView.scrollView"_s);
+    m_scrollView->setFrameShape(QFrame::NoFrame);
+    m_scrollView->setWidget(m_draggingStackView);
+    m_scrollView->setWidgetResizable(false);
+    m_scrollView->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_scrollView->setHorizontalScrollBar(new InvisibleScroller(Qt::Horizontal));
+    m_scrollView->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_scrollView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scrollView->viewport()->setAutoFillBackground(false);
+    m_scrollView->setAutoFillBackground(false);
+    m_draggingStackView->setAutoFillBackground(false);
+
+    m_addQuickFilterButton->setObjectName(u"QuickFiltersTitleBarView.addQuickFilterButton"_s);
+    //% "New Quick Filter"
+    m_addQuickFilterButton->setText(
+        localized(QT_TRID_NOOP("QuickFiltersTitlebarView_create_quickfilter"), "New Quick Filter"));
+    m_addQuickFilterButton->setFont(Appearance::systemFont(11));
+    m_addQuickFilterButton->setFocusPolicy(Qt::NoFocus);
+    m_addQuickFilterButton->setFixedHeight(19);
+
+    m_searchField->setObjectName(u"QuickFiltersTitleBarView.filterSearchField"_s);
+    //% "Filter"
+    const QString placeholder = localized(QT_TRID_NOOP("SidebarView_searchField_placeholder"), "Filter");
+    m_searchField->setPlaceholderText(placeholder);
+    m_searchField->setAccessibleName(placeholder);
+    m_searchField->setClearButtonEnabled(true);
+    m_searchField->setFont(Appearance::systemFont(12));
+    m_searchField->setFixedSize(150, 21);
+
+    applyPalette();
+}
+
+QuickFiltersTitlebarView::~QuickFiltersTitlebarView()
+{
+    std::printf("Deinit QuickFiltersTitlebarView\n");
+}
+
+void QuickFiltersTitlebarView::setupConstraints(QObject *)
+{
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(6, 0, 5, 0);
+    layout->setSpacing(5);
+    layout->addWidget(m_quickFiltersTitleTextField, 0, Qt::AlignVCenter);
+    layout->addWidget(m_sprintFilterButton, 0, Qt::AlignVCenter);
+    layout->addWidget(m_assigneeFilterButton, 0, Qt::AlignVCenter);
+    layout->addWidget(m_scrollView, 1);
+    layout->addSpacing(1);
+    layout->addWidget(m_addQuickFilterButton, 0, Qt::AlignVCenter);
+    layout->addWidget(m_searchField, 0, Qt::AlignVCenter);
+    setFixedHeight(barHeight);
+    m_scrollView->setFixedHeight(barHeight);
+    m_draggingStackView->setFixedHeight(barHeight);
+}
+
+void QuickFiltersTitlebarView::fitRow()
+{
+    m_draggingStackView->adjustSize();
+    m_draggingStackView->setFixedHeight(barHeight);
+}
+
+void QuickFiltersTitlebarView::applyPalette()
+{
+    QPalette title = m_quickFiltersTitleTextField->palette();
+    title.setColor(QPalette::WindowText, Appearance::color(Appearance::Color::textTertiary, palette()));
+    m_quickFiltersTitleTextField->setPalette(title);
+    const QList<QAction *> actions = m_searchField->actions();
+    for (QAction *action : actions) {
+        if (action->objectName() == u"QuickFiltersTitlebarView.filterIcon"_s) {
+            m_searchField->removeAction(action);
+            delete action;
+        }
+    }
+    QAction *icon = m_searchField->addAction(filterIcon(palette()), QLineEdit::LeadingPosition);
+    icon->setObjectName(u"QuickFiltersTitlebarView.filterIcon"_s);
+}
+
+void QuickFiltersTitlebarView::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        applyPalette();
+}

@@ -1781,5 +1781,13 @@ Zuvo quits and leaves the store&apos;s files as they are.</source>
         <source>Set Estimates</source>
         <translation type="unfinished"></translation>
     </message>
+    <message id="IssueListView_accessibleName">
+        <source>Issues of the list</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="IssueListView_no_issue_found">
+        <source>No issue matches this list.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 </TS>

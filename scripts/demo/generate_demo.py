@@ -144,10 +144,21 @@ ISSUES = [
     ("ZUV-28", "task", "Export a board as CSV", "todo", "low", None, "dana", None, [], None, None, "", {}),
     # The support project, on the Kanban board.
     ("SUP-1", "bug", "Customer cannot sign in after password change", "progress", "highest", "tomas", "dana", None,
-     ["login", "customer"], None, None, "The old session cookie is sent after the password changed.",
+     ["login", "customer"], None, None,
+     "The old session cookie is sent after the password changed, and every request is refused with *401*.\n\n"
+     "It happens with _cookie_ accounts on cloud sites only: sign in, change the password on the site, "
+     "then refresh a board. Server sites keep their session and are not affected.\n\n"
+     "The fix clears the cookie jar on a refused session and opens the sign-in sheet.",
      {"comments": [("tomas", "Clearing cookies on a refused session fixes it; shipping in the next build."),
-                   ("dana", "Thanks, I told the customer.")],
-      "worklog": [("tomas", "2h", 7200, "Investigation")], "links": [("Relates", "ZUV-17")]}),
+                   ("dana", "Thanks, I told the customer."),
+                   ("mira", "Server sites keep their session cookie and are *not* affected."),
+                   ("priya", "Could we tell the user to sign in again, instead of failing quietly?"),
+                   ("jonas", "Yes: the sign-in sheet now opens on a refused session."),
+                   ("dana", "The customer confirms it works after the update.")],
+      "worklog": [("tomas", "2h", 7200, "Investigation"), ("jonas", "1h", 3600, "The sign-in sheet on a refused session"),
+                  ("mira", "30m", 1800, "Checked the server sites")],
+      "attachments": [("login-refused.png", (120, 84, 200))],
+      "links": [("Relates", "ZUV-17"), ("Blocks", "SUP-9")]}),
     ("SUP-2", "task", "Update the help page on quick filters", "todo", "low", "priya", "dana", None, ["docs"], None, None, "", {}),
     ("SUP-3", "bug", "Board does not refresh after a transition", "review", "high", "jonas", "mira", None, ["board"], None,
      None, "The card moves but its status text stays the old one until the next sync.",

@@ -143,7 +143,7 @@ TEST(DemoSessionTest, TheDemoSiteAnswersTheProgramFromItsSeed)
     }
     EXPECT_GE(comments, 10);
     EXPECT_GE(worklogs, 8);
-    EXPECT_EQ(attachments, 4);
+    EXPECT_EQ(attachments, 5);
     EXPECT_GE(links, 6);
     EXPECT_EQ(subtasks, 4);
 

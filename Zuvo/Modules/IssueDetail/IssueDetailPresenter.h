@@ -72,10 +72,11 @@ public:
     const std::shared_ptr<IssueDetailTypeCommentTableCellViewModel> &typeCommentViewModel() const { return m_typeComment; }
     const std::shared_ptr<IssueDetailAttachmentsTableCellViewModel> &attachmentsViewModel() const { return m_attachments; }
     IssueDetailTimeTrackingTableCellViewModel timeTrackingViewModel() const { return m_timeTracking; }
-    const std::shared_ptr<IssueDetailDetailsTableCellViewModel> &detailsViewModel() const { return m_details; }
+    // The field editors are made when the row first asks for them.
+    const std::shared_ptr<IssueDetailDetailsTableCellViewModel> &detailsViewModel();
     void reloadCells(const QList<IssueDetailCellType> &types);
     void updateViewModels(const QList<IssueDetailCellType> &types, bool resetAllPrototypes);
-    const QList<std::shared_ptr<IssueDetailFieldEditor>> &customFieldInputPresenters() const { return m_editors; }
+    const QList<std::shared_ptr<IssueDetailFieldEditor>> &customFieldInputPresenters();
     QList<std::shared_ptr<IssueDetailFieldEditor>> makeRequiredFieldInputPresenters(Issue *issue);
     QList<std::shared_ptr<IssueDetailFieldEditor>> makeAllFieldInputPresenters(Issue *issue);
     // The fields the all-fields list edits, in order (required ones first).
@@ -124,7 +125,7 @@ public:
     bool isOutdated() const { return m_isOutdated; }
 
     // Request results helpers
-    ZuvoDataKitError errorWithFieldNames(const ZuvoDataKitError &error) const;
+    ZuvoDataKitError errorWithFieldNames(const ZuvoDataKitError &error);
     void refetchIssue(IssueDetailCompletion completion);
 
     // IssueDetailPresenterProtocol
@@ -195,6 +196,7 @@ public:
     void setEstimateDidFail(const ZuvoDataKitError &error) override { showError(error); }
 
 private:
+    QList<std::shared_ptr<IssueDetailFieldEditor>> makeFieldInputPresenters(Issue *issue, const QList<CustomField *> &fields);
     void showError(const ZuvoDataKitError &error);
     void showLoader(bool reset);
     void hideLoader();
@@ -252,6 +254,7 @@ private:
     std::shared_ptr<IssueDetailAttachmentsTableCellViewModel> m_attachments;
     IssueDetailTimeTrackingTableCellViewModel m_timeTracking;
     std::shared_ptr<IssueDetailDetailsTableCellViewModel> m_details;
+    bool m_detailsAreStale = false;
 
     // Connections to the store and the notifications live as long as this object.
     QObject m_observer;

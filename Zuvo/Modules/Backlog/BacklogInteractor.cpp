@@ -12,7 +12,6 @@
 #include "Model/Project.h"
 #include "Model/Sprint.h"
 #include "Model/Status.h"
-#include "Model/User.h"
 #include "Modules/KanbanColumn/KanbanColumnInteractor.h"
 #include "NetworkKit/JiraAPIClientProtocol.h"
 #include "Operations/IssueCreationRegistry.h"
@@ -67,27 +66,6 @@ std::optional<QString> fieldKey(const std::optional<QList<CustomField *>> &field
 }
 
 } // namespace
-
-QList<ListItem> makeUserListItems(bool isCloud, const QList<User *> &users)
-{
-    QList<User *> sorted = users;
-    std::stable_sort(sorted.begin(), sorted.end(),
-        [](const User *a, const User *b) { return QString::compare(a->displayName(), b->displayName()) < 0; });
-    QList<ListItem> items;
-    for (qsizetype i = 0; i < sorted.size(); ++i) {
-        const User *user = sorted.at(i);
-        if (user->accountId() == u"-1" && user->userKey() == u"-1")
-            continue;
-        // A cloud site knows its users by account id only; their user keys are empty.
-        const QString identifier = isCloud ? (user->accountId().isEmpty() ? user->userKey() : user->accountId())
-                                           : user->name();
-        items.append(ListItem(identifier.isNull() ? QString(u""_qs) : identifier, i,
-            user->displayName().isNull() ? QString(u""_qs) : user->displayName(),
-            user->avatarUrl().isEmpty() ? std::nullopt : std::optional<QString>(user->avatarUrl()),
-            ListCellIconSize::regular));
-    }
-    return items;
-}
 
 ManagedObjectContext *BacklogInteractor::mainManagedObjectContext() const
 {

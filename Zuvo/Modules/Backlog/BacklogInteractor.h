@@ -2,15 +2,8 @@
 
 #include "Accounts/AccountType.h"
 #include "Modules/Backlog/BacklogProtocols.h"
-#include "Modules/List/ListItem.h"
 
 #include <memory>
-
-// The users as rows of the pick list, by display name (code-point order): the object of a
-// row is what an issue's user field sends, the account id on a cloud site (the user key
-// when there is none) and the user name on a server site. The placeholder user whose
-// account id and user key are both "-1" is left out; the order keeps its place.
-QList<ListItem> makeUserListItems(bool isCloud, const QList<User *> &users);
 
 // The business logic of a backlog: the sprints offered as targets, the moves to a sprint,
 // out of a sprint and onto the board, ranks, deletions and the issue of the inline row

@@ -521,14 +521,43 @@ std::optional<QVariantList> queryPredicateArguments(const QString &format, Manag
     return arguments;
 }
 
+namespace {
+
+// Without a current user nobody is "me": a condition that compares with the user is never
+// true, and its negation always. The other conditions apply as they are.
+QString withoutCurrentUser(const QString &format)
+{
+    Tokens tokens = QueryTokenizer::tokenize(format);
+    for (qsizetype i = tokens.size() - 1; i >= 0; --i) {
+        if (!tokens.at(i).is(Kind::word, u"%@"_s))
+            continue;
+        const qsizetype op = previousSignificant(tokens, i);
+        qsizetype lhs = op < 0 ? -1 : previousSignificant(tokens, op);
+        if (lhs < 0)
+            continue;
+        const qsizetype any = previousSignificant(tokens, lhs);
+        if (any >= 0 && tokens.at(any).kind == Kind::word && tokens.at(any).text.toUpper() == u"ANY"_s)
+            lhs = any;
+        const bool negated = tokens.at(op).text == u"!="_s || tokens.at(op).text == u"<>"_s;
+        tokens.remove(lhs + 1, i - lhs);
+        tokens[lhs] = {Kind::raw, negated ? u"TRUEPREDICATE"_s : u"FALSEPREDICATE"_s};
+        i = lhs;
+    }
+    return QueryTokenizer::join(tokens, predicateQuote);
+}
+
+} // namespace
+
 Result<std::optional<Predicate>, QueryConversionError> queryPredicate(const QString &query, ManagedObject *currentUser,
                                                                      const QueryClock &clock)
 {
     if (query.isNull())
         return std::optional<Predicate>();
-    const auto format = Query(query).localPredicateFormat(clock);
+    auto format = Query(query).localPredicateFormat(clock);
     if (!format)
         return format.error();
+    if (!currentUser)
+        format = withoutCurrentUser(format.value());
     const auto predicate = Predicate::parse(format.value(),
                                             queryPredicateArguments(format.value(), currentUser).value_or(QVariantList()));
     if (!predicate) {

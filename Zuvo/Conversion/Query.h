@@ -51,6 +51,7 @@ std::optional<QVariantList> queryPredicateArguments(const QString &format, Manag
 
 // The store predicate of a stored query with the current user filled in: none when there
 // is no query (a null text); an error when the query does not convert or does not parse,
-// so that callers can show everything unfiltered or nothing, as suits them.
+// so that callers can show everything unfiltered or nothing, as suits them. Without a
+// current user a condition on the user is false ("!=" true), and the others still apply.
 Result<std::optional<Predicate>, QueryConversionError> queryPredicate(const QString &query, ManagedObject *currentUser,
                                                                      const QueryClock &clock = QueryClock::system());

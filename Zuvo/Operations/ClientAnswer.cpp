@@ -20,6 +20,16 @@ JiraAPIClientProtocol::Completion ClientAnswer::block(std::function<void(ClientA
     };
 }
 
+std::optional<ZuvoDataKitError> ClientAnswer::bodilessWriteFailure() const
+{
+    if (error)
+        return error;
+    // The client reports every status outside 2xx as an error, so a status here is a success.
+    if (data || statusCode != 0)
+        return std::nullopt;
+    return ZuvoDataKitError::empty();
+}
+
 std::optional<ZuvoDataKitError> ClientAnswer::writeError() const
 {
     if (error)

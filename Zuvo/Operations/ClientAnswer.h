@@ -20,6 +20,10 @@ struct ClientAnswer
     // "errorMessages" or "errors" in the body. An empty body is success.
     std::optional<ZuvoDataKitError> writeError() const;
 
+    // The failure of a write whose answer's body is not read: the error, or "empty" when
+    // nothing came back at all. A body, or a 2xx without one ("204 No Content"), is success.
+    std::optional<ZuvoDataKitError> bodilessWriteFailure() const;
+
     bool isSuccessStatus() const { return statusCode == 0 || (statusCode >= 200 && statusCode < 300); }
 
     // The client's completion block that delivers one ClientAnswer to handler.

@@ -3,12 +3,12 @@
 #include "Support/DataKitStrings.h"
 #include "UI/Appearance.h"
 #include "UI/ImageLoader.h"
+#include "UI/ImageTools.h"
 
 #include <QEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -17,28 +17,20 @@ namespace {
 
 QPixmap roundPixmap(const QImage &image, const QPalette &palette)
 {
-    constexpr int ratio = 2;
-    const int side = AssigneeButton::imageSize * ratio;
-    QPixmap pixmap(side, side);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
+    if (!image.isNull())
+        return ImageTools::roundAvatar(image, AssigneeButton::imageSize);
+    // Nobody assigned: a grey figure.
+    constexpr int side = AssigneeButton::imageSize * 2;
+    QImage figure(side, side, QImage::Format_ARGB32_Premultiplied);
+    figure.fill(Appearance::color(Appearance::Color::border, palette));
+    QPainter painter(&figure);
     painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath circle;
-    circle.addEllipse(QRectF(0, 0, side, side));
-    painter.setClipPath(circle);
-    if (image.isNull()) {
-        // Nobody assigned: a grey figure.
-        painter.fillRect(pixmap.rect(), Appearance::color(Appearance::Color::border, palette));
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(Appearance::color(Appearance::Color::appWhite, palette));
-        painter.drawEllipse(QPointF(side / 2.0, side * 0.39), side * 0.16, side * 0.16);
-        painter.drawEllipse(QPointF(side / 2.0, side * 0.95), side * 0.32, side * 0.3);
-    } else {
-        painter.drawImage(QRectF(0, 0, side, side), image);
-    }
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Appearance::color(Appearance::Color::appWhite, palette));
+    painter.drawEllipse(QPointF(side / 2.0, side * 0.39), side * 0.16, side * 0.16);
+    painter.drawEllipse(QPointF(side / 2.0, side * 0.95), side * 0.32, side * 0.3);
     painter.end();
-    pixmap.setDevicePixelRatio(ratio);
-    return pixmap;
+    return ImageTools::roundAvatar(figure, AssigneeButton::imageSize);
 }
 
 } // namespace

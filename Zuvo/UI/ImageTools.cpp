@@ -1,6 +1,7 @@
 #include "UI/ImageTools.h"
 
 #include <QPainter>
+#include <QPainterPath>
 
 #include <algorithm>
 #include <cmath>
@@ -31,6 +32,22 @@ std::optional<QImage> resizedToFill(const QImage &image, const QSize &target)
     if (size.isEmpty())
         return std::nullopt;
     return image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+QPixmap roundAvatar(const QImage &image, int side)
+{
+    constexpr int ratio = 2;
+    QPixmap pixmap(side * ratio, side * ratio);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath circle;
+    circle.addEllipse(QRectF(pixmap.rect()));
+    painter.setClipPath(circle);
+    painter.drawImage(QRectF(pixmap.rect()), image);
+    painter.end();
+    pixmap.setDevicePixelRatio(ratio);
+    return pixmap;
 }
 
 } // namespace ImageTools

@@ -2,11 +2,12 @@
 
 #include <QColor>
 #include <QImage>
+#include <QPixmap>
 #include <QSize>
 
 #include <optional>
 
-// The two image operations of icons and thumbnails.
+// The image operations of icons, thumbnails and avatars.
 namespace ImageTools {
 
 // A copy in which every pixel keeps its alpha and takes the colour: transparent pixels stay
@@ -19,5 +20,8 @@ QSize fillSize(const QSize &image, const QSize &target);
 
 // The image scaled to fillSize; none for an empty image or target.
 std::optional<QImage> resizedToFill(const QImage &image, const QSize &target);
+
+// The image drawn in a circle of `side` points, at twice the pixels (an avatar).
+QPixmap roundAvatar(const QImage &image, int side);
 
 } // namespace ImageTools

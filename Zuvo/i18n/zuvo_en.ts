@@ -1605,5 +1605,189 @@ Zuvo quits and leaves the store&apos;s files as they are.</source>
         <source>New Quick Filter</source>
         <translation type="unfinished"></translation>
     </message>
+    <message id="CreateQueryView_predicateEditorTitleTextField">
+        <source>Show the issues that match these conditions:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="CreateQueryView_help">
+        <source>Help on the query builder</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="CreateQueryView_addCompound_title">
+        <source>Add Group</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="CreateQueryView_cancel_title">
+        <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="CreateQueryView_newList_title">
+        <source>New List</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="CreateQueryView_listNameTitleTextField">
+        <source>List name:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="CreateQueryView_save_title_list">
+        <source>Create List</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="CreateQueryView_newQuickFilter_title">
+        <source>New Quick Filter</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="CreateQueryView_quickFilterNameTitleTextField">
+        <source>Quick filter name:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="CreateQueryView_save_title_quickfilter">
+        <source>Create Quick Filter</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="QueryPredicateEditor_operator_equalTo">
+        <source>is</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="QueryPredicateEditor_operator_notEqualTo">
+        <source>is not</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="QueryPredicateEditor_operator_greaterThan">
+        <source>is greater than</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="QueryPredicateEditor_operator_greaterThanOrEqualTo">
+        <source>is greater than or equal to</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="QueryPredicateEditor_operator_lessThan">
+        <source>is less than</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="QueryPredicateEditor_operator_lessThanOrEqualTo">
+        <source>is less than or equal to</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="QueryPredicateEditor_operator_contains">
+        <source>contains</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="QueryPredicateEditor_compound_all">
+        <source>All</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="QueryPredicateEditor_compound_any">
+        <source>Any</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="QueryPredicateEditor_compound_none">
+        <source>None</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="QueryPredicateEditor_compound_title">
+        <source>of the following are true</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="QueryPredicateEditor_field">
+        <source>Field</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="QueryPredicateEditor_operator">
+        <source>Operator</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="QueryPredicateEditor_value">
+        <source>Value</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="QueryPredicateEditor_remove_row">
+        <source>Remove this row</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="QueryPredicateEditor_add_row">
+        <source>Add a row</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="QueryPredicateEditor_value_empty">
+        <source>Empty</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="QueryPredicateEditor_value_yes">
+        <source>Yes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="QueryPredicateEditor_value_no">
+        <source>No</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="AddWorklogView_title">
+        <source>Log work</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="AddWorklogView_time_spent">
+        <source>Time spent</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="AddWorklogView_start_time">
+        <source>Started</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="AddWorklogView_time_spent_placeholder">
+        <source>For example 1h 30m</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="AddWorklogView_description">
+        <source>Description</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="AddWorklogView_add_worklog">
+        <source>Log Work</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="PullRequestView_viewOnline">
+        <source>View Online</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="PullRequestsView_title">
+        <source>Pull requests</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="PullRequestsView_empty">
+        <source>No pull request is linked to this issue.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="TimeTrackingSetEstimateView_title">
+        <source>Estimates</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="TimeTrackingSetEstimateView_title_original_estimate">
+        <source>Original estimate</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="TimeTrackingSetEstimateView_original_estimate">
+        <source>For example 1w 2d</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="TimeTrackingSetEstimateView_title_remaining_estimate">
+        <source>Remaining estimate</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="TimeTrackingSetEstimateView_remaining_estimate">
+        <source>For example 3d 4h</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="TimeTrackingSetEstimateView_set_estimate">
+        <source>Set Estimates</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="IssueListView_accessibleName">
+        <source>Issues of the list</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="IssueListView_no_issue_found">
+        <source>No issue matches this list.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 </TS>

@@ -13,20 +13,19 @@ namespace IssueDetailPage {
 
 namespace {
 
-// A table lays out in the text view as the blocks should look: the avatar at the left,
-// author, date and text at the right.
-const QString commentTemplate = u"<table class=\"comment-container\" width=\"100%\" cellspacing=\"0\" cellpadding=\"0\">"
-                                u"<tr><td class=\"comment-container-left\" width=\"40\" valign=\"top\">"
-                                u"<img src=\"COMMENT_AUTHOR_IMAGE\" width=\"30\" height=\"30\" alt=\"\"></td>"
-                                u"<td class=\"comment-container-right\" valign=\"top\">"
-                                u"<div class=\"comment-author\"><b>COMMENT_AUTHOR</b> "
-                                u"<span class=\"comment-date\">COMMENT_DATE</span></div>"
+// The avatar floats at the left of the author's line; the text is indented past it. The
+// text view lays blocks out much faster than tables, which counts with hundreds of comments.
+const QString commentTemplate = u"<div class=\"comment-container\">"
+                                u"<p class=\"comment-author\"><img class=\"comment-avatar\" src=\"COMMENT_AUTHOR_IMAGE\" "
+                                u"width=\"30\" height=\"30\" align=\"left\" alt=\"\">"
+                                u"<b>COMMENT_AUTHOR</b> <span class=\"comment-date\">COMMENT_DATE</span></p>"
                                 u"<div class=\"comment-text\">COMMENT_CONTENT</div>"
-                                u"</td></tr></table>"_s;
+                                u"</div>"_s;
 
 const QString pageTemplate = u"<html><head><style>"
                              u".comment-container { margin-bottom: 18px; }"
-                             u".comment-author { margin-bottom: 4px; }"
+                             u".comment-author { margin-bottom: 2px; }"
+                             u".comment-text { margin-left: 40px; }"
                              u".comment-date { color: gray; font-size: small; }"
                              u"</style></head><body>REPLACE_ME_CONTENT</body></html>"_s;
 

@@ -240,8 +240,7 @@ void IssueDetailPresenter::updateViewModels(const QList<IssueDetailCellType> &ty
             m_timeTracking = IssueDetailTimeTrackingTableCellViewModel(m_issue, m_timeTracking.isHistoryVisible);
             break;
         case IssueDetailCellType::details:
-            m_editors = makeRequiredFieldInputPresenters(m_issue);
-            m_details = std::make_shared<IssueDetailDetailsTableCellViewModel>(m_editors, false);
+            m_detailsAreStale = true;
             break;
         case IssueDetailCellType::toolbar:
         case IssueDetailCellType::subtasks:
@@ -252,6 +251,27 @@ void IssueDetailPresenter::updateViewModels(const QList<IssueDetailCellType> &ty
     }
     if (m_viewController)
         m_viewController->resetPrototypeCells(types, resetAllPrototypes);
+}
+
+const std::shared_ptr<IssueDetailDetailsTableCellViewModel> &IssueDetailPresenter::detailsViewModel()
+{
+    if (m_detailsAreStale) {
+        m_detailsAreStale = false;
+        if (m_allCustomFieldsAreVisible) {
+            m_editors = makeAllFieldInputPresenters(m_issue);
+            m_details = std::make_shared<IssueDetailDetailsTableCellViewModel>(m_editors, true);
+        } else {
+            m_editors = makeRequiredFieldInputPresenters(m_issue);
+            m_details = std::make_shared<IssueDetailDetailsTableCellViewModel>(m_editors, false);
+        }
+    }
+    return m_details;
+}
+
+const QList<std::shared_ptr<IssueDetailFieldEditor>> &IssueDetailPresenter::customFieldInputPresenters()
+{
+    detailsViewModel();
+    return m_editors;
 }
 
 QList<CustomField *> IssueDetailPresenter::editableFields(const Issue *issue)
@@ -289,36 +309,30 @@ QList<std::shared_ptr<IssueDetailFieldEditor>> IssueDetailPresenter::makeRequire
                 fields.append(meta);
         std::stable_sort(fields.begin(), fields.end(), byName);
     }
-    QList<std::shared_ptr<IssueDetailFieldEditor>> editors;
-    if (!m_fieldEditors)
-        return editors;
-    const std::weak_ptr<IssueDetailFieldEditorDelegate> delegate = shared_from_this();
-    for (CustomField *meta : std::as_const(fields))
-        if (auto editor = m_fieldEditors->makeEditor(meta, issue, delegate))
-            editors.append(editor);
-    //% "Created"
-    if (auto created = m_fieldEditors->makePlainEditor(localized(QT_TRID_NOOP("IssueDetailsTableCellView_created"), "Created"),
-            issue ? dateText(issue->createdAt()) : QString()))
-        editors.append(created);
-    //% "Updated"
-    if (auto modified = m_fieldEditors->makePlainEditor(localized(QT_TRID_NOOP("IssueDetailsTableCellView_modified"), "Updated"),
-            issue ? dateText(issue->updatedAt()) : QString()))
-        editors.append(modified);
-    return editors;
+    return makeFieldInputPresenters(issue, fields);
 }
 
 QList<std::shared_ptr<IssueDetailFieldEditor>> IssueDetailPresenter::makeAllFieldInputPresenters(Issue *issue)
+{
+    return makeFieldInputPresenters(issue, editableFields(issue));
+}
+
+QList<std::shared_ptr<IssueDetailFieldEditor>> IssueDetailPresenter::makeFieldInputPresenters(
+    Issue *issue, const QList<CustomField *> &fields)
 {
     QList<std::shared_ptr<IssueDetailFieldEditor>> editors;
     if (!m_fieldEditors)
         return editors;
     const std::weak_ptr<IssueDetailFieldEditorDelegate> delegate = shared_from_this();
-    for (CustomField *meta : editableFields(issue))
+    for (CustomField *meta : fields)
         if (auto editor = m_fieldEditors->makeEditor(meta, issue, delegate))
             editors.append(editor);
+    // The two read-only rows always follow.
+    //% "Created"
     if (auto created = m_fieldEditors->makePlainEditor(localized(QT_TRID_NOOP("IssueDetailsTableCellView_created"), "Created"),
             issue ? dateText(issue->createdAt()) : QString()))
         editors.append(created);
+    //% "Updated"
     if (auto modified = m_fieldEditors->makePlainEditor(localized(QT_TRID_NOOP("IssueDetailsTableCellView_modified"), "Updated"),
             issue ? dateText(issue->updatedAt()) : QString()))
         editors.append(modified);
@@ -350,8 +364,7 @@ void IssueDetailPresenter::setIssue(Issue *issue)
         m_viewController->setOutdatedBannerHidden(true);
         m_viewController->reloadAllRows();
     }
-    askForPullRequests(issue->id());
-    // The stored issue is shown at once; the site's copy follows.
+    // The stored issue is shown at once; the site's copy (and its pull requests) follows.
     refresh(issue->lastSync() == 0);
 }
 
@@ -547,7 +560,7 @@ void IssueDetailPresenter::saveFields()
 void IssueDetailPresenter::saveFieldEdits()
 {
     // What is still typed in an editor becomes pending before the fields go.
-    for (const auto &editor : std::as_const(m_editors))
+    for (const auto &editor : customFieldInputPresenters())
         if (editor)
             editor->commitCurrentValue();
     m_fieldEditorIsEditing = false;
@@ -784,6 +797,7 @@ void IssueDetailPresenter::showAllFields()
     Analytics::track(AnalyticsEvent::expandIssueDetails);
     m_editors = makeAllFieldInputPresenters(m_issue);
     m_details = std::make_shared<IssueDetailDetailsTableCellViewModel>(m_editors, true);
+    m_detailsAreStale = false;
     m_fieldEditorIsEditing = false;
     reloadCells({ IssueDetailCellType::details });
     if (m_viewController)
@@ -992,10 +1006,6 @@ void IssueDetailPresenter::issueDidChange(const QSet<QString> &keys)
     m_viewController->saveScrollPosition();
     const QList<IssueDetailCellType> types = cellTypes(keys);
     updateViewModels(types, false);
-    if (m_allCustomFieldsAreVisible && types.contains(IssueDetailCellType::details)) {
-        m_editors = makeAllFieldInputPresenters(m_issue);
-        m_details = std::make_shared<IssueDetailDetailsTableCellViewModel>(m_editors, true);
-    }
     // Rows that come or go (links made, a parent set) rebuild the list.
     if (cellTypes() != before)
         m_viewController->reloadAllRows();
@@ -1105,8 +1115,9 @@ void IssueDetailPresenter::updateIssueDidSucceed(qint64 issueId, const IssueDeta
     });
 }
 
-ZuvoDataKitError IssueDetailPresenter::errorWithFieldNames(const ZuvoDataKitError &error) const
+ZuvoDataKitError IssueDetailPresenter::errorWithFieldNames(const ZuvoDataKitError &error)
 {
+    detailsViewModel();
     if (!error.isCustom() || !error.dictionary())
         return error;
     QString title = error.title();
@@ -1362,23 +1373,30 @@ void IssueDetailPresenter::searchTextDidChange(const QString &text, const IssueF
 
 // Dialogs
 
-void IssueDetailPresenter::dialogDidSucceed()
+void IssueDetailPresenter::addWorklogDidSucceed(const QString &issueKey)
 {
+    refetchTimeTracking(issueKey);
+}
+
+void IssueDetailPresenter::setEstimateDidSucceed(qint64 issueId)
+{
+    if (const Issue *changed = storedIssue(issueId))
+        refetchTimeTracking(changed->key());
+}
+
+void IssueDetailPresenter::refetchTimeTracking(const QString &issueKey)
+{
+    // The dialog wrote to the issue it was opened for, which may no longer be the one shown.
     const std::weak_ptr<IssueDetailPresenter> weakSelf = weak_from_this();
-    if (!m_issue || m_issue->key().isEmpty() || !m_interactor)
+    if (issueKey.isEmpty() || !m_interactor)
         return;
-    m_interactor->fetchIssue(m_issue->key(), [weakSelf] {
+    m_interactor->fetchIssue(issueKey, [weakSelf, issueKey] {
         const auto self = weakSelf.lock();
-        if (!self)
+        if (!self || !self->m_issue || self->m_issue->key() != issueKey)
             return;
         self->updateViewModels({ IssueDetailCellType::timeTracking }, false);
         self->reloadCells({ IssueDetailCellType::timeTracking });
         if (self->m_viewController)
             self->m_viewController->updateHeightOfRows({ IssueDetailCellType::timeTracking });
     });
-}
-
-void IssueDetailPresenter::dialogDidFail(const ZuvoDataKitError &error)
-{
-    showError(error);
 }

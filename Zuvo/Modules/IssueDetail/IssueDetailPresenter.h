@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Modules/AddWorklog/AddWorklogProtocols.h"
 #include "Modules/IssueDetail/IssueDetailAttachmentsTableCellViewModel.h"
 #include "Modules/IssueDetail/IssueDetailCommentsTableCellViewModel.h"
 #include "Modules/IssueDetail/IssueDetailDescriptionTableCellViewModel.h"
@@ -12,6 +13,7 @@
 #include "Modules/IssueDetail/IssueDetailTimeTrackingTableCellViewModel.h"
 #include "Modules/IssueDetail/IssueDetailToolbarTableCellViewModel.h"
 #include "Modules/IssueDetail/IssueDetailTypeCommentTableCellViewModel.h"
+#include "Modules/TimeTrackingSetEstimate/TimeTrackingSetEstimateProtocols.h"
 #include "Persistence/ManagedObject.h"
 
 #include <QHash>
@@ -22,18 +24,6 @@
 class IssueTransition;
 struct ObjectsDidChangeNotification;
 
-// What the work-log and estimate dialogs ask of the issue detail that shows them.
-class IssueDetailDialogHost
-{
-public:
-    virtual ~IssueDetailDialogHost() = default;
-
-    // The issue shown when the dialog opened, fixed for as long as it is open.
-    virtual Issue *issueForDialog() const = 0;
-    virtual void dialogDidSucceed() = 0;
-    virtual void dialogDidFail(const ZuvoDataKitError &error) = 0;
-};
-
 // The issue detail: one issue of the store as rows, shown at once from the store and
 // refreshed from the site behind it. Edits wait among the pending fields until the site
 // confirms them; changes of the store that arrive meanwhile show a banner rather than
@@ -42,7 +32,8 @@ class IssueDetailPresenter final : public IssueDetailPresenterProtocol,
                                    public IssueDetailInteractorOutputProtocol,
                                    public IssueDetailFieldEditorDelegate,
                                    public IssueDetailPickListDelegate,
-                                   public IssueDetailDialogHost,
+                                   public AddWorklogPresenterDelegate,
+                                   public TimeTrackingSetEstimatePresenterDelegate,
                                    public std::enable_shared_from_this<IssueDetailPresenter>
 {
 public:
@@ -81,10 +72,11 @@ public:
     const std::shared_ptr<IssueDetailTypeCommentTableCellViewModel> &typeCommentViewModel() const { return m_typeComment; }
     const std::shared_ptr<IssueDetailAttachmentsTableCellViewModel> &attachmentsViewModel() const { return m_attachments; }
     IssueDetailTimeTrackingTableCellViewModel timeTrackingViewModel() const { return m_timeTracking; }
-    const std::shared_ptr<IssueDetailDetailsTableCellViewModel> &detailsViewModel() const { return m_details; }
+    // The field editors are made when the row first asks for them.
+    const std::shared_ptr<IssueDetailDetailsTableCellViewModel> &detailsViewModel();
     void reloadCells(const QList<IssueDetailCellType> &types);
     void updateViewModels(const QList<IssueDetailCellType> &types, bool resetAllPrototypes);
-    const QList<std::shared_ptr<IssueDetailFieldEditor>> &customFieldInputPresenters() const { return m_editors; }
+    const QList<std::shared_ptr<IssueDetailFieldEditor>> &customFieldInputPresenters();
     QList<std::shared_ptr<IssueDetailFieldEditor>> makeRequiredFieldInputPresenters(Issue *issue);
     QList<std::shared_ptr<IssueDetailFieldEditor>> makeAllFieldInputPresenters(Issue *issue);
     // The fields the all-fields list edits, in order (required ones first).
@@ -133,7 +125,7 @@ public:
     bool isOutdated() const { return m_isOutdated; }
 
     // Request results helpers
-    ZuvoDataKitError errorWithFieldNames(const ZuvoDataKitError &error) const;
+    ZuvoDataKitError errorWithFieldNames(const ZuvoDataKitError &error);
     void refetchIssue(IssueDetailCompletion completion);
 
     // IssueDetailPresenterProtocol
@@ -193,18 +185,27 @@ public:
     void didSelect(const QVariant &object, const IssueField &issueField) override;
     void searchTextDidChange(const QString &text, const IssueField &issueField) override;
 
-    // IssueDetailDialogHost
-    Issue *issueForDialog() const override { return m_issue; }
-    void dialogDidSucceed() override;
-    void dialogDidFail(const ZuvoDataKitError &error) override;
+    // AddWorklogPresenterDelegate
+    Issue *issueForAddWorklog() const override { return m_issue; }
+    void addWorklogDidSucceed(const QString &issueKey) override;
+    void addWorklogDidFail(const ZuvoDataKitError &error) override { showError(error); }
+
+    // TimeTrackingSetEstimatePresenterDelegate
+    Issue *issueForSetEstimate() const override { return m_issue; }
+    void setEstimateDidSucceed(qint64 issueId) override;
+    void setEstimateDidFail(const ZuvoDataKitError &error) override { showError(error); }
 
 private:
+    QList<std::shared_ptr<IssueDetailFieldEditor>> makeFieldInputPresenters(Issue *issue, const QList<CustomField *> &fields);
     void showError(const ZuvoDataKitError &error);
     void showLoader(bool reset);
     void hideLoader();
     bool isShown(qint64 issueId) const;
     Issue *storedIssue(qint64 issueId) const;
     void askForPullRequests(qint64 issueId);
+    // After a dialog's write: the issue is fetched again, and its time tracking redrawn
+    // when it is the one shown.
+    void refetchTimeTracking(const QString &issueKey);
     void rebuildAfterFetch();
     void toggleDidFail(qint64 issueId, const ZuvoDataKitError &error, bool isFlag);
     void adjustUploads(qint64 issueId, int change);
@@ -253,6 +254,7 @@ private:
     std::shared_ptr<IssueDetailAttachmentsTableCellViewModel> m_attachments;
     IssueDetailTimeTrackingTableCellViewModel m_timeTracking;
     std::shared_ptr<IssueDetailDetailsTableCellViewModel> m_details;
+    bool m_detailsAreStale = false;
 
     // Connections to the store and the notifications live as long as this object.
     QObject m_observer;

@@ -478,3 +478,20 @@ TEST_F(IssueDetailTest, TheClipboardTextIsSummaryKeyAndAddressAndTheDeleteTextNa
     client->setSite(u"https://"_s, std::nullopt);
     EXPECT_FALSE(presenter->clipboardText());
 }
+
+TEST_F(IssueDetailTest, ADeleteNamesTheIssueByItsIdAndTheDetailLetsItGo)
+{
+    Issue *issue = makeIssue(u"ABC-12"_s, 12);
+    client->answerJson(u"search"_s, searchAnswer(u"ABC-12"_s, 12));
+    presenter->setIssue(issue);
+    ASSERT_TRUE(waitFor([&] { return delegate.loaders == 0; }));
+    presenter->showDeleteIssueAlert();
+    EXPECT_TRUE(viewController.calls.contains(u"deleteAlert ABC-12"_s));
+    client->answerJson(u"deleteIssue"_s, QByteArray(), 204);
+    presenter->deleteIssue();
+    ASSERT_EQ(calls(u"deleteIssue"_s).size(), 1);
+    EXPECT_EQ(calls(u"deleteIssue"_s).first().arguments.first(), u"12"_s);
+    ASSERT_TRUE(waitFor([&] { return delegate.calls.contains(u"deleted"_s); }));
+    EXPECT_TRUE(issue->isDeleted());
+    EXPECT_EQ(delegate.loaders, 0);
+}

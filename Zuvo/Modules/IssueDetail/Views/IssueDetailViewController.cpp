@@ -74,6 +74,7 @@ void IssueDetailViewController::viewDidLoad()
             shown->saveFieldEdits();
     });
     root->installEventFilter(this);
+    root->contentView()->installEventFilter(this);
     if (const auto shown = presenter())
         shown->viewDidLoad();
     reloadAllRows();
@@ -81,6 +82,11 @@ void IssueDetailViewController::viewDidLoad()
 
 bool IssueDetailViewController::eventFilter(QObject *watched, QEvent *event)
 {
+    IssueDetailView *root = qobject_cast<IssueDetailView *>(viewIfLoaded());
+    if (root && watched == root->contentView() && event->type() == QEvent::Paint && m_awaitingPaint) {
+        m_awaitingPaint = false;
+        QMetaObject::invokeMethod(this, &IssueDetailViewController::configureDeferredRows, Qt::QueuedConnection);
+    }
     if (watched == viewIfLoaded() && event->type() == QEvent::Show) {
         // What changed while the detail was away is drawn now.
         QMetaObject::invokeMethod(this, [this] {
@@ -222,21 +228,41 @@ void IssueDetailViewController::reloadAllRows()
                 row->hide();
             }
     for (qsizetype index = 0; index < types.size(); ++index) {
-        IssueDetailTableCellView *row = m_cells.value(types.at(index));
+        const IssueDetailCellType type = types.at(index);
+        IssueDetailTableCellView *row = m_cells.value(type);
         if (!row)
-            row = makeCell(types.at(index));
+            row = makeCell(type);
         root->rowsLayout()->removeWidget(row);
         root->rowsLayout()->insertWidget(int(index), row);
-        configure(row);
+        // On screen, the slow rows wait for the first paint of the others.
+        if ((type == IssueDetailCellType::comments || type == IssueDetailCellType::details) && root->isVisible()) {
+            row->prepareForReuse();
+            m_deferred.insert(type);
+        } else {
+            configure(row);
+        }
         row->show();
     }
     m_shownTypes = types;
+    if (!m_deferred.isEmpty()) {
+        m_awaitingPaint = true;
+        root->contentView()->update();
+    }
+}
+
+void IssueDetailViewController::configureDeferredRows()
+{
+    const QSet<IssueDetailCellType> deferred = std::exchange(m_deferred, {});
+    for (const IssueDetailCellType type : allIssueDetailCellTypes)
+        if (deferred.contains(type))
+            configure(cell(type));
 }
 
 void IssueDetailViewController::reloadRows(const QList<IssueDetailCellType> &types)
 {
     for (const IssueDetailCellType type : types)
-        configure(cell(type));
+        if (!m_deferred.contains(type))
+            configure(cell(type));
 }
 
 void IssueDetailViewController::updateHeightOfRows(const QList<IssueDetailCellType> &types)

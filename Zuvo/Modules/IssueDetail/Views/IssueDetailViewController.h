@@ -7,6 +7,7 @@
 
 #include <QFrame>
 #include <QHash>
+#include <QSet>
 #include <QMessageBox>
 #include <QPointer>
 
@@ -115,6 +116,7 @@ private:
     // `takesFocus` false keeps typing in the text that asked (the mention lists).
     void showInPopover(QObject *content, QWidget *anchor, const QRect &anchorRect, bool takesFocus);
     void showPreview(const QString &path, const QString &title);
+    void configureDeferredRows();
 
     std::weak_ptr<IssueDetailPresenter> m_presenter;
     ImageLoader *m_imageLoader = nullptr;
@@ -126,4 +128,8 @@ private:
     QPointer<QWidget> m_popoverContent;
     QPointer<QMessageBox> m_deleteAlert;
     std::optional<int> m_scrollPosition;
+    // The rows that take long to build (all comments, the field editors) are built once the
+    // rest of the pane is on screen.
+    QSet<IssueDetailCellType> m_deferred;
+    bool m_awaitingPaint = false;
 };

@@ -1,5 +1,6 @@
 #include "Modules/IssueDetail/Views/IssueDetailWireframe.h"
 
+#include "Modules/AddWorklog/Views/AddWorklogWireframe.h"
 #include "Modules/IssueDetail/AttachmentDownloader.h"
 #include "Modules/IssueDetail/IssueDetailInteractor.h"
 #include "Modules/IssueDetail/IssueDetailLocalDataManager.h"
@@ -10,6 +11,8 @@
 #include "Modules/IssueDetail/Views/IssueDetailViewController.h"
 #include "Modules/List/Views/ListWireframe.h"
 #include "Modules/KanbanColumn/Views/IssueCardImageLoader.h"
+#include "Modules/PullRequests/Views/PullRequestsWireframe.h"
+#include "Modules/TimeTrackingSetEstimate/Views/TimeTrackingSetEstimateWireframe.h"
 #include "NetworkKit/JiraAPIClientProtocol.h"
 #include "Services/NetworkReachabilityMonitor.h"
 #include "UI/ImageLoader.h"
@@ -59,6 +62,7 @@ std::shared_ptr<IssueDetailPresenter> IssueDetailWireframe::createModule(
     presenter->setFieldEditorFactory(dependencies.fieldEditors
             ? dependencies.fieldEditors
             : std::make_shared<IssueDetailFieldEditorAdapter::Factory>(jiraAPIClient, images));
+    makeChildModules(jiraAPIClient, presenter);
     interactor->setPresenter(presenter);
     interactor->setLocalDataManager(localDataManager);
     interactor->setRemoteDataManager(remoteDataManager);
@@ -66,4 +70,26 @@ std::shared_ptr<IssueDetailPresenter> IssueDetailWireframe::createModule(
         local->setLocalRequestHandler(interactor);
     remoteDataManager->setRemoteRequestHandler(interactor);
     return presenter;
+}
+
+void IssueDetailWireframe::makeChildModules(
+    const std::shared_ptr<JiraAPIClientProtocol> &jiraAPIClient, const std::shared_ptr<IssueDetailPresenter> &presenter)
+{
+    // The popover's dialogs ask the detail for its issue and report back to it; the panel
+    // is told of every issue shown.
+    const auto addWorklog = AddWorklogWireframe::createModule(jiraAPIClient);
+    addWorklog->setDelegate(std::static_pointer_cast<AddWorklogPresenterDelegate>(presenter));
+    presenter->setAddWorklogModule({ addWorklog, addWorklog->viewControllerObject(), {} });
+
+    const auto setEstimate = TimeTrackingSetEstimateWireframe::createModule(jiraAPIClient);
+    setEstimate->setDelegate(std::static_pointer_cast<TimeTrackingSetEstimatePresenterDelegate>(presenter));
+    presenter->setSetEstimateModule({ setEstimate, setEstimate->viewControllerObject(), {} });
+
+    const auto pullRequests = PullRequestsWireframe::createModule(jiraAPIClient);
+    const std::weak_ptr<PullRequestsPresenterProtocol> panel = pullRequests;
+    presenter->setPullRequestsModule({ pullRequests, pullRequests->viewControllerObject(), [panel](qint64 issueId) {
+                                          if (const auto shown = panel.lock())
+                                              for (const auto type : DevelopmentStatus::allApplicationTypes)
+                                                  shown->fetchPullRequests(issueId, type);
+                                      } });
 }

@@ -30,4 +30,9 @@ public:
         std::shared_ptr<JiraAPIClientProtocol> jiraAPIClient, bool isIssueWindowable);
     static std::shared_ptr<IssueDetailPresenter> createModule(
         std::shared_ptr<JiraAPIClientProtocol> jiraAPIClient, bool isIssueWindowable, Dependencies dependencies);
+
+private:
+    // The work-log and estimate dialogs and the pull-request panel, with the same client.
+    static void makeChildModules(
+        const std::shared_ptr<JiraAPIClientProtocol> &jiraAPIClient, const std::shared_ptr<IssueDetailPresenter> &presenter);
 };

@@ -2,6 +2,8 @@
 
 #include "Modules/Backlog/BacklogPresenter.h"
 #include "Modules/Backlog/Views/BacklogWireframe.h"
+#include "Modules/IssueList/IssueListPresenter.h"
+#include "Modules/IssueList/Views/IssueListWireframe.h"
 #include "Modules/Kanban/KanbanPresenter.h"
 #include "Modules/Kanban/Views/KanbanWireframe.h"
 #include "Modules/MainView/MainViewInteractor.h"
@@ -34,6 +36,8 @@ std::shared_ptr<MainViewPresenter> MainViewWireframe::createModule(
     auto kanban = KanbanWireframe::createModule(jiraAPIClient, images);
     auto backlog = BacklogWireframe::createModule(
         jiraAPIClient, images ? new IssueCardImageLoader(images, viewController) : nullptr);
+    auto issueList = IssueListWireframe::createModule(
+        jiraAPIClient, images ? new IssueCardImageLoader(images, viewController) : nullptr);
     auto presenter = std::make_shared<MainViewPresenter>();
     auto interactor = std::make_shared<MainViewInteractor>();
     auto localDataManager = std::make_shared<MainViewLocalDataManager>();
@@ -41,13 +45,12 @@ std::shared_ptr<MainViewPresenter> MainViewWireframe::createModule(
     if (reachability)
         reachability->startMonitoring();
 
-    // The issue list and search modules come later; one stand-in view shows what each of
-    // them would be handed.
+    // The search module comes later; a stand-in view shows what it would be handed.
     auto children = std::make_shared<MainViewPlaceholderChild>(QStringLiteral("MainViewPlaceholderChild"));
     presenter->setKanbanPresenter(kanban);
     presenter->setBacklogPresenter(backlog);
     presenter->setSearchPresenter(children);
-    presenter->setIssueListPresenter(children);
+    presenter->setIssueListPresenter(issueList);
 
     viewController->setPresenter(presenter);
     presenter->setViewController(viewController, viewController, true);

@@ -22,6 +22,7 @@
 #include "Modules/MainWindow/Views/IssueDetailContainerViewController.h"
 #include "Modules/MainWindow/Views/MainWindowController.h"
 #include "Modules/MainWindow/Views/MainWindowSidebar.h"
+#include "Modules/CreateQuery/Views/CreateQueryWireframe.h"
 #include "Modules/QuickFiltersTitlebar/QuickFiltersTitlebarPresenter.h"
 #include "Modules/QuickFiltersTitlebar/Views/QuickFiltersTitlebarWireframe.h"
 #include "Modules/SignInWindow/SignInWindowProtocols.h"
@@ -108,6 +109,13 @@ MainWindowWireframe::Factories MainWindowWireframe::defaultFactories()
     };
     factories.quickFilters = []() -> std::shared_ptr<QuickFiltersTitlebarPresenterProtocol> {
         return QuickFiltersTitlebarWireframe::createModule();
+    };
+    factories.queryBuilder = [](bool quickFilter, CreateQueryPresenterDelegate *delegate) {
+        std::shared_ptr<CreateQueryPresenter> presenter = CreateQueryWireframe::createModule(
+            quickFilter ? CreateQueryPresenter::Mode::quickFilter : CreateQueryPresenter::Mode::issueList);
+        presenter->setDelegate(delegate);
+        return std::optional<ContainerWindowPresenter::Child>(
+            ContainerWindowPresenter::Child { presenter, presenter->viewControllerObject(), true });
     };
     factories.mainView = [](std::shared_ptr<JiraAPIClientProtocol> client) {
         std::shared_ptr<MainViewPresenter> presenter = MainViewWireframe::createModule(std::move(client));

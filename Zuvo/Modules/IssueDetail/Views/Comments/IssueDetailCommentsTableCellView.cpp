@@ -61,5 +61,6 @@ void IssueDetailCommentsTableCellView::prepareForReuse()
 {
     m_loadedPage.reset();
     m_webView->setPage(QString());
-    m_noComments->show();
+    // Nothing is said about comments until they are known.
+    m_noComments->hide();
 }

@@ -22,7 +22,7 @@ IssueDetailTypeCommentTableCellView::IssueDetailTypeCommentTableCellView(QWidget
     m_textView->setFont(Appearance::font(Appearance::FontFace::regular, 14));
     m_textView->keycodesToSubmitEditing = QList<KeyEntry> { { Qt::Key_Return, Qt::ControlModifier },
         { Qt::Key_Enter, Qt::ControlModifier | Qt::KeypadModifier } };
-    m_textView->mentionDelegate = this;
+    m_textView->mentionDelegate = &m_mentions;
     m_textView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_textView->setMinimumHeight(50);
     m_textView->setTabChangesFocus(true);
@@ -89,45 +89,4 @@ void IssueDetailTypeCommentTableCellView::addCommentAction()
 {
     if (IssueDetailCellDelegate *receiver = delegate.get())
         receiver->addComment(m_textView->toPlainText());
-}
-
-void IssueDetailTypeCommentTableCellView::mentionSearchDidChange(TextView *textView, const QString &query)
-{
-    if (IssueDetailCellDelegate *receiver = delegate.get())
-        receiver->showMentions(textView, query, textView->boundingRect(textView->textCursor().position(), 0));
-}
-
-void IssueDetailTypeCommentTableCellView::dismissMentionList(TextView *)
-{
-    if (IssueDetailCellDelegate *receiver = delegate.get())
-        receiver->dismissMentionList();
-}
-
-void IssueDetailTypeCommentTableCellView::selectPreviousMention(TextView *)
-{
-    if (IssueDetailCellDelegate *receiver = delegate.get())
-        receiver->selectPreviousMention();
-}
-
-void IssueDetailTypeCommentTableCellView::selectNextMention(TextView *)
-{
-    if (IssueDetailCellDelegate *receiver = delegate.get())
-        receiver->selectNextMention();
-}
-
-void IssueDetailTypeCommentTableCellView::confirmMentionSelection(TextView *)
-{
-    if (IssueDetailCellDelegate *receiver = delegate.get())
-        receiver->confirmMentionSelection();
-}
-
-bool IssueDetailTypeCommentTableCellView::isMentionListHidden(TextView *textView) const
-{
-    return !isMentionListShown(textView);
-}
-
-bool IssueDetailTypeCommentTableCellView::isMentionListShown(TextView *) const
-{
-    const IssueDetailCellDelegate *receiver = delegate.get();
-    return receiver && receiver->isPopoverShown();
 }

@@ -48,7 +48,7 @@ IssueDetailDescriptionTableCellView::IssueDetailDescriptionTableCellView(QWidget
     m_textView->setReadOnly(true);
     m_textView->numberOfClicksToEdit = 2;
     m_textView->keycodesToSubmitEditing = QList<KeyEntry> { { Qt::Key_Return, Qt::ControlModifier } };
-    m_textView->mentionDelegate = this;
+    m_textView->mentionDelegate = &m_mentions;
     m_textView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_textView->setMinimumHeight(50);
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
@@ -229,46 +229,4 @@ void IssueDetailDescriptionTableCellView::heightDidChange()
     updateGeometry();
     if (IssueDetailCellDelegate *receiver = delegate.get())
         receiver->descriptionHeightDidChange();
-}
-
-void IssueDetailDescriptionTableCellView::mentionSearchDidChange(TextView *textView, const QString &query)
-{
-    const QTextCursor cursor = textView->textCursor();
-    if (IssueDetailCellDelegate *receiver = delegate.get())
-        receiver->showMentions(textView, query, textView->boundingRect(cursor.position(), 0));
-}
-
-void IssueDetailDescriptionTableCellView::dismissMentionList(TextView *)
-{
-    if (IssueDetailCellDelegate *receiver = delegate.get())
-        receiver->dismissMentionList();
-}
-
-void IssueDetailDescriptionTableCellView::selectPreviousMention(TextView *)
-{
-    if (IssueDetailCellDelegate *receiver = delegate.get())
-        receiver->selectPreviousMention();
-}
-
-void IssueDetailDescriptionTableCellView::selectNextMention(TextView *)
-{
-    if (IssueDetailCellDelegate *receiver = delegate.get())
-        receiver->selectNextMention();
-}
-
-void IssueDetailDescriptionTableCellView::confirmMentionSelection(TextView *)
-{
-    if (IssueDetailCellDelegate *receiver = delegate.get())
-        receiver->confirmMentionSelection();
-}
-
-bool IssueDetailDescriptionTableCellView::isMentionListHidden(TextView *textView) const
-{
-    return !isMentionListShown(textView);
-}
-
-bool IssueDetailDescriptionTableCellView::isMentionListShown(TextView *) const
-{
-    const IssueDetailCellDelegate *receiver = delegate.get();
-    return receiver && receiver->isPopoverShown();
 }

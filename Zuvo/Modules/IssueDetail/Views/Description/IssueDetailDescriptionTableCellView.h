@@ -2,7 +2,7 @@
 
 #include "Modules/IssueDetail/IssueDetailDescriptionTableCellViewModel.h"
 #include "Modules/IssueDetail/Views/IssueDetailTableCellView.h"
-#include "UI/TextViewMentionDelegate.h"
+#include "Modules/IssueDetail/Views/IssueDetailMentionForwarder.h"
 #include "UI/WeakDelegate.h"
 
 #include <memory>
@@ -19,7 +19,7 @@ class ZuvoWebView;
 // mode the text (Markdown or the site's markup) in a text view with Save, Cancel and a
 // help button, where "@" and a name mention a user. A double click, or Edit, starts the
 // edit; Ctrl+Return saves.
-class IssueDetailDescriptionTableCellView final : public IssueDetailTableCellView, public TextViewMentionDelegate
+class IssueDetailDescriptionTableCellView final : public IssueDetailTableCellView
 {
     Q_OBJECT
 
@@ -43,15 +43,6 @@ public:
     // The address of the formatting help, a setting.
     static QUrl helpURL();
 
-    // TextViewMentionDelegate
-    void mentionSearchDidChange(TextView *textView, const QString &query) override;
-    void dismissMentionList(TextView *textView) override;
-    void selectPreviousMention(TextView *textView) override;
-    void selectNextMention(TextView *textView) override;
-    void confirmMentionSelection(TextView *textView) override;
-    bool isMentionListHidden(TextView *textView) const override;
-    bool isMentionListShown(TextView *textView) const override;
-
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -66,6 +57,7 @@ private:
     std::shared_ptr<IssueDetailDescriptionTableCellViewModel> m_viewModel;
     QLabel *m_title = nullptr;
     TextView *m_textView = nullptr;
+    IssueDetailMentionForwarder m_mentions { delegate };
     ZuvoWebView *m_webView = nullptr;
     QLabel *m_noDescription = nullptr;
     QPushButton *m_edit = nullptr;

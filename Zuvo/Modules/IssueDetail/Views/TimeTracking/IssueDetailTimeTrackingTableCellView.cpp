@@ -44,8 +44,6 @@ IssueDetailTimeTrackingTableCellView::IssueDetailTimeTrackingTableCellView(QWidg
     //% "Set the estimate"
     m_setEstimate = new QPushButton(localized(QT_TRID_NOOP("IssueDetailTimeTrackingTableCellView_setEstimate"), "Set the estimate"), this);
     m_setEstimate->setObjectName(u"IssueDetailTimeTrackingTableCellView.setEstimateButton"_s);
-    // Nothing offers the estimate dialog in this row.
-    m_setEstimate->hide();
     m_history = new QToolButton(this);
     m_history->setObjectName(u"IssueDetailTimeTrackingTableCellView.historyButton"_s);
     m_history->setCheckable(true);

@@ -7,36 +7,15 @@
 #include "Support/DataKitStrings.h"
 #include "UI/Appearance.h"
 #include "UI/ImageLoader.h"
+#include "UI/ImageTools.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
-#include <QPainterPath>
 #include <QPointer>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 using DataKitStrings::localized;
-
-namespace {
-
-QPixmap round(const QImage &image)
-{
-    constexpr int side = 60;
-    QPixmap pixmap(side, side);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath circle;
-    circle.addEllipse(QRectF(0, 0, side, side));
-    painter.setClipPath(circle);
-    painter.drawImage(QRectF(0, 0, side, side), image);
-    painter.end();
-    pixmap.setDevicePixelRatio(2);
-    return pixmap;
-}
-
-} // namespace
 
 WorklogView::WorklogView(QWidget *parent) : QWidget(parent)
 {
@@ -103,6 +82,6 @@ void WorklogView::configure(const Worklog *worklog, ImageLoader *loader)
     const QPointer<QLabel> image(m_avatar);
     loader->load(avatar, this, [image](const QImage &loaded) {
         if (image && !loaded.isNull())
-            image->setPixmap(round(loaded));
+            image->setPixmap(ImageTools::roundAvatar(loaded, 30));
     });
 }

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "Modules/AddWorklog/AddWorklogProtocols.h"
+
+#include "Services/OwnedViewController.h"
+
+// The add-worklog dialog's presenter. The form logs work on the issue that was shown when
+// it came on screen, one request at a time; it keeps what was typed until a request
+// succeeds.
+class AddWorklogPresenter final : public AddWorklogPresenterProtocol,
+                                  public AddWorklogInteractorOutputProtocol
+{
+public:
+    AddWorklogPresenter();
+    ~AddWorklogPresenter() override;
+
+    // One to four groups of digits (none too) and a unit, w, d, h or m, each followed by at
+    // most one white space; the whole text, as typed.
+    static bool isValidTimeSpent(const QString &timeSpent);
+
+    // AddWorklogPresenterProtocol
+    QObject *viewControllerObject() const override { return m_viewController.object(); }
+    AddWorklogViewControllerProtocol *viewController() const override { return m_viewController.get(); }
+    void setViewController(AddWorklogViewControllerProtocol *viewController, QObject *object) override
+    {
+        m_viewController.set(viewController, object);
+    }
+    void setInteractor(std::shared_ptr<AddWorklogInteractorInputProtocol> interactor) override
+    {
+        m_interactor = std::move(interactor);
+    }
+    void setWireframe(std::shared_ptr<AddWorklogWireframeProtocol> wireframe) override
+    {
+        m_wireframe = std::move(wireframe);
+    }
+    void setDelegate(std::weak_ptr<AddWorklogPresenterDelegate> delegate) override
+    {
+        m_delegate = std::move(delegate);
+    }
+    void viewDidLoad() override { }
+    void viewWillAppear() override;
+    bool isSending() const override { return m_sendingKey.has_value(); }
+    bool isValid(const QString &timeSpent) const override { return isValidTimeSpent(timeSpent); }
+    void addWorklog(const QString &timeSpent, const QDateTime &started, const QString &comment) override;
+
+    // AddWorklogInteractorOutputProtocol
+    void didAddWorklog() override;
+    void didFailToAddWorklog(const ZuvoDataKitError &error) override;
+
+private:
+    OwnedViewController<AddWorklogViewControllerProtocol> m_viewController;
+    std::shared_ptr<AddWorklogInteractorInputProtocol> m_interactor;
+    std::shared_ptr<AddWorklogWireframeProtocol> m_wireframe;
+    std::weak_ptr<AddWorklogPresenterDelegate> m_delegate;
+    // The key of the issue shown when the form came on screen.
+    std::optional<QString> m_openedKey;
+    // The key of the issue whose work log is being sent.
+    std::optional<QString> m_sendingKey;
+};

@@ -1,0 +1,22 @@
+#include "Modules/CreateQuery/CreateQueryLocalDataManager.h"
+
+#include <cstdio>
+
+CreateQueryLocalDataManager::CreateQueryLocalDataManager(std::shared_ptr<CoreDataStackService> stack)
+    : m_stack(std::move(stack))
+{ }
+
+CreateQueryLocalDataManager::~CreateQueryLocalDataManager()
+{
+    std::printf("Deinit CreateQueryLocalDataManager\n");
+}
+
+ManagedObjectContext *CreateQueryLocalDataManager::mainManagedObjectContext() const
+{
+    return m_stack ? m_stack->mainManagedObjectContext() : CoreDataStackService::mainManagedObjectContext();
+}
+
+ManagedObjectContext *CreateQueryLocalDataManager::workerManagedObjectContext() const
+{
+    return m_stack ? m_stack->workerManagedObjectContext() : CoreDataStackService::workerManagedObjectContext();
+}

@@ -1,0 +1,29 @@
+#include "Modules/CreateQuery/Views/CreateQueryWireframe.h"
+
+#include "Modules/CreateQuery/CreateQueryInteractor.h"
+#include "Modules/CreateQuery/CreateQueryLocalDataManager.h"
+#include "Modules/CreateQuery/CreateQueryRemoteDataManager.h"
+#include "Modules/CreateQuery/Views/CreateQueryViewController.h"
+
+std::shared_ptr<CreateQueryPresenter> CreateQueryWireframe::createModule(
+    CreateQueryPresenter::Mode mode, std::shared_ptr<CoreDataStackService> stack)
+{
+    auto *viewController = new CreateQueryViewController;
+    auto presenter
+        = std::shared_ptr<CreateQueryPresenter>(new CreateQueryPresenter(mode), [viewController](CreateQueryPresenter *p) {
+              delete p;
+              // The view controller goes with the presenter; its view goes with the window
+              // that shows it, or with the controller.
+              delete viewController;
+          });
+    auto interactor = std::make_shared<CreateQueryInteractor>();
+    auto local = std::make_shared<CreateQueryLocalDataManager>(std::move(stack));
+    auto remote = std::make_shared<CreateQueryRemoteDataManager>();
+
+    viewController->setPresenter(presenter);
+    presenter->setViewController(viewController, viewController);
+    presenter->setInteractor(interactor);
+    interactor->setLocalDataManager(local);
+    interactor->setRemoteDataManager(remote);
+    return presenter;
+}

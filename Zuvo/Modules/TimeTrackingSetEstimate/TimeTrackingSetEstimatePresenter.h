@@ -1,0 +1,64 @@
+#pragma once
+
+#include "Modules/TimeTrackingSetEstimate/TimeTrackingSetEstimateProtocols.h"
+
+#include "Services/OwnedViewController.h"
+
+// The set-estimate dialog's presenter. The form sets the estimates of the issue that was
+// shown when it came on screen, one request at a time; it keeps what was typed until a
+// request succeeds.
+class TimeTrackingSetEstimatePresenter final : public TimeTrackingSetEstimatePresenterProtocol,
+                                               public TimeTrackingSetEstimateInteractorOutputProtocol
+{
+public:
+    TimeTrackingSetEstimatePresenter();
+    ~TimeTrackingSetEstimatePresenter() override;
+
+    // One to four groups of a single digit and a unit, w, d, h or m, each followed by at
+    // most one white space; the whole text, as typed.
+    static bool isValidEstimate(const QString &estimate);
+
+    // TimeTrackingSetEstimatePresenterProtocol
+    QObject *viewControllerObject() const override { return m_viewController.object(); }
+    TimeTrackingSetEstimateViewControllerProtocol *viewController() const override
+    {
+        return m_viewController.get();
+    }
+    void setViewController(
+        TimeTrackingSetEstimateViewControllerProtocol *viewController, QObject *object) override
+    {
+        m_viewController.set(viewController, object);
+    }
+    void setInteractor(std::shared_ptr<TimeTrackingSetEstimateInteractorInputProtocol> interactor) override
+    {
+        m_interactor = std::move(interactor);
+    }
+    void setWireframe(std::shared_ptr<TimeTrackingSetEstimateWireframeProtocol> wireframe) override
+    {
+        m_wireframe = std::move(wireframe);
+    }
+    void setDelegate(std::weak_ptr<TimeTrackingSetEstimatePresenterDelegate> delegate) override
+    {
+        m_delegate = std::move(delegate);
+    }
+    void viewDidLoad() override { }
+    void viewWillAppear() override;
+    bool isSending() const override { return m_sendingId.has_value(); }
+    bool isValid(const QString &estimate) const override { return isValidEstimate(estimate); }
+    void setEstimate(const std::optional<QString> &originalEstimate,
+        const std::optional<QString> &remainingEstimate) override;
+
+    // TimeTrackingSetEstimateInteractorOutputProtocol
+    void didSetEstimate() override;
+    void didFailToSetEstimate(const ZuvoDataKitError &error) override;
+
+private:
+    OwnedViewController<TimeTrackingSetEstimateViewControllerProtocol> m_viewController;
+    std::shared_ptr<TimeTrackingSetEstimateInteractorInputProtocol> m_interactor;
+    std::shared_ptr<TimeTrackingSetEstimateWireframeProtocol> m_wireframe;
+    std::weak_ptr<TimeTrackingSetEstimatePresenterDelegate> m_delegate;
+    // The id of the issue shown when the form came on screen.
+    std::optional<qint64> m_openedId;
+    // The id of the issue whose estimates are being sent.
+    std::optional<qint64> m_sendingId;
+};

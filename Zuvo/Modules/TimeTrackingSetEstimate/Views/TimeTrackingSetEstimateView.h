@@ -1,0 +1,48 @@
+#pragma once
+
+#include "UI/PopoverView.h"
+
+#include <optional>
+
+class ProgressIndicator;
+class QLabel;
+class QPushButton;
+class RoundedTextField;
+
+// The set-estimate form: the original and the remaining estimate in Jira's notation, and
+// the button that sets them with a spinner beside it while the request runs.
+class TimeTrackingSetEstimateView final : public PopoverView
+{
+    Q_OBJECT
+
+public:
+    static constexpr int minimumFormWidth = 240;
+
+    explicit TimeTrackingSetEstimateView(QWidget *parent = nullptr);
+    ~TimeTrackingSetEstimateView() override;
+
+    QLabel *titleTextField() const { return m_titleTextField; }
+    QLabel *originalEstimateTitleTextField() const { return m_originalEstimateTitleTextField; }
+    RoundedTextField *originalEstimateTextField() const { return m_originalEstimateTextField; }
+    QLabel *remainingEstimateTitleTextField() const { return m_remainingEstimateTitleTextField; }
+    RoundedTextField *remainingEstimateTextField() const { return m_remainingEstimateTextField; }
+    QPushButton *setEstimateButton() const { return m_setEstimateButton; }
+    ProgressIndicator *progressIndicator() const { return m_progressIndicator; }
+
+    // True: sending; false: the button is on; none: the button is off.
+    void setLoading(std::optional<bool> loading);
+
+    void setupConstraints(QObject *viewController) override;
+
+protected:
+    void applyColors() override;
+
+private:
+    QLabel *m_titleTextField;
+    QLabel *m_originalEstimateTitleTextField;
+    RoundedTextField *m_originalEstimateTextField;
+    QLabel *m_remainingEstimateTitleTextField;
+    RoundedTextField *m_remainingEstimateTextField;
+    QPushButton *m_setEstimateButton;
+    ProgressIndicator *m_progressIndicator;
+};

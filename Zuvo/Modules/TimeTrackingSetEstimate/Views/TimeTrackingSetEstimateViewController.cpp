@@ -1,0 +1,50 @@
+#include "Modules/TimeTrackingSetEstimate/Views/TimeTrackingSetEstimateViewController.h"
+
+#include "UI/RoundedTextField.h"
+
+#include <QPushButton>
+
+#include <cstdio>
+
+TimeTrackingSetEstimateViewController::TimeTrackingSetEstimateViewController(QObject *parent)
+    : PopoverFormViewController(parent)
+{ }
+
+TimeTrackingSetEstimateViewController::~TimeTrackingSetEstimateViewController()
+{
+    std::printf("Deinit TimeTrackingSetEstimateViewController\n");
+}
+
+void TimeTrackingSetEstimateViewController::viewDidLoad()
+{
+    PopoverFormViewController::viewDidLoad();
+    TimeTrackingSetEstimateView *form = rootView();
+    // Only the estimate just edited is judged.
+    followField(form->originalEstimateTextField(), form->setEstimateButton());
+    followField(form->remainingEstimateTextField(), form->setEstimateButton());
+    connect(form->setEstimateButton(), &QPushButton::clicked, this,
+        &TimeTrackingSetEstimateViewController::setEstimateAction);
+}
+
+QWidget *TimeTrackingSetEstimateViewController::firstField() const
+{
+    const auto *form = qobject_cast<TimeTrackingSetEstimateView *>(viewIfLoaded());
+    return form ? form->originalEstimateTextField() : nullptr;
+}
+
+void TimeTrackingSetEstimateViewController::setEstimateAction()
+{
+    const auto shown = presenter();
+    TimeTrackingSetEstimateView *form = rootView();
+    if (!shown || !form)
+        return;
+    shown->setEstimate(form->originalEstimateTextField()->text(), form->remainingEstimateTextField()->text());
+}
+
+void TimeTrackingSetEstimateViewController::resetForm()
+{
+    if (TimeTrackingSetEstimateView *form = rootView()) {
+        form->originalEstimateTextField()->clear();
+        form->remainingEstimateTextField()->clear();
+    }
+}

@@ -1,0 +1,61 @@
+#include "UI/PopoverForm.h"
+
+#include "UI/Appearance.h"
+#include "UI/ProgressIndicator.h"
+#include "UI/RoundedTextField.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+using Appearance::Color;
+using namespace Qt::StringLiterals;
+
+namespace PopoverForm {
+
+QLabel *makeCaption(const QString &text, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(Appearance::systemFont(11));
+    return label;
+}
+
+RoundedTextField *makeTextField(const QString &placeholder, QWidget *parent)
+{
+    auto *field = new RoundedTextField(parent);
+    field->setPlaceholderText(placeholder);
+    field->setAccessibleName(placeholder);
+    field->setFont(Appearance::systemFont(12));
+    field->setFixedHeight(30);
+    field->setLeftPadding(5);
+    styleTextField(field, parent ? parent->palette() : field->palette());
+    return field;
+}
+
+void styleTextField(QWidget *field, const QPalette &palette)
+{
+    field->setStyleSheet(u"%1 { border: 1px solid %2; border-radius: 3px; background: %3; color: %4; }"_s.arg(
+        field->inherits("QLineEdit") ? u"QLineEdit"_s : u"QPlainTextEdit"_s,
+        Appearance::color(Color::border, palette).name(),
+        Appearance::color(Color::textfieldBackgroundInPopover, palette).name(),
+        Appearance::color(Color::textPrimary, palette).name()));
+}
+
+QPushButton *makeSendButton(const QString &title, QWidget *parent)
+{
+    auto *button = new QPushButton(title, parent);
+    button->setAccessibleName(title);
+    button->setEnabled(false);
+    return button;
+}
+
+void setLoading(QPushButton *button, ProgressIndicator *spinner, std::optional<bool> loading)
+{
+    button->setEnabled(loading == false);
+    if (loading == true)
+        spinner->startAnimation();
+    else
+        spinner->stopAnimation();
+}
+
+} // namespace PopoverForm

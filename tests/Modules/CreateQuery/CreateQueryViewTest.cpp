@@ -1,0 +1,170 @@
+#include "../ModuleStoreTest.h"
+
+#include "Conversion/Query.h"
+#include "Modules/CreateQuery/CreateQueryPresenterDelegate.h"
+#include "Modules/CreateQuery/QueryPredicateText.h"
+#include "Modules/CreateQuery/Views/CreateQueryViewController.h"
+#include "Modules/CreateQuery/Views/CreateQueryWireframe.h"
+#include "Modules/CreateQuery/Views/QueryPredicateEditor.h"
+#include "Modules/CreateQuery/Views/QueryPredicateEditorRowView.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTest>
+#include <QToolButton>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class SavingDelegate final : public CreateQueryPresenterDelegate
+{
+public:
+    void saveIssueList(const QString &name, const Query &query) override { saved.append(name + u' ' + query.query); }
+    void saveQuickFilter(const QString &name, const Query &query) override { saved.append(name + u' ' + query.query); }
+    void createQueryDidClose() override { ++closed; }
+    QStringList saved;
+    int closed = 0;
+};
+
+} // namespace
+
+class CreateQueryViewTest : public ModuleStoreTest
+{
+protected:
+    void open(CreateQueryPresenter::Mode mode)
+    {
+        presenter = CreateQueryWireframe::createModule(mode);
+        presenter->setDelegate(&delegate);
+        controller = qobject_cast<CreateQueryViewController *>(presenter->viewControllerObject());
+        ASSERT_TRUE(controller);
+        view = controller->rootView();
+        view->resize(640, 300);
+        view->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
+        editor = view->predicateEditor();
+    }
+
+    void TearDown() override
+    {
+        delete view;
+        presenter.reset();
+        ModuleStoreTest::TearDown();
+    }
+
+    QueryPredicateEditorRowView *row(int index) { return editor->rowViews().at(index); }
+    void chooseField(QueryPredicateEditorRowView *row, const QString &key)
+    {
+        row->fieldPopUp()->setCurrentIndex(row->fieldPopUp()->findData(key));
+    }
+
+    std::shared_ptr<CreateQueryPresenter> presenter;
+    SavingDelegate delegate;
+    CreateQueryViewController *controller = nullptr;
+    CreateQueryView *view = nullptr;
+    QueryPredicateEditor *editor = nullptr;
+};
+
+TEST_F(CreateQueryViewTest, TheSheetOpensWithAGroupAndOneConditionAndItsModesTexts)
+{
+    open(CreateQueryPresenter::Mode::issueList);
+    EXPECT_EQ(view->titleTextField()->text(), u"New List"_s);
+    EXPECT_EQ(view->saveButton()->text(), u"Create List"_s);
+    EXPECT_FALSE(view->saveButton()->isEnabled());
+    ASSERT_EQ(editor->numberOfRows(), 2);
+    EXPECT_TRUE(row(0)->isCompound());
+    QStringList compound;
+    for (int i = 0; i < row(0)->compoundPopUp()->count(); ++i)
+        compound.append(row(0)->compoundPopUp()->itemText(i));
+    EXPECT_EQ(compound, (QStringList{u"All"_s, u"Any"_s, u"None"_s}));
+    // Every field but the link directions, each once, by its title.
+    QComboBox *fields = row(1)->fieldPopUp();
+    EXPECT_EQ(fields->count(), QueryProperty::caseCount - 4);
+    EXPECT_EQ(fields->findData(u"·issueLinkInward·"_s), -1);
+    EXPECT_NE(fields->findText(QueryProperty(QueryProperty::Case::status).title()), -1);
+    for (int i = 0; i < fields->count(); ++i)
+        EXPECT_NE(fields->itemText(i), fields->itemData(i).toString());
+
+    // A name alone does not save: the conditions must have been touched.
+    QTest::keyClicks(view->filterNameTextField(), u"Mine"_s);
+    EXPECT_FALSE(view->saveButton()->isEnabled());
+    chooseField(row(1), u"·summary·"_s);
+    EXPECT_TRUE(view->saveButton()->isEnabled());
+}
+
+TEST_F(CreateQueryViewTest, NestedRowsSaveAsTheirStoredTextWithEscapedValues)
+{
+    open(CreateQueryPresenter::Mode::quickFilter);
+    EXPECT_EQ(view->saveButton()->text(), u"Create Quick Filter"_s);
+    row(0)->compoundPopUp()->setCurrentIndex(1); // any
+    chooseField(row(1), u"·summary·"_s);
+    ASSERT_TRUE(row(1)->textField()->isVisibleTo(view));
+    row(1)->textField()->setText(u"50%@ \"·status·\""_s);
+    QTest::mouseClick(view->addCompoundButton(), Qt::LeftButton);
+    ASSERT_EQ(editor->numberOfRows(), 4);
+    EXPECT_EQ(row(2)->depth(), 1);
+    EXPECT_EQ(row(3)->depth(), 2);
+    chooseField(row(3), u"·votes·"_s);
+    row(3)->operatorPopUp()->setCurrentIndex(row(3)->operatorPopUp()->findData(int(QueryProperty::Operator::greaterThan)));
+    ASSERT_TRUE(row(3)->numberField()->isVisibleTo(view));
+    row(3)->numberField()->setValue(3);
+    QTest::mouseClick(row(3)->addButton(), Qt::LeftButton);
+    chooseField(row(4), u"·assignee·"_s);
+    ASSERT_TRUE(row(4)->valuePopUp()->isVisibleTo(view));
+    EXPECT_EQ(row(4)->valuePopUp()->currentData().toString(), u"Me"_s);
+
+    QTest::keyClicks(view->filterNameTextField(), u"Odd"_s);
+    ASSERT_TRUE(view->saveButton()->isEnabled());
+    QTest::mouseClick(view->saveButton(), Qt::LeftButton);
+    const QString text = u"\"·summary·\" CONTAINS \"50%@ \\\"·status·\\\"\" OR (\"·votes·\" > 3 AND \"·assignee·\" == \"Me\")"_s;
+    EXPECT_EQ(delegate.saved, QStringList{u"Odd "_s + text});
+
+    // The saved text reads back into the same rows.
+    const auto parsed = QueryPredicateText::parse(text);
+    ASSERT_TRUE(parsed.ok());
+    EXPECT_EQ(parsed.value(), editor->predicate());
+    ASSERT_TRUE(editor->setPredicate(parsed.value()));
+    EXPECT_EQ(QueryPredicateText::serialize(editor->predicate()), text);
+}
+
+TEST_F(CreateQueryViewTest, RemovingEveryRowPutsBackAGroupAndEscapeCancels)
+{
+    open(CreateQueryPresenter::Mode::issueList);
+    chooseField(row(1), u"·createdDate·"_s);
+    ASSERT_TRUE(row(1)->dateField()->isVisibleTo(view));
+    EXPECT_FALSE(row(0)->removeButton()->isEnabled()) << "the first row goes only with every other";
+    QTest::mouseClick(row(1)->removeButton(), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(editor->numberOfRows(), 1);
+    EXPECT_TRUE(row(0)->removeButton()->isEnabled());
+    QTest::mouseClick(row(0)->removeButton(), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(editor->numberOfRows(), 1);
+    EXPECT_TRUE(row(0)->isCompound());
+    QTest::keyClicks(view->filterNameTextField(), u"Mine"_s);
+    EXPECT_FALSE(view->saveButton()->isEnabled()) << "no condition";
+
+    QTest::keyClick(view->filterNameTextField(), Qt::Key_Escape);
+    EXPECT_EQ(delegate.closed, 1);
+    EXPECT_TRUE(delegate.saved.isEmpty());
+}
+
+TEST_F(CreateQueryViewTest, ATextWithAFieldOrValueNotOfferedLeavesTheRowsAsTheyWere)
+{
+    open(CreateQueryPresenter::Mode::issueList);
+    const QueryPredicateRow before = editor->predicate();
+    // No sprint is stored: the sprint field offers only its placeholder.
+    const auto parsed = QueryPredicateText::parse(u"\"·sprint·\" == \"Sprint 9\""_s);
+    ASSERT_TRUE(parsed.ok());
+    EXPECT_FALSE(editor->setPredicate(parsed.value()));
+    const auto wrongKind = QueryPredicateText::parse(u"\"·votes·\" > \"many\""_s);
+    ASSERT_TRUE(wrongKind.ok());
+    EXPECT_FALSE(editor->setPredicate(wrongKind.value()));
+    EXPECT_EQ(editor->predicate(), before);
+    EXPECT_EQ(editor->numberOfRows(), 2);
+}

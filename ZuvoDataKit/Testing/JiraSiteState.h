@@ -262,6 +262,19 @@ public:
         bool hasThumbnail() const;
     };
 
+    // A pull request of a source host that the site's development information links to an
+    // issue.
+    struct PullRequest
+    {
+        QString application; // "GitHub", "GitLab" or "bitbucket", as the request names it
+        QString id; // "#41"
+        QString name;
+        QString status; // "OPEN", "MERGED", "DECLINED"
+        QString url;
+        QString authorKey;
+        QDateTime lastUpdate;
+    };
+
     struct Link
     {
         qint64 id = 0;
@@ -308,6 +321,7 @@ public:
         QList<Comment> comments;
         QList<Worklog> worklogs;
         QList<Attachment> attachments;
+        QList<PullRequest> pullRequests;
         QHash<qint64, QJsonValue> customValues; // by custom field id, as Jira writes them
         qint64 timeSpentSeconds() const;
     };

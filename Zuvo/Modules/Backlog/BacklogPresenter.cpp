@@ -37,6 +37,42 @@ template<class T> T *found(ImportResult<T *> result)
     return result ? result.value() : nullptr;
 }
 
+// Texts compared with their runs of digits as numbers, the rest by code point.
+int compareNaturally(const QString &a, const QString &b)
+{
+    qsizetype i = 0, j = 0;
+    while (i < a.size() && j < b.size()) {
+        if (a.at(i).isDigit() && b.at(j).isDigit()) {
+            qsizetype endA = i, endB = j;
+            while (endA < a.size() && a.at(endA).isDigit())
+                ++endA;
+            while (endB < b.size() && b.at(endB).isDigit())
+                ++endB;
+            // Without leading zeros the longer run is the larger number.
+            const QStringView runA = QStringView(a).mid(i, endA - i);
+            const QStringView runB = QStringView(b).mid(j, endB - j);
+            const auto trimmed = [](QStringView run) {
+                while (run.size() > 1 && run.front() == u'0')
+                    run = run.mid(1);
+                return run;
+            };
+            const QStringView numberA = trimmed(runA), numberB = trimmed(runB);
+            if (numberA.size() != numberB.size())
+                return numberA.size() < numberB.size() ? -1 : 1;
+            if (const int order = numberA.compare(numberB))
+                return order;
+            i = endA;
+            j = endB;
+            continue;
+        }
+        if (a.at(i) != b.at(j))
+            return a.at(i) < b.at(j) ? -1 : 1;
+        ++i;
+        ++j;
+    }
+    return (a.size() - i) < (b.size() - j) ? -1 : ((a.size() - i) > (b.size() - j) ? 1 : 0);
+}
+
 } // namespace
 
 BacklogPresenter::BacklogPresenter(SettingReader settings)
@@ -294,9 +330,9 @@ QList<Sprint *> BacklogPresenter::sprints() const
         return {};
     QList<Sprint *> found = m_mode->isBoard() ? m_interactor->sprints(m_mode->board()).value_or(QList<Sprint *>())
                                                : m_interactor->sprints(m_mode->project()).value_or(QList<Sprint *>());
-    std::stable_sort(found.begin(), found.end(), [](const Sprint *a, const Sprint *b) {
-        return QString::compare(a->name(), b->name()) < 0;
-    });
+    // By name as people read names: "Sprint 9" before "Sprint 10".
+    std::stable_sort(found.begin(), found.end(),
+        [](const Sprint *a, const Sprint *b) { return compareNaturally(a->name(), b->name()) < 0; });
     return found;
 }
 

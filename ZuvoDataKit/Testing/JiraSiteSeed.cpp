@@ -278,6 +278,8 @@ private:
         };
         project.createFields = screen("createFields");
         project.editFields = screen("editFields");
+        for (const QString &field : textsOf(object.value(QStringLiteral("requiredFields"))))
+            project.requiredFields.append(fieldKey(state, field));
         const QJsonValue permissions = object.value(QStringLiteral("permissions"));
         const QStringList granted = permissions.isArray() ? textsOf(permissions) : State::permissionKeys();
         project.permissions = QSet<QString>(granted.begin(), granted.end());

@@ -166,6 +166,8 @@ public:
         // apply to one (the epic name to non-epics, the parent to non-sub-tasks).
         QStringList createFields;
         QStringList editFields;
+        // The fields of the create screen that a new issue must have, besides the summary.
+        QStringList requiredFields;
         // The permission keys everybody holds in the project; the rest are refused.
         QSet<QString> permissions;
         qint64 issueCounter = 0; // the number of the last issue key given out

@@ -221,6 +221,7 @@ CUSTOM_FIELDS = [
     (10012, "Release moment", "dateTime", []),
     (10014, "Reviewers", "multiUser", []),
     (10019, "Platforms", "checkboxes", [(10400, "Linux"), (10401, "macOS"), (10402, "Windows")]),
+    (10022, "Severity", "select", [(10500, "Minor"), (10501, "Major"), (10502, "Critical")]),
 ]
 # The fields of the create and edit screens: one of every kind the field editors edit (texts,
 # a number, a day, a moment, one and several options, a cascading list, users, labels,
@@ -228,6 +229,11 @@ CUSTOM_FIELDS = [
 SCREEN = ["summary", "issuetype", "parent", "assignee", "reporter", "priority", "labels", "description", "duedate",
           "components", "fixVersions", "versions", "Sprint", "Epic Link", "Epic Name", "Area",
           "Story Points", "Start date", "Release moment", "Reviewers", "Platforms"]
+# The fields a new issue of a project must have besides its summary (its create screen marks
+# them required, and the site refuses an issue without them).
+REQUIRED_FIELDS = {"ZUV": ["Severity"]}
+# Fields that only the create screen shows.
+CREATE_ONLY = ["Severity"]
 COMPONENTS = {
     "ZUV": [(10200, "Sync", "The synchronisation and the local mirror", "mira"),
             (10201, "Board", "Boards, columns and the backlog", "jonas"),
@@ -533,7 +539,8 @@ def main():
              "from": [other for _, other, _ in statuses if other != name]}
             for i, (_, name, _) in enumerate(statuses)]}],
         "projects": [{"id": int(pid), "key": key, "name": name, "lead": DEMO_PERSON, "workflow": "Software",
-                      "avatar": f"project_{key.lower()}.png", "createFields": SCREEN, "editFields": SCREEN,
+                      "avatar": f"project_{key.lower()}.png", "createFields": SCREEN + CREATE_ONLY, "editFields": SCREEN,
+                      "requiredFields": REQUIRED_FIELDS.get(key, []),
                       "issueTypes": [t[1] for t in TYPES.values()],
                       "components": [{"id": cid, "name": cname, "description": text, "lead": lead}
                                      for cid, cname, text, lead in COMPONENTS.get(key, [])],

@@ -12,6 +12,8 @@
 #include "Modules/MainView/MainViewRemoteDataManager.h"
 #include "Modules/MainView/Views/MainViewPlaceholderChild.h"
 #include "Modules/MainView/Views/MainViewViewController.h"
+#include "Modules/NewIssueTableCell/NewIssueTableCellPresenter.h"
+#include "Modules/NewIssueTableCell/Views/NewIssueTableCellWireframe.h"
 #include "Modules/KanbanColumn/Views/IssueCardImageLoader.h"
 #include "NetworkKit/JiraAPIClientProtocol.h"
 #include "Services/NetworkReachabilityMonitor.h"
@@ -34,8 +36,9 @@ std::shared_ptr<MainViewPresenter> MainViewWireframe::createModule(
     if (jiraAPIClient && jiraAPIClient->urlSession())
         images = new ImageLoader(jiraAPIClient->urlSession(), jiraAPIClient->accountManager(), viewController);
     auto kanban = KanbanWireframe::createModule(jiraAPIClient, images);
-    auto backlog = BacklogWireframe::createModule(
-        jiraAPIClient, images ? new IssueCardImageLoader(images, viewController) : nullptr);
+    auto backlog = BacklogWireframe::createModule(jiraAPIClient,
+        images ? new IssueCardImageLoader(images, viewController) : nullptr, nullptr,
+        NewIssueTableCellWireframe::createModule(jiraAPIClient, false, nullptr, images));
     auto issueList = IssueListWireframe::createModule(
         jiraAPIClient, images ? new IssueCardImageLoader(images, viewController) : nullptr);
     auto presenter = std::make_shared<MainViewPresenter>();

@@ -32,13 +32,6 @@ bool isUsable(const Issue *issue)
     return issue && !issue->isBeingCreated() && !issue->isDeleted();
 }
 
-std::optional<qint64> decimal(const QString &text)
-{
-    bool ok = false;
-    const qint64 value = text.toLongLong(&ok);
-    return ok ? std::optional<qint64>(value) : std::nullopt;
-}
-
 template<class T> T *found(ImportResult<T *> result)
 {
     return result ? result.value() : nullptr;
@@ -562,9 +555,10 @@ bool BacklogPresenter::acceptDrop(const QMimeData *pasteboard, const QObject *so
 
 Sprint *BacklogPresenter::sprintOfSection(int section) const
 {
-    ManagedObjectContext *context = m_interactor ? m_interactor->mainManagedObjectContext() : nullptr;
-    const auto id = m_results ? decimal(m_results->sectionNameAt(section)) : std::nullopt;
-    return id && context ? found(Sprint::find(*id, *context)) : nullptr;
+    if (!m_results)
+        return nullptr;
+    return IssueOutlineSections::sprint(
+        m_results->sectionNameAt(section), m_interactor ? m_interactor->mainManagedObjectContext() : nullptr);
 }
 
 void BacklogPresenter::moveDraggedIssues(const QList<Issue *> &issues, int section, int childIndex)

@@ -10,8 +10,12 @@
 #include "Services/UserDefaultKeys.h"
 #include "Support/NotificationCenter.h"
 
+#include <QCoreApplication>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QScopeGuard>
+#include <QSemaphore>
 #include <QSignalSpy>
 
 using namespace Qt::StringLiterals;
@@ -306,14 +310,30 @@ TEST_F(IssueDetailTest, AToggleRefusedAfterTheUserMovedOnIsUndoneOnItsOwnIssue)
 {
     Issue *first = makeIssue(u"ABC-1"_s, 1);
     Issue *second = makeIssue(u"ABC-2"_s, 2);
+    // The issue moved on to is flagged, in the store and on the site.
+    second->setIsFlagged(true);
+    ASSERT_TRUE(main().save().ok());
+    QJsonObject flaggedAnswer = QJsonDocument::fromJson(searchAnswer(u"ABC-2"_s, 2)).object();
+    QJsonObject flaggedIssue = flaggedAnswer.value(u"issues"_s).toArray().first().toObject();
+    QJsonObject flaggedFields = flaggedIssue.value(u"fields"_s).toObject();
+    flaggedFields.insert(u"customfield_10021"_s, QJsonArray { QJsonObject { { u"value"_s, u"Impediment"_s } } });
+    flaggedIssue.insert(u"fields"_s, flaggedFields);
+    flaggedAnswer.insert(u"issues"_s, QJsonArray { flaggedIssue });
     client->answerJson(u"search"_s, searchAnswer(u"ABC-1"_s, 1));
     client->answerError(u"flagIssues"_s, ZuvoDataKitError::custom(u"No"_s, QString()), 403);
-    client->answerJson(u"search"_s, searchAnswer(u"ABC-2"_s, 2));
+    client->answerJson(u"search"_s, QJsonDocument(flaggedAnswer).toJson(QJsonDocument::Compact));
     presenter->setIssue(first);
+    ASSERT_TRUE(waitFor([&] { return delegate.loaders == 0; }));
+
+    // The refusal comes once the next issue is shown and fetched again.
+    client->setHolding(true);
     presenter->toggleFlag();
+    client->setHolding(false);
+    EXPECT_TRUE(first->isFlagged());
     presenter->setIssue(second);
-    second->setIsFlagged(true);
-    ASSERT_TRUE(waitFor([&] { return !viewController.errors.isEmpty(); }));
+    ASSERT_TRUE(waitFor([&] { return calls(u"search"_s).size() == 2 && delegate.loaders == 1; }));
+    client->releaseHeld();
+    ASSERT_TRUE(waitFor([&] { return !viewController.errors.isEmpty() && delegate.loaders == 0; }));
     EXPECT_FALSE(first->isFlagged());
     EXPECT_TRUE(second->isFlagged()) << "the shown issue keeps its own flag";
 }
@@ -353,13 +373,33 @@ TEST_F(IssueDetailTest, AnUploadAnsweredAfterTheUserMovedOnChangesNothingShown)
     client->answerJson(u"addAttachment"_s,
         R"([{"id":"501","filename":"a.png","mimeType":"image/png","content":"https://jira.example.com/a.png"}])");
     client->answerJson(u"search"_s, searchAnswer(u"ABC-2"_s, 2));
+    // The first issue's refresh, asked for before the upload and answered without its file,
+    // is still being stored when the upload is answered.
+    QSemaphore storing;
+    bool stored = false;
+    const auto unblock = qScopeGuard([&] {
+        if (!stored)
+            storing.release();
+    });
+    stack->workerManagedObjectContext()->perform([&] { storing.acquire(); });
+    client->setHolding(true);
     presenter->setIssue(first);
     presenter->addAttachments({ QUrl::fromLocalFile(u"/tmp/a.png"_s) });
+    bool answered = false;
+    client->releaseHeld();
+    QMetaObject::invokeMethod(QCoreApplication::instance(), [&] { answered = true; }, Qt::QueuedConnection);
+    ASSERT_TRUE(waitFor([&] { return answered && !main().hasChanges(); }));
+    stored = true;
+    storing.release();
+
     presenter->setIssue(second);
-    ASSERT_TRUE(waitFor([&] { return first->attachmentsCount() == 1; }));
+    ASSERT_TRUE(waitFor([&] { return first->attachmentsCount() == 1 && delegate.loaders == 0; }));
     EXPECT_EQ(presenter->issue(), second);
     EXPECT_TRUE(presenter->attachmentsViewModel()->attachmentTableCellViewModels.isEmpty());
     EXPECT_EQ(presenter->attachmentsViewModel()->numberOfFileBeingUploaded, 0);
+    // Once every answer is stored, the upload is still on its issue.
+    EXPECT_TRUE(waitFor([&] { return !main().hasChanges() && calls(u"search"_s).size() == 2; }));
+    EXPECT_EQ(first->attachmentsCount(), 1);
 }
 
 // Comments and users

@@ -1087,13 +1087,7 @@ JiraSite::Answer JiraSite::boardWork(Call &call)
             json.insert(QStringLiteral("max"), *column.max);
         columns.append(json);
     }
-    QJsonArray issues;
-    for (const Issue *issue : boardIssues(*board, call.person, false))
-        issues.append(json().boardIssue(*issue));
-    QJsonObject answer { { QStringLiteral("rapidViewId"), board->id },
-        { QStringLiteral("columnsData"), QJsonObject { { QStringLiteral("rapidViewId"), board->id }, { QStringLiteral("columns"), columns } } },
-        { QStringLiteral("issuesData"), QJsonObject { { QStringLiteral("rapidViewId"), board->id }, { QStringLiteral("issues"), issues } } },
-        { QStringLiteral("swimlanesData"), QJsonObject { { QStringLiteral("rapidViewId"), board->id } } } };
+    QJsonObject sprintsData;
     if (board->isScrum()) {
         QJsonArray sprints;
         for (const State::Sprint &sprint : m_state.sprints) {
@@ -1103,11 +1097,27 @@ JiraSite::Answer JiraSite::boardWork(Call &call)
             json.insert(QStringLiteral("state"), QStringLiteral("ACTIVE"));
             sprints.append(json);
         }
-        answer.insert(QStringLiteral("sprintsData"),
-            QJsonObject { { QStringLiteral("rapidViewId"), board->id }, { QStringLiteral("sprints"), sprints },
-                { QStringLiteral("canManageSprints"), true } });
+        sprintsData = QJsonObject { { QStringLiteral("rapidViewId"), board->id }, { QStringLiteral("sprints"), sprints },
+            { QStringLiteral("canManageSprints"), true } };
     }
-    return json(answer);
+    Answer answer;
+    JsonBytes out(answer.body);
+    out.beginObject();
+    out.key(QLatin1String("rapidViewId")).value(board->id);
+    out.key(QLatin1String("columnsData"))
+        .raw(JsonBytes::bytes(QJsonObject { { QStringLiteral("rapidViewId"), board->id }, { QStringLiteral("columns"), columns } }));
+    out.key(QLatin1String("issuesData")).beginObject();
+    out.key(QLatin1String("rapidViewId")).value(board->id);
+    out.key(QLatin1String("issues")).beginArray();
+    for (const Issue *issue : boardIssues(*board, call.person, false))
+        json().writeBoardIssue(out, *issue);
+    out.endArray();
+    out.endObject();
+    out.key(QLatin1String("swimlanesData")).raw(JsonBytes::bytes(QJsonObject { { QStringLiteral("rapidViewId"), board->id } }));
+    if (board->isScrum())
+        out.key(QLatin1String("sprintsData")).raw(JsonBytes::bytes(sprintsData));
+    out.endObject();
+    return answer;
 }
 
 JiraSite::Answer JiraSite::boardBacklog(Call &call)
@@ -1118,9 +1128,6 @@ JiraSite::Answer JiraSite::boardBacklog(Call &call)
         return noBoard(boardId);
     if (!board->isScrum() && !board->backlogEnabled)
         return error(400, QStringLiteral("The backlog of the board %1 is not enabled.").arg(board->name));
-    QJsonArray issues;
-    for (const Issue *issue : boardIssues(*board, call.person, true))
-        issues.append(json().boardIssue(*issue));
     QJsonArray sprints;
     for (const State::Sprint &sprint : m_state.sprints) {
         if (sprint.boardId != board->id || sprint.state == u"closed")
@@ -1143,12 +1150,21 @@ JiraSite::Answer JiraSite::boardBacklog(Call &call)
     for (qint64 id : backlogStatuses)
         statusIds.append(QString::number(id));
     const qint64 columnId = board->backlogColumnId ? board->backlogColumnId : board->id * 10;
-    return json(QJsonObject { { QStringLiteral("backlogColumn"),
-                                  QJsonObject { { QStringLiteral("id"), columnId }, { QStringLiteral("statusIds"), statusIds } } },
-        { QStringLiteral("issues"), issues }, { QStringLiteral("sprints"), sprints },
-        { QStringLiteral("rankCustomFieldId"),
-            m_state.customField(State::CustomField::Kind::rank) ? m_state.customField(State::CustomField::Kind::rank)->id : 0 },
-        { QStringLiteral("canManageSprints"), board->isScrum() } });
+    const State::CustomField *rank = m_state.customField(State::CustomField::Kind::rank);
+    Answer answer;
+    JsonBytes out(answer.body);
+    out.beginObject();
+    out.key(QLatin1String("backlogColumn"))
+        .raw(JsonBytes::bytes(QJsonObject { { QStringLiteral("id"), columnId }, { QStringLiteral("statusIds"), statusIds } }));
+    out.key(QLatin1String("issues")).beginArray();
+    for (const Issue *issue : boardIssues(*board, call.person, true))
+        json().writeBoardIssue(out, *issue);
+    out.endArray();
+    out.key(QLatin1String("sprints")).raw(JsonBytes::bytes(sprints));
+    out.key(QLatin1String("rankCustomFieldId")).value(rank ? rank->id : qint64(0));
+    out.key(QLatin1String("canManageSprints")).value(board->isScrum());
+    out.endObject();
+    return answer;
 }
 
 JiraSite::Answer JiraSite::epicPicker(Call &call)
@@ -1468,9 +1484,26 @@ JiraSite::Answer JiraSite::developmentStatus(Call &call)
     if (!issue)
         return issueNotFound();
     const QString application = call.request.queryValue(QStringLiteral("applicationType"));
+    // The issue's pull requests of that host, in the shape of the development information.
+    QJsonArray pullRequests;
+    if (call.request.queryValue(QStringLiteral("dataType")) == u"pullrequest") {
+        for (const State::PullRequest &pullRequest : issue->pullRequests) {
+            if (pullRequest.application.compare(application, Qt::CaseInsensitive) != 0)
+                continue;
+            const QJsonObject author = json().person(pullRequest.authorKey).toObject();
+            pullRequests.append(QJsonObject { { QStringLiteral("author"),
+                                                  QJsonObject { { QStringLiteral("name"), author.value(QStringLiteral("displayName")) },
+                                                      { QStringLiteral("avatar"),
+                                                          author.value(QStringLiteral("avatarUrls")).toObject().value(QStringLiteral("48x48")) } } },
+                { QStringLiteral("id"), pullRequest.id }, { QStringLiteral("name"), pullRequest.name },
+                { QStringLiteral("commentCount"), 0 }, { QStringLiteral("status"), pullRequest.status },
+                { QStringLiteral("url"), pullRequest.url }, { QStringLiteral("lastUpdate"), json().dateTime(pullRequest.lastUpdate) },
+                { QStringLiteral("reviewers"), QJsonArray() } });
+        }
+    }
     return json(QJsonObject { { QStringLiteral("errors"), QJsonArray() },
         { QStringLiteral("detail"),
-            QJsonArray { QJsonObject { { QStringLiteral("pullRequests"), QJsonArray() },
+            QJsonArray { QJsonObject { { QStringLiteral("pullRequests"), pullRequests },
                 { QStringLiteral("branches"), QJsonArray() }, { QStringLiteral("repositories"), QJsonArray() },
                 { QStringLiteral("_instance"),
                     QJsonObject { { QStringLiteral("singleInstance"), true }, { QStringLiteral("name"), application },

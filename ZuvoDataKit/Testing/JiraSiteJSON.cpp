@@ -1270,7 +1270,8 @@ QJsonObject JiraSiteJSON::fieldMeta(
         return {};
     const FieldDefinition &definition = *found;
     const bool required = key == u"summary" || key == u"issuetype" || (create && key == u"project")
-        || (key == u"parent" && type.subtask) || (key == m_epicNameKey && type.isEpic());
+        || (key == u"parent" && type.subtask) || (key == m_epicNameKey && type.isEpic())
+        || (create && project.requiredFields.contains(key));
     QJsonObject meta { { QStringLiteral("required"), required }, { QStringLiteral("schema"), definition.schema },
         { QStringLiteral("name"), definition.name }, { QStringLiteral("key"), key },
         { QStringLiteral("hasDefaultValue"), key == u"priority" || key == u"reporter" },
@@ -1487,39 +1488,47 @@ QJsonObject JiraSiteJSON::epic(const State::Issue &epic) const
         { QStringLiteral("done"), status && status->categoryKey == u"done" } };
 }
 
-QJsonObject JiraSiteJSON::boardIssue(const State::Issue &issue) const
+void JiraSiteJSON::writeBoardIssue(JsonBytes &out, const State::Issue &issue) const
 {
     const State::Status *status = m_state.status(issue.statusId);
     const State::IssueType *type = m_state.issueType(issue.typeId);
     const State::Priority *priority = m_state.priority(issue.priorityId);
-    QJsonObject json { { QStringLiteral("id"), issue.id }, { QStringLiteral("key"), issue.key },
-        { QStringLiteral("hidden"), false }, { QStringLiteral("summary"), issue.summary },
-        { QStringLiteral("typeName"), type ? type->name : QString() },
-        { QStringLiteral("typeUrl"), type ? avatarUrl(type->iconFile) : QString() },
-        { QStringLiteral("priorityName"), priority ? priority->name : QString() },
-        { QStringLiteral("priorityUrl"), priority ? avatarUrl(priority->iconFile) : QString() },
-        { QStringLiteral("done"), status && status->categoryKey == u"done" },
-        { QStringLiteral("flagged"), issue.flagged }, { QStringLiteral("statusId"), number(issue.statusId) },
-        { QStringLiteral("statusName"), status ? status->name : QString() },
-        { QStringLiteral("labels"), texts(issue.labels) } };
-    if (m_options.cloud) {
-        json.insert(QStringLiteral("issueTypeId"), number(issue.typeId));
-        json.insert(QStringLiteral("projectId"), number(issue.projectId));
-    } else {
-        json.insert(QStringLiteral("typeId"), number(issue.typeId));
-        json.insert(QStringLiteral("projectId"), issue.projectId);
-    }
+    out.beginObject();
+    out.key(QLatin1String("id")).value(issue.id);
+    out.key(QLatin1String("key")).value(issue.key);
+    out.key(QLatin1String("hidden")).value(false);
+    out.key(QLatin1String("summary")).value(issue.summary);
+    out.key(QLatin1String("typeName")).value(type ? type->name : QString());
+    out.key(QLatin1String("typeUrl")).value(type ? avatarUrl(type->iconFile) : QString());
+    if (m_options.cloud)
+        out.key(QLatin1String("issueTypeId")).value(number(issue.typeId));
+    else
+        out.key(QLatin1String("typeId")).value(number(issue.typeId));
+    out.key(QLatin1String("priorityName")).value(priority ? priority->name : QString());
+    out.key(QLatin1String("priorityUrl")).value(priority ? avatarUrl(priority->iconFile) : QString());
+    out.key(QLatin1String("done")).value(status && status->categoryKey == u"done");
+    out.key(QLatin1String("flagged")).value(issue.flagged);
+    out.key(QLatin1String("statusId")).value(number(issue.statusId));
+    out.key(QLatin1String("statusName")).value(status ? status->name : QString());
+    out.key(QLatin1String("labels")).beginArray();
+    for (const QString &label : issue.labels)
+        out.value(label);
+    out.endArray();
+    if (m_options.cloud)
+        out.key(QLatin1String("projectId")).value(number(issue.projectId));
+    else
+        out.key(QLatin1String("projectId")).value(issue.projectId);
     if (const State::Person *assignee = m_state.person(issue.assigneeKey)) {
-        json.insert(QStringLiteral("assigneeName"), assignee->displayName);
-        json.insert(QStringLiteral("avatarUrl"), avatarUrl(assignee->avatarFile));
+        out.key(QLatin1String("assigneeName")).value(assignee->displayName);
+        out.key(QLatin1String("avatarUrl")).value(avatarUrl(assignee->avatarFile));
         if (m_options.cloud) {
-            json.insert(QStringLiteral("assigneeAccountId"), assignee->accountId);
+            out.key(QLatin1String("assigneeAccountId")).value(assignee->accountId);
         } else {
-            json.insert(QStringLiteral("assignee"), assignee->key);
-            json.insert(QStringLiteral("assigneeKey"), assignee->key);
+            out.key(QLatin1String("assignee")).value(assignee->key);
+            out.key(QLatin1String("assigneeKey")).value(assignee->key);
         }
     }
     if (const State::Issue *epicIssue = issue.epicId ? m_state.issue(issue.epicId) : nullptr)
-        json.insert(QStringLiteral("epic"), epicIssue->key);
-    return json;
+        out.key(QLatin1String("epic")).value(epicIssue->key);
+    out.endObject();
 }

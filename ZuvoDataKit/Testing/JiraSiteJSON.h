@@ -120,8 +120,9 @@ public:
     QJsonObject boardConfiguration(const JiraSiteState::Board &board) const;
     QJsonObject sprint(const JiraSiteState::Sprint &sprint) const;
     QJsonObject epic(const JiraSiteState::Issue &epic) const;
-    // An issue of the board's columns and backlog ("xboard" answers).
-    QJsonObject boardIssue(const JiraSiteState::Issue &issue) const;
+    // An issue of the board's columns and backlog ("xboard" answers), written straight into
+    // bytes: a board lists tens of thousands.
+    void writeBoardIssue(JsonBytes &out, const JiraSiteState::Issue &issue) const;
 
     // A text of the site's own address: "<base>/rest/api/2/issue/20004".
     QString issueSelf(qint64 id) const;

@@ -1,5 +1,7 @@
 #include "Testing/JiraSiteQuery.h"
 
+#include "Testing/JiraSiteWrites.h"
+
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -854,28 +856,6 @@ std::optional<QDateTime> dateFunction(const QString &name, const QStringList &ar
     return date;
 }
 
-// "2h", "1w 2d", or a number of minutes: a duration in seconds.
-std::optional<double> durationSeconds(const QString &text)
-{
-    bool isNumber = false;
-    const double minutes = text.toDouble(&isNumber);
-    if (isNumber)
-        return minutes * 60;
-    static const QRegularExpression whole(QStringLiteral("^\\s*((\\d+(\\.\\d+)?\\s*[wdhm]\\s*)+)$"));
-    static const QRegularExpression part(QStringLiteral("(\\d+(?:\\.\\d+)?)\\s*([wdhm])"));
-    if (!whole.match(text).hasMatch())
-        return std::nullopt;
-    double seconds = 0;
-    auto parts = part.globalMatch(text);
-    while (parts.hasNext()) {
-        const auto piece = parts.next();
-        const double amount = piece.captured(1).toDouble();
-        const QChar unit = piece.captured(2).front();
-        seconds += amount * (unit == u'w' ? 5 * 8 * 3600 : unit == u'd' ? 8 * 3600 : unit == u'h' ? 3600 : 60);
-    }
-    return seconds;
-}
-
 // MARK: - Parser
 
 class Parser
@@ -1383,7 +1363,8 @@ private:
         const Field field = node.field.field;
         std::optional<double> number;
         if (field == Field::originalEstimate || field == Field::remainingEstimate || field == Field::timeSpent) {
-            number = durationSeconds(value.text);
+            if (const auto seconds = JiraSiteWrites::durationSeconds(value.text))
+                number = double(*seconds);
         } else {
             bool ok = false;
             const double parsed = value.text.toDouble(&ok);

@@ -599,8 +599,10 @@ QList<const JiraSiteState::Issue *> JiraSite::boardIssues(
             if (!backlog) {
                 if (inActiveSprint && columnStatuses.contains(issue->statusId))
                     result.append(issue);
-            } else if (!inActiveSprint && !doneStatuses.contains(issue->statusId) && type && !type->isEpic()
+            } else if ((inActiveSprint || !doneStatuses.contains(issue->statusId)) && type && !type->isEpic()
                 && !type->subtask && columnStatuses.contains(issue->statusId)) {
+                // The backlog plans the active sprint too, done issues and all, above the
+                // sprints to come and the issues outside every sprint.
                 result.append(issue);
             }
         } else if (backlog) {

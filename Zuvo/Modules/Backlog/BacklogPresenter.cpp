@@ -32,16 +32,45 @@ bool isUsable(const Issue *issue)
     return issue && !issue->isBeingCreated() && !issue->isDeleted();
 }
 
-std::optional<qint64> decimal(const QString &text)
-{
-    bool ok = false;
-    const qint64 value = text.toLongLong(&ok);
-    return ok ? std::optional<qint64>(value) : std::nullopt;
-}
-
 template<class T> T *found(ImportResult<T *> result)
 {
     return result ? result.value() : nullptr;
+}
+
+// Texts compared with their runs of digits as numbers, the rest by code point.
+int compareNaturally(const QString &a, const QString &b)
+{
+    qsizetype i = 0, j = 0;
+    while (i < a.size() && j < b.size()) {
+        if (a.at(i).isDigit() && b.at(j).isDigit()) {
+            qsizetype endA = i, endB = j;
+            while (endA < a.size() && a.at(endA).isDigit())
+                ++endA;
+            while (endB < b.size() && b.at(endB).isDigit())
+                ++endB;
+            // Without leading zeros the longer run is the larger number.
+            const QStringView runA = QStringView(a).mid(i, endA - i);
+            const QStringView runB = QStringView(b).mid(j, endB - j);
+            const auto trimmed = [](QStringView run) {
+                while (run.size() > 1 && run.front() == u'0')
+                    run = run.mid(1);
+                return run;
+            };
+            const QStringView numberA = trimmed(runA), numberB = trimmed(runB);
+            if (numberA.size() != numberB.size())
+                return numberA.size() < numberB.size() ? -1 : 1;
+            if (const int order = numberA.compare(numberB))
+                return order;
+            i = endA;
+            j = endB;
+            continue;
+        }
+        if (a.at(i) != b.at(j))
+            return a.at(i) < b.at(j) ? -1 : 1;
+        ++i;
+        ++j;
+    }
+    return (a.size() - i) < (b.size() - j) ? -1 : ((a.size() - i) > (b.size() - j) ? 1 : 0);
 }
 
 } // namespace
@@ -301,9 +330,9 @@ QList<Sprint *> BacklogPresenter::sprints() const
         return {};
     QList<Sprint *> found = m_mode->isBoard() ? m_interactor->sprints(m_mode->board()).value_or(QList<Sprint *>())
                                                : m_interactor->sprints(m_mode->project()).value_or(QList<Sprint *>());
-    std::stable_sort(found.begin(), found.end(), [](const Sprint *a, const Sprint *b) {
-        return QString::compare(a->name(), b->name()) < 0;
-    });
+    // By name as people read names: "Sprint 9" before "Sprint 10".
+    std::stable_sort(found.begin(), found.end(),
+        [](const Sprint *a, const Sprint *b) { return compareNaturally(a->name(), b->name()) < 0; });
     return found;
 }
 
@@ -526,9 +555,10 @@ bool BacklogPresenter::acceptDrop(const QMimeData *pasteboard, const QObject *so
 
 Sprint *BacklogPresenter::sprintOfSection(int section) const
 {
-    ManagedObjectContext *context = m_interactor ? m_interactor->mainManagedObjectContext() : nullptr;
-    const auto id = m_results ? decimal(m_results->sectionNameAt(section)) : std::nullopt;
-    return id && context ? found(Sprint::find(*id, *context)) : nullptr;
+    if (!m_results)
+        return nullptr;
+    return IssueOutlineSections::sprint(
+        m_results->sectionNameAt(section), m_interactor ? m_interactor->mainManagedObjectContext() : nullptr);
 }
 
 void BacklogPresenter::moveDraggedIssues(const QList<Issue *> &issues, int section, int childIndex)

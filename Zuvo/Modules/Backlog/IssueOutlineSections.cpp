@@ -75,12 +75,15 @@ std::optional<QString> title(const QString &name, const GroupByMenuItem &group, 
     return text.isEmpty() ? std::nullopt : std::optional<QString>(text);
 }
 
-std::optional<Badge> sprintBadge(const QString &name, const GroupByMenuItem &group, ManagedObjectContext *context)
+Sprint *sprint(const QString &name, ManagedObjectContext *context)
 {
     const auto id = decimal(name);
-    if (group.value() != GroupCase::sprint || !id || !context)
-        return std::nullopt;
-    const Sprint *sprint = found(Sprint::find(*id, *context));
+    return id && context ? found(Sprint::find(*id, *context)) : nullptr;
+}
+
+std::optional<Badge> sprintBadge(const QString &name, const GroupByMenuItem &group, ManagedObjectContext *context)
+{
+    const Sprint *sprint = group.value() == GroupCase::sprint ? IssueOutlineSections::sprint(name, context) : nullptr;
     if (!sprint)
         return std::nullopt;
     if (sprint->state() == u"active")

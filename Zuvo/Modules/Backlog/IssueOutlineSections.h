@@ -12,6 +12,7 @@
 class Issue;
 class IssueTableCellViewModel;
 class ManagedObjectContext;
+class Sprint;
 
 // What the outlines of issues (the backlog, the issue lists, the search results) show of
 // their sections and rows, by the window's group choice.
@@ -29,6 +30,8 @@ struct Badge
 // date reads as a date); else the name of the priority, status or sprint of that id, looked
 // up in the context. None when that object is missing or nameless, or without a context.
 std::optional<QString> title(const QString &name, const GroupByMenuItem &group, ManagedObjectContext *context);
+// The sprint of a section named by its id; none for any other name.
+Sprint *sprint(const QString &name, ManagedObjectContext *context);
 // The badge of a sprint section: "active", or "future"; none for any other section.
 std::optional<Badge> sprintBadge(const QString &name, const GroupByMenuItem &group, ManagedObjectContext *context);
 

@@ -71,6 +71,20 @@ bool offersOption(const CustomFieldInputPresenterProtocol &editor, const QString
     });
 }
 
+std::shared_ptr<CustomFieldInputPresenterProtocol> preparedEditor(
+    const DataKitResult<std::shared_ptr<CustomFieldInputPresenterProtocol>> &made, const CustomFieldInputStyle &style,
+    const std::weak_ptr<CustomFieldInputPresenterDelegate> &owner)
+{
+    if (!made)
+        return nullptr;
+    std::shared_ptr<CustomFieldInputPresenterProtocol> editor = made.value();
+    editor->setStyle(style);
+    if (CustomFieldInputViewControllerProtocol *controller = editor->viewController())
+        controller->applyStyle(style);
+    editor->setDelegate(owner);
+    return editor;
+}
+
 CustomField *createMetaField(const Project *project, const QString &key)
 {
     if (!project)

@@ -1,12 +1,17 @@
 #pragma once
 
+#include "Modules/CustomFieldInput/CustomFieldInputStyle.h"
+#include "Support/ZuvoDataKitError.h"
+
 #include <QList>
 #include <QString>
 #include <QVariant>
 
+#include <memory>
 #include <optional>
 
 class CustomField;
+class CustomFieldInputPresenterDelegate;
 class CustomFieldInputPresenterProtocol;
 class ManagedObjectContext;
 class Project;
@@ -28,6 +33,11 @@ QVariant optionValue(qint64 id);
 void sortByNameDescending(QList<CustomField *> &fields);
 // Whether an option editor offers an option of that name (in any case).
 bool offersOption(const CustomFieldInputPresenterProtocol &editor, const QString &name);
+// A field editor just made, in the style of its form and reporting to it; none when it could
+// not be made.
+std::shared_ptr<CustomFieldInputPresenterProtocol> preparedEditor(
+    const DataKitResult<std::shared_ptr<CustomFieldInputPresenterProtocol>> &made, const CustomFieldInputStyle &style,
+    const std::weak_ptr<CustomFieldInputPresenterDelegate> &owner);
 // The project's create-metadata field of that key, if any.
 CustomField *createMetaField(const Project *project, const QString &key);
 

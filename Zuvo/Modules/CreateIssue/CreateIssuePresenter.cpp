@@ -271,15 +271,7 @@ std::shared_ptr<CustomFieldInputPresenterProtocol> CreateIssuePresenter::makeEdi
 {
     if (!m_wireframe || !customField)
         return nullptr;
-    auto made = m_wireframe->makeFieldEditor(customField, issue());
-    if (!made)
-        return nullptr;
-    std::shared_ptr<CustomFieldInputPresenterProtocol> editor = made.value();
-    editor->setStyle(style);
-    if (CustomFieldInputViewControllerProtocol *controller = editor->viewController())
-        controller->applyStyle(style);
-    editor->setDelegate(weak_from_this());
-    return editor;
+    return preparedEditor(m_wireframe->makeFieldEditor(customField, issue()), style, weak_from_this());
 }
 
 void CreateIssuePresenter::makeProjectEditor()

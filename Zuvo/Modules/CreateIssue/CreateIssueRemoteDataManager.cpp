@@ -41,7 +41,10 @@ void CreateIssueRemoteDataManager::createIssue(Issue *issue, const CreateIssueFi
     const ObjectId draftId = issue->objectID();
 
     auto create = CreateIssueOperation::create(Kind::createNewIssue, client, draftId, fields, workerContext, completion);
-    auto attach = AddAttachmentOperation::create(draftId, Kind::addAttachments, client, fileURLs, workerContext, completion);
+    // Sites refuse an upload of no files: without any, nothing is uploaded.
+    auto attach = fileURLs.isEmpty()
+        ? nullptr
+        : AddAttachmentOperation::create(draftId, Kind::addAttachments, client, fileURLs, workerContext, completion);
     auto fetch = FetchIssueOperation::create(draftId, Kind::fetchIssue, true, client, workerContext, completion);
 
     std::weak_ptr<CreateIssueRemoteDataManager> weakSelf = weak_from_this();
@@ -68,20 +71,29 @@ void CreateIssueRemoteDataManager::createIssue(Issue *issue, const CreateIssueFi
     auto handOver = BlockOperation::create([create, attach, fetch, finish] {
         const auto createdId = create->newIssuePermanentObjectID();
         if (createdId) {
-            attach->setIssueObjectId(*createdId);
+            if (attach)
+                attach->setIssueObjectId(*createdId);
             fetch->setIssueObjectId(*createdId);
             return;
         }
-        attach->cancel();
+        if (attach)
+            attach->cancel();
         fetch->cancel();
         finish->cancel();
     });
 
     handOver->addDependency(create);
-    attach->addDependency(handOver);
-    fetch->addDependency(attach);
+    QList<std::shared_ptr<ConcurrentOperation>> chain { create, handOver };
+    if (attach) {
+        attach->addDependency(handOver);
+        fetch->addDependency(attach);
+        chain.append(attach);
+    } else {
+        fetch->addDependency(handOver);
+    }
     finish->addDependency(fetch);
-    operationQueue().addOperations({ create, handOver, attach, fetch, finish });
+    chain << fetch << finish;
+    operationQueue().addOperations(chain);
 }
 
 void CreateIssueRemoteDataManager::cancelAllOperations()

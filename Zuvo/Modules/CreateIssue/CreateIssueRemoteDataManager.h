@@ -8,7 +8,7 @@ class OperationQueue;
 
 // Sends a finished form to the server on a queue of its own, one operation at a time:
 // the creation, the hand-over of the created issue's id, the upload of the attachments
-// (also of none), the fetch of the issue with its parent, and the report. When the creation
+// (when there are any), the fetch of the issue with its parent, and the report. When the creation
 // fails the later steps are cancelled: they would work on an issue the server never made.
 class CreateIssueRemoteDataManager final : public CreateIssueRemoteDataManagerInputProtocol,
                                            public std::enable_shared_from_this<CreateIssueRemoteDataManager>

@@ -1,7 +1,6 @@
 #include "Modules/IssueList/IssueListInteractor.h"
 
-#include "Accounts/AccountManagerService.h"
-#include "Model/Account.h"
+#include "Accounts/Accounts.h"
 #include "Model/Issue.h"
 #include "Model/Sprint.h"
 #include "NetworkKit/JiraAPIClientProtocol.h"
@@ -24,9 +23,7 @@ ManagedObjectContext *IssueListInteractor::mainManagedObjectContext() const
 User *IssueListInteractor::currentUser() const
 {
     const auto client = m_remoteDataManager ? m_remoteDataManager->jiraAPIClient() : nullptr;
-    const auto accounts = client ? client->accountManager() : nullptr;
-    Account *account = accounts ? accounts->currentAccount() : nullptr;
-    return account ? account->user() : nullptr;
+    return Accounts::currentUser(client ? client->accountManager().get() : nullptr);
 }
 
 void IssueListInteractor::deleteIssues(const QList<Issue *> &issues)

@@ -83,17 +83,9 @@ std::shared_ptr<CustomFieldInputPresenterProtocol> NewIssueTableCellPresenter::m
 {
     if (!m_wireframe || !customField)
         return nullptr;
-    auto made = m_wireframe->makeFieldEditor(customField, issue());
-    if (!made)
-        return nullptr;
-    std::shared_ptr<CustomFieldInputPresenterProtocol> editor = made.value();
     // A row is narrow: each editor's title is its placeholder.
-    const auto style = CustomFieldInputStyle::placeholder(false);
-    editor->setStyle(style);
-    if (CustomFieldInputViewControllerProtocol *controller = editor->viewController())
-        controller->applyStyle(style);
-    editor->setDelegate(weak_from_this());
-    return editor;
+    return preparedEditor(
+        m_wireframe->makeFieldEditor(customField, issue()), CustomFieldInputStyle::placeholder(false), weak_from_this());
 }
 
 void NewIssueTableCellPresenter::addEditorView(const std::shared_ptr<CustomFieldInputPresenterProtocol> &editor)

@@ -47,7 +47,7 @@ TEST_F(CreateIssueChainTest, FailingAtEachStep)
     };
     const QList<Case> cases {
         { "nothing fails", "", true, "createIssue addAttachment search", {}, {}, 1, { u"ZV-101"_s }, true },
-        { "no file to attach", "", false, "createIssue addAttachment search", {}, {}, 1, { u"ZV-101"_s }, true },
+        { "no file to attach: no upload", "", false, "createIssue search", {}, {}, 1, { u"ZV-101"_s }, true },
         { "the creation", "createIssue", true, "createIssue", { u"createIssue refused"_s }, {}, 0, {}, false },
         { "the upload", "addAttachment", true, "createIssue addAttachment search", {}, { u"addAttachment refused"_s }, 0,
             { u"ZV-101"_s }, true },
@@ -128,7 +128,7 @@ TEST_F(CreateIssueChainTest, ClosingWhileSubmittingKeepsTheDraftUnderTheChain)
         QTest::qWait(50);
         EXPECT_EQ(draft->isDeleted(), creationFails);
         EXPECT_EQ(delegate->created, creationFails ? QStringList() : QStringList { u"ZV-101"_s });
-        EXPECT_EQ(callNames(), creationFails ? words("createIssue") : words("createIssue addAttachment search"));
+        EXPECT_EQ(callNames(), creationFails ? words("createIssue") : words("createIssue search"));
         ASSERT_TRUE(QTest::qWaitFor([&] { return module.expired(); }, 2000)) << "the module goes once its chain has ended";
     }
 }

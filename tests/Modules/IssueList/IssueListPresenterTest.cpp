@@ -163,7 +163,8 @@ TEST_F(IssueListStoreTest, RowsActionsGoToTheWindow)
     presenter->didSelect(a);
     presenter->didDoubleClick(a);
     presenter->didDoubleClick(pending);
-    EXPECT_EQ(delegate->calls, (QStringList{u"select A-1"_s, u"open A-1"_s}));
+    EXPECT_EQ(delegate->selected, QList<Issue *>{a});
+    EXPECT_EQ(delegate->opened, QList<Issue *>{a}) << "an issue being created does not open";
 }
 
 TEST_F(IssueListStoreTest, DeletingAsksWithTheKeysThenSendsOneRequestPerIssue)
@@ -190,7 +191,7 @@ TEST_F(IssueListStoreTest, DeletingAsksWithTheKeysThenSendsOneRequestPerIssue)
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
     EXPECT_EQ(delegate->loader, 0) << "hidden once per answer, after the last one";
-    EXPECT_EQ(delegate->calls.count(u"deleted"_s), 2);
+    EXPECT_EQ(delegate->deleted.size(), 2);
     EXPECT_TRUE(a->isDeleted());
     EXPECT_FALSE(c->isDeleted()) << "a refused delete keeps the issue";
     EXPECT_EQ(view->alerts, QStringList{u"Refused"_s});
@@ -216,6 +217,7 @@ TEST_F(IssueListStoreTest, MovingToASprintTheStoreDoesNotKnowSendsNothing)
     EXPECT_EQ(a->sprint(), future);
     QCoreApplication::processEvents(); // the store reports the change on the next turn
     EXPECT_EQ(delegate->loader, 0);
-    EXPECT_EQ(delegate->calls, (QStringList{u"refresh columns"_s, u"refresh details 1"_s}));
+    EXPECT_EQ(delegate->columnRefreshes, 1);
+    EXPECT_EQ(delegate->refreshedDetails, QList<QList<Issue *>>{{a}});
     EXPECT_EQ(sections(), u"Sprint 7[future]: A-1"_s) << "the rows follow the store";
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "../Backlog/BacklogTestSupport.h"
 #include "../ModuleStoreTest.h"
 #include "FakeJiraClient.h"
 
@@ -10,44 +11,12 @@
 #include "Model/Sprint.h"
 #include "Model/Status.h"
 #include "Model/User.h"
-#include "Modules/Backlog/BacklogPresenterDelegate.h"
 #include "Modules/IssueList/IssueListInteractor.h"
 #include "Modules/IssueList/IssueListLocalDataManager.h"
 #include "Modules/IssueList/IssueListPresenter.h"
 #include "Modules/IssueList/IssueListRemoteDataManager.h"
 
 #include <QStringList>
-
-// The central view as a list reaches it: the window's choices, and what the list tells it.
-class RecordingListDelegate final : public BacklogPresenterDelegate
-{
-public:
-    std::optional<SortByMenuItem> sortBy() const override { return sort; }
-    std::optional<GroupByMenuItem> groupBy() const override { return group; }
-    std::optional<QString> filterText() const override { return text; }
-    QList<QuickFilter *> selectedQuickFilters() const override { return quickFilters; }
-    std::optional<QList<Sprint *>> selectedSprints() const override { return sprints; }
-    std::optional<QStringList> selectedAssignees() const override { return assignees; }
-    void showLoader() override { ++loader; }
-    void hideLoader() override { --loader; }
-    void selectIssue(Issue *issue) override { calls.append(u"select "_qs + issue->key()); }
-    void openIssueInNewWindow(Issue *issue) override { calls.append(u"open "_qs + issue->key()); }
-    void issueDidDelete(Issue *) override { calls.append(u"deleted"_qs); }
-    void refreshKanbanColumns() override { calls.append(u"refresh columns"_qs); }
-    void refreshListIssueDetails(const QList<Issue *> &issues) override
-    {
-        calls.append(u"refresh details "_qs + QString::number(issues.size()));
-    }
-
-    std::optional<SortByMenuItem> sort;
-    std::optional<GroupByMenuItem> group;
-    std::optional<QString> text;
-    QList<QuickFilter *> quickFilters;
-    std::optional<QList<Sprint *>> sprints;
-    std::optional<QStringList> assignees;
-    int loader = 0;
-    QStringList calls;
-};
 
 // The list's view as the presenter drives it.
 class RecordingListView final : public QObject, public IssueListViewControllerProtocol
@@ -180,7 +149,13 @@ protected:
     Status *done = nullptr;
     std::shared_ptr<FakeJiraClient> client;
     std::shared_ptr<IssueListPresenter> presenter;
-    std::shared_ptr<RecordingListDelegate> delegate = std::make_shared<RecordingListDelegate>();
+    // The window's choices left to the list's own defaults.
+    std::shared_ptr<BacklogTesting::FakeBacklogDelegate> delegate = [] {
+        auto made = std::make_shared<BacklogTesting::FakeBacklogDelegate>();
+        made->sort.reset();
+        made->group.reset();
+        return made;
+    }();
     RecordingListView *view = nullptr;
     std::shared_ptr<IssueListInteractor> m_interactor;
 };

@@ -5,6 +5,7 @@
 #include "Modules/Backlog/IssueOutlineModel.h"
 #include "Modules/Backlog/IssueTableCellViewModel.h"
 #include "Modules/Backlog/Views/GroupIssueTableCellView.h"
+#include "Modules/Backlog/Views/IssueOutlineMenu.h"
 #include "Modules/Backlog/Views/IssueOutlineView.h"
 #include "Modules/IssueList/IssueListPresenter.h"
 #include "Modules/IssueList/Views/IssueListView.h"
@@ -179,15 +180,7 @@ void IssueListViewController::didDoubleClick(const QModelIndex &index)
 
 QList<Issue *> IssueListViewController::clickedItems() const
 {
-    const auto presenter = m_presenter.lock();
-    IssueOutlineModel *model = presenter ? presenter->results() : nullptr;
-    if (!model || !m_clickedIndex.isValid())
-        return {};
-    QItemSelectionModel *selection = outlineView()->selectionModel();
-    if (selection && selection->isSelected(m_clickedIndex))
-        return outlineView()->selectedIssues();
-    Issue *clicked = model->issueAt(m_clickedIndex);
-    return clicked ? QList<Issue *> { clicked } : QList<Issue *>();
+    return m_presenter.lock() ? IssueOutlineMenu::clickedIssues(outlineView(), m_clickedIndex) : QList<Issue *>();
 }
 
 QMenu *IssueListViewController::contextMenu()
@@ -214,33 +207,19 @@ QMenu *IssueListViewController::menu(const QModelIndex &index)
 
 void IssueListViewController::menuNeedsUpdate(QMenu *menu)
 {
-    using DataKitStrings::localized;
     menu->clear();
     const auto presenter = m_presenter.lock();
     if (!presenter)
         return;
     if (const auto sprints = presenter->moveTargets()) {
-        //% "Move to Sprint"
-        QMenu *targets = menu->addMenu(localized(QT_TRID_NOOP("BacklogViewController_move_to_sprint"), "Move to Sprint"));
-        targets->setObjectName(QStringLiteral("MoveToSprint"));
-        targets->menuAction()->setObjectName(QStringLiteral("IssueListViewController.moveToSprint"));
-        for (Sprint *sprint : *sprints) {
-            QAction *item = targets->addAction(QString(sprint->name() + u" - "_qs
-                + GroupIssueTableCellView::capitalized(sprint->state())).replace(u'&', QStringLiteral("&&")));
-            const qint64 sprintId = sprint->id();
-            item->setData(sprintId);
-            connect(item, &QAction::triggered, this, [this, sprintId] {
+        IssueOutlineMenu::addMoveToSprintMenu(
+            menu, *sprints, QStringLiteral("IssueListViewController.moveToSprint"), [this](qint64 sprintId) {
                 if (const auto presenter = m_presenter.lock())
                     presenter->moveToSprint(clickedItems(), sprintId);
             });
-        }
         menu->addSeparator();
     }
-    //% "Delete Issues (%1)"
-    QAction *remove
-        = menu->addAction(localized(QT_TRID_NOOP("Delete Issues"), "Delete Issues (%1)").arg(clickedItems().size()));
-    remove->setObjectName(QStringLiteral("IssueListViewController.delete"));
-    connect(remove, &QAction::triggered, this, [this] {
+    IssueOutlineMenu::addDeleteAction(menu, clickedItems().size(), QStringLiteral("IssueListViewController.delete"), [this] {
         if (const auto presenter = m_presenter.lock())
             presenter->confirmDelete(clickedItems());
     });

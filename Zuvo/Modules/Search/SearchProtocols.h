@@ -16,6 +16,7 @@
 #include <optional>
 
 class Issue;
+class IssueOutlineModel;
 class JiraAPIClientProtocol;
 class ManagedObjectContext;
 class User;
@@ -98,4 +99,27 @@ public:
     // Null when the issue had left the store before the server confirmed.
     virtual void issueDidDelete(Issue *issue) = 0;
     virtual void deleteDidFail(const ZuvoDataKitError &error) = 0;
+};
+
+// What the results area shows: nothing found, a search under way, the results, or the
+// failure of a search that found nothing in the store (its message, not "no result").
+enum class SearchResultsState { empty, loading, results, failed };
+
+// The search's view controller, as the presenter sees it. Errors show as sheets on its
+// window (ErrorHandler).
+class SearchViewControllerProtocol : public ErrorHandler
+{
+public:
+    // The outline shows the model's rows (a new one after every rebuild of the fetch).
+    virtual void bind(IssueOutlineModel *model) = 0;
+    // The failure's message with `failed`.
+    virtual void setLoading(SearchResultsState state, const QString &message = QString()) = 0;
+    // Shows the rows anew with every section unfolded, keeping the scroll position and the
+    // selection (none when its issue left the results).
+    virtual void reloadResults() = 0;
+    virtual void focusResults() = 0;
+    // The query editor starts anew with rows for the searched text.
+    virtual void showSearchText(const QString &text) = 0;
+    // Asks before deleting; the confirmation hands the issues back to the presenter.
+    virtual void showDeleteAlert(const QString &text, const QList<Issue *> &issues) = 0;
 };

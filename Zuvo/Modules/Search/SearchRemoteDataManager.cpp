@@ -17,8 +17,12 @@ SearchRemoteDataManager::~SearchRemoteDataManager()
 
 void SearchRemoteDataManager::search(const QString &jql, quint64 search)
 {
-    if (!m_jiraAPIClient)
+    if (!m_jiraAPIClient) {
+        // Without a client there is no answer to wait for.
+        if (const auto handler = m_remoteRequestHandler.lock())
+            handler->remoteSearchDidFail(ZuvoDataKitError::noAccount(), search);
         return;
+    }
     auto self = shared_from_this();
     m_jiraAPIClient->search(jql, 0,
         [self, search](const std::optional<QByteArray> &data, const std::optional<URLResponse> &,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Modules/SmartbarWindow/SmartbarWindowProtocols.h"
+#include "Model/Issue.h"
 #include "Persistence/ObjectRef.h"
 
 #include <QList>

@@ -87,32 +87,7 @@ const QString &storePath()
             board->addToSprints(sprint);
             sprints.append(sprint);
         }
-        QList<User *> people;
-        for (int i = 0; i < 50; ++i) {
-            User *user = User::insertNew(context);
-            user->setAccountId(QStringLiteral("account-%1").arg(i));
-            user->setDisplayName(QStringLiteral("Person %1").arg(i));
-            user->setAvatarUrl(QStringLiteral("https://site.test/avatar/%1.png").arg(i));
-            people.append(user);
-        }
-        QList<Label *> labels;
-        for (int i = 0; i < 30; ++i) {
-            Label *label = Label::insertNew(context);
-            label->setName(QStringLiteral("label-%1").arg(i));
-            labels.append(label);
-        }
-        QList<Epic *> epics;
-        for (int i = 0; i < 12; ++i) {
-            Epic *epic = Epic::insertNew(context);
-            epic->setId(900 + i);
-            epic->setName(QStringLiteral("Epic number %1").arg(i));
-            epic->setColor(QStringLiteral("ghx-label-%1").arg(i + 1));
-            epics.append(epic);
-        }
-        IssueType *type = IssueType::insertNew(context);
-        type->setIconUrl(QStringLiteral("https://site.test/icons/task.png"));
-        Priority *priority = Priority::insertNew(context);
-        priority->setIconUrl(QStringLiteral("https://site.test/icons/major.png"));
+        const auto [people, labels, epics, type, priority] = ScreenBench::makeCardParts(context);
         QList<Issue *> backlogIssues;
         for (int i = 0; i < issueCount; ++i) {
             Issue *issue = Issue::insertNew(context);

@@ -24,6 +24,8 @@
 // under a display (DISPLAY set, as under xvfb-run) to paint as the program does on one;
 // without a display it paints offscreen.
 
+#include "common/ScreenBench.h"
+
 #include "Accounts/AccountManager.h"
 #include "Model/Board.h"
 #include "Model/Column.h"
@@ -69,11 +71,9 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QImage>
 #include <QMainWindow>
 #include <QMutex>
-#include <QProcess>
 #include <QScrollBar>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -94,21 +94,6 @@ constexpr qint64 boardId = 1;
 
 const char *const folderVariable = "ZUVO_BENCH_BOARD_FOLDER";
 const char *const modeVariable = "ZUVO_BENCH_BOARD_MODE";
-
-// The high-water mark of this program's resident memory ("VmHWM"): unlike the resource
-// usage's maximum it starts anew when a child starts this program, instead of carrying the
-// parent's memory at the fork.
-double peakMegabytes()
-{
-    QFile file(QStringLiteral("/proc/self/status"));
-    if (!file.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : file.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    }
-    return 0;
-}
 
 // The folder of the run: the store's folders and a home for settings and caches, made once
 // by the benchmark program and handed to its children. Set ZUVO_BENCH_BOARD_FOLDER to keep
@@ -188,32 +173,7 @@ void makeStore()
         columns.append(column);
         statuses.append(status);
     }
-    QList<User *> people;
-    for (int i = 0; i < 50; ++i) {
-        User *user = User::insertNew(context);
-        user->setAccountId(QStringLiteral("account-%1").arg(i));
-        user->setDisplayName(QStringLiteral("Person %1").arg(i));
-        user->setAvatarUrl(QStringLiteral("https://site.test/avatar/%1.png").arg(i));
-        people.append(user);
-    }
-    QList<Label *> labels;
-    for (int i = 0; i < 30; ++i) {
-        Label *label = Label::insertNew(context);
-        label->setName(QStringLiteral("label-%1").arg(i));
-        labels.append(label);
-    }
-    QList<Epic *> epics;
-    for (int i = 0; i < 12; ++i) {
-        Epic *epic = Epic::insertNew(context);
-        epic->setId(900 + i);
-        epic->setName(QStringLiteral("Epic number %1").arg(i));
-        epic->setColor(QStringLiteral("ghx-label-%1").arg(i + 1));
-        epics.append(epic);
-    }
-    IssueType *type = IssueType::insertNew(context);
-    type->setIconUrl(QStringLiteral("https://site.test/icons/task.png"));
-    Priority *priority = Priority::insertNew(context);
-    priority->setIconUrl(QStringLiteral("https://site.test/icons/major.png"));
+    const auto [people, labels, epics, type, priority] = ScreenBench::makeCardParts(context);
     qint64 commentId = 1;
     for (int i = 0; i < issueCount; ++i) {
         Issue *issue = Issue::insertNew(context);
@@ -383,22 +343,6 @@ struct OpenWindow
     }
 };
 
-// Counts the paints of the columns' tables, and which of them painted.
-class PaintCounter final : public QObject
-{
-public:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint) {
-            painted.insert(watched);
-            ++paints;
-        }
-        return false;
-    }
-    QSet<QObject *> painted;
-    int paints = 0;
-};
-
 // In a child process: the window and its board from the store, up to its first paint; or
 // the bare fetch.
 int runChild(const QByteArray &mode)
@@ -425,7 +369,7 @@ int runChild(const QByteArray &mode)
     window.chooseBoard();
     if (!window.hasColumns())
         return 3;
-    PaintCounter counter;
+    ScreenBench::PaintCounter counter;
     for (int c = 0; c < columnCount; ++c)
         window.table(c)->viewport()->installEventFilter(&counter);
     QDeadlineTimer deadline(30000);
@@ -438,45 +382,16 @@ int runChild(const QByteArray &mode)
     QCoreApplication::processEvents();
     out << "painted" << Qt::endl;
     out << "board " << double(sinceChoice.nsecsElapsed()) / 1e6 << Qt::endl;
-    out << "rss " << peakMegabytes() << Qt::endl;
+    out << "rss " << ScreenBench::peakMegabytes() << Qt::endl;
     return 0;
 }
 
-// Runs this program as a child in the mode and answers the wall milliseconds from its start
-// to the line `until`, and the lines it wrote.
+// The wall milliseconds from the start of a child in the mode to the line `until`.
 double timeChild(const QByteArray &mode, const QString &until, QStringList &lines)
 {
-    QProcess child;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QString::fromLatin1(folderVariable), runFolder());
-    environment.insert(QString::fromLatin1(modeVariable), QString::fromLatin1(mode));
-    child.setProcessEnvironment(environment);
-    child.setProgram(QCoreApplication::applicationFilePath());
-    child.setArguments({ QStringLiteral("--benchmark_filter=BM_None") });
-    QElapsedTimer timer;
-    timer.start();
-    child.start();
-    double elapsed = -1;
-    QString pending;
-    while (child.state() != QProcess::NotRunning || child.bytesAvailable()) {
-        child.waitForReadyRead(100);
-        pending += QString::fromUtf8(child.readAllStandardOutput());
-        while (pending.contains(QLatin1Char('\n'))) {
-            const int end = int(pending.indexOf(QLatin1Char('\n')));
-            const QString line = pending.left(end).trimmed();
-            pending.remove(0, end + 1);
-            if (line == until && elapsed < 0)
-                elapsed = double(timer.nsecsElapsed()) / 1e6;
-            lines.append(line);
-        }
-        if (child.state() == QProcess::NotRunning && !child.bytesAvailable())
-            break;
-    }
-    child.waitForFinished(30000);
-    if (elapsed < 0)
-        std::fprintf(stderr, "child %s: exit %d, %s\n", mode.constData(), child.exitCode(),
-            child.readAllStandardError().constData());
-    return elapsed;
+    return ScreenBench::timeChild({ { QString::fromLatin1(folderVariable), runFolder() },
+                                      { QString::fromLatin1(modeVariable), QString::fromLatin1(mode) } },
+        until, lines);
 }
 
 double valueAfter(const QStringList &lines, const QString &prefix)
@@ -533,7 +448,7 @@ void BM_ScrollFrame(benchmark::State &state)
     while (!settle.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     QScrollBar *scroll = table->verticalScrollBar();
-    PaintCounter counter;
+    ScreenBench::PaintCounter counter;
     table->viewport()->installEventFilter(&counter);
     int value = 0;
     double worst = 0;

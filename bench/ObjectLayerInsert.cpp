@@ -1,9 +1,12 @@
 // Inserting and saving 100,000 issue-like objects, each with a to-one (owner) and two
 // to-many links (two tags, many-to-many), through the object layer and, as the baseline,
-// with plain prepared SQLite statements in one transaction over the same schema.
+// the same rows written with plain prepared SQLite statements in one transaction over the
+// same schema (BM_BaselineWritesTheSameRows checks that they are the same).
 // Counters: objects per second and the process's peak resident memory.
 #include "Persistence/ManagedObjectContext.h"
 #include "Persistence/PersistentContainer.h"
+#include "Persistence/PredicateFolding.h"
+#include "Persistence/StoreConnection.h"
 #include "Person.h"
 #include "ShopModel.h"
 #include "Tag.h"
@@ -14,6 +17,9 @@
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
+
+#include <algorithm>
+#include <vector>
 #include <sys/resource.h>
 
 namespace {
@@ -57,75 +63,113 @@ void report(benchmark::State &state)
     state.counters["peak_rss_MB"] = peakMegabytes();
 }
 
+// The rows the object layer writes for the objects of insertObjects(), written by hand:
+// every column of each row, the folded copies of the folded texts (as the store folds
+// them), the join rows in key order (as a tuned bulk load fills a B-tree) and the counters
+// of the row ids given, in one transaction of prepared statements.
+bool writeRows(sqlite3 *db)
+{
+    sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    sqlite3_stmt *person = nullptr, *tag = nullptr, *ticket = nullptr, *join = nullptr, *counter = nullptr;
+    sqlite3_prepare_v2(db, "INSERT INTO Person (Z_PK, displayName, accountId, Z_FOLDED_displayName) VALUES (?,?,?,?)",
+                       -1, &person, nullptr);
+    sqlite3_prepare_v2(db, "INSERT INTO Tag (Z_PK, name) VALUES (?,?)", -1, &tag, nullptr);
+    sqlite3_prepare_v2(db,
+                       "INSERT INTO Ticket (Z_PK, id, level, estimate, weight, flagged, key, summary, createdAt, "
+                       "payload, owner, parent, team, note, Z_FOLDED_key, Z_FOLDED_summary) "
+                       "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
+                       -1, &ticket, nullptr);
+    sqlite3_prepare_v2(db, "INSERT INTO Z_Tag_tickets (src, dst) VALUES (?,?)", -1, &join, nullptr);
+    sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO Z_PRIMARYKEY (Z_ENTITY, Z_MAX) VALUES (?,?)", -1, &counter, nullptr);
+    for (const auto &[entity, max] : {std::pair{"Person", personCount}, {"Tag", tagCount}, {"Ticket", ticketCount}}) {
+        sqlite3_bind_text(counter, 1, entity, -1, SQLITE_STATIC);
+        sqlite3_bind_int64(counter, 2, max);
+        sqlite3_step(counter);
+        sqlite3_reset(counter);
+    }
+    // Rows numbered as the object layer numbers its objects: the i-th of an entity is row i.
+    for (int i = 1; i <= personCount; ++i) {
+        const QString displayName = QStringLiteral("Person %1").arg(i);
+        const QByteArray name = displayName.toUtf8();
+        const QByteArray folded = storedFoldedText(displayName).toUtf8();
+        const QByteArray account = QStringLiteral("acc-%1").arg(i).toUtf8();
+        sqlite3_bind_int64(person, 1, i);
+        sqlite3_bind_text(person, 2, name.constData(), int(name.size()), SQLITE_STATIC);
+        sqlite3_bind_text(person, 3, account.constData(), int(account.size()), SQLITE_STATIC);
+        sqlite3_bind_text(person, 4, folded.constData(), int(folded.size()), SQLITE_STATIC);
+        sqlite3_step(person);
+        sqlite3_reset(person);
+    }
+    for (int i = 1; i <= tagCount; ++i) {
+        const QByteArray name = QStringLiteral("tag-%1").arg(i).toUtf8();
+        sqlite3_bind_int64(tag, 1, i);
+        sqlite3_bind_text(tag, 2, name.constData(), int(name.size()), SQLITE_STATIC);
+        sqlite3_step(tag);
+        sqlite3_reset(tag);
+    }
+    std::vector<std::pair<qint64, qint64>> joins;
+    joins.reserve(size_t(ticketCount) * 2);
+    for (int i = 1; i <= ticketCount; ++i) {
+        const QString keyText = QStringLiteral("T-%1").arg(i);
+        const QString summaryText = summaryFor(i);
+        const QByteArray key = keyText.toUtf8();
+        const QByteArray summary = summaryText.toUtf8();
+        const QByteArray foldedKey = storedFoldedText(keyText).toUtf8();
+        const QByteArray foldedSummary = storedFoldedText(summaryText).toUtf8();
+        sqlite3_bind_int64(ticket, 1, i);
+        sqlite3_bind_int64(ticket, 2, 10000 + i);
+        sqlite3_bind_int64(ticket, 3, i % 5);
+        sqlite3_bind_double(ticket, 4, i * 0.5);
+        sqlite3_bind_double(ticket, 5, 1.5);
+        sqlite3_bind_int(ticket, 6, i % 2);
+        sqlite3_bind_text(ticket, 7, key.constData(), int(key.size()), SQLITE_STATIC);
+        sqlite3_bind_text(ticket, 8, summary.constData(), int(summary.size()), SQLITE_STATIC);
+        sqlite3_bind_double(ticket, 9, double(createdFor(i).toMSecsSinceEpoch()) / 1000.0 - 978307200.0);
+        sqlite3_bind_null(ticket, 10);
+        sqlite3_bind_int64(ticket, 11, 1 + i % personCount);
+        sqlite3_bind_null(ticket, 12);
+        sqlite3_bind_null(ticket, 13);
+        sqlite3_bind_null(ticket, 14);
+        sqlite3_bind_text(ticket, 15, foldedKey.constData(), int(foldedKey.size()), SQLITE_STATIC);
+        sqlite3_bind_text(ticket, 16, foldedSummary.constData(), int(foldedSummary.size()), SQLITE_STATIC);
+        sqlite3_step(ticket);
+        sqlite3_reset(ticket);
+        for (int k : {i % tagCount, (i + 1) % tagCount})
+            joins.emplace_back(1 + k, i);
+    }
+    std::sort(joins.begin(), joins.end());
+    for (const auto &[tagRow, ticketRow] : joins) {
+        sqlite3_bind_int64(join, 1, tagRow);
+        sqlite3_bind_int64(join, 2, ticketRow);
+        sqlite3_step(join);
+        sqlite3_reset(join);
+    }
+    for (sqlite3_stmt *statement : {person, tag, ticket, join, counter})
+        sqlite3_finalize(statement);
+    return sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+// A connection to a fresh store set as the object layer's connections are: its log is
+// copied back into the store file after as many pages (which this save does not reach).
+sqlite3 *openPlain(const QString &path)
+{
+    sqlite3 *db = nullptr;
+    sqlite3_open(path.toUtf8().constData(), &db);
+    sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA cache_size=-32768", nullptr, nullptr,
+                 nullptr);
+    sqlite3_wal_autocheckpoint(db, StoreCheckpointer::defaultPages);
+    return db;
+}
+
 void BM_SqliteBaseline(benchmark::State &state)
 {
     for (auto _ : state) {
         state.PauseTiming();
         QTemporaryDir dir;
-        const QString path = freshStore(dir);
-        sqlite3 *db = nullptr;
-        sqlite3_open(path.toUtf8().constData(), &db);
-        sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA cache_size=-32768", nullptr, nullptr,
-                     nullptr);
+        sqlite3 *db = openPlain(freshStore(dir));
         state.ResumeTiming();
 
-        sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-        sqlite3_stmt *person = nullptr, *tag = nullptr, *ticket = nullptr, *join = nullptr;
-        sqlite3_prepare_v2(db, "INSERT INTO Person (Z_PK, displayName, accountId) VALUES (?,?,?)", -1, &person,
-                           nullptr);
-        sqlite3_prepare_v2(db, "INSERT INTO Tag (Z_PK, name) VALUES (?,?)", -1, &tag, nullptr);
-        sqlite3_prepare_v2(db,
-                           "INSERT INTO Ticket (Z_PK, id, level, estimate, weight, flagged, key, summary, "
-                           "createdAt, payload, owner, parent, team, note) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
-                           -1, &ticket, nullptr);
-        sqlite3_prepare_v2(db, "INSERT INTO Z_Tag_tickets (src, dst) VALUES (?,?)", -1, &join, nullptr);
-        for (int i = 1; i <= personCount; ++i) {
-            const QByteArray name = QStringLiteral("Person %1").arg(i).toUtf8();
-            const QByteArray account = QStringLiteral("acc-%1").arg(i).toUtf8();
-            sqlite3_bind_int64(person, 1, i);
-            sqlite3_bind_text(person, 2, name.constData(), int(name.size()), SQLITE_STATIC);
-            sqlite3_bind_text(person, 3, account.constData(), int(account.size()), SQLITE_STATIC);
-            sqlite3_step(person);
-            sqlite3_reset(person);
-        }
-        for (int i = 1; i <= tagCount; ++i) {
-            const QByteArray name = QStringLiteral("tag-%1").arg(i).toUtf8();
-            sqlite3_bind_int64(tag, 1, i);
-            sqlite3_bind_text(tag, 2, name.constData(), int(name.size()), SQLITE_STATIC);
-            sqlite3_step(tag);
-            sqlite3_reset(tag);
-        }
-        for (int i = 1; i <= ticketCount; ++i) {
-            const QByteArray key = QStringLiteral("T-%1").arg(i).toUtf8();
-            const QByteArray summary = summaryFor(i).toUtf8();
-            sqlite3_bind_int64(ticket, 1, i);
-            sqlite3_bind_int64(ticket, 2, 10000 + i);
-            sqlite3_bind_int64(ticket, 3, i % 5);
-            sqlite3_bind_double(ticket, 4, i * 0.5);
-            sqlite3_bind_double(ticket, 5, 1.5);
-            sqlite3_bind_int(ticket, 6, i % 2);
-            sqlite3_bind_text(ticket, 7, key.constData(), int(key.size()), SQLITE_STATIC);
-            sqlite3_bind_text(ticket, 8, summary.constData(), int(summary.size()), SQLITE_STATIC);
-            sqlite3_bind_double(ticket, 9, double(createdFor(i).toMSecsSinceEpoch()) / 1000.0 - 978307200.0);
-            sqlite3_bind_null(ticket, 10);
-            sqlite3_bind_int64(ticket, 11, 1 + i % personCount);
-            sqlite3_bind_null(ticket, 12);
-            sqlite3_bind_null(ticket, 13);
-            sqlite3_bind_null(ticket, 14);
-            sqlite3_step(ticket);
-            sqlite3_reset(ticket);
-            for (int k : {i % tagCount, (i + 1) % tagCount}) {
-                sqlite3_bind_int64(join, 1, 1 + k);
-                sqlite3_bind_int64(join, 2, i);
-                sqlite3_step(join);
-                sqlite3_reset(join);
-            }
-        }
-        sqlite3_finalize(person);
-        sqlite3_finalize(tag);
-        sqlite3_finalize(ticket);
-        sqlite3_finalize(join);
-        if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+        if (!writeRows(db))
             state.SkipWithError("commit failed");
 
         state.PauseTiming();
@@ -133,6 +177,40 @@ void BM_SqliteBaseline(benchmark::State &state)
         state.ResumeTiming();
     }
     report(state);
+}
+
+// The objects of one iteration, made in the context; saved by the caller.
+void insertObjects(ManagedObjectContext &context)
+{
+    QList<Person *> people;
+    people.reserve(personCount);
+    for (int i = 1; i <= personCount; ++i) {
+        auto *p = Person::insertNew(context);
+        p->setDisplayName(QStringLiteral("Person %1").arg(i));
+        p->setAccountId(QStringLiteral("acc-%1").arg(i));
+        people.append(p);
+    }
+    QList<Tag *> tags;
+    tags.reserve(tagCount);
+    for (int i = 1; i <= tagCount; ++i) {
+        auto *t = Tag::insertNew(context);
+        t->setName(QStringLiteral("tag-%1").arg(i));
+        tags.append(t);
+    }
+    for (int i = 1; i <= ticketCount; ++i) {
+        auto *t = Ticket::insertNew(context);
+        t->setId(10000 + i);
+        t->setLevel(i % 5);
+        t->setEstimate(i * 0.5);
+        t->setWeight(1.5f);
+        t->setFlagged(i % 2);
+        t->setKey(QStringLiteral("T-%1").arg(i));
+        t->setSummary(summaryFor(i));
+        t->setCreatedAt(createdFor(i));
+        t->setOwner(people[i % personCount]);
+        t->addToTags(tags[i % tagCount]);
+        t->addToTags(tags[(i + 1) % tagCount]);
+    }
 }
 
 void BM_ObjectLayer(benchmark::State &state)
@@ -147,35 +225,7 @@ void BM_ObjectLayer(benchmark::State &state)
         ManagedObjectContext &context = *container->viewContext();
         state.ResumeTiming();
 
-        QList<Person *> people;
-        people.reserve(personCount);
-        for (int i = 1; i <= personCount; ++i) {
-            auto *p = Person::insertNew(context);
-            p->setDisplayName(QStringLiteral("Person %1").arg(i));
-            p->setAccountId(QStringLiteral("acc-%1").arg(i));
-            people.append(p);
-        }
-        QList<Tag *> tags;
-        tags.reserve(tagCount);
-        for (int i = 1; i <= tagCount; ++i) {
-            auto *t = Tag::insertNew(context);
-            t->setName(QStringLiteral("tag-%1").arg(i));
-            tags.append(t);
-        }
-        for (int i = 1; i <= ticketCount; ++i) {
-            auto *t = Ticket::insertNew(context);
-            t->setId(10000 + i);
-            t->setLevel(i % 5);
-            t->setEstimate(i * 0.5);
-            t->setWeight(1.5f);
-            t->setFlagged(i % 2);
-            t->setKey(QStringLiteral("T-%1").arg(i));
-            t->setSummary(summaryFor(i));
-            t->setCreatedAt(createdFor(i));
-            t->setOwner(people[i % personCount]);
-            t->addToTags(tags[i % tagCount]);
-            t->addToTags(tags[(i + 1) % tagCount]);
-        }
+        insertObjects(context);
         auto saved = context.save();
         if (!saved.ok())
             state.SkipWithError(qPrintable(saved.error().message));
@@ -187,7 +237,45 @@ void BM_ObjectLayer(benchmark::State &state)
     report(state);
 }
 
+// Not timed: fails unless the baseline writes the very rows the object layer writes.
+void BM_BaselineWritesTheSameRows(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    const QString reference = freshStore(dir);
+    {
+        PersistentContainer container(shopModel(), reference);
+        if (!container.load().ok())
+            qFatal("cannot open the store");
+        insertObjects(*container.viewContext());
+        if (!container.viewContext()->save().ok())
+            qFatal("cannot save the store");
+    }
+    QTemporaryDir plainDir;
+    sqlite3 *db = openPlain(freshStore(plainDir));
+    writeRows(db);
+    const QByteArray attach = "ATTACH DATABASE '" + reference.toUtf8() + "' AS reference";
+    sqlite3_exec(db, attach.constData(), nullptr, nullptr, nullptr);
+    qint64 differing = 0;
+    for (const char *table : {"Person", "Tag", "Ticket", "Z_Tag_tickets", "Z_PRIMARYKEY"}) {
+        for (const auto &[a, b] : {std::pair{"main", "reference"}, {"reference", "main"}}) {
+            const QByteArray sql = QByteArray("SELECT count(*) FROM (SELECT * FROM ") + a + '.' + table
+                + " EXCEPT SELECT * FROM " + b + '.' + table + ')';
+            sqlite3_stmt *s = nullptr;
+            sqlite3_prepare_v2(db, sql.constData(), -1, &s, nullptr);
+            differing += s && sqlite3_step(s) == SQLITE_ROW ? sqlite3_column_int64(s, 0) : 1;
+            sqlite3_finalize(s);
+        }
+    }
+    sqlite3_close(db);
+    for (auto _ : state) {
+    }
+    if (differing)
+        state.SkipWithError("the baseline writes other rows than the object layer");
+    state.counters["differing_rows"] = double(differing);
+}
+
 BENCHMARK(BM_SqliteBaseline)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ObjectLayer)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_BaselineWritesTheSameRows)->Iterations(1);
 
 } // namespace

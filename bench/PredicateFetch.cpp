@@ -2,6 +2,9 @@
 // query that reads the same rows, in the same run: a lookup by key, by 100 ids, and the
 // local search (CONTAINS[cd] over summary, key and the owner's name).
 //
+// firstFetchByIdsAfterOpening: the first fetch of 100 issues by id on a store just opened,
+// beside plain SQLite on a connection just opened.
+//
 // boardSearchFoldedVsLike: the board's local search over 100,000 issues of the program's
 // own model (CONTAINS[cd] over summary, key, epic name and assignee name), beside a plain
 // LIKE scan over the same rows and columns, both in each iteration. "times_like" is the
@@ -13,6 +16,7 @@
 #include "Persistence/ManagedObjectContext.h"
 #include "Persistence/PersistentContainer.h"
 #include "Persistence/Predicate.h"
+#include "Persistence/StoreConnection.h"
 #include "ShopModel.h"
 
 #include "Person.h"
@@ -286,12 +290,12 @@ void parseBoardSearch(benchmark::State &state)
 struct BoardStore
 {
     QTemporaryDir dir;
+    const QString path = dir.filePath(s("board.sqlite"));
     std::unique_ptr<PersistentContainer> container;
     sqlite3 *db = nullptr;
 
     BoardStore()
     {
-        const QString path = dir.filePath(s("board.sqlite"));
         container = std::make_unique<PersistentContainer>(zuvoModel(), path);
         if (!container->load().ok())
             qFatal("cannot open the board store");
@@ -333,9 +337,15 @@ struct BoardStore
     ~BoardStore() { sqlite3_close(db); }
 };
 
-void boardSearchFoldedVsLike(benchmark::State &state)
+BoardStore &boardStore()
 {
     static BoardStore board;
+    return board;
+}
+
+void boardSearchFoldedVsLike(benchmark::State &state)
+{
+    BoardStore &board = boardStore();
     const QString text = s("arger person 7");
     const Predicate search = Predicate::fromFormat(
         s("epic.name CONTAINS[cd] %@ OR summary CONTAINS[cd] %@ OR key CONTAINS[cd] %@ "
@@ -382,6 +392,82 @@ void boardSearchFoldedVsLike(benchmark::State &state)
     state.counters["times_like"] = likeNs > 0 ? double(fetchNs) / double(likeNs) : 0;
 }
 
+// The first fetch of 100 issues by id on a store just opened (its connection has prepared no
+// statement and read no page of the table yet), beside the same query of the same columns on
+// a plain connection just opened and set alike, in each iteration; opening either is not
+// timed. "times_plain": the
+// fetch over the plain query (goal: below 1.1).
+void firstFetchByIdsAfterOpening(benchmark::State &state)
+{
+    BoardStore &board = boardStore();
+    board.container.reset(); // both open their own connections below
+    QRandomGenerator random(5);
+    // The columns the object layer reads.
+    QByteArray sql = "SELECT " + StoreSchema::selectColumns(Issue::entityDescription(), QString()).toUtf8()
+        + " FROM \"Issue\" WHERE \"id\" IN (";
+    for (int i = 0; i < 100; ++i)
+        sql += i ? ", ?" : "?";
+    sql += ")";
+    qint64 fetchNs = 0, plainNs = 0;
+    QElapsedTimer timer;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QVariantList ids = hundredIds(random);
+        auto container = std::make_unique<PersistentContainer>(zuvoModel(), board.path);
+        if (!container->load().ok())
+            qFatal("cannot open the board store");
+        state.ResumeTiming();
+        timer.start();
+        FetchRequest request = Issue::fetchRequest();
+        request.setPredicate(Predicate::fromFormat(s("id IN %@"), {QVariant(ids)}));
+        auto fetched = container->viewContext()->execute(request);
+        fetchNs += timer.nsecsElapsed();
+        if (!fetched.ok() || fetched.value().size() != 100)
+            state.SkipWithError("ids not found");
+        state.PauseTiming();
+        container.reset();
+        sqlite3 *db = nullptr;
+        if (sqlite3_open_v2(board.path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+            qFatal("cannot open the board store with sqlite3");
+        // Set as the store's connections are (which reads the schema, as their opening does).
+        sqlite3_exec(db, "PRAGMA cache_size=-32768", nullptr, nullptr, nullptr);
+        state.ResumeTiming();
+        timer.start();
+        sqlite3_stmt *statement = nullptr;
+        if (sqlite3_prepare_v2(db, sql.constData(), -1, &statement, nullptr) != SQLITE_OK)
+            qFatal("plain query: %s", sqlite3_errmsg(db));
+        for (int i = 0; i < 100; ++i)
+            sqlite3_bind_int64(statement, i + 1, ids[i].toLongLong());
+        int rows = 0;
+        while (sqlite3_step(statement) == SQLITE_ROW) {
+            for (int c = 0; c < sqlite3_column_count(statement); ++c) {
+                switch (sqlite3_column_type(statement, c)) {
+                case SQLITE_INTEGER: benchmark::DoNotOptimize(sqlite3_column_int64(statement, c)); break;
+                case SQLITE_FLOAT: benchmark::DoNotOptimize(sqlite3_column_double(statement, c)); break;
+                case SQLITE_TEXT: benchmark::DoNotOptimize(sqlite3_column_text(statement, c)); break;
+                case SQLITE_BLOB: benchmark::DoNotOptimize(sqlite3_column_blob(statement, c)); break;
+                default: break;
+                }
+            }
+            ++rows;
+        }
+        sqlite3_finalize(statement);
+        plainNs += timer.nsecsElapsed();
+        state.PauseTiming();
+        sqlite3_close(db);
+        if (rows != 100)
+            state.SkipWithError("ids not found");
+        state.ResumeTiming();
+    }
+    board.container = std::make_unique<PersistentContainer>(zuvoModel(), board.path);
+    if (!board.container->load().ok())
+        qFatal("cannot open the board store");
+    const double iterations = double(state.iterations());
+    state.counters["fetch_us"] = double(fetchNs) / 1e3 / iterations;
+    state.counters["plain_us"] = double(plainNs) / 1e3 / iterations;
+    state.counters["times_plain"] = plainNs > 0 ? double(fetchNs) / double(plainNs) : 0;
+}
+
 BENCHMARK(fetchByKey)->Unit(benchmark::kMicrosecond);
 BENCHMARK(plainSqlByKey)->Unit(benchmark::kMicrosecond);
 BENCHMARK(fetchByKeyHot)->Unit(benchmark::kMicrosecond);
@@ -394,5 +480,6 @@ BENCHMARK(compiledSqlSearchFolded)->Unit(benchmark::kMillisecond);
 BENCHMARK(plainSqlSearchLike)->Unit(benchmark::kMillisecond);
 BENCHMARK(parseBoardSearch)->Unit(benchmark::kMicrosecond);
 BENCHMARK(boardSearchFoldedVsLike)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(firstFetchByIdsAfterOpening)->Unit(benchmark::kMicrosecond)->Iterations(20);
 
 } // namespace

@@ -357,9 +357,22 @@ bool AppDelegate::bringFirstMainOrContainerWindowToFront()
 
 void AppDelegate::openCreateIssueWindow(const QList<QUrl> &files)
 {
-    // The program has no create-issue window yet; nothing opens.
-    qCInfo(zuvoLog) << "No create-issue window to open for" << files.size() << "files";
-    beep();
+    // A new issue needs the store and a signed-in site.
+    CoreDataStackController *store = m_lifecycle.coreDataController();
+    MainWindowWireframe *wireframe = store && store->isLoaded() && m_lifecycle.hasCurrentAccount()
+        ? mainWindowWireframe()
+        : nullptr;
+    if (!wireframe) {
+        beep();
+        return;
+    }
+    wireframe->openCreateIssueWindow(nullptr, files, this);
+}
+
+void AppDelegate::didCreateIssue(Issue *issue)
+{
+    if (MainWindowWireframe *wireframe = mainWindowWireframe(); wireframe && issue)
+        wireframe->openIssueWindow(issue, true);
 }
 
 void AppDelegate::showSaveError(const PersistenceError &error)

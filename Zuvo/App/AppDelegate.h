@@ -1,6 +1,7 @@
 #pragma once
 
 #include "App/IssueWindowDelegate.h"
+#include "Modules/CreateIssue/CreateIssuePresenterDelegate.h"
 #include "Modules/MainWindow/MainWindowProtocols.h"
 #include "Modules/SignInWindow/SignInWindowProtocols.h"
 #include "Services/AppLifecycle.h"
@@ -34,7 +35,8 @@ class AppDelegate final : public QObject,
                           public ApplicationWindows,
                           public MainMenuControllerDelegate,
                           public SignInWindowWireframeDelegate,
-                          public MainWindowPresenterDelegate
+                          public MainWindowPresenterDelegate,
+                          public CreateIssuePresenterDelegate
 {
     Q_OBJECT
 
@@ -87,6 +89,8 @@ public:
     void showMainWindow() override;
     bool bringFirstMainOrContainerWindowToFront() override;
     void openCreateIssueWindow(const QList<QUrl> &files) override;
+    // CreateIssuePresenterDelegate: the created issue opens in a window of its own.
+    void didCreateIssue(Issue *issue) override;
     void showSaveError(const PersistenceError &error) override;
     bool confirmQuitAfterSaveFailure(const QList<PersistenceError> &errors) override;
     bool setAsideRefusedStore(const QString &storePath, const PersistenceError &error) override;

@@ -1,6 +1,8 @@
 #include "App/IssueWindowDelegate.h"
 
+#include "App/AppDelegate.h"
 #include "App/KeyWindow.h"
+#include "App/MainMenuController.h"
 #include "Model/Issue.h"
 #include "Modules/MainWindow/MainWindowControllerProtocol.h"
 #include "Modules/MainWindow/MainWindowPresenter.h"
@@ -65,7 +67,8 @@ void IssueWindowDelegate::issueDidUpdate(Issue *issue)
 void IssueWindowDelegate::createSubtask(Issue *draft)
 {
     if (MainWindowWireframe *wireframe = m_wireframe ? m_wireframe() : nullptr)
-        wireframe->openCreateIssueWindow(draft, {}, nullptr);
+        // The application opens the created issue in a window of its own.
+        wireframe->openCreateIssueWindow(draft, {}, AppDelegate::shared());
 }
 
 void IssueWindowDelegate::cloneIssue(Issue *draft)

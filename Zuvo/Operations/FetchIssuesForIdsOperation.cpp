@@ -1,5 +1,7 @@
 #include "Operations/FetchIssuesForIdsOperation.h"
 
+#include <QSet>
+
 #include "Accounts/AccountManagerService.h"
 #include "Model/Board.h"
 #include "Model/Issue.h"
@@ -73,7 +75,16 @@ FetchIssuesForIdsOperation::FetchIssuesForIdsOperation(MainViewSyncOperation syn
 
 void FetchIssuesForIdsOperation::runInWorker()
 {
-    const QList<qint64> ids = m_issueIdsInBoardToFetch + m_issueIdsInBacklogToFetch;
+    // A backlog lists the issues of the active sprint too, which are on the board already:
+    // each issue is asked for once.
+    QList<qint64> ids = m_issueIdsInBoardToFetch;
+    QSet<qint64> seen(ids.cbegin(), ids.cend());
+    for (qint64 id : std::as_const(m_issueIdsInBacklogToFetch)) {
+        if (!seen.contains(id)) {
+            seen.insert(id);
+            ids.append(id);
+        }
+    }
     if (ids.isEmpty())
         return finishRun(std::nullopt);
     m_chunks = IdSearchChunks(ids, QStringLiteral(" ORDER BY Rank ASC"));

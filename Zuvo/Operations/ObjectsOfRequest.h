@@ -1,5 +1,6 @@
 #pragma once
 
+#include "NetworkKit/JiraAPIClientProtocol.h"
 #include "Persistence/ManagedObject.h"
 #include "Persistence/ManagedObjectContext.h"
 #include "Support/ZuvoDataKitError.h"
@@ -8,6 +9,8 @@
 #include <QList>
 #include <QPointer>
 
+#include <functional>
+#include <memory>
 #include <optional>
 
 // The objects a request is about, found again when its answer comes: a context reset or a
@@ -60,4 +63,22 @@ inline std::optional<ZuvoDataKitError> actionAnswerError(
     if (!data)
         return ZuvoDataKitError::empty();
     return std::nullopt;
+}
+
+// The completion of one action request: by that rule, its success or its failure goes to
+// the receiver (an interactor), while it is there.
+template<class Receiver>
+JiraAPIClientProtocol::Completion actionAnswer(const std::weak_ptr<Receiver> &receiver,
+    std::function<void(Receiver &)> success, std::function<void(Receiver &, const ZuvoDataKitError &)> failure)
+{
+    return [receiver, success, failure](const std::optional<QByteArray> &data, const std::optional<URLResponse> &,
+               const std::optional<ZuvoDataKitError> &error) {
+        const auto handler = receiver.lock();
+        if (!handler)
+            return;
+        if (const auto failed = actionAnswerError(data, error))
+            failure(*handler, *failed);
+        else
+            success(*handler);
+    };
 }

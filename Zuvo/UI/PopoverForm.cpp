@@ -5,7 +5,6 @@
 #include "UI/RoundedTextField.h"
 
 #include <QLabel>
-#include <QPainter>
 #include <QPushButton>
 
 using Appearance::Color;
@@ -57,12 +56,6 @@ void setLoading(QPushButton *button, ProgressIndicator *spinner, std::optional<b
         spinner->startAnimation();
     else
         spinner->stopAnimation();
-}
-
-void paintBackground(QWidget *view)
-{
-    QPainter painter(view);
-    painter.fillRect(view->rect(), Appearance::color(Color::popoverBackground, view->palette()));
 }
 
 } // namespace PopoverForm

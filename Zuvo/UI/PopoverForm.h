@@ -27,7 +27,5 @@ QPushButton *makeSendButton(const QString &title, QWidget *parent);
 // True: sending (the spinner turns, the button is off); false: the button is on; none:
 // the button is off.
 void setLoading(QPushButton *button, ProgressIndicator *spinner, std::optional<bool> loading);
-// The popover's own colour behind the whole form.
-void paintBackground(QWidget *view);
 
 } // namespace PopoverForm

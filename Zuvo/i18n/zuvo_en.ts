@@ -1781,5 +1781,78 @@ Zuvo quits and leaves the store&apos;s files as they are.</source>
         <source>Set Estimates</source>
         <translation type="unfinished"></translation>
     </message>
+    <message id="IssueListView_accessibleName">
+        <source>Issues of the list</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="IssueListView_no_issue_found">
+        <source>No issue matches this list.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="CreateIssuePresenter_placeholder_summary">
+        <source>Summary</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="CreateIssuePresenter_placeholder_description">
+        <source>Description</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="CreateIssuePresenter_error_no_issue_type">
+        <source>The chosen project offers no issue type to create.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="CreateIssuePresenter_no_project_title">
+        <source>No project</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="CreateIssuePresenter_no_project_message">
+        <source>There is no project to create an issue in yet. Synchronise the projects first.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="CreateIssuePresenter_error_no_create_meta">
+        <source>The chosen project has no create metadata yet. Synchronise it and try again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="CreateIssuePresenter_not_a_file_title">
+        <source>Only files can be attached</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="CreateIssuePresenter_not_a_file_message">
+        <source>These are folders or cannot be read, and are not attached:
+%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="CreateIssuePresenter_created_with_errors">
+        <source>The issue was created, but not everything went with it</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="CreateIssueView_add_attachment">
+        <source>Attach Files…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="CreateIssueView_create_new_issue">
+        <source>Create Issue</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="CreateIssueViewController_missing_field">
+        <source>Fill in this field</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="NewIssueTableCellPresenter_error_no_create_meta">
+        <source>The chosen project has no create metadata yet. Synchronise it and try again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="NewIssueTableCellView_summary_placeholder">
+        <source>What needs to be done?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="NewIssueTableCellView_deleteButton_tooltip">
+        <source>Discard the new issue</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="NewIssueTableCellView_pickIssueType_add">
+        <source>Add</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 </TS>

@@ -1,5 +1,7 @@
 #include "Accounts/Accounts.h"
 
+#include "Accounts/AccountManagerService.h"
+
 #include "Model/Account.h"
 #include "Model/Server.h"
 #include "Model/User.h"
@@ -217,4 +219,10 @@ KeychainResult<void> Accounts::removeSecrets(const Account &account, KeychainSto
     if (const auto cookie = cookieFromDescription(account.cookie()))
         return keychain.remove(cookieKey(QString::fromUtf8(cookie->name()), cookie->domain()));
     return {};
+}
+
+User *Accounts::currentUser(const AccountManagerService *accounts)
+{
+    Account *account = accounts ? accounts->currentAccount() : nullptr;
+    return account ? account->user() : nullptr;
 }

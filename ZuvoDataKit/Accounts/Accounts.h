@@ -11,6 +11,7 @@
 #include <optional>
 
 class Account;
+class AccountManagerService;
 class ManagedObjectContext;
 class PersistentContainer;
 class Server;
@@ -42,6 +43,8 @@ public:
     static Account *create(User *user, Server *server, const QString &accessToken, const QString &refreshToken,
                            const QDateTime &tokenExpiryDate, ManagedObjectContext &context);
 
+    // The user of the account manager's signed-in account; none without one.
+    static User *currentUser(const AccountManagerService *accounts);
     // A server known by its address ("https://" and a host name), or by its id and name.
     static Server *createServer(const QString &webProtocol, const QString &hostname, ManagedObjectContext &context);
     static Server *createServerWithId(const QString &id, const QString &name, ManagedObjectContext &context);

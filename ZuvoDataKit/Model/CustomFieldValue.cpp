@@ -9,6 +9,9 @@
 #include "Model/User.h"
 #include "Persistence/ManagedObjectContext.h"
 
+#include <algorithm>
+#include <variant>
+
 using namespace JSONValue;
 
 namespace {
@@ -26,11 +29,51 @@ std::optional<QString> userKeyOf(const QJsonValue &value)
     return optionalString(user->value(QLatin1String("key")));
 }
 
-// Makes the values of one entry; a stored user is looked up, never created.
-ImportResult<QList<CustomFieldValue *>> makeValues(
-    const QJsonValue &entry, const CustomField *field, Issue *issue, ManagedObjectContext &context)
+// One value an entry gives, as CustomFieldValue::create would make it.
+struct ValueRead
 {
-    QList<CustomFieldValue *> made;
+    std::variant<QString, float, QDateTime, User *> value;
+
+    bool isMadeAs(const CustomFieldValue *made) const
+    {
+        auto sameAs = [made](const char *type, const QString &text, float number, const QDateTime &date, User *user) {
+            return made->valueType() == QLatin1String(type) && made->stringValue() == text
+                && made->stringValue().isNull() == text.isNull() && made->numberValue() == number
+                && made->dateValue() == date && made->userValue() == user;
+        };
+        if (const auto *text = std::get_if<QString>(&value))
+            return sameAs("string", *text, 0, {}, nullptr);
+        if (const auto *number = std::get_if<float>(&value))
+            return sameAs("number", {}, *number, {}, nullptr);
+        if (const auto *date = std::get_if<QDateTime>(&value))
+            return sameAs("date", {}, 0, *date, nullptr);
+        return sameAs("user", {}, 0, {}, std::get<User *>(value));
+    }
+    CustomFieldValue *make(Issue *issue, ManagedObjectContext &context) const
+    {
+        return std::visit([&](const auto &v) { return CustomFieldValue::create(v, issue, context); }, value);
+    }
+};
+
+// Whether the made values are those the entry gives, in any order.
+bool areMadeAs(const QList<CustomFieldValue *> &made, const QList<ValueRead> &read)
+{
+    if (made.size() != read.size())
+        return false;
+    QList<const CustomFieldValue *> left(made.cbegin(), made.cend());
+    for (const ValueRead &value : read) {
+        const auto it = std::find_if(left.begin(), left.end(), [&](const CustomFieldValue *v) { return value.isMadeAs(v); });
+        if (it == left.end())
+            return false;
+        left.erase(it);
+    }
+    return true;
+}
+
+// Reads the values of one entry; a stored user is looked up, never created.
+ImportResult<QList<ValueRead>> readValues(const QJsonValue &entry, const CustomField *field, ManagedObjectContext &context)
+{
+    QList<ValueRead> made;
     const auto type = field->typeToEnum();
     if (!type)
         return made;
@@ -45,24 +88,24 @@ ImportResult<QList<CustomFieldValue *>> makeValues(
         break;
     case CustomFieldValueType::string:
         if (entry.isString())
-            made.append(CustomFieldValue::create(string(entry), issue, context));
+            made.append(ValueRead{string(entry)});
         break;
     case CustomFieldValueType::number:
         if (const auto number = float32(entry))
-            made.append(CustomFieldValue::create(*number, issue, context));
+            made.append(ValueRead{*number});
         break;
     case CustomFieldValueType::date:
         if (const auto day = date(entry))
-            made.append(CustomFieldValue::create(*day, issue, context));
+            made.append(ValueRead{*day});
         break;
     case CustomFieldValueType::datetime:
         if (const auto instant = dateTime(entry))
-            made.append(CustomFieldValue::create(*instant, issue, context));
+            made.append(ValueRead{*instant});
         break;
     case CustomFieldValueType::option:
         if (const auto option = object(entry)) {
             if (const auto text = optionalString(option->value(kValue)))
-                made.append(CustomFieldValue::create(*text, issue, context));
+                made.append(ValueRead{*text});
         }
         break;
     case CustomFieldValueType::optionWithChild: {
@@ -74,12 +117,11 @@ ImportResult<QList<CustomFieldValue *>> makeValues(
             break;
         const auto child = object(option->value(QLatin1String("child")));
         if (!child) {
-            made.append(CustomFieldValue::create(*parentText, issue, context));
+            made.append(ValueRead{*parentText});
             break;
         }
         if (const auto childText = optionalString(child->value(kValue)))
-            made.append(
-                CustomFieldValue::create(*parentText + QStringLiteral(" - ") + *childText, issue, context));
+            made.append(ValueRead{*parentText + QStringLiteral(" - ") + *childText});
         break;
     }
     case CustomFieldValueType::user: {
@@ -87,7 +129,7 @@ ImportResult<QList<CustomFieldValue *>> makeValues(
         if (!user)
             return user.error();
         if (user.value())
-            made.append(CustomFieldValue::create(user.value(), issue, context));
+            made.append(ValueRead{user.value()});
         break;
     }
     case CustomFieldValueType::array: {
@@ -100,14 +142,14 @@ ImportResult<QList<CustomFieldValue *>> makeValues(
             if (const auto options = arrayOfObjects(entry)) {
                 for (const QJsonObject &option : *options) {
                     if (const auto text = optionalString(option.value(kValue)))
-                        made.append(CustomFieldValue::create(*text, issue, context));
+                        made.append(ValueRead{*text});
                 }
             }
             break;
         case CustomFieldValueType::string:
             if (const auto texts = arrayOfStrings(entry)) {
                 for (const QString &text : *texts)
-                    made.append(CustomFieldValue::create(text, issue, context));
+                    made.append(ValueRead{text});
             }
             break;
         case CustomFieldValueType::number: {
@@ -119,7 +161,7 @@ ImportResult<QList<CustomFieldValue *>> makeValues(
                 numbers.append(*number);
             }
             for (float number : std::as_const(numbers))
-                made.append(CustomFieldValue::create(number, issue, context));
+                made.append(ValueRead{number});
             break;
         }
         case CustomFieldValueType::user:
@@ -129,7 +171,7 @@ ImportResult<QList<CustomFieldValue *>> makeValues(
                     if (!user)
                         return user.error();
                     if (user.value())
-                        made.append(CustomFieldValue::create(user.value(), issue, context));
+                        made.append(ValueRead{user.value()});
                 }
             }
             break;
@@ -156,15 +198,20 @@ ImportResult<void> CustomFieldValue::parseJSON(const QJsonObject &fieldsDictiona
         const QJsonValue entry = fieldsDictionary.value(key);
 
         const QList<CustomFieldValue *> previous = field->values(issue);
-        for (CustomFieldValue *value : previous) {
-            field->removeFromValues(value);
-            context.deleteObject(value);
-        }
+        auto removePrevious = [&] {
+            for (CustomFieldValue *value : previous) {
+                field->removeFromValues(value);
+                context.deleteObject(value);
+            }
+        };
 
         const QString system = field->system();
-        if (system == QLatin1String("sprint"))
+        if (system == QLatin1String("sprint")) {
+            removePrevious();
             continue;
+        }
         if (system == QLatin1String("epic")) {
+            removePrevious();
             Epic *epic = nullptr;
             if (entry.isString()) {
                 auto found = Epic::find(string(entry), context);
@@ -176,11 +223,15 @@ ImportResult<void> CustomFieldValue::parseJSON(const QJsonObject &fieldsDictiona
             continue;
         }
 
-        auto made = makeValues(entry, field, issue, context);
-        if (!made)
-            return made.error();
-        for (CustomFieldValue *value : std::as_const(made.value()))
-            field->addToValues(value);
+        auto read = readValues(entry, field, context);
+        if (!read)
+            return read.error();
+        // Equal values stay as they are: a sync that reads them again changes nothing.
+        if (areMadeAs(previous, read.value()))
+            continue;
+        removePrevious();
+        for (const ValueRead &value : std::as_const(read.value()))
+            field->addToValues(value.make(issue, context));
     }
     return {};
 }

@@ -407,13 +407,28 @@ ImportResult<Issue *> Issue::updateWithDetailedDictionary(const QJsonObject &iss
     }
     SET_FROM(parentOf(fields, context), setParent);
 
-    // Transitions are those of the latest answer only: the old ones are deleted.
-    const QSet<IssueTransition *> oldTransitions = transitions();
-    setTransitions({});
-    for (IssueTransition *transition : oldTransitions)
+    // Transitions are those of the latest answer only: one offered again is read anew into
+    // its object (so that an equal one changes nothing), the others are deleted.
+    QHash<qint64, IssueTransition *> oldTransitions;
+    QList<IssueTransition *> doubled; // a second object of one id, which no answer makes
+    for (IssueTransition *transition : transitions()) {
+        if (oldTransitions.contains(transition->id()))
+            doubled.append(transition);
+        else
+            oldTransitions.insert(transition->id(), transition);
+    }
+    QSet<IssueTransition *> offered;
+    if (auto array = arrayAt(issueDictionary, {QLatin1String("transitions")})) {
+        auto read = IssueTransition::parseTransitionsForIssue(*array, this, context, &oldTransitions);
+        if (!read)
+            return read.error();
+        offered = QSet<IssueTransition *>(read.value().cbegin(), read.value().cend());
+    }
+    setTransitions(offered);
+    for (IssueTransition *transition : std::as_const(oldTransitions))
         context.deleteObject(transition);
-    if (auto array = arrayAt(issueDictionary, {QLatin1String("transitions")}))
-        SET_SET_FROM(IssueTransition::parseTransitionsForIssue(*array, this, context), setTransitions);
+    for (IssueTransition *transition : std::as_const(doubled))
+        context.deleteObject(transition);
 
     SET_FROM(sprintOf(fields, sprintCustomFieldKey, context), setSprint);
 

@@ -11,9 +11,9 @@ IssueTransition *IssueTransition::create(qint64 id, ManagedObjectContext &contex
     return ModelFetch::insertWithId<IssueTransition>(id, context);
 }
 
-ImportResult<QList<IssueTransition *>> IssueTransition::parseTransitionsForIssue(const QJsonArray &transitionsArray,
-                                                                                 Issue *issue,
-                                                                                 ManagedObjectContext &context)
+ImportResult<QList<IssueTransition *>> IssueTransition::parseTransitionsForIssue(
+    const QJsonArray &transitionsArray, Issue *issue, ManagedObjectContext &context,
+    QHash<qint64, IssueTransition *> *reusable)
 {
     QList<IssueTransition *> result;
     for (const QJsonValue &value : transitionsArray) {
@@ -21,7 +21,9 @@ ImportResult<QList<IssueTransition *>> IssueTransition::parseTransitionsForIssue
         auto id = numberOrDecimalId(object.value(QLatin1String("id")));
         if (!id)
             continue;
-        IssueTransition *transition = create(*id, context);
+        IssueTransition *transition = reusable ? reusable->take(*id) : nullptr;
+        if (!transition)
+            transition = create(*id, context);
         auto parsed = transition->parse(object, issue, context);
         if (!parsed)
             return parsed.error();

@@ -4,13 +4,14 @@
 #include "Model/ImportError.h"
 #include "Model/IssueTransitionBase.h"
 
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
 
 class Issue;
 
 // A workflow transition offered on one issue at its latest detailed reading. Its id is
-// Jira's transition id, shared by many issues: every reading makes new objects.
+// Jira's transition id, shared by many issues: the objects are the issue's own.
 class IssueTransition : public IssueTransitionBase
 {
 public:
@@ -19,11 +20,13 @@ public:
     CloudPrefix<IssueTransition> cloud() { return CloudPrefix<IssueTransition>(this); }
     ServerPrefix<IssueTransition> server() { return ServerPrefix<IssueTransition>(this); }
 
-    // New transitions, one per element with a usable id, each with its target status, in
-    // input order. The issue is not read; linking and deleting the old set are the caller's.
-    static ImportResult<QList<IssueTransition *>> parseTransitionsForIssue(const QJsonArray &transitionsArray,
-                                                                           Issue *issue,
-                                                                           ManagedObjectContext &context);
+    // The transitions, one per element with a usable id, each with its target status, in
+    // input order. An element whose id is among the reusable ones (the issue's transitions
+    // of its last reading) is read into that object, which is taken out of them; the others
+    // are new. The issue is not read; linking and deleting what is left are the caller's.
+    static ImportResult<QList<IssueTransition *>> parseTransitionsForIssue(
+        const QJsonArray &transitionsArray, Issue *issue, ManagedObjectContext &context,
+        QHash<qint64, IssueTransition *> *reusable = nullptr);
     static IssueTransition *create(qint64 id, ManagedObjectContext &context);
     ImportResult<bool> parse(const QJsonObject &dictionary, Issue *issue, ManagedObjectContext &context);
 };

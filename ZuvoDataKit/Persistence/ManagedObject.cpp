@@ -30,15 +30,23 @@ bool ManagedObject::ObjectSet::contains(const ManagedObject *o) const
 
 bool ManagedObject::ObjectSet::insert(ManagedObject *o)
 {
-    if (contains(o))
-        return false;
     if (!d)
         d = std::make_unique<Data>();
     auto &items = d->items;
+    if (auto *index = d->index.get()) {
+        // One look-up in a large set: the slot is made, or found.
+        const qsizetype before = index->size();
+        qsizetype &at = (*index)[o];
+        if (index->size() == before)
+            return false;
+        at = items.size();
+        items.append(o);
+        return true;
+    }
+    if (items.contains(o))
+        return false;
     items.append(o);
-    if (d->index) {
-        d->index->insert(o, items.size() - 1);
-    } else if (items.size() > indexThreshold) {
+    if (items.size() > indexThreshold) {
         d->index = std::make_unique<QHash<ManagedObject *, qsizetype>>();
         d->index->reserve(items.size() * 2);
         for (qsizetype i = 0; i < items.size(); ++i)
@@ -343,7 +351,11 @@ void ManagedObject::addToMany(int r, ManagedObject *object)
         return;
     }
     auto *d = m_context->d.get();
-    // A set that is not loaded stays so: it is read with the change when first used.
+    // A stored object's set that is not loaded stays so: it is read with the change when
+    // first used. A new object's own set is made now (from the unsaved changes: no read),
+    // rather than noting the change for it apart.
+    if (!m_rowId && !links()[size_t(r)].loaded)
+        d->loadToMany(this, r, true);
     if (d->isMember(this, r, object))
         return;
     d->willChange(this, int(m_entity->attributes.size()) + r);

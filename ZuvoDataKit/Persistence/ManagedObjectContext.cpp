@@ -279,11 +279,20 @@ void ManagedObjectContextPrivate::loadToMany(ManagedObject *o, int r, bool asFau
     auto &l = o->links()[size_t(r)];
     if (l.loaded)
         return;
-    if (!o->m_rowId || (o->m_flags & (ManagedObject::Gone | ManagedObject::Discarded))) {
+    if (o->m_flags & (ManagedObject::Gone | ManagedObject::Discarded)) {
         l.loaded = true;
         return;
     }
     const RelationshipDescription &rel = o->m_entity->relationships[r];
+    if (!o->m_rowId) {
+        // Not stored yet: its members are the unsaved changes that name it.
+        QList<ManagedObject *> members;
+        addUnsavedMembers(o, rel, members);
+        for (auto *m : std::as_const(members))
+            l.set.insert(m);
+        l.loaded = true;
+        return;
+    }
     auto &per = *sql(*o->m_entity).relationships[size_t(r)];
     sqlite3_stmt *s = asFaults ? per.loadIds.get(store, per.loadIdsSql) : per.load.get(store, per.loadSql);
     if (!s) {
@@ -488,8 +497,16 @@ void ManagedObjectContextPrivate::noteJoin(const RelationshipDescription &r, Man
     bool &noted = joinChanges[change];
     if (joinChanges.size() != before) {
         noted = added;
-        joinChangesByObject[change.source].append(change);
-        joinChangesByObject[change.destination].append(change);
+        // Only a set that is not loaded reads its pairs' changes later (addUnsavedMembers); a
+        // loaded one holds them, and stays loaded until the save, its key being changed.
+        auto unloaded = [](const ManagedObject *o, const RelationshipDescription &r) {
+            const ManagedObject::Link *l = o->linkIfMade(r.index);
+            return !l || !l->loaded;
+        };
+        if (unloaded(change.source, owner))
+            joinChangesByObject[change.source].append(change);
+        if (unloaded(change.destination, *owner.inverse))
+            joinChangesByObject[change.destination].append(change);
         return;
     }
     if (noted != added)
@@ -1535,11 +1552,11 @@ ManagedObject *ManagedObjectContext::insertNewObject(const EntityDescription &e)
     for (qsizetype i = 0; i < e.attributes.size(); ++i)
         if (isScalar(e.attributes[i].type))
             o->values()[size_t(i)] = StoreValues::normalized(e.attributes[i].type, QVariant());
-    for (qsizetype i = 0; i < e.relationships.size(); ++i) {
-        auto &l = o->links()[size_t(i)];
-        l.resolved = true;
-        l.loaded = true;
-    }
+    // Its to-ones point nowhere; its to-manys are read from the unsaved changes when first
+    // used, so that adding to a new object's inverse set (a new tag's tickets) costs nothing
+    // until someone reads it.
+    for (qsizetype i = 0; i < e.relationships.size(); ++i)
+        o->links()[size_t(i)].resolved = true;
     d->inserted.insert(o);
     d->insertedByEntity[size_t(e.index)].insert(o);
     d->noteEntityPending(e, 1);

@@ -197,8 +197,10 @@ ManagedObjectContextPrivate::execute(const FetchRequest &request, bool countOnly
                     + (sd.ascending ? QStringLiteral(" ASC,") : QStringLiteral(" DESC,"));
         }
         order += QStringLiteral("t0.") + SqlSchema::primaryKey();
-        const QString columns
-            = countOnly || faults ? QStringLiteral("t0.") + SqlSchema::primaryKey() : sql(*e).columns;
+        // Not sql(*e).columns: a first fetch would make every statement text of the entity
+        // (its inserts, updates and relationships) for the one it needs.
+        const QString columns = countOnly || faults ? QStringLiteral("t0.") + SqlSchema::primaryKey()
+                                                    : StoreSchema::selectColumns(*e, QStringLiteral("t0"));
         QString text = QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM ") + table + QStringLiteral(" t0")
             + whereClause + QStringLiteral(" ORDER BY ") + order;
         if (sqlLimit)

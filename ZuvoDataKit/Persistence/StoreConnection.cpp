@@ -918,19 +918,15 @@ PersistenceResult<FileKind> inspect(const QString &path, const ModelDescription 
     const auto version = queryText(db, "PRAGMA user_version", &rc);
     if (rc != SQLITE_OK)
         return unreadable();
-    // A log left beside the store tells of a program that ended without closing it (a
-    // crash, a kill, a power cut): the store is checked as SQLite reads it through the log.
-    if ((logLeft || shorterThanHeader) && stored && *stored == model.name) {
+    // A store shorter than its header says is whole only with the pages its log holds: it
+    // is checked as SQLite reads it through the log. (Not every store with a log beside it:
+    // a connection of another program keeps one too, and the check reads the whole file.)
+    if (shorterThanHeader && stored && *stored == model.name) {
         const auto check = queryText(db, "PRAGMA quick_check", &rc);
         if (rc != SQLITE_OK)
             return unreadable();
-        if (check.value_or(QString()) != QLatin1String("ok")) {
-            if (shorterThanHeader)
-                return damaged(QString());
-            sqlite3_close_v2(db);
-            return PersistenceError::make(PersistenceError::Code::Corrupt,
-                                          QStringLiteral("The store %1 is damaged: %2").arg(path, check.value_or(QString())));
-        }
+        if (check.value_or(QString()) != QLatin1String("ok"))
+            return damaged(check.value_or(QString()));
     }
     sqlite3_close_v2(db);
     if (!stored || stored->isEmpty())

@@ -599,8 +599,10 @@ QList<const JiraSiteState::Issue *> JiraSite::boardIssues(
             if (!backlog) {
                 if (inActiveSprint && columnStatuses.contains(issue->statusId))
                     result.append(issue);
-            } else if (!inActiveSprint && !doneStatuses.contains(issue->statusId) && type && !type->isEpic()
+            } else if ((inActiveSprint || !doneStatuses.contains(issue->statusId)) && type && !type->isEpic()
                 && !type->subtask && columnStatuses.contains(issue->statusId)) {
+                // The backlog plans the active sprint too, done issues and all, above the
+                // sprints to come and the issues outside every sprint.
                 result.append(issue);
             }
         } else if (backlog) {
@@ -1480,9 +1482,26 @@ JiraSite::Answer JiraSite::developmentStatus(Call &call)
     if (!issue)
         return issueNotFound();
     const QString application = call.request.queryValue(QStringLiteral("applicationType"));
+    // The issue's pull requests of that host, in the shape of the development information.
+    QJsonArray pullRequests;
+    if (call.request.queryValue(QStringLiteral("dataType")) == u"pullrequest") {
+        for (const State::PullRequest &pullRequest : issue->pullRequests) {
+            if (pullRequest.application.compare(application, Qt::CaseInsensitive) != 0)
+                continue;
+            const QJsonObject author = json().person(pullRequest.authorKey).toObject();
+            pullRequests.append(QJsonObject { { QStringLiteral("author"),
+                                                  QJsonObject { { QStringLiteral("name"), author.value(QStringLiteral("displayName")) },
+                                                      { QStringLiteral("avatar"),
+                                                          author.value(QStringLiteral("avatarUrls")).toObject().value(QStringLiteral("48x48")) } } },
+                { QStringLiteral("id"), pullRequest.id }, { QStringLiteral("name"), pullRequest.name },
+                { QStringLiteral("commentCount"), 0 }, { QStringLiteral("status"), pullRequest.status },
+                { QStringLiteral("url"), pullRequest.url }, { QStringLiteral("lastUpdate"), json().dateTime(pullRequest.lastUpdate) },
+                { QStringLiteral("reviewers"), QJsonArray() } });
+        }
+    }
     return json(QJsonObject { { QStringLiteral("errors"), QJsonArray() },
         { QStringLiteral("detail"),
-            QJsonArray { QJsonObject { { QStringLiteral("pullRequests"), QJsonArray() },
+            QJsonArray { QJsonObject { { QStringLiteral("pullRequests"), pullRequests },
                 { QStringLiteral("branches"), QJsonArray() }, { QStringLiteral("repositories"), QJsonArray() },
                 { QStringLiteral("_instance"),
                     QJsonObject { { QStringLiteral("singleInstance"), true }, { QStringLiteral("name"), application },

@@ -1270,7 +1270,8 @@ QJsonObject JiraSiteJSON::fieldMeta(
         return {};
     const FieldDefinition &definition = *found;
     const bool required = key == u"summary" || key == u"issuetype" || (create && key == u"project")
-        || (key == u"parent" && type.subtask) || (key == m_epicNameKey && type.isEpic());
+        || (key == u"parent" && type.subtask) || (key == m_epicNameKey && type.isEpic())
+        || (create && project.requiredFields.contains(key));
     QJsonObject meta { { QStringLiteral("required"), required }, { QStringLiteral("schema"), definition.schema },
         { QStringLiteral("name"), definition.name }, { QStringLiteral("key"), key },
         { QStringLiteral("hasDefaultValue"), key == u"priority" || key == u"reporter" },

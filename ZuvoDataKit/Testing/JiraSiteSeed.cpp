@@ -278,6 +278,8 @@ private:
         };
         project.createFields = screen("createFields");
         project.editFields = screen("editFields");
+        for (const QString &field : textsOf(object.value(QStringLiteral("requiredFields"))))
+            project.requiredFields.append(fieldKey(state, field));
         const QJsonValue permissions = object.value(QStringLiteral("permissions"));
         const QStringList granted = permissions.isArray() ? textsOf(permissions) : State::permissionKeys();
         project.permissions = QSet<QString>(granted.begin(), granted.end());
@@ -490,6 +492,24 @@ private:
             attachment.file = entry.value(QStringLiteral("file")).toString();
             attachment.thumbnailFile = entry.value(QStringLiteral("thumbnail")).toString();
             issue.attachments.append(attachment);
+        }
+        for (const QJsonValue &value : object.value(QStringLiteral("pullRequests")).toArray()) {
+            const QJsonObject entry = value.toObject();
+            State::PullRequest pullRequest;
+            pullRequest.application = entry.value(QStringLiteral("application")).toString();
+            pullRequest.id = entry.value(QStringLiteral("id")).toString();
+            pullRequest.name = entry.value(QStringLiteral("name")).toString();
+            pullRequest.status = entry.value(QStringLiteral("status")).toString(QStringLiteral("OPEN"));
+            pullRequest.url = entry.value(QStringLiteral("url")).toString();
+            pullRequest.authorKey = entry.value(QStringLiteral("author")).toString(issue.assigneeKey);
+            if (!pullRequest.authorKey.isEmpty())
+                requirePerson(state, pullRequest.authorKey, what);
+            pullRequest.lastUpdate = entry.contains(QStringLiteral("lastUpdate"))
+                ? requiredDate(entry.value(QStringLiteral("lastUpdate")), what)
+                : issue.updated;
+            if (pullRequest.application.isEmpty() || pullRequest.id.isEmpty())
+                throw SeedError(what + QStringLiteral(": a pull request needs its application and id"));
+            issue.pullRequests.append(pullRequest);
         }
         const QJsonObject custom = object.value(QStringLiteral("custom")).toObject();
         for (auto it = custom.begin(); it != custom.end(); ++it) {

@@ -166,6 +166,8 @@ public:
         // apply to one (the epic name to non-epics, the parent to non-sub-tasks).
         QStringList createFields;
         QStringList editFields;
+        // The fields of the create screen that a new issue must have, besides the summary.
+        QStringList requiredFields;
         // The permission keys everybody holds in the project; the rest are refused.
         QSet<QString> permissions;
         qint64 issueCounter = 0; // the number of the last issue key given out
@@ -262,6 +264,19 @@ public:
         bool hasThumbnail() const;
     };
 
+    // A pull request of a source host that the site's development information links to an
+    // issue.
+    struct PullRequest
+    {
+        QString application; // "GitHub", "GitLab" or "bitbucket", as the request names it
+        QString id; // "#41"
+        QString name;
+        QString status; // "OPEN", "MERGED", "DECLINED"
+        QString url;
+        QString authorKey;
+        QDateTime lastUpdate;
+    };
+
     struct Link
     {
         qint64 id = 0;
@@ -308,6 +323,7 @@ public:
         QList<Comment> comments;
         QList<Worklog> worklogs;
         QList<Attachment> attachments;
+        QList<PullRequest> pullRequests;
         QHash<qint64, QJsonValue> customValues; // by custom field id, as Jira writes them
         qint64 timeSpentSeconds() const;
     };

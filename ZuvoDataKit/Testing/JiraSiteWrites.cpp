@@ -899,6 +899,18 @@ qint64 JiraSiteWrites::createIssue(const QJsonObject &fields, JiraSiteError *err
         if (auto failure = setField(issue, it.key(), it.value()))
             errors.fields.insert(failure->fields);
     }
+    for (const QString &required : std::as_const(project->requiredFields)) {
+        const auto given = fields.constFind(required);
+        if (!errors.fields.contains(required) && (given == fields.constEnd() || given->isNull()))
+        {
+            QString name = required;
+            for (const State::CustomField &field : m_state.customFields) {
+                if (field.key() == required)
+                    name = field.name;
+            }
+            errors.fields.insert(required, QStringLiteral("%1 is required.").arg(name));
+        }
+    }
     if (issue.summary.trimmed().isEmpty() && !errors.fields.contains(QStringLiteral("summary")))
         errors.fields.insert(QStringLiteral("summary"), QStringLiteral("You must specify a summary of the issue."));
     if (type->subtask && !issue.parentId)

@@ -1,9 +1,15 @@
 #pragma once
 
 // What the screen benchmarks share: the resident memory of the process, the store's two
-// contexts for a module, a count of first paints, and the child processes that time a
-// screen from a fresh start.
+// contexts for a module, what the issues' cards show, a count of paints, and the child
+// processes that time a screen from a fresh start.
 
+#include "Model/Epic.h"
+#include "Model/IssueType.h"
+#include "Model/Label.h"
+#include "Model/Priority.h"
+#include "Model/User.h"
+#include "Persistence/ManagedObjectContext.h"
 #include "Persistence/PersistentContainer.h"
 #include "Store/CoreDataStackService.h"
 
@@ -48,17 +54,60 @@ private:
     PersistentContainer *m_container;
 };
 
-// Counts the first paints of the widgets it watches.
+// What the benchmarks' issues show on their cards and rows: 50 people with avatars, 30
+// labels, 12 epics with colours, and one issue type and one priority with their icons.
+struct CardParts
+{
+    QList<User *> people;
+    QList<Label *> labels;
+    QList<Epic *> epics;
+    IssueType *type = nullptr;
+    Priority *priority = nullptr;
+};
+
+inline CardParts makeCardParts(ManagedObjectContext &context)
+{
+    CardParts parts;
+    for (int i = 0; i < 50; ++i) {
+        User *user = User::insertNew(context);
+        user->setAccountId(QStringLiteral("account-%1").arg(i));
+        user->setDisplayName(QStringLiteral("Person %1").arg(i));
+        user->setAvatarUrl(QStringLiteral("https://site.test/avatar/%1.png").arg(i));
+        parts.people.append(user);
+    }
+    for (int i = 0; i < 30; ++i) {
+        Label *label = Label::insertNew(context);
+        label->setName(QStringLiteral("label-%1").arg(i));
+        parts.labels.append(label);
+    }
+    for (int i = 0; i < 12; ++i) {
+        Epic *epic = Epic::insertNew(context);
+        epic->setId(900 + i);
+        epic->setName(QStringLiteral("Epic number %1").arg(i));
+        epic->setColor(QStringLiteral("ghx-label-%1").arg(i + 1));
+        parts.epics.append(epic);
+    }
+    parts.type = IssueType::insertNew(context);
+    parts.type->setIconUrl(QStringLiteral("https://site.test/icons/task.png"));
+    parts.priority = Priority::insertNew(context);
+    parts.priority->setIconUrl(QStringLiteral("https://site.test/icons/major.png"));
+    return parts;
+}
+
+// Counts the paints of the widgets it watches, and which of them painted.
 class PaintCounter final : public QObject
 {
 public:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::Paint && !painted.contains(watched))
+        if (event->type() == QEvent::Paint) {
             painted.insert(watched);
+            ++paints;
+        }
         return false;
     }
     QSet<QObject *> painted;
+    int paints = 0;
 };
 
 // Runs this program as a child with the environment given (the store's path and the

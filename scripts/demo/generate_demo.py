@@ -70,11 +70,17 @@ SPRINTS = [
     (12, "Sprint 8", "active", "-6d 09:00", "+8d 17:00", None),
     (13, "Sprint 9", "future", None, None, None),
 ]
+# Where the pull requests of each kind of source host live (the addresses lead nowhere).
+GIT_HOSTS = {
+    "GitHub": "https://github.demo.zuvo.invalid/kestrelvale/zuvo-desktop/pull/",
+    "GitLab": "https://gitlab.demo.zuvo.invalid/zuvo/desktop/-/merge_requests/",
+    "bitbucket": "https://bitbucket.demo.zuvo.invalid/projects/ZUV/repos/desktop/pull-requests/",
+}
 EPIC_COLOURS = {"ZUV-1": "ghx-label-2", "ZUV-2": "ghx-label-6", "ZUV-3": "ghx-label-4"}
 
 # The issues: key, type, summary, status, priority, assignee, reporter, sprint (id or None),
 # labels, epic key, parent key, description, and extras (comments, worklog, attachments,
-# links as (type, outward key)).
+# links as (type, outward key), pull requests as (host, id, title, status)).
 ISSUES = [
     ("ZUV-1", "epic", "Offline mirror", "progress", "high", "mira", "dana", None, ["sync"], None, None,
      "Everything the user picked stays readable without a connection.", {}),
@@ -88,16 +94,21 @@ ISSUES = [
      {"comments": [("jonas", "The filter id comes from the board configuration, so we never miss issues that moved out of the board."),
                    ("mira", "Agreed. I will keep the last-sync time per board and reset it on a full sync.")],
       "worklog": [("mira", "3h", 10800, "Chain and time bookkeeping")],
-      "links": [("Blocks", "ZUV-9")]}),
+      "links": [("Blocks", "ZUV-9")],
+      "pullRequests": [("GitHub", "#41", "Incremental board sync since the last full sync", "OPEN"),
+                       ("bitbucket", "#12", "Keep the last synchronisation time per board", "MERGED")]}),
     ("ZUV-5", "task", "Worker context merges into the main context", "done", "high", "mira", "mira", 12, ["sync", "core"],
      "ZUV-1", None, "Saves of the worker context reach the screens through one change notice per turn.",
-     {"worklog": [("mira", "5h", 18000, "Merge and notices"), ("jonas", "1h", 3600, "Review")]}),
+     {"worklog": [("mira", "5h", 18000, "Merge and notices"), ("jonas", "1h", 3600, "Review")],
+      "pullRequests": [("GitHub", "#37", "Merge the worker context's saves into the main context", "MERGED")]}),
     ("ZUV-6", "story", "Drag a card to another column", "review", "highest", "jonas", "priya", 12, ["board"], "ZUV-2", None,
      "The target column accepts a card when one of its statuses is reachable by a transition.",
      {"comments": [("priya", "When two statuses are reachable we ask with the status picker."),
                    ("jonas", "Done in the branch; it ranks the card between its new neighbours.")],
       "attachments": [("column-drop.png", (52, 120, 246))],
-      "links": [("Relates", "ZUV-7")]}),
+      "links": [("Relates", "ZUV-7")],
+      "pullRequests": [("GitHub", "#44", "Drag cards between columns with a transition and a rank request", "OPEN"),
+                       ("GitLab", "!8", "Ask with the status picker when a drop can end in two statuses", "DECLINED")]}),
     ("ZUV-7", "task", "Rank a card within its column", "progress", "medium", "jonas", "jonas", 12, ["board"], "ZUV-2", None,
      "A move within one column sends a rank request relative to the card before it.", {}),
     ("ZUV-8", "bug", "Loader stays visible after a failed refresh", "testing", "high", "tomas", "mira", 12, ["ui"], None, None,
@@ -210,6 +221,7 @@ CUSTOM_FIELDS = [
     (10012, "Release moment", "dateTime", []),
     (10014, "Reviewers", "multiUser", []),
     (10019, "Platforms", "checkboxes", [(10400, "Linux"), (10401, "macOS"), (10402, "Windows")]),
+    (10022, "Severity", "select", [(10500, "Minor"), (10501, "Major"), (10502, "Critical")]),
 ]
 # The fields of the create and edit screens: one of every kind the field editors edit (texts,
 # a number, a day, a moment, one and several options, a cascading list, users, labels,
@@ -217,6 +229,11 @@ CUSTOM_FIELDS = [
 SCREEN = ["summary", "issuetype", "parent", "assignee", "reporter", "priority", "labels", "description", "duedate",
           "components", "fixVersions", "versions", "Sprint", "Epic Link", "Epic Name", "Area",
           "Story Points", "Start date", "Release moment", "Reviewers", "Platforms"]
+# The fields a new issue of a project must have besides its summary (its create screen marks
+# them required, and the site refuses an issue without them).
+REQUIRED_FIELDS = {"ZUV": ["Severity"]}
+# Fields that only the create screen shows.
+CREATE_ONLY = ["Severity"]
 COMPONENTS = {
     "ZUV": [(10200, "Sync", "The synchronisation and the local mirror", "mira"),
             (10201, "Board", "Boards, columns and the backlog", "jonas"),
@@ -458,6 +475,11 @@ def issue(number, entry):
     links = [{"type": link_type, "outward": other} for link_type, other in extras.get("links", [])]
     if links:
         result["links"] = links
+    pull_requests = [{"application": host, "id": pr_id, "name": title, "status": state,
+                      "url": GIT_HOSTS[host] + pr_id.lstrip("#!"), "lastUpdate": rel_minutes(updated * (0.9 - 0.2 * i))}
+                     for i, (host, pr_id, title, state) in enumerate(extras.get("pullRequests", []))]
+    if pull_requests:
+        result["pullRequests"] = pull_requests
     return result
 
 
@@ -517,7 +539,8 @@ def main():
              "from": [other for _, other, _ in statuses if other != name]}
             for i, (_, name, _) in enumerate(statuses)]}],
         "projects": [{"id": int(pid), "key": key, "name": name, "lead": DEMO_PERSON, "workflow": "Software",
-                      "avatar": f"project_{key.lower()}.png", "createFields": SCREEN, "editFields": SCREEN,
+                      "avatar": f"project_{key.lower()}.png", "createFields": SCREEN + CREATE_ONLY, "editFields": SCREEN,
+                      "requiredFields": REQUIRED_FIELDS.get(key, []),
                       "issueTypes": [t[1] for t in TYPES.values()],
                       "components": [{"id": cid, "name": cname, "description": text, "lead": lead}
                                      for cid, cname, text, lead in COMPONENTS.get(key, [])],

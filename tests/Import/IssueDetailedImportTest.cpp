@@ -328,7 +328,7 @@ TEST_F(IssueDetailedImportTest, FlagRule)
     }
 }
 
-TEST_F(IssueDetailedImportTest, TransitionsAreMadeAnewAndCommentsFollowTheRenderedList)
+TEST_F(IssueDetailedImportTest, TransitionsFollowTheLatestAnswerAndCommentsFollowTheRenderedList)
 {
     const char *withTransitions = R"({"id": "80", "transitions": [
         {"id": "11", "name": "Start", "isConditional": true, "hasConditions": false,
@@ -357,10 +357,26 @@ TEST_F(IssueDetailedImportTest, TransitionsAreMadeAnewAndCommentsFollowTheRender
     EXPECT_EQ((*issue->comments().begin())->createdAt(), QStringLiteral("2012-01-11T10:02:14.430+1300"));
     save();
 
+    // The same transitions again: the same objects, unchanged.
+    const QSet<IssueTransition *> first = issue->transitions();
     import(object(withTransitions));
-    EXPECT_EQ(issue->transitionsCount(), 2);
+    EXPECT_EQ(issue->transitions(), first);
+    for (IssueTransition *t : first)
+        EXPECT_FALSE(t->hasChanges()) << qPrintable(t->changedKeys().join(QLatin1Char(' ')));
     EXPECT_EQ(count(QStringLiteral("IssueTransition")), 2);
     EXPECT_EQ(count(QStringLiteral("Status")), 1);
+    save();
+
+    // One renamed and led elsewhere, one no longer offered, one new.
+    import(object(R"({"id": "80", "transitions": [
+        {"id": "11", "name": "Begin", "to": {"id": "4", "name": "Doing"}}, {"id": "31", "name": "Reopen"}]})"));
+    QStringList names;
+    for (IssueTransition *t : issue->transitions())
+        names.append(QStringLiteral("%1 %2 %3").arg(t->id()).arg(t->name(), t->toStatus() ? t->toStatus()->name() : QString()));
+    names.sort();
+    EXPECT_EQ(names, (QStringList{QStringLiteral("11 Begin Doing"), QStringLiteral("31 Reopen ")}));
+    EXPECT_EQ(count(QStringLiteral("IssueTransition")), 2);
+    save();
 
     // No "transitions": none left. No rendered comment list: no comments, though the raw
     // list names one; the comment itself stays in the store.

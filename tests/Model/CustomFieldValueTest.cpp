@@ -160,3 +160,50 @@ TEST_F(CustomFieldValueTest, EpicLinkFindsAStoredEpicOnly)
     EXPECT_EQ(count(QStringLiteral("Epic")), 1);
     EXPECT_EQ(count(QStringLiteral("CustomFieldValue")), 0);
 }
+
+// Values read again as they are stay the same objects, unchanged, from a context that read
+// them from the store; only a field whose values differ gets new ones.
+TEST_F(CustomFieldValueTest, AnEqualRereadingKeepsItsValues)
+{
+    const QJsonObject fields = json(R"({
+        "customfield_1": "hello", "customfield_2": 5.5, "customfield_3": "2024-03-05",
+        "customfield_4": "2024-03-05T10:00:00.000+0200", "customfield_6": {"value": "Backend", "child": {"value": "API"}},
+        "customfield_8": [{"key": "ann"}, {"key": "bob"}], "customfield_9": [{"value": "a"}, {"value": "b"}]})");
+    read(fields);
+    save();
+    auto storedIds = [this] {
+        QSet<qint64> ids;
+        for (CustomFieldValue *value : issue->customFieldValues())
+            ids.insert(value->objectID().rowId);
+        return ids;
+    };
+    const QSet<qint64> before = storedIds();
+    ASSERT_EQ(before.size(), 9);
+
+    const ObjectId issueId = issue->objectID(), projectId = project->objectID(), typeId = issueType->objectID();
+    context().reset();
+    issue = static_cast<Issue *>(context().existingObject(issueId));
+    project = static_cast<Project *>(context().existingObject(projectId));
+    issueType = static_cast<IssueType *>(context().existingObject(typeId));
+    ASSERT_TRUE(issue && project && issueType);
+    editFields.clear();
+    for (const char *key : {"customfield_1", "customfield_2", "customfield_3", "customfield_4", "customfield_6",
+                            "customfield_8", "customfield_9"})
+        editFields.append(CustomField::find(QString::fromLatin1(key), issueType, project, false, true, context()).valueOr(nullptr));
+    ASSERT_FALSE(editFields.contains(nullptr));
+
+    // The reviewers in the other order are the same values.
+    QJsonObject again = fields;
+    again.insert(QStringLiteral("customfield_8"), json(R"({"v": [{"key": "bob"}, {"key": "ann"}]})").value(u"v"));
+    read(again);
+    EXPECT_FALSE(context().hasChanges());
+    EXPECT_EQ(storedIds(), before);
+
+    again.insert(QStringLiteral("customfield_2"), 6.5);
+    read(again);
+    save();
+    const QSet<qint64> after = storedIds();
+    EXPECT_EQ(after.size(), 9);
+    EXPECT_EQ((after & before).size(), 8); // only the points are new
+    EXPECT_EQ(values("customfield_2"), QStringList{QStringLiteral("number:6.5")});
+}

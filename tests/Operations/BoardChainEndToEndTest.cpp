@@ -71,7 +71,7 @@ TEST_F(BoardChainEndToEnd, FullBoardChainOverRealHttpFillsColumnsSprintsBacklogA
     EXPECT_EQ(stored.projects, 1);
     EXPECT_EQ(stored.sprints, 2) << "the active and the future sprint, as the chain asks";
     EXPECT_EQ(stored.issues, 200);
-    EXPECT_EQ(stored.backlog, 40);
+    EXPECT_EQ(stored.backlog, 200) << "the active sprint's issues too, as a site's backlog plans them";
     EXPECT_EQ(stored.issuesPerColumn, (QMap<qint64, int> { { 11, 80 }, { 12, 80 } }));
     EXPECT_EQ(stored.issueTypes, 4);
 

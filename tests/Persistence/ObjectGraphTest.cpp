@@ -1,6 +1,7 @@
 // Values, relationships and their inverses, deletes, the identity map and rollback.
 #include "StoreFixture.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -363,6 +364,55 @@ TEST_F(ObjectGraph, ChangesToASetNotReadYetDoNotReadIt)
     Tag *rereadTag = all<Tag>(view()).value(0);
     ASSERT_TRUE(reread && rereadTag);
     expect(reread, rereadTag, "reopened");
+}
+
+// A new object's sets are read from the unsaved changes only when first used: read after
+// every change, before and after the save, they hold what the changes left.
+TEST_F(ObjectGraph, ANewObjectsSetsReadFirstAfterTheChangesHoldThem)
+{
+    auto *red = Tag::insertNew(view());
+    auto *ann = Person::insertNew(view());
+    auto *bob = Person::insertNew(view());
+    QList<Ticket *> tickets;
+    for (int i = 0; i < 40; ++i) {
+        auto *t = Ticket::insertNew(view());
+        t->setId(i);
+        t->addToTags(red);
+        t->setOwner(i % 2 ? ann : bob);
+        tickets.append(t);
+    }
+    tickets[0]->removeFromTags(red);
+    red->removeFromTickets(tickets[1]);
+    tickets[2]->setOwner(ann);  // from bob
+    tickets[3]->setOwner(nullptr); // from ann
+    view().deleteObject(tickets[4]); // bob's
+    auto ids = [](const QSet<Ticket *> &set) {
+        QList<qint64> list;
+        for (const Ticket *t : set)
+            list.append(t->id());
+        std::sort(list.begin(), list.end());
+        return list;
+    };
+    QList<qint64> tagged, annHas, bobHas;
+    for (qint64 i = 0; i < 40; ++i) {
+        if (i > 1 && i != 4)
+            tagged.append(i);
+        if ((i % 2 && i != 3) || i == 2)
+            annHas.append(i);
+        else if (i % 2 == 0 && i != 2 && i != 4)
+            bobHas.append(i);
+    }
+    EXPECT_EQ(ids(red->tickets()), tagged);
+    EXPECT_EQ(ids(ann->tickets()), annHas);
+    EXPECT_EQ(ids(bob->tickets()), bobHas);
+    save(view());
+    open();
+    red = all<Tag>(view()).value(0);
+    ASSERT_TRUE(red);
+    EXPECT_EQ(ids(red->tickets()), tagged);
+    FetchRequest owned(Ticket::entityName());
+    owned.setPredicate(Predicate::fromFormat(QStringLiteral("owner == nil")));
+    EXPECT_EQ(view().count(owned).valueOr(-1), 1);
 }
 
 TEST_F(ObjectGraph, DeleteNullifiesEverySideBeforeAndAfterSave)

@@ -1,4 +1,5 @@
 #include "Accounts/AccountManager.h"
+#include "Modules/PullRequests/PullRequestsInteractor.h"
 #include "NetworkKit/Authentication.h"
 #include "NetworkKit/JiraAPIClient.h"
 #include "Services/DemoSession.h"
@@ -157,6 +158,61 @@ TEST(DemoSessionTest, TheDemoSiteAnswersTheProgramFromItsSeed)
             EXPECT_TRUE(data.startsWith("\x89PNG")) << qPrintable(url.toString());
         }
     }
+}
+
+// What the issue detail's popover asks of the demo: an issue's pull requests, host by
+// host, in the form the panel reads; a work log and the estimates, which the next search
+// shows.
+TEST(DemoSessionTest, TheDemoAnswersThePullRequestsAndKeepsWorkLogsAndEstimates)
+{
+    QString problem;
+    auto demo = DemoSession::fromSeedFolder(kDemo, &problem);
+    ASSERT_TRUE(demo) << qPrintable(problem);
+    auto accounts = std::make_shared<AccountManager>(std::make_shared<InMemoryKeychainStore>());
+    accounts->setCurrentAccountValues(demo->account);
+    JiraAPIClient client(accounts, demo->session);
+
+    using DevelopmentStatus::ApplicationType;
+    const auto pullRequests = [&](ApplicationType type) {
+        const Received received = ask([&](auto done) {
+            client.developmentStatus(20006, type, DevelopmentStatus::DataType::pullRequest, done);
+        });
+        EXPECT_FALSE(received.error);
+        QStringList shown;
+        for (const PullRequest &pullRequest : PullRequestsInteractor::parsePullRequests(received.data.value_or(QByteArray())))
+            shown.append(pullRequest.id + u' ' + pullRequest.status + u' ' + pullRequest.url);
+        return shown;
+    };
+    EXPECT_EQ(pullRequests(ApplicationType::gitHub),
+        QStringList { u"#44 OPEN https://github.demo.zuvo.invalid/kestrelvale/zuvo-desktop/pull/44"_qs });
+    EXPECT_EQ(pullRequests(ApplicationType::gitlab),
+        QStringList { u"!8 DECLINED https://gitlab.demo.zuvo.invalid/zuvo/desktop/-/merge_requests/8"_qs });
+    EXPECT_TRUE(pullRequests(ApplicationType::bitbucket).isEmpty());
+
+    const Received logged = ask([&](auto done) {
+        client.addWorklog(u"ZUV-6"_qs, u"Review"_qs, u"2026-01-05T07:30:00.000+0000"_qs, u"1h 30m"_qs, std::nullopt, done);
+    });
+    EXPECT_FALSE(logged.error);
+    EXPECT_EQ(logged.response ? logged.response->statusCode : 0, 201);
+    const Received estimated = ask([&](auto done) {
+        client.updateIssue(20006,
+            QJsonObject { { u"timetracking"_qs,
+                QJsonObject { { u"originalEstimate"_qs, u"2d"_qs }, { u"remainingEstimate"_qs, u"1d 4h"_qs } } } },
+            done);
+    });
+    EXPECT_FALSE(estimated.error);
+    EXPECT_EQ(estimated.response ? estimated.response->statusCode : 0, 204);
+
+    const Received found = ask([&](auto done) { client.search(u"key = ZUV-6"_qs, 0, done); });
+    const QJsonObject fields = QJsonDocument::fromJson(found.data.value_or(QByteArray()))
+                                   .object().value(u"issues"_qs).toArray().first().toObject().value(u"fields"_qs).toObject();
+    const QJsonObject tracking = fields.value(u"timetracking"_qs).toObject();
+    EXPECT_EQ(tracking.value(u"originalEstimate"_qs).toString(), u"2d"_qs);
+    EXPECT_EQ(tracking.value(u"remainingEstimate"_qs).toString(), u"1d 4h"_qs);
+    const QJsonArray worklogs = fields.value(u"worklog"_qs).toObject().value(u"worklogs"_qs).toArray();
+    ASSERT_FALSE(worklogs.isEmpty());
+    EXPECT_EQ(worklogs.last().toObject().value(u"timeSpent"_qs).toString(), u"1h 30m"_qs);
+    EXPECT_EQ(worklogs.last().toObject().value(u"comment"_qs).toString(), u"Review"_qs);
 }
 
 // A variable that is set but cannot be read is reported, with what is wrong, and the

@@ -124,8 +124,9 @@ TEST(JiraSiteRequestsTest, EveryRequestOfTheCatalogueIsAnsweredForBothKinds)
         { "boardBacklog", [](auto &) { return Request(Request::BoardBacklog { 1 }); }, 200, 200,
             [](auto &, const Answer &a) {
                 const QJsonObject json = SiteFixture::object(a);
-                EXPECT_EQ(keysOf(json.value(QStringLiteral("issues")).toArray()), QStringList { QStringLiteral("ABC-5") })
-                    << "not in the active sprint, not done, no epic, no sub-task";
+                EXPECT_EQ(keysOf(json.value(QStringLiteral("issues")).toArray()),
+                    (QStringList { QStringLiteral("ABC-2"), QStringLiteral("ABC-3"), QStringLiteral("ABC-5") }))
+                    << "the active sprint's and those not done, no epic, no sub-task";
                 EXPECT_EQ(at(json, "backlogColumn").value(QStringLiteral("id")).toInt(), 10);
             } },
         { "issue", [](auto &) { return Request(Request::Issue { QStringLiteral("ABC-2") }); }, 200, 200,

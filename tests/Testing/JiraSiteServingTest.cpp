@@ -170,7 +170,7 @@ TEST(JiraSiteServingTest, TheGeneratorMakesTheSameLargeSiteEveryTime)
     EXPECT_EQ(work.value(QStringLiteral("issuesData")).toObject().value(QStringLiteral("issues")).toArray().size(), 2400);
     const QJsonObject backlog = SiteFixture::object(
         get(site, QStringLiteral("/rest/greenhopper/1.0/xboard/plan/backlog/data.json"), { { QStringLiteral("rapidViewId"), QStringLiteral("35") } }));
-    EXPECT_EQ(backlog.value(QStringLiteral("issues")).toArray().size(), 600);
+    EXPECT_EQ(backlog.value(QStringLiteral("issues")).toArray().size(), 3000) << "the active sprint's 2,400 and 600 more";
 
     JiraSite::Request search;
     search.method = "POST";

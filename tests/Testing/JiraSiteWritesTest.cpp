@@ -123,7 +123,12 @@ TEST_P(JiraSiteWritesKinds, EachWriteShowsInTheNextRead)
             },
             0,
             [](SiteFixture &f) {
-                EXPECT_EQ(backlogKeys(f, 1), (QStringList { QStringLiteral("ABC-2"), QStringLiteral("ABC-5") }));
+                EXPECT_EQ(backlogKeys(f, 1),
+                    (QStringList { QStringLiteral("ABC-2"), QStringLiteral("ABC-3"), QStringLiteral("ABC-5") }));
+                const QJsonArray sprints = SiteFixture::object(f.send(Request(Request::BoardBacklog { 1 }))).value(QStringLiteral("sprints")).toArray();
+                ASSERT_FALSE(sprints.isEmpty());
+                EXPECT_FALSE(sprints[0].toObject().value(QStringLiteral("issuesIds")).toArray().contains(1002))
+                    << "out of the active sprint";
             } },
         { "move a Kanban card from its backlog to the board", "XYZ-1",
             [](SiteFixture &f) { return f.send(Request(Request::ServerKanbanBoardMoveToBacklogOrToBoard { 2, 21, { 2001 } })); }, 200,
@@ -247,7 +252,8 @@ TEST_P(JiraSiteWritesKinds, EachWriteShowsInTheNextRead)
                 EXPECT_EQ(at(fields, "status").value(QStringLiteral("name")).toString(), QStringLiteral("Open"));
                 EXPECT_EQ(at(fields, "reporter").value(QStringLiteral("displayName")).toString(), QStringLiteral("Ann Lee"));
                 EXPECT_EQ(at(fields, "priority").value(QStringLiteral("name")).toString(), QStringLiteral("Medium"));
-                EXPECT_EQ(backlogKeys(f, 1), (QStringList { QStringLiteral("ABC-5"), QStringLiteral("ABC-6") }))
+                EXPECT_EQ(backlogKeys(f, 1),
+                    (QStringList { QStringLiteral("ABC-2"), QStringLiteral("ABC-3"), QStringLiteral("ABC-5"), QStringLiteral("ABC-6") }))
                     << "at the bottom of the backlog";
                 EXPECT_EQ(f.search(QStringLiteral("created >= startOfDay() AND labels = new")), QStringList { QStringLiteral("ABC-6") });
             } },

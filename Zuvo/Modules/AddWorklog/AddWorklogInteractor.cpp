@@ -7,8 +7,8 @@ AddWorklogInteractor::~AddWorklogInteractor()
     std::printf("Deinit AddWorklogInteractor\n");
 }
 
-void AddWorklogInteractor::addWorklog(const QString &issueKey, const QString &timeSpent, const QDateTime &started,
-    const QString &comment)
+void AddWorklogInteractor::addWorklog(
+    const QString &issueKey, const QString &timeSpent, const QDateTime &started, const QString &comment)
 {
     if (m_remoteDataManager)
         m_remoteDataManager->addWorklog(issueKey, timeSpent, started, comment);

@@ -12,9 +12,18 @@ public:
     ~AddWorklogInteractor() override;
 
     // AddWorklogInteractorInputProtocol
-    void setPresenter(std::weak_ptr<AddWorklogInteractorOutputProtocol> presenter) override { m_presenter = std::move(presenter); }
-    void setLocalDataManager(std::shared_ptr<AddWorklogLocalDataManagerInputProtocol> manager) override { m_localDataManager = std::move(manager); }
-    void setRemoteDataManager(std::shared_ptr<AddWorklogRemoteDataManagerInputProtocol> manager) override { m_remoteDataManager = std::move(manager); }
+    void setPresenter(std::weak_ptr<AddWorklogInteractorOutputProtocol> presenter) override
+    {
+        m_presenter = std::move(presenter);
+    }
+    void setLocalDataManager(std::shared_ptr<AddWorklogLocalDataManagerInputProtocol> manager) override
+    {
+        m_localDataManager = std::move(manager);
+    }
+    void setRemoteDataManager(std::shared_ptr<AddWorklogRemoteDataManagerInputProtocol> manager) override
+    {
+        m_remoteDataManager = std::move(manager);
+    }
     void addWorklog(const QString &issueKey, const QString &timeSpent, const QDateTime &started,
         const QString &comment) override;
 

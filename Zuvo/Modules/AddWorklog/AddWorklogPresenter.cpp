@@ -10,9 +10,6 @@ AddWorklogPresenter::AddWorklogPresenter() = default;
 
 AddWorklogPresenter::~AddWorklogPresenter()
 {
-    // The form goes with the module, once the event that may be running in it has ended.
-    if (m_viewControllerObject)
-        m_viewControllerObject->deleteLater();
     std::printf("Deinit AddWorklogPresenter\n");
 }
 
@@ -24,18 +21,6 @@ bool AddWorklogPresenter::isValidTimeSpent(const QString &timeSpent)
     return pattern.match(timeSpent).hasMatch();
 }
 
-AddWorklogViewControllerProtocol *AddWorklogPresenter::viewController() const
-{
-    // A view controller deleted with its window counts as gone.
-    return m_viewControllerObject ? m_viewController : nullptr;
-}
-
-void AddWorklogPresenter::setViewController(AddWorklogViewControllerProtocol *viewController, QObject *object)
-{
-    m_viewController = viewController;
-    m_viewControllerObject = object;
-}
-
 void AddWorklogPresenter::viewWillAppear()
 {
     const auto delegate = m_delegate.lock();
@@ -43,7 +28,8 @@ void AddWorklogPresenter::viewWillAppear()
     m_openedKey = issue && !issue->key().isEmpty() ? std::optional(issue->key()) : std::nullopt;
 }
 
-void AddWorklogPresenter::addWorklog(const QString &timeSpent, const QDateTime &started, const QString &comment)
+void AddWorklogPresenter::addWorklog(
+    const QString &timeSpent, const QDateTime &started, const QString &comment)
 {
     if (isSending())
         return;

@@ -2,13 +2,13 @@
 
 #include "Modules/AddWorklog/AddWorklogProtocols.h"
 
-#include <QObject>
-#include <QPointer>
+#include "Services/OwnedViewController.h"
 
 // The add-worklog dialog's presenter. The form logs work on the issue that was shown when
 // it came on screen, one request at a time; it keeps what was typed until a request
 // succeeds.
-class AddWorklogPresenter final : public AddWorklogPresenterProtocol, public AddWorklogInteractorOutputProtocol
+class AddWorklogPresenter final : public AddWorklogPresenterProtocol,
+                                  public AddWorklogInteractorOutputProtocol
 {
 public:
     AddWorklogPresenter();
@@ -19,12 +19,24 @@ public:
     static bool isValidTimeSpent(const QString &timeSpent);
 
     // AddWorklogPresenterProtocol
-    QObject *viewControllerObject() const override { return m_viewControllerObject; }
-    AddWorklogViewControllerProtocol *viewController() const override;
-    void setViewController(AddWorklogViewControllerProtocol *viewController, QObject *object) override;
-    void setInteractor(std::shared_ptr<AddWorklogInteractorInputProtocol> interactor) override { m_interactor = std::move(interactor); }
-    void setWireframe(std::shared_ptr<AddWorklogWireframeProtocol> wireframe) override { m_wireframe = std::move(wireframe); }
-    void setDelegate(std::weak_ptr<AddWorklogPresenterDelegate> delegate) override { m_delegate = std::move(delegate); }
+    QObject *viewControllerObject() const override { return m_viewController.object(); }
+    AddWorklogViewControllerProtocol *viewController() const override { return m_viewController.get(); }
+    void setViewController(AddWorklogViewControllerProtocol *viewController, QObject *object) override
+    {
+        m_viewController.set(viewController, object);
+    }
+    void setInteractor(std::shared_ptr<AddWorklogInteractorInputProtocol> interactor) override
+    {
+        m_interactor = std::move(interactor);
+    }
+    void setWireframe(std::shared_ptr<AddWorklogWireframeProtocol> wireframe) override
+    {
+        m_wireframe = std::move(wireframe);
+    }
+    void setDelegate(std::weak_ptr<AddWorklogPresenterDelegate> delegate) override
+    {
+        m_delegate = std::move(delegate);
+    }
     void viewDidLoad() override { }
     void viewWillAppear() override;
     bool isSending() const override { return m_sendingKey.has_value(); }
@@ -36,8 +48,7 @@ public:
     void didFailToAddWorklog(const ZuvoDataKitError &error) override;
 
 private:
-    AddWorklogViewControllerProtocol *m_viewController = nullptr;
-    QPointer<QObject> m_viewControllerObject;
+    OwnedViewController<AddWorklogViewControllerProtocol> m_viewController;
     std::shared_ptr<AddWorklogInteractorInputProtocol> m_interactor;
     std::shared_ptr<AddWorklogWireframeProtocol> m_wireframe;
     std::weak_ptr<AddWorklogPresenterDelegate> m_delegate;

@@ -55,10 +55,12 @@ class AddWorklogRemoteDataManagerInputProtocol
 public:
     virtual ~AddWorklogRemoteDataManagerInputProtocol() = default;
 
-    virtual void setRemoteRequestHandler(std::weak_ptr<AddWorklogRemoteDataManagerOutputProtocol> handler) = 0;
+    virtual void setRemoteRequestHandler(std::weak_ptr<AddWorklogRemoteDataManagerOutputProtocol> handler)
+        = 0;
     // Posts the work log: "started" as the start in GMT, "comment" and "timeSpent" as given.
-    virtual void addWorklog(const QString &issueKey, const QString &timeSpent, const QDateTime &started,
-        const QString &comment) = 0;
+    virtual void addWorklog(
+        const QString &issueKey, const QString &timeSpent, const QDateTime &started, const QString &comment)
+        = 0;
 };
 
 // The dialog reads and writes nothing of the store.
@@ -93,8 +95,9 @@ public:
     virtual void setPresenter(std::weak_ptr<AddWorklogInteractorOutputProtocol> presenter) = 0;
     virtual void setLocalDataManager(std::shared_ptr<AddWorklogLocalDataManagerInputProtocol> manager) = 0;
     virtual void setRemoteDataManager(std::shared_ptr<AddWorklogRemoteDataManagerInputProtocol> manager) = 0;
-    virtual void addWorklog(const QString &issueKey, const QString &timeSpent, const QDateTime &started,
-        const QString &comment) = 0;
+    virtual void addWorklog(
+        const QString &issueKey, const QString &timeSpent, const QDateTime &started, const QString &comment)
+        = 0;
 };
 
 class AddWorklogWireframeProtocol

@@ -8,16 +8,15 @@
 
 AddWorklogRemoteDataManager::AddWorklogRemoteDataManager(std::shared_ptr<JiraAPIClientProtocol> jiraAPIClient)
     : m_jiraAPIClient(std::move(jiraAPIClient))
-{
-}
+{ }
 
 AddWorklogRemoteDataManager::~AddWorklogRemoteDataManager()
 {
     std::printf("Deinit AddWorklogRemoteDataManager\n");
 }
 
-void AddWorklogRemoteDataManager::addWorklog(const QString &issueKey, const QString &timeSpent,
-    const QDateTime &started, const QString &comment)
+void AddWorklogRemoteDataManager::addWorklog(
+    const QString &issueKey, const QString &timeSpent, const QDateTime &started, const QString &comment)
 {
     if (!m_jiraAPIClient)
         return;

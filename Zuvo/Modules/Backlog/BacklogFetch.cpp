@@ -29,7 +29,12 @@ Predicate modePredicate(const BacklogPresenterMode &mode, const QString &prefix)
 
 Predicate predicate(const BacklogPresenterMode &mode, const Filters &filters)
 {
-    QList<Predicate> parts { modePredicate(mode, QString()) };
+    return Predicate::andPredicate({ modePredicate(mode, QString()), filterPredicate(filters) });
+}
+
+Predicate filterPredicate(const Filters &filters)
+{
+    QList<Predicate> parts;
     if (filters.sprints && !filters.sprints->isEmpty()) {
         QVariantList sprints;
         for (Sprint *sprint : *filters.sprints)
@@ -47,7 +52,7 @@ Predicate predicate(const BacklogPresenterMode &mode, const Filters &filters)
     if (filters.assignees && !filters.assignees->isEmpty())
         parts.append(Predicate::fromFormat(QStringLiteral("assignee.displayName IN %@"), { QVariant(*filters.assignees) }));
     QList<Predicate> quickFilters;
-    if (filters.currentUser) {
+    if (filters.currentUser || filters.quickFiltersApplyWithoutUser) {
         for (QuickFilter *filter : filters.quickFilters) {
             if (!filter || filter->query().isEmpty())
                 continue;

@@ -25,9 +25,15 @@ struct Filters
     std::optional<QList<Sprint *>> sprints;
     // Display names.
     std::optional<QStringList> assignees;
-    // The signed-in user: quick filters apply only with one.
+    // The signed-in user: quick filters apply only with one, unless they apply without:
+    // their conditions on the user then match nobody, and their others still narrow.
     User *currentUser = nullptr;
+    bool quickFiltersApplyWithoutUser = false;
 };
+
+// The quick-filter bar's part alone: the sprints, the search text, the assignees and the
+// quick filters (see predicate()).
+Predicate filterPredicate(const Filters &filters);
 
 // The issues of the board's backlog or of the project, narrowed by every filter that is
 // set: the sprints, the search text (epic name, summary, key and assignee name anywhere,

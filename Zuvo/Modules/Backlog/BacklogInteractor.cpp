@@ -1,6 +1,7 @@
 #include "Modules/Backlog/BacklogInteractor.h"
 
 #include "Accounts/AccountManagerService.h"
+#include "Accounts/Accounts.h"
 #include "Model/Account.h"
 #include "Model/Board.h"
 #include "Model/Column.h"
@@ -75,9 +76,7 @@ ManagedObjectContext *BacklogInteractor::mainManagedObjectContext() const
 User *BacklogInteractor::currentUser() const
 {
     const auto client = m_remoteDataManager ? m_remoteDataManager->jiraAPIClient() : nullptr;
-    const auto manager = client ? client->accountManager() : nullptr;
-    Account *account = manager ? manager->currentAccount() : nullptr;
-    return account ? account->user() : nullptr;
+    return Accounts::currentUser(client ? client->accountManager().get() : nullptr);
 }
 
 std::optional<AccountType> BacklogInteractor::accountType() const

@@ -4,24 +4,20 @@
 #include "Model/CustomField.h"
 #include "Model/Issue.h"
 #include "Model/IssueType.h"
-#include "Model/Priority.h"
 #include "Model/Project.h"
 #include "Model/Sprint.h"
-#include "Model/Status.h"
 #include "Modules/Backlog/BacklogDropPlan.h"
 #include "Modules/Backlog/BacklogFetch.h"
 #include "Modules/Backlog/BacklogPasteboard.h"
 #include "Modules/Backlog/BacklogPresenterDelegate.h"
 #include "Modules/Backlog/IssueOutlineModel.h"
+#include "Modules/Backlog/IssueOutlineSections.h"
 #include "Modules/Backlog/IssueTableCellViewModel.h"
 #include "Modules/NewIssueTableCell/NewIssueTableCellPresenterProtocol.h"
 #include "Persistence/ManagedObjectContext.h"
 #include "Services/Settings.h"
-#include "Services/UserDefaultKeys.h"
 #include "Support/DataKitStrings.h"
 
-#include <QDateTime>
-#include <QLocale>
 #include <QMimeData>
 
 #include <algorithm>
@@ -36,23 +32,45 @@ bool isUsable(const Issue *issue)
     return issue && !issue->isBeingCreated() && !issue->isDeleted();
 }
 
-// The groupings whose section names are the values themselves, not ids to look up.
-bool namesAreValues(GroupCase group)
-{
-    return group == GroupCase::dueDate || group == GroupCase::type || group == GroupCase::project
-        || group == GroupCase::epic;
-}
-
-std::optional<qint64> decimal(const QString &text)
-{
-    bool ok = false;
-    const qint64 value = text.toLongLong(&ok);
-    return ok ? std::optional<qint64>(value) : std::nullopt;
-}
-
 template<class T> T *found(ImportResult<T *> result)
 {
     return result ? result.value() : nullptr;
+}
+
+// Texts compared with their runs of digits as numbers, the rest by code point.
+int compareNaturally(const QString &a, const QString &b)
+{
+    qsizetype i = 0, j = 0;
+    while (i < a.size() && j < b.size()) {
+        if (a.at(i).isDigit() && b.at(j).isDigit()) {
+            qsizetype endA = i, endB = j;
+            while (endA < a.size() && a.at(endA).isDigit())
+                ++endA;
+            while (endB < b.size() && b.at(endB).isDigit())
+                ++endB;
+            // Without leading zeros the longer run is the larger number.
+            const QStringView runA = QStringView(a).mid(i, endA - i);
+            const QStringView runB = QStringView(b).mid(j, endB - j);
+            const auto trimmed = [](QStringView run) {
+                while (run.size() > 1 && run.front() == u'0')
+                    run = run.mid(1);
+                return run;
+            };
+            const QStringView numberA = trimmed(runA), numberB = trimmed(runB);
+            if (numberA.size() != numberB.size())
+                return numberA.size() < numberB.size() ? -1 : 1;
+            if (const int order = numberA.compare(numberB))
+                return order;
+            i = endA;
+            j = endB;
+            continue;
+        }
+        if (a.at(i) != b.at(j))
+            return a.at(i) < b.at(j) ? -1 : 1;
+        ++i;
+        ++j;
+    }
+    return (a.size() - i) < (b.size() - j) ? -1 : ((a.size() - i) > (b.size() - j) ? 1 : 0);
 }
 
 } // namespace
@@ -312,9 +330,9 @@ QList<Sprint *> BacklogPresenter::sprints() const
         return {};
     QList<Sprint *> found = m_mode->isBoard() ? m_interactor->sprints(m_mode->board()).value_or(QList<Sprint *>())
                                                : m_interactor->sprints(m_mode->project()).value_or(QList<Sprint *>());
-    std::stable_sort(found.begin(), found.end(), [](const Sprint *a, const Sprint *b) {
-        return QString::compare(a->name(), b->name()) < 0;
-    });
+    // By name as people read names: "Sprint 9" before "Sprint 10".
+    std::stable_sort(found.begin(), found.end(),
+        [](const Sprint *a, const Sprint *b) { return compareNaturally(a->name(), b->name()) < 0; });
     return found;
 }
 
@@ -334,76 +352,23 @@ BacklogPresenter::RowKind BacklogPresenter::rowKind(const QModelIndex &index) co
 
 std::shared_ptr<IssueTableCellViewModel> BacklogPresenter::issueViewModel(Issue *issue) const
 {
-    if (!issue)
-        return nullptr;
-    const auto read = [this](const QString &key, bool fallback) {
-        const QVariant value = m_settings ? m_settings(key) : QVariant();
-        return value.isValid() ? value.toBool() : fallback;
-    };
-    return std::make_shared<IssueTableCellViewModel>(issue, read(UserDefaultKeys::issuesShowEpics, true),
-        read(UserDefaultKeys::issuesShowLabels, true), read(UserDefaultKeys::issuesShowDueDate, false),
-        read(UserDefaultKeys::issuesShowPriority, true));
+    return IssueOutlineSections::issueViewModel(issue, m_settings);
 }
 
 std::optional<QString> BacklogPresenter::groupTitle(int section) const
 {
     if (!m_results || section < 0 || section >= m_results->sectionCount())
         return std::nullopt;
-    const QString name = m_results->sectionNameAt(section);
-    const GroupByMenuItem group = groupItem();
-    if (name.isEmpty())
-        return group.sectionTitle();
-    if (namesAreValues(group.value())) {
-        // A due date is named in ISO form; it reads as a date.
-        if (group.value() == GroupCase::dueDate) {
-            const QDateTime date = QDateTime::fromString(name, Qt::ISODateWithMs);
-            if (date.isValid())
-                return QLocale().toString(date.toLocalTime().date(), QLocale::LongFormat);
-        }
-        return name;
-    }
-    const auto id = decimal(name);
-    if (!id)
-        return name;
-    ManagedObjectContext *context = m_interactor ? m_interactor->mainManagedObjectContext() : nullptr;
-    if (!context)
-        return std::nullopt;
-    QString title;
-    switch (group.value()) {
-    case GroupCase::priority:
-        if (Priority *priority = found(Priority::find(*id, *context)))
-            title = priority->name();
-        break;
-    case GroupCase::status:
-        if (Status *status = found(Status::find(*id, *context)))
-            title = status->name();
-        break;
-    case GroupCase::sprint:
-        if (Sprint *sprint = found(Sprint::find(*id, *context)))
-            title = sprint->name();
-        break;
-    default:
-        return group.sectionTitle();
-    }
-    return title.isEmpty() ? std::nullopt : std::optional<QString>(title);
+    return IssueOutlineSections::title(m_results->sectionNameAt(section), groupItem(),
+        m_interactor ? m_interactor->mainManagedObjectContext() : nullptr);
 }
 
 std::optional<BacklogPresenter::Badge> BacklogPresenter::groupBadge(int section) const
 {
-    if (!m_results || section < 0 || section >= m_results->sectionCount() || groupItem().value() != GroupCase::sprint)
+    if (!m_results || section < 0 || section >= m_results->sectionCount())
         return std::nullopt;
-    const auto id = decimal(m_results->sectionNameAt(section));
-    ManagedObjectContext *context = m_interactor ? m_interactor->mainManagedObjectContext() : nullptr;
-    if (!id || !context)
-        return std::nullopt;
-    const Sprint *sprint = found(Sprint::find(*id, *context));
-    if (!sprint)
-        return std::nullopt;
-    if (sprint->state() == u"active")
-        return Badge { sprint->state(), false };
-    if (sprint->state() == u"future")
-        return Badge { sprint->state(), true };
-    return std::nullopt;
+    return IssueOutlineSections::sprintBadge(m_results->sectionNameAt(section), groupItem(),
+        m_interactor ? m_interactor->mainManagedObjectContext() : nullptr);
 }
 
 bool BacklogPresenter::isAddIssueEnabled() const
@@ -590,9 +555,10 @@ bool BacklogPresenter::acceptDrop(const QMimeData *pasteboard, const QObject *so
 
 Sprint *BacklogPresenter::sprintOfSection(int section) const
 {
-    ManagedObjectContext *context = m_interactor ? m_interactor->mainManagedObjectContext() : nullptr;
-    const auto id = m_results ? decimal(m_results->sectionNameAt(section)) : std::nullopt;
-    return id && context ? found(Sprint::find(*id, *context)) : nullptr;
+    if (!m_results)
+        return nullptr;
+    return IssueOutlineSections::sprint(
+        m_results->sectionNameAt(section), m_interactor ? m_interactor->mainManagedObjectContext() : nullptr);
 }
 
 void BacklogPresenter::moveDraggedIssues(const QList<Issue *> &issues, int section, int childIndex)

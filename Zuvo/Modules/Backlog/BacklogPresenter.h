@@ -3,6 +3,7 @@
 #include "Modules/Backlog/BacklogPresenterMode.h"
 #include "Modules/Backlog/BacklogPresenterProtocol.h"
 #include "Modules/Backlog/BacklogProtocols.h"
+#include "Modules/Backlog/IssueOutlineSections.h"
 #include "Modules/KanbanColumn/IssueRankRequest.h"
 #include "Modules/KanbanColumn/LoaderShowings.h"
 #include "Modules/NewIssueTableCell/NewIssueTableCellPresenterDelegate.h"
@@ -45,12 +46,7 @@ public:
     using Mode = BacklogPresenterMode;
     using SettingReader = std::function<QVariant(const QString &key)>;
     enum class RowKind { issue, newIssue, group, none };
-    struct Badge
-    {
-        QString text;
-        bool isFuture = false;
-        bool operator==(const Badge &) const = default;
-    };
+    using Badge = IssueOutlineSections::Badge;
 
     static inline const QString rankKeyPath = QStringLiteral("lexoRank");
 

@@ -32,16 +32,7 @@ JiraAPIClientProtocol::Completion answer(const Handler &handler,
     std::function<void(BacklogRemoteDataManagerOutputProtocol &)> success,
     std::function<void(BacklogRemoteDataManagerOutputProtocol &, const ZuvoDataKitError &)> failure)
 {
-    return [handler, success, failure](const std::optional<QByteArray> &data, const std::optional<URLResponse> &,
-               const std::optional<ZuvoDataKitError> &error) {
-        const auto interactor = handler.lock();
-        if (!interactor)
-            return;
-        if (const auto failed = actionAnswerError(data, error))
-            failure(*interactor, *failed);
-        else
-            success(*interactor);
-    };
+    return actionAnswer(handler, std::move(success), std::move(failure));
 }
 
 } // namespace

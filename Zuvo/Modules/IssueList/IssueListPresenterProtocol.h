@@ -1,8 +1,20 @@
 #pragma once
 
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+
+class BacklogPresenterDelegate;
+class GroupByMenuItem;
 class Issue;
 class IssueList;
 class QObject;
+class QuickFilter;
+class SortByMenuItem;
+class Sprint;
 
 // The issue list module as the central view holds it.
 class IssueListPresenterProtocol
@@ -14,4 +26,14 @@ public:
     // Shows the list's issues from the store.
     virtual void load(IssueList *issueList) = 0;
     virtual void reloadData(Issue *selectedIssue) = 0;
+
+    // The central view above the list (the same services a backlog asks of it), held weakly.
+    virtual void setDelegate(const std::weak_ptr<BacklogPresenterDelegate> &) { }
+    // The window's sort or group choice changed.
+    virtual void changeSorting(const SortByMenuItem &, const GroupByMenuItem &) { }
+    // The quick-filter bar changed: its quick filters, sprints, assignees' display names
+    // and text.
+    virtual void applyFilters(const QList<QuickFilter *> &, const std::optional<QList<Sprint *>> &,
+        const std::optional<QStringList> &, const std::optional<QString> &)
+    { }
 };

@@ -1,6 +1,7 @@
 #include "Modules/KanbanColumn/KanbanColumnInteractor.h"
 
 #include "Accounts/AccountManagerService.h"
+#include "Accounts/Accounts.h"
 #include "Model/Account.h"
 #include "Model/Board.h"
 #include "Model/Column.h"
@@ -93,9 +94,7 @@ void KanbanColumnInteractor::deletePendingIssue(Issue *issue)
 User *KanbanColumnInteractor::currentUser() const
 {
     const auto client = m_remoteDataManager ? m_remoteDataManager->jiraAPIClient() : nullptr;
-    const auto manager = client ? client->accountManager() : nullptr;
-    Account *account = manager ? manager->currentAccount() : nullptr;
-    return account ? account->user() : nullptr;
+    return Accounts::currentUser(client ? client->accountManager().get() : nullptr);
 }
 
 std::optional<AccountType> KanbanColumnInteractor::accountType() const

@@ -769,6 +769,11 @@ void KanbanColumnPresenter::pickStatusWindowDidCancel()
 
 // MARK: - Column actions
 
+QObject *KanbanColumnPresenter::newIssueRowView() const
+{
+    return m_newIssueTableCellPresenter ? m_newIssueTableCellPresenter->viewController() : nullptr;
+}
+
 void KanbanColumnPresenter::addIssue()
 {
     if (!m_interactor || issuesBeingCreated())

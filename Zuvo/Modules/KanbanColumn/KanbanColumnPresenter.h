@@ -77,6 +77,7 @@ public:
     {
         m_newIssueTableCellPresenter = std::move(presenter);
     }
+    QObject *newIssueRowView() const override;
     void setDelegate(const std::weak_ptr<KanbanColumnPresenterDelegate> &delegate) { m_delegate = delegate; }
     // Makes the card view model of a row; without one, rows have no view model.
     void setCellViewModelFactory(CellViewModelFactory factory)

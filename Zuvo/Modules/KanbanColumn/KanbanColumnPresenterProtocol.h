@@ -41,6 +41,8 @@ public:
     virtual void viewDidLoad() = 0;
     virtual bool canCreateIssue() const = 0;
     virtual void addIssue() = 0;
+    // The inline new-issue row's view (a widget), shown at the pending issue's row.
+    virtual QObject *newIssueRowView() const { return nullptr; }
     virtual bool isIssueBeingCreated(int row) const = 0;
     virtual Issue *issue(int row) const = 0;
     virtual std::shared_ptr<IssueCardTableCellViewModel> cellViewModel(int row) const = 0;

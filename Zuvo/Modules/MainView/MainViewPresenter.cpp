@@ -79,7 +79,7 @@ std::shared_ptr<KanbanMainWindowPresenterProtocol> MainViewPresenter::mainWindow
     return std::make_shared<MainViewKanbanWindow>(window);
 }
 
-void MainViewPresenter::applyQuickFilters(const QList<QuickFilter *> &, const std::optional<QList<Sprint *>> &sprints,
+void MainViewPresenter::applyQuickFilters(const QList<QuickFilter *> &quickFilters, const std::optional<QList<Sprint *>> &sprints,
     const std::optional<QStringList> &assignees, const std::optional<QString> &filterText)
 {
     // The columns read the quick filters, the sprints and the text from the window
@@ -89,6 +89,8 @@ void MainViewPresenter::applyQuickFilters(const QList<QuickFilter *> &, const st
     // The backlog reads the quick filters through its delegate.
     if (m_backlog)
         m_backlog->applyQuickFilters(sprints, assignees, filterText);
+    if (m_issueList)
+        m_issueList->applyFilters(quickFilters, sprints, assignees, filterText);
 }
 
 void MainViewPresenter::sortDidChange(const SortByMenuItem &sortBy, const GroupByMenuItem &groupBy)
@@ -97,6 +99,8 @@ void MainViewPresenter::sortDidChange(const SortByMenuItem &sortBy, const GroupB
         m_kanban->sortColumns(sortBy.sortDescriptor());
     if (m_backlog)
         m_backlog->sortDidChange(sortBy, groupBy);
+    if (m_issueList)
+        m_issueList->changeSorting(sortBy, groupBy);
 }
 
 void MainViewPresenter::setBacklogPresenter(std::shared_ptr<BacklogPresenterProtocol> presenter)
@@ -114,6 +118,8 @@ void MainViewPresenter::setSearchPresenter(std::shared_ptr<SearchPresenterProtoc
 void MainViewPresenter::setIssueListPresenter(std::shared_ptr<IssueListPresenterProtocol> presenter)
 {
     m_issueList = std::move(presenter);
+    if (m_issueList)
+        m_issueList->setDelegate(std::weak_ptr<BacklogPresenterDelegate>(weak_from_this()));
 }
 
 void MainViewPresenter::viewDidLoad()

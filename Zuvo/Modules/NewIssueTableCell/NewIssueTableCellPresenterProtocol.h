@@ -24,4 +24,6 @@ public:
     virtual void showProgress(bool show) = 0;
     // The row's view controller (a widget), shown as the row.
     virtual QObject *viewController() const { return nullptr; }
+    // The keyboard goes to the row's summary.
+    virtual void focusSummary() { }
 };

@@ -28,7 +28,10 @@ struct AllPullRequests
 
     static AllPullRequests notReady() { return {}; }
     static AllPullRequests none() { return { State::none, {} }; }
-    static AllPullRequests list(QList<PullRequest> pullRequests) { return { State::list, std::move(pullRequests) }; }
+    static AllPullRequests list(QList<PullRequest> pullRequests)
+    {
+        return { State::list, std::move(pullRequests) };
+    }
 
     bool operator==(const AllPullRequests &) const = default;
 };

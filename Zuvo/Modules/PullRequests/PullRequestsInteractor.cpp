@@ -18,15 +18,17 @@ QList<PullRequest> PullRequestsInteractor::parsePullRequests(const QByteArray &d
     if (detail.isEmpty())
         return {};
     QList<PullRequest> pullRequests;
-    for (const QJsonValue &value : detail.first().toObject().value(QStringLiteral("pullRequests")).toArray()) {
+    for (const QJsonValue &value :
+        detail.first().toObject().value(QStringLiteral("pullRequests")).toArray()) {
         const QJsonObject object = value.toObject();
         const auto text = [&object](const char *key) { return object.value(QLatin1String(key)); };
         const QJsonValue id = text("id"), name = text("name"), status = text("status"), url = text("url"),
                          lastUpdate = text("lastUpdate");
-        if (!id.isString() || !name.isString() || !status.isString() || !url.isString() || !lastUpdate.isString())
+        if (!id.isString() || !name.isString() || !status.isString() || !url.isString()
+            || !lastUpdate.isString())
             continue;
-        pullRequests.append(
-            PullRequest { id.toString(), name.toString(), status.toString(), url.toString(), lastUpdate.toString() });
+        pullRequests.append(PullRequest {
+            id.toString(), name.toString(), status.toString(), url.toString(), lastUpdate.toString() });
     }
     return pullRequests;
 }

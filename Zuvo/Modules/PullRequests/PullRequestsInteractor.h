@@ -16,9 +16,18 @@ public:
     static QList<PullRequest> parsePullRequests(const QByteArray &data);
 
     // PullRequestsInteractorInputProtocol
-    void setPresenter(std::weak_ptr<PullRequestsInteractorOutputProtocol> presenter) override { m_presenter = std::move(presenter); }
-    void setLocalDataManager(std::shared_ptr<PullRequestsLocalDataManagerInputProtocol> manager) override { m_localDataManager = std::move(manager); }
-    void setRemoteDataManager(std::shared_ptr<PullRequestsRemoteDataManagerInputProtocol> manager) override { m_remoteDataManager = std::move(manager); }
+    void setPresenter(std::weak_ptr<PullRequestsInteractorOutputProtocol> presenter) override
+    {
+        m_presenter = std::move(presenter);
+    }
+    void setLocalDataManager(std::shared_ptr<PullRequestsLocalDataManagerInputProtocol> manager) override
+    {
+        m_localDataManager = std::move(manager);
+    }
+    void setRemoteDataManager(std::shared_ptr<PullRequestsRemoteDataManagerInputProtocol> manager) override
+    {
+        m_remoteDataManager = std::move(manager);
+    }
     void fetchPullRequests(const PullRequestsRequest &request) override;
 
     // PullRequestsRemoteDataManagerOutputProtocol

@@ -8,22 +8,7 @@ PullRequestsPresenter::PullRequestsPresenter() = default;
 
 PullRequestsPresenter::~PullRequestsPresenter()
 {
-    // The panel goes with the module, once the event that may be running in it has ended.
-    if (m_viewControllerObject)
-        m_viewControllerObject->deleteLater();
     std::printf("Deinit PullRequestsPresenter\n");
-}
-
-PullRequestsViewControllerProtocol *PullRequestsPresenter::viewController() const
-{
-    // A view controller deleted with its window counts as gone.
-    return m_viewControllerObject ? m_viewController : nullptr;
-}
-
-void PullRequestsPresenter::setViewController(PullRequestsViewControllerProtocol *viewController, QObject *object)
-{
-    m_viewController = viewController;
-    m_viewControllerObject = object;
 }
 
 void PullRequestsPresenter::viewDidLoad()
@@ -37,7 +22,8 @@ void PullRequestsPresenter::viewDidAppear()
     Analytics::track(AnalyticsEvent::checkPullRequests);
 }
 
-void PullRequestsPresenter::fetchPullRequests(qint64 issueId, DevelopmentStatus::ApplicationType applicationType)
+void PullRequestsPresenter::fetchPullRequests(
+    qint64 issueId, DevelopmentStatus::ApplicationType applicationType)
 {
     if (m_issueId != issueId) {
         // The earlier issue's pull requests are not shown as this one's.
@@ -65,10 +51,12 @@ AllPullRequests PullRequestsPresenter::allPullRequests() const
 bool PullRequestsPresenter::isLatest(const PullRequestsRequest &request) const
 {
     const auto latest = m_latestSerials.find(request.applicationType);
-    return latest != m_latestSerials.end() && latest->second == request.serial && m_issueId == request.issueId;
+    return latest != m_latestSerials.end() && latest->second == request.serial
+        && m_issueId == request.issueId;
 }
 
-void PullRequestsPresenter::didFetch(const QList<PullRequest> &pullRequests, const PullRequestsRequest &request)
+void PullRequestsPresenter::didFetch(
+    const QList<PullRequest> &pullRequests, const PullRequestsRequest &request)
 {
     if (isLatest(request))
         store(request.applicationType, pullRequests);
@@ -81,7 +69,8 @@ void PullRequestsPresenter::didFailToFetch(const PullRequestsRequest &request)
         store(request.applicationType, {});
 }
 
-void PullRequestsPresenter::store(DevelopmentStatus::ApplicationType applicationType, const QList<PullRequest> &pullRequests)
+void PullRequestsPresenter::store(
+    DevelopmentStatus::ApplicationType applicationType, const QList<PullRequest> &pullRequests)
 {
     m_pullRequests[applicationType] = pullRequests;
     if (PullRequestsViewControllerProtocol *panel = viewController())

@@ -2,8 +2,7 @@
 
 #include "Modules/PullRequests/PullRequestsProtocols.h"
 
-#include <QObject>
-#include <QPointer>
+#include "Services/OwnedViewController.h"
 
 #include <map>
 #include <optional>
@@ -11,18 +10,28 @@
 // The pull-request panel's presenter: the answers of the latest request for each kind of
 // host, for the issue last asked for. An answer of an older request, for this issue or an
 // earlier one, is dropped.
-class PullRequestsPresenter final : public PullRequestsPresenterProtocol, public PullRequestsInteractorOutputProtocol
+class PullRequestsPresenter final : public PullRequestsPresenterProtocol,
+                                    public PullRequestsInteractorOutputProtocol
 {
 public:
     PullRequestsPresenter();
     ~PullRequestsPresenter() override;
 
     // PullRequestsPresenterProtocol
-    QObject *viewControllerObject() const override { return m_viewControllerObject; }
-    PullRequestsViewControllerProtocol *viewController() const override;
-    void setViewController(PullRequestsViewControllerProtocol *viewController, QObject *object) override;
-    void setInteractor(std::shared_ptr<PullRequestsInteractorInputProtocol> interactor) override { m_interactor = std::move(interactor); }
-    void setWireframe(std::shared_ptr<PullRequestsWireframeProtocol> wireframe) override { m_wireframe = std::move(wireframe); }
+    QObject *viewControllerObject() const override { return m_viewController.object(); }
+    PullRequestsViewControllerProtocol *viewController() const override { return m_viewController.get(); }
+    void setViewController(PullRequestsViewControllerProtocol *viewController, QObject *object) override
+    {
+        m_viewController.set(viewController, object);
+    }
+    void setInteractor(std::shared_ptr<PullRequestsInteractorInputProtocol> interactor) override
+    {
+        m_interactor = std::move(interactor);
+    }
+    void setWireframe(std::shared_ptr<PullRequestsWireframeProtocol> wireframe) override
+    {
+        m_wireframe = std::move(wireframe);
+    }
     void viewDidLoad() override;
     void viewDidAppear() override;
     void fetchPullRequests(qint64 issueId, DevelopmentStatus::ApplicationType applicationType) override;
@@ -36,8 +45,7 @@ private:
     bool isLatest(const PullRequestsRequest &request) const;
     void store(DevelopmentStatus::ApplicationType applicationType, const QList<PullRequest> &pullRequests);
 
-    PullRequestsViewControllerProtocol *m_viewController = nullptr;
-    QPointer<QObject> m_viewControllerObject;
+    OwnedViewController<PullRequestsViewControllerProtocol> m_viewController;
     std::shared_ptr<PullRequestsInteractorInputProtocol> m_interactor;
     std::shared_ptr<PullRequestsWireframeProtocol> m_wireframe;
     std::optional<qint64> m_issueId;

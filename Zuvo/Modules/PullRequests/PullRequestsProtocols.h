@@ -46,7 +46,8 @@ class PullRequestsRemoteDataManagerInputProtocol
 public:
     virtual ~PullRequestsRemoteDataManagerInputProtocol() = default;
 
-    virtual void setRemoteRequestHandler(std::weak_ptr<PullRequestsRemoteDataManagerOutputProtocol> handler) = 0;
+    virtual void setRemoteRequestHandler(std::weak_ptr<PullRequestsRemoteDataManagerOutputProtocol> handler)
+        = 0;
     // The development information of the issue on that kind of host, pull requests only.
     virtual void fetchPullRequests(const PullRequestsRequest &request) = 0;
 };
@@ -63,7 +64,8 @@ class PullRequestsLocalDataManagerInputProtocol
 public:
     virtual ~PullRequestsLocalDataManagerInputProtocol() = default;
 
-    virtual void setLocalRequestHandler(std::weak_ptr<PullRequestsLocalDataManagerOutputProtocol> handler) = 0;
+    virtual void setLocalRequestHandler(std::weak_ptr<PullRequestsLocalDataManagerOutputProtocol> handler)
+        = 0;
 };
 
 class PullRequestsInteractorOutputProtocol
@@ -82,7 +84,8 @@ public:
 
     virtual void setPresenter(std::weak_ptr<PullRequestsInteractorOutputProtocol> presenter) = 0;
     virtual void setLocalDataManager(std::shared_ptr<PullRequestsLocalDataManagerInputProtocol> manager) = 0;
-    virtual void setRemoteDataManager(std::shared_ptr<PullRequestsRemoteDataManagerInputProtocol> manager) = 0;
+    virtual void setRemoteDataManager(std::shared_ptr<PullRequestsRemoteDataManagerInputProtocol> manager)
+        = 0;
     virtual void fetchPullRequests(const PullRequestsRequest &request) = 0;
 };
 

@@ -4,10 +4,10 @@
 
 #include <cstdio>
 
-PullRequestsRemoteDataManager::PullRequestsRemoteDataManager(std::shared_ptr<JiraAPIClientProtocol> jiraAPIClient)
+PullRequestsRemoteDataManager::PullRequestsRemoteDataManager(
+    std::shared_ptr<JiraAPIClientProtocol> jiraAPIClient)
     : m_jiraAPIClient(std::move(jiraAPIClient))
-{
-}
+{ }
 
 PullRequestsRemoteDataManager::~PullRequestsRemoteDataManager()
 {

@@ -7,8 +7,8 @@ TimeTrackingSetEstimateInteractor::~TimeTrackingSetEstimateInteractor()
     std::printf("Deinit TimeTrackingSetEstimateInteractor\n");
 }
 
-void TimeTrackingSetEstimateInteractor::setEstimate(qint64 issueId, const std::optional<QString> &originalEstimate,
-    const std::optional<QString> &remainingEstimate)
+void TimeTrackingSetEstimateInteractor::setEstimate(qint64 issueId,
+    const std::optional<QString> &originalEstimate, const std::optional<QString> &remainingEstimate)
 {
     if (m_remoteDataManager)
         m_remoteDataManager->setEstimate(issueId, originalEstimate, remainingEstimate);

@@ -12,9 +12,20 @@ public:
     ~TimeTrackingSetEstimateInteractor() override;
 
     // TimeTrackingSetEstimateInteractorInputProtocol
-    void setPresenter(std::weak_ptr<TimeTrackingSetEstimateInteractorOutputProtocol> presenter) override { m_presenter = std::move(presenter); }
-    void setLocalDataManager(std::shared_ptr<TimeTrackingSetEstimateLocalDataManagerInputProtocol> manager) override { m_localDataManager = std::move(manager); }
-    void setRemoteDataManager(std::shared_ptr<TimeTrackingSetEstimateRemoteDataManagerInputProtocol> manager) override { m_remoteDataManager = std::move(manager); }
+    void setPresenter(std::weak_ptr<TimeTrackingSetEstimateInteractorOutputProtocol> presenter) override
+    {
+        m_presenter = std::move(presenter);
+    }
+    void setLocalDataManager(
+        std::shared_ptr<TimeTrackingSetEstimateLocalDataManagerInputProtocol> manager) override
+    {
+        m_localDataManager = std::move(manager);
+    }
+    void setRemoteDataManager(
+        std::shared_ptr<TimeTrackingSetEstimateRemoteDataManagerInputProtocol> manager) override
+    {
+        m_remoteDataManager = std::move(manager);
+    }
     void setEstimate(qint64 issueId, const std::optional<QString> &originalEstimate,
         const std::optional<QString> &remainingEstimate) override;
 

@@ -5,12 +5,17 @@
 #include <cstdio>
 
 // The dialog keeps nothing in the store: its local data manager only holds its link.
-class TimeTrackingSetEstimateLocalDataManager final : public TimeTrackingSetEstimateLocalDataManagerInputProtocol
+class TimeTrackingSetEstimateLocalDataManager final
+    : public TimeTrackingSetEstimateLocalDataManagerInputProtocol
 {
 public:
-    ~TimeTrackingSetEstimateLocalDataManager() override { std::printf("Deinit TimeTrackingSetEstimateLocalDataManager\n"); }
+    ~TimeTrackingSetEstimateLocalDataManager() override
+    {
+        std::printf("Deinit TimeTrackingSetEstimateLocalDataManager\n");
+    }
 
-    void setLocalRequestHandler(std::weak_ptr<TimeTrackingSetEstimateLocalDataManagerOutputProtocol> handler) override
+    void setLocalRequestHandler(
+        std::weak_ptr<TimeTrackingSetEstimateLocalDataManagerOutputProtocol> handler) override
     {
         m_localRequestHandler = std::move(handler);
     }

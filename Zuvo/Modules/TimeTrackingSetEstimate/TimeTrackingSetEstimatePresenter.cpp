@@ -10,9 +10,6 @@ TimeTrackingSetEstimatePresenter::TimeTrackingSetEstimatePresenter() = default;
 
 TimeTrackingSetEstimatePresenter::~TimeTrackingSetEstimatePresenter()
 {
-    // The form goes with the module, once the event that may be running in it has ended.
-    if (m_viewControllerObject)
-        m_viewControllerObject->deleteLater();
     std::printf("Deinit TimeTrackingSetEstimatePresenter\n");
 }
 
@@ -24,19 +21,6 @@ bool TimeTrackingSetEstimatePresenter::isValidEstimate(const QString &estimate)
     return pattern.match(estimate).hasMatch();
 }
 
-TimeTrackingSetEstimateViewControllerProtocol *TimeTrackingSetEstimatePresenter::viewController() const
-{
-    // A view controller deleted with its window counts as gone.
-    return m_viewControllerObject ? m_viewController : nullptr;
-}
-
-void TimeTrackingSetEstimatePresenter::setViewController(
-    TimeTrackingSetEstimateViewControllerProtocol *viewController, QObject *object)
-{
-    m_viewController = viewController;
-    m_viewControllerObject = object;
-}
-
 void TimeTrackingSetEstimatePresenter::viewWillAppear()
 {
     const auto delegate = m_delegate.lock();
@@ -44,8 +28,8 @@ void TimeTrackingSetEstimatePresenter::viewWillAppear()
     m_openedId = issue ? std::optional(issue->id()) : std::nullopt;
 }
 
-void TimeTrackingSetEstimatePresenter::setEstimate(const std::optional<QString> &originalEstimate,
-    const std::optional<QString> &remainingEstimate)
+void TimeTrackingSetEstimatePresenter::setEstimate(
+    const std::optional<QString> &originalEstimate, const std::optional<QString> &remainingEstimate)
 {
     if (isSending())
         return;

@@ -2,8 +2,7 @@
 
 #include "Modules/TimeTrackingSetEstimate/TimeTrackingSetEstimateProtocols.h"
 
-#include <QObject>
-#include <QPointer>
+#include "Services/OwnedViewController.h"
 
 // The set-estimate dialog's presenter. The form sets the estimates of the issue that was
 // shown when it came on screen, one request at a time; it keeps what was typed until a
@@ -20,12 +19,28 @@ public:
     static bool isValidEstimate(const QString &estimate);
 
     // TimeTrackingSetEstimatePresenterProtocol
-    QObject *viewControllerObject() const override { return m_viewControllerObject; }
-    TimeTrackingSetEstimateViewControllerProtocol *viewController() const override;
-    void setViewController(TimeTrackingSetEstimateViewControllerProtocol *viewController, QObject *object) override;
-    void setInteractor(std::shared_ptr<TimeTrackingSetEstimateInteractorInputProtocol> interactor) override { m_interactor = std::move(interactor); }
-    void setWireframe(std::shared_ptr<TimeTrackingSetEstimateWireframeProtocol> wireframe) override { m_wireframe = std::move(wireframe); }
-    void setDelegate(std::weak_ptr<TimeTrackingSetEstimatePresenterDelegate> delegate) override { m_delegate = std::move(delegate); }
+    QObject *viewControllerObject() const override { return m_viewController.object(); }
+    TimeTrackingSetEstimateViewControllerProtocol *viewController() const override
+    {
+        return m_viewController.get();
+    }
+    void setViewController(
+        TimeTrackingSetEstimateViewControllerProtocol *viewController, QObject *object) override
+    {
+        m_viewController.set(viewController, object);
+    }
+    void setInteractor(std::shared_ptr<TimeTrackingSetEstimateInteractorInputProtocol> interactor) override
+    {
+        m_interactor = std::move(interactor);
+    }
+    void setWireframe(std::shared_ptr<TimeTrackingSetEstimateWireframeProtocol> wireframe) override
+    {
+        m_wireframe = std::move(wireframe);
+    }
+    void setDelegate(std::weak_ptr<TimeTrackingSetEstimatePresenterDelegate> delegate) override
+    {
+        m_delegate = std::move(delegate);
+    }
     void viewDidLoad() override { }
     void viewWillAppear() override;
     bool isSending() const override { return m_sendingId.has_value(); }
@@ -38,8 +53,7 @@ public:
     void didFailToSetEstimate(const ZuvoDataKitError &error) override;
 
 private:
-    TimeTrackingSetEstimateViewControllerProtocol *m_viewController = nullptr;
-    QPointer<QObject> m_viewControllerObject;
+    OwnedViewController<TimeTrackingSetEstimateViewControllerProtocol> m_viewController;
     std::shared_ptr<TimeTrackingSetEstimateInteractorInputProtocol> m_interactor;
     std::shared_ptr<TimeTrackingSetEstimateWireframeProtocol> m_wireframe;
     std::weak_ptr<TimeTrackingSetEstimatePresenterDelegate> m_delegate;

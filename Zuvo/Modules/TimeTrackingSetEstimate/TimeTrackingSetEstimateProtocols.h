@@ -55,10 +55,13 @@ class TimeTrackingSetEstimateRemoteDataManagerInputProtocol
 public:
     virtual ~TimeTrackingSetEstimateRemoteDataManagerInputProtocol() = default;
 
-    virtual void setRemoteRequestHandler(std::weak_ptr<TimeTrackingSetEstimateRemoteDataManagerOutputProtocol> handler) = 0;
+    virtual void setRemoteRequestHandler(
+        std::weak_ptr<TimeTrackingSetEstimateRemoteDataManagerOutputProtocol> handler)
+        = 0;
     // Updates the issue's "timetracking" field with the estimates that are given.
     virtual void setEstimate(qint64 issueId, const std::optional<QString> &originalEstimate,
-        const std::optional<QString> &remainingEstimate) = 0;
+        const std::optional<QString> &remainingEstimate)
+        = 0;
 };
 
 // The dialog reads and writes nothing of the store.
@@ -73,7 +76,9 @@ class TimeTrackingSetEstimateLocalDataManagerInputProtocol
 public:
     virtual ~TimeTrackingSetEstimateLocalDataManagerInputProtocol() = default;
 
-    virtual void setLocalRequestHandler(std::weak_ptr<TimeTrackingSetEstimateLocalDataManagerOutputProtocol> handler) = 0;
+    virtual void setLocalRequestHandler(
+        std::weak_ptr<TimeTrackingSetEstimateLocalDataManagerOutputProtocol> handler)
+        = 0;
 };
 
 class TimeTrackingSetEstimateInteractorOutputProtocol
@@ -91,10 +96,15 @@ public:
     virtual ~TimeTrackingSetEstimateInteractorInputProtocol() = default;
 
     virtual void setPresenter(std::weak_ptr<TimeTrackingSetEstimateInteractorOutputProtocol> presenter) = 0;
-    virtual void setLocalDataManager(std::shared_ptr<TimeTrackingSetEstimateLocalDataManagerInputProtocol> manager) = 0;
-    virtual void setRemoteDataManager(std::shared_ptr<TimeTrackingSetEstimateRemoteDataManagerInputProtocol> manager) = 0;
+    virtual void setLocalDataManager(
+        std::shared_ptr<TimeTrackingSetEstimateLocalDataManagerInputProtocol> manager)
+        = 0;
+    virtual void setRemoteDataManager(
+        std::shared_ptr<TimeTrackingSetEstimateRemoteDataManagerInputProtocol> manager)
+        = 0;
     virtual void setEstimate(qint64 issueId, const std::optional<QString> &originalEstimate,
-        const std::optional<QString> &remainingEstimate) = 0;
+        const std::optional<QString> &remainingEstimate)
+        = 0;
 };
 
 class TimeTrackingSetEstimateWireframeProtocol
@@ -111,8 +121,11 @@ public:
     // The form's view controller as an object (what the popover shows); null without one.
     virtual QObject *viewControllerObject() const = 0;
     virtual TimeTrackingSetEstimateViewControllerProtocol *viewController() const = 0;
-    virtual void setViewController(TimeTrackingSetEstimateViewControllerProtocol *viewController, QObject *object) = 0;
-    virtual void setInteractor(std::shared_ptr<TimeTrackingSetEstimateInteractorInputProtocol> interactor) = 0;
+    virtual void setViewController(
+        TimeTrackingSetEstimateViewControllerProtocol *viewController, QObject *object)
+        = 0;
+    virtual void setInteractor(std::shared_ptr<TimeTrackingSetEstimateInteractorInputProtocol> interactor)
+        = 0;
     virtual void setWireframe(std::shared_ptr<TimeTrackingSetEstimateWireframeProtocol> wireframe) = 0;
     virtual void setDelegate(std::weak_ptr<TimeTrackingSetEstimatePresenterDelegate> delegate) = 0;
 
@@ -122,6 +135,7 @@ public:
     // True while the form's estimates are being sent.
     virtual bool isSending() const = 0;
     virtual bool isValid(const QString &estimate) const = 0;
-    virtual void setEstimate(const std::optional<QString> &originalEstimate,
-        const std::optional<QString> &remainingEstimate) = 0;
+    virtual void setEstimate(
+        const std::optional<QString> &originalEstimate, const std::optional<QString> &remainingEstimate)
+        = 0;
 };

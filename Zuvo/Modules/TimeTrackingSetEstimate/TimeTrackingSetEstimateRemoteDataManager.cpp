@@ -8,8 +8,7 @@
 TimeTrackingSetEstimateRemoteDataManager::TimeTrackingSetEstimateRemoteDataManager(
     std::shared_ptr<JiraAPIClientProtocol> jiraAPIClient)
     : m_jiraAPIClient(std::move(jiraAPIClient))
-{
-}
+{ }
 
 TimeTrackingSetEstimateRemoteDataManager::~TimeTrackingSetEstimateRemoteDataManager()
 {

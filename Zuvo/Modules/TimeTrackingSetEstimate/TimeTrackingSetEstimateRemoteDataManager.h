@@ -15,10 +15,11 @@ public:
 
     // {"timetracking": {"originalEstimate": …, "remainingEstimate": …}}, with each estimate
     // that is given (an empty text too).
-    static QJsonObject updatedFields(const std::optional<QString> &originalEstimate,
-        const std::optional<QString> &remainingEstimate);
+    static QJsonObject updatedFields(
+        const std::optional<QString> &originalEstimate, const std::optional<QString> &remainingEstimate);
 
-    void setRemoteRequestHandler(std::weak_ptr<TimeTrackingSetEstimateRemoteDataManagerOutputProtocol> handler) override
+    void setRemoteRequestHandler(
+        std::weak_ptr<TimeTrackingSetEstimateRemoteDataManagerOutputProtocol> handler) override
     {
         m_remoteRequestHandler = std::move(handler);
     }

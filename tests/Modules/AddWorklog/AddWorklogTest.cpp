@@ -132,7 +132,8 @@ TEST_F(AddWorklogTest, theButtonFollowsTheLastEditAndStaysOffWhileTheWorkLogIsSe
 
 TEST_F(AddWorklogTest, aRefusedWorkLogKeepsTheFormAndTurnsTheButtonOnAgain)
 {
-    session->enqueue(RecordingSession::http(400, R"({"errorMessages":["You cannot log work on a closed issue."]})"));
+    session->enqueue(
+        RecordingSession::http(400, R"({"errorMessages":["You cannot log work on a closed issue."]})"));
     form->show();
     QTest::keyClicks(form->timeSpentTextField(), u"3h"_s);
     QTest::keyClicks(form->descriptionTextView(), u"Pairing"_s);

@@ -29,11 +29,23 @@ public:
     QStringList calls;
 
     Issue *issueForAddWorklog() const override { return shown; }
-    void addWorklogDidSucceed(const QString &issueKey) override { calls.append(QStringLiteral("logged ") + issueKey); }
-    void addWorklogDidFail(const ZuvoDataKitError &error) override { calls.append(QStringLiteral("failed ") + error.title()); }
+    void addWorklogDidSucceed(const QString &issueKey) override
+    {
+        calls.append(QStringLiteral("logged ") + issueKey);
+    }
+    void addWorklogDidFail(const ZuvoDataKitError &error) override
+    {
+        calls.append(QStringLiteral("failed ") + error.title());
+    }
     Issue *issueForSetEstimate() const override { return shown; }
-    void setEstimateDidSucceed(qint64 issueId) override { calls.append(QStringLiteral("estimated %1").arg(issueId)); }
-    void setEstimateDidFail(const ZuvoDataKitError &error) override { calls.append(QStringLiteral("failed ") + error.title()); }
+    void setEstimateDidSucceed(qint64 issueId) override
+    {
+        calls.append(QStringLiteral("estimated %1").arg(issueId));
+    }
+    void setEstimateDidFail(const ZuvoDataKitError &error) override
+    {
+        calls.append(QStringLiteral("failed ") + error.title());
+    }
 };
 
 // Two stored issues, ABC-1 (10001) and ABC-2 (10002), the real REST client of a server
@@ -46,7 +58,8 @@ protected:
     {
         ASSERT_TRUE(m_dir.isValid());
         m_stack = std::make_unique<CoreDataStackController>(
-            CoreDataStackController::Folders { m_dir.filePath(QStringLiteral("old")), m_dir.filePath(QStringLiteral("new")) },
+            CoreDataStackController::Folders {
+                m_dir.filePath(QStringLiteral("old")), m_dir.filePath(QStringLiteral("new")) },
             zuvoModel());
         ASSERT_TRUE(m_stack->isLoaded());
         ManagedObjectContext &context = *m_stack->mainManagedObjectContext();

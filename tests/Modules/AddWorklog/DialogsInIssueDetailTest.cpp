@@ -32,7 +32,8 @@ TEST_F(IssueDetailTest, ADialogsSuccessRefetchesItsOwnIssueAndRedrawsTheTimeTrac
     client->answerJson(u"search"_s, searchAnswer(u"ABC-1"_s, 1));
     presenter->setIssue(first);
     ASSERT_TRUE(waitFor([&] { return delegate.loaders == 0; }));
-    const QString redrawn = FakeIssueDetailViewController::name(u"reloadRows", { IssueDetailCellType::timeTracking });
+    const QString redrawn
+        = FakeIssueDetailViewController::name(u"reloadRows", { IssueDetailCellType::timeTracking });
 
     viewController.calls.clear();
     client->answerJson(u"search"_s, searchAnswer(u"ABC-1"_s, 1));
@@ -75,7 +76,8 @@ protected:
         view->show();
         client->handle(u"search"_s, [](const FakeJiraClient::Call &call) {
             const QString key = call.arguments.value(0).section(u'"', 1, 1);
-            return FakeJiraClient::Answer { searchAnswer(key, key.section(u'-', 1).toLongLong()), 200, std::nullopt };
+            return FakeJiraClient::Answer { searchAnswer(key, key.section(u'-', 1).toLongLong()), 200,
+                std::nullopt };
         });
         client->handle(u"developmentStatus"_s, [](const FakeJiraClient::Call &) {
             return FakeJiraClient::Answer { QByteArrayLiteral(R"({"detail":[]})"), 200, std::nullopt };
@@ -90,10 +92,10 @@ protected:
 
     IssueDetailTimeTrackingTableCellView *timeTracking() const
     {
-        return qobject_cast<IssueDetailTimeTrackingTableCellView *>(controller->cell(IssueDetailCellType::timeTracking));
+        return qobject_cast<IssueDetailTimeTrackingTableCellView *>(
+            controller->cell(IssueDetailCellType::timeTracking));
     }
-    template <class View>
-    View *shownInPopover() const
+    template<class View> View *shownInPopover() const
     {
         QFrame *popover = controller->popover();
         return popover && popover->isVisible() ? popover->findChild<View *>() : nullptr;

@@ -11,6 +11,7 @@
 #include "Model/Priority.h"
 #include "Model/Project.h"
 #include "Model/Sprint.h"
+#include "Model/User.h"
 #include "Persistence/FetchRequest.h"
 #include "Persistence/ManagedObjectContext.h"
 

@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
+#include <QScrollBar>
 #include <QTest>
 
 using namespace BacklogTesting;
@@ -131,6 +132,7 @@ TEST_F(BacklogOutlineTest, DropsLandBetweenIssuesOfASectionOrAtTheEndOfOne)
 TEST_F(BacklogOutlineTest, TheMenuOfIssueRowsActsOnTheSelectionOrTheClickedRow)
 {
     EXPECT_EQ(controller->menu(sectionIndex(0)), nullptr) << "group rows have no menu";
+    makeSprint(14, QStringLiteral("Sprint 10"), QStringLiteral("future"));
     outline()->selectionModel()->select(rowOf(QStringLiteral("ZUV-1")), QItemSelectionModel::Select);
     outline()->selectionModel()->select(rowOf(QStringLiteral("ZUV-2")), QItemSelectionModel::Select);
 
@@ -146,11 +148,14 @@ TEST_F(BacklogOutlineTest, TheMenuOfIssueRowsActsOnTheSelectionOrTheClickedRow)
     QStringList offered;
     for (QAction *action : sprints->actions())
         offered.append(action->text());
-    EXPECT_EQ(offered, (QStringList { QStringLiteral("Sprint 8 - Active"), QStringLiteral("Sprint 9 - Future") }));
+    EXPECT_EQ(offered, (QStringList { QStringLiteral("Sprint 8 - Active"), QStringLiteral("Sprint 9 - Future"),
+                           QStringLiteral("Sprint 10 - Future") }));
     sprints->actions().at(1)->trigger();
     EXPECT_EQ(client->calls(QStringLiteral("moveToSprint")).first().arguments, words("13 20001,20002"));
 
     // An unselected row: that row alone, and the selection stays.
+    QTest::mousePress(outline()->viewport(), Qt::RightButton, {}, outline()->visualRect(rowOf(QStringLiteral("ZUV-7"))).center());
+    QTest::mouseRelease(outline()->viewport(), Qt::RightButton, {}, outline()->visualRect(rowOf(QStringLiteral("ZUV-7"))).center());
     menu = controller->menu(rowOf(QStringLiteral("ZUV-7")));
     EXPECT_EQ(menu->actions().last()->text(), QStringLiteral("Delete Issues (1)"));
     EXPECT_EQ(outline()->selectedIssues().size(), 2);
@@ -177,6 +182,28 @@ TEST_F(BacklogOutlineTest, AnEmptyBacklogShowsItsTextInPlaceOfTheOutline)
     EXPECT_FALSE(outline()->isVisible());
     module.presenter->showBoard(board);
     EXPECT_TRUE(outline()->isVisible());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(BacklogOutlineTest, ADropKeepsTheDroppedIssuesSelectedAndTheScrollPosition)
+{
+    controller->resize(700, 500);
+    settle();
+    outline()->selectIssue(issue(QStringLiteral("ZUV-6")));
+    QScrollBar *scroll = outline()->verticalScrollBar();
+    scroll->setValue(150);
+    settle();
+    std::unique_ptr<QMimeData> data(outline()->dragData());
+    ASSERT_TRUE(data);
+    const QRect target = outline()->visualRect(rowOf(QStringLiteral("ZUV-4")));
+    ASSERT_TRUE(outline()->dropAt(data.get(), outline(), QPoint(200, target.top() + 10)));
+    settle();
+    EXPECT_EQ(module.sections().section(u'|', 0, 0).trimmed(), QStringLiteral("Sprint 9[future]: ZUV-3 ZUV-6 ZUV-4"));
+    EXPECT_EQ(scroll->value(), 150);
+    EXPECT_EQ(outline()->selectedIssues(), QList<Issue *> { issue(QStringLiteral("ZUV-6")) });
 }
 
 } // namespace

@@ -69,16 +69,6 @@ TEST_P(BacklogScreenshotTest, TwoSprintsAFoldedSectionASelectionAndTheCreateSpri
     ASSERT_TRUE(backlog);
     auto *controller = qobject_cast<BacklogViewController *>(backlog->viewController());
     ASSERT_TRUE(controller);
-    // The active sprint's issues are planned too, as a site's backlog lists them.
-    for (Sprint *sprint : board->sprints()) {
-        if (sprint->state() != u"active")
-            continue;
-        for (Issue *issue : sprint->issues()) {
-            if (!issue->isSubtask())
-                board->addToBacklog(issue);
-        }
-    }
-    m_presenter->reloadData();
     IssueOutlineModel *rows = backlog->results();
     ASSERT_TRUE(QTest::qWaitFor([&] { return rows->sectionCount() == 3; }, 5000));
     EXPECT_EQ(backlog->groupTitle(0), std::optional<QString>(QStringLiteral("Sprint 9")));

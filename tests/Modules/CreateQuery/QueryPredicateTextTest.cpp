@@ -3,6 +3,7 @@
 #include "Model/Issue.h"
 #include "Modules/CreateQuery/QueryPredicateText.h"
 #include "Modules/QuickFiltersTitlebar/QuickFilterDefault.h"
+#include "Modules/Sidebar/IssueListDefault.h"
 
 #include <gtest/gtest.h>
 
@@ -43,7 +44,12 @@ TEST(QueryPredicateTextTest, ParseThenSerializeIsTheIdentityOnStoredQueries)
         u"AND \"·resolution·\" == \"EMPTY\")) AND \"·summary·\" CONTAINS \"'single' quotes\""_s,
         u"\"·issueLink·\" != \"A-1\" OR NOT (NOT (\"·watcher·\" == \"YES\"))"_s,
     };
-    for (const QString &text : corpus) {
+    // The sidebar's default lists (one keeps a trailing blank in its stored text, which no
+    // row carries).
+    QStringList all = corpus;
+    for (IssueListDefault::Case list : IssueListDefault::allCases())
+        all.append(IssueListDefault::query(list).trimmed());
+    for (const QString &text : std::as_const(all)) {
         const auto rows = QueryPredicateText::parse(text);
         ASSERT_TRUE(rows.ok()) << text.toStdString() << ": " << rows.error().message.toStdString();
         EXPECT_EQ(QueryPredicateText::serialize(rows.value()), text);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "../ModuleStoreTest.h"
 #include "FakeJiraClient.h"
 
 #include "Model/Event.h"
@@ -27,26 +28,9 @@ public:
 };
 
 // A store of its own per test, with events made in it.
-class EventsStoreTest : public ::testing::Test
+class EventsStoreTest : public ModuleStoreTest
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_dir.isValid());
-        m_stack = std::make_unique<CoreDataStackController>(
-            CoreDataStackController::Folders{m_dir.filePath(QStringLiteral("old")), m_dir.filePath(QStringLiteral("new"))},
-            zuvoModel());
-        ASSERT_TRUE(m_stack->isLoaded());
-        CoreDataStackController::setCurrent(m_stack.get());
-    }
-
-    void TearDown() override
-    {
-        CoreDataStackController::setCurrent(nullptr);
-        m_stack.reset();
-    }
-
-    ManagedObjectContext &main() { return *m_stack->mainManagedObjectContext(); }
     ManagedObjectContext *worker() { return m_stack->workerManagedObjectContext(); }
 
     // A cloud event, `minutesAgo` old.
@@ -67,8 +51,4 @@ protected:
 
     void save() { ASSERT_TRUE(main().save()); }
     static void settle() { QTest::qWait(30); }
-
-private:
-    QTemporaryDir m_dir;
-    std::unique_ptr<CoreDataStackController> m_stack;
 };

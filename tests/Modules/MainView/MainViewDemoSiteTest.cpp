@@ -82,7 +82,7 @@ TEST_F(MainViewDemoSiteTest, TheFullBoardChainFillsTheBoardStepByStep)
     EXPECT_EQ(issuesPerColumn,
         (QMap<QString, int> { { QStringLiteral("To Do"), 4 }, { QStringLiteral("In Progress"), 3 },
             { QStringLiteral("In Review"), 2 }, { QStringLiteral("Testing"), 2 }, { QStringLiteral("Done"), 3 } }));
-    EXPECT_EQ(board->backlogCount(), 9);
+    EXPECT_EQ(board->backlogCount(), 20) << "the active sprint's issues too, as a site's backlog plans them";
     for (const Project *project : board->projects()) {
         EXPECT_TRUE(project->hasPermissionToCreateIssues());
         EXPECT_GE(project->issueTypesCount(), 1) << "the create metadata came in";
@@ -111,7 +111,7 @@ TEST_F(MainViewDemoSiteTest, RefreshesAndAutoSyncKeepWorkingAgainstTheDemo)
 
     EXPECT_TRUE(viewController.errors.isEmpty()) << qPrintable(viewController.errors.join(u'\n'));
     EXPECT_EQ(presenter->viewMode(), Mode::kanban(board));
-    EXPECT_EQ(board->backlogCount(), 9);
+    EXPECT_EQ(board->backlogCount(), 20) << "the active sprint's issues too, as a site's backlog plans them";
     EXPECT_TRUE(children->contains(QStringLiteral("kanban reloadColumns")));
 }
 

@@ -44,12 +44,16 @@ TEST(PullRequestsParsing, onlyTheFirstDetailsPullRequestsWithAllFiveTextsAreTake
     } cases[] = {
         { "two pull requests", answer({ { "#7", "Add login" }, { "#9", "Fix it" } }), { u"#7"_s, u"#9"_s } },
         { "an empty detail", R"({"detail":[]})", {} },
-        { "a second detail", R"({"detail":[{"pullRequests":[]},{"pullRequests":[{"id":"#1","name":"n","status":"OPEN","url":"u","lastUpdate":"l"}]}]})", {} },
+        { "a second detail",
+            R"({"detail":[{"pullRequests":[]},{"pullRequests":[{"id":"#1","name":"n","status":"OPEN","url":"u","lastUpdate":"l"}]}]})",
+            {} },
         { "a number id between two", R"({"detail":[{"pullRequests":[
               {"id":"#1","name":"a","status":"OPEN","url":"u","lastUpdate":"l"},
               {"id":2,"name":"b","status":"OPEN","url":"u","lastUpdate":"l"},
-              {"id":"#3","name":"c","status":"MERGED","url":"u","lastUpdate":"l"}]}]})", { u"#1"_s, u"#3"_s } },
-        { "a missing lastUpdate", R"({"detail":[{"pullRequests":[{"id":"#1","name":"a","status":"OPEN","url":"u"}]}]})", {} },
+              {"id":"#3","name":"c","status":"MERGED","url":"u","lastUpdate":"l"}]}]})",
+            { u"#1"_s, u"#3"_s } },
+        { "a missing lastUpdate",
+            R"({"detail":[{"pullRequests":[{"id":"#1","name":"a","status":"OPEN","url":"u"}]}]})", {} },
         { "no JSON", "<html>Not found</html>", {} },
         { "an array", "[]", {} },
         { "no pullRequests", R"({"detail":[{"branches":[]}]})", {} },
@@ -135,7 +139,8 @@ TEST_F(PullRequestsTest, theSpinnerShowsUntilEveryHostHasAnsweredThenTheRowsOrTh
     client->setHolding(true);
     EXPECT_EQ(client->heldCount(), 0);
     settle();
-    EXPECT_EQ(presenter->allPullRequests().state, AllPullRequests::State::list) << "bitbucket failed: all answered";
+    EXPECT_EQ(presenter->allPullRequests().state, AllPullRequests::State::list)
+        << "bitbucket failed: all answered";
 
     // Every host fails: the text says there are none.
     fetch(20002);
@@ -151,12 +156,14 @@ TEST_F(PullRequestsTest, theSpinnerShowsUntilEveryHostHasAnsweredThenTheRowsOrTh
 
 TEST_F(PullRequestsTest, theHostsListsAreJoinedInTheirOrderAndOnlyTheLastRowHasNoLine)
 {
-    answer(10001, ApplicationType::bitbucket, ::answer({ { "#1", "Bitbucket one" }, { "#2", "Bitbucket two" } }));
+    answer(10001, ApplicationType::bitbucket,
+        ::answer({ { "#1", "Bitbucket one" }, { "#2", "Bitbucket two" } }));
     answer(10001, ApplicationType::gitHub, ::answer({ { "#7", "Add login" } }));
     fetch(10001);
     client->deliverHeldLastFirst();
     settle();
-    EXPECT_EQ(shownTitles(), (QStringList { u"#7 - Add login"_s, u"#1 - Bitbucket one"_s, u"#2 - Bitbucket two"_s }));
+    EXPECT_EQ(shownTitles(),
+        (QStringList { u"#7 - Add login"_s, u"#1 - Bitbucket one"_s, u"#2 - Bitbucket two"_s }));
     const QList<PullRequestView *> rows = controller->rows();
     ASSERT_EQ(rows.size(), 3);
     EXPECT_FALSE(rows[0]->separatorView()->isHidden());
@@ -191,9 +198,11 @@ TEST_F(PullRequestsTest, answersOfAnOlderRequestAreDropped)
 class Opener final
 {
 public:
-    explicit Opener(QStringList schemes) : m_schemes(std::move(schemes))
+    explicit Opener(QStringList schemes)
+        : m_schemes(std::move(schemes))
     {
-        QObject::connect(&m_receiver, &QTextBrowser::highlighted, &m_receiver, [this](const QUrl &url) { opened.append(url); });
+        QObject::connect(&m_receiver, &QTextBrowser::highlighted, &m_receiver,
+            [this](const QUrl &url) { opened.append(url); });
         for (const QString &scheme : std::as_const(m_schemes))
             QDesktopServices::setUrlHandler(scheme, &m_receiver, "highlighted");
     }

@@ -39,7 +39,8 @@ TEST(TimeTrackingSetEstimateValidation, anEstimateIsOneToFourGroupsOfOneDigitAnd
         { "", false },
     };
     for (const auto &row : cases)
-        EXPECT_EQ(TimeTrackingSetEstimatePresenter::isValidEstimate(QString::fromUtf8(row.text)), row.valid) << row.text;
+        EXPECT_EQ(TimeTrackingSetEstimatePresenter::isValidEstimate(QString::fromUtf8(row.text)), row.valid)
+            << row.text;
 }
 
 class TimeTrackingSetEstimateTest : public DialogTest
@@ -83,7 +84,8 @@ TEST_F(TimeTrackingSetEstimateTest, updatesTheTimeTrackingFieldWithBothEstimates
     EXPECT_EQ(body(sent),
         (QJsonObject { { u"fields"_s,
             QJsonObject { { u"timetracking"_s,
-                QJsonObject { { u"originalEstimate"_s, u"1w 2d"_s }, { u"remainingEstimate"_s, u""_s } } } } } }));
+                QJsonObject {
+                    { u"originalEstimate"_s, u"1w 2d"_s }, { u"remainingEstimate"_s, u""_s } } } } } }));
 }
 
 TEST_F(TimeTrackingSetEstimateTest, theButtonFollowsTheLastEditedEstimateAndStaysOffWhileTheEstimatesAreSent)
@@ -109,8 +111,10 @@ TEST_F(TimeTrackingSetEstimateTest, theButtonFollowsTheLastEditedEstimateAndStay
     EXPECT_FALSE(isEnabled()) << "one request at a time";
     presenter->setEstimate(u"1d"_s, u"1d"_s);
     ASSERT_EQ(session->count(), 1);
-    EXPECT_EQ(session->last().request.url.path(), u"/rest/api/2/issue/10001"_s) << "the issue shown when the form opened";
-    const QJsonObject timeTracking = body(session->last()).value(u"fields"_s).toObject().value(u"timetracking"_s).toObject();
+    EXPECT_EQ(session->last().request.url.path(), u"/rest/api/2/issue/10001"_s)
+        << "the issue shown when the form opened";
+    const QJsonObject timeTracking
+        = body(session->last()).value(u"fields"_s).toObject().value(u"timetracking"_s).toObject();
     EXPECT_EQ(timeTracking.value(u"originalEstimate"_s).toString(), u"3h30m"_s);
 
     ASSERT_TRUE(waitFor([this] { return !host->calls.isEmpty(); }));
@@ -123,7 +127,8 @@ TEST_F(TimeTrackingSetEstimateTest, theButtonFollowsTheLastEditedEstimateAndStay
 
 TEST_F(TimeTrackingSetEstimateTest, aRefusedUpdateKeepsBothEstimatesAndTurnsTheButtonOnAgain)
 {
-    session->enqueue(RecordingSession::http(400, R"({"errorMessages":[],"errors":{"timetracking":"Invalid estimate."}})"));
+    session->enqueue(
+        RecordingSession::http(400, R"({"errorMessages":[],"errors":{"timetracking":"Invalid estimate."}})"));
     QTest::keyClicks(original(), u"2d"_s);
     QTest::keyClicks(remaining(), u"1d"_s);
     QTest::mouseClick(form->setEstimateButton(), Qt::LeftButton);

@@ -7,12 +7,12 @@
 #include "UI/RoundedTextField.h"
 
 #include <QDateTimeEdit>
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QVBoxLayout>
 
 #include <cstdio>
@@ -21,21 +21,27 @@ using namespace Qt::StringLiterals;
 using DataKitStrings::localized;
 
 AddWorklogView::AddWorklogView(QWidget *parent)
-    : QWidget(parent)
+    : PopoverView(parent)
     //% "Log work"
-    , m_titleTextField(new QLabel(localized(QT_TRID_NOOP("AddWorklogView_title"), "Log work").toUpper(), this))
+    , m_titleTextField(
+          new QLabel(localized(QT_TRID_NOOP("AddWorklogView_title"), "Log work").toUpper(), this))
     //% "Time spent"
-    , m_timeSpentTitleTextField(PopoverForm::makeCaption(localized(QT_TRID_NOOP("AddWorklogView_time_spent"), "Time spent"), this))
+    , m_timeSpentTitleTextField(
+          PopoverForm::makeCaption(localized(QT_TRID_NOOP("AddWorklogView_time_spent"), "Time spent"), this))
     //% "Started"
-    , m_startTimeTitleTextField(PopoverForm::makeCaption(localized(QT_TRID_NOOP("AddWorklogView_start_time"), "Started"), this))
+    , m_startTimeTitleTextField(
+          PopoverForm::makeCaption(localized(QT_TRID_NOOP("AddWorklogView_start_time"), "Started"), this))
     //% "For example 1h 30m"
-    , m_timeSpentTextField(PopoverForm::makeTextField(localized(QT_TRID_NOOP("AddWorklogView_time_spent_placeholder"), "For example 1h 30m"), this))
+    , m_timeSpentTextField(PopoverForm::makeTextField(
+          localized(QT_TRID_NOOP("AddWorklogView_time_spent_placeholder"), "For example 1h 30m"), this))
     , m_startTimeDatePicker(new QDateTimeEdit(QDateTime::currentDateTime(), this))
     //% "Description"
-    , m_descriptionTitleTextField(PopoverForm::makeCaption(localized(QT_TRID_NOOP("AddWorklogView_description"), "Description"), this))
+    , m_descriptionTitleTextField(PopoverForm::makeCaption(
+          localized(QT_TRID_NOOP("AddWorklogView_description"), "Description"), this))
     , m_descriptionTextView(new QPlainTextEdit(this))
     //% "Log Work"
-    , m_addWorklogButton(PopoverForm::makeSendButton(localized(QT_TRID_NOOP("AddWorklogView_add_worklog"), "Log Work"), this))
+    , m_addWorklogButton(PopoverForm::makeSendButton(
+          localized(QT_TRID_NOOP("AddWorklogView_add_worklog"), "Log Work"), this))
     , m_progressIndicator(new ProgressIndicator(this))
 {
     setObjectName(u"AddWorklogView"_s);
@@ -48,8 +54,9 @@ AddWorklogView::AddWorklogView(QWidget *parent)
 
     // Day and minute: the seconds of the moment the form was made stay unseen.
     const QLocale locale;
-    m_startTimeDatePicker->setDisplayFormat(
-        locale.dateFormat(QLocale::ShortFormat) + u' ' + locale.timeFormat(QLocale::ShortFormat));
+    static const QRegularExpression seconds(QStringLiteral("[:.]?s+"));
+    m_startTimeDatePicker->setDisplayFormat(locale.dateFormat(QLocale::ShortFormat) + u' '
+        + locale.timeFormat(QLocale::ShortFormat).remove(seconds));
     m_startTimeDatePicker->setTimeSpec(Qt::LocalTime);
     m_startTimeDatePicker->setAccessibleName(m_startTimeTitleTextField->text());
     m_startTimeDatePicker->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -60,7 +67,7 @@ AddWorklogView::AddWorklogView(QWidget *parent)
     m_descriptionTextView->setAccessibleName(m_descriptionTitleTextField->text());
     m_descriptionTextView->setTabChangesFocus(true);
     m_descriptionTextView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_descriptionTextView->setMinimumHeight(77);
+    m_descriptionTextView->setFixedHeight(77);
     m_descriptionTextView->document()->setDocumentMargin(4);
     m_descriptionTitleTextField->setBuddy(m_descriptionTextView);
 
@@ -114,18 +121,6 @@ void AddWorklogView::setupConstraints(QObject *)
 void AddWorklogView::setLoading(std::optional<bool> loading)
 {
     PopoverForm::setLoading(m_addWorklogButton, m_progressIndicator, loading);
-}
-
-void AddWorklogView::paintEvent(QPaintEvent *)
-{
-    PopoverForm::paintBackground(this);
-}
-
-void AddWorklogView::changeEvent(QEvent *event)
-{
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange)
-        applyColors();
 }
 
 void AddWorklogView::applyColors()

@@ -1,8 +1,6 @@
 #pragma once
 
-#include "UI/RootView.h"
-
-#include <QWidget>
+#include "UI/PopoverView.h"
 
 #include <optional>
 
@@ -16,7 +14,7 @@ class RoundedTextField;
 // The add-worklog form: the time spent in Jira's notation, when the work started (day and
 // minute, in the system's time zone), an optional description, and the button that logs
 // it with a spinner beside it while the request runs.
-class AddWorklogView final : public QWidget, public RootView
+class AddWorklogView final : public PopoverView
 {
     Q_OBJECT
 
@@ -42,12 +40,9 @@ public:
     void setupConstraints(QObject *viewController) override;
 
 protected:
-    void paintEvent(QPaintEvent *event) override;
-    void changeEvent(QEvent *event) override;
+    void applyColors() override;
 
 private:
-    void applyColors();
-
     QLabel *m_titleTextField;
     QLabel *m_timeSpentTitleTextField;
     QLabel *m_startTimeTitleTextField;

@@ -9,5 +9,6 @@
 class AddWorklogWireframe final : public AddWorklogWireframeProtocol
 {
 public:
-    static std::shared_ptr<AddWorklogPresenterProtocol> createModule(std::shared_ptr<JiraAPIClientProtocol> jiraAPIClient);
+    static std::shared_ptr<AddWorklogPresenterProtocol> createModule(
+        std::shared_ptr<JiraAPIClientProtocol> jiraAPIClient);
 };

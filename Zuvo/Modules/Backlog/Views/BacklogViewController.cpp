@@ -9,6 +9,7 @@
 #include "Modules/Backlog/IssueTableCellViewModel.h"
 #include "Modules/Backlog/Views/BacklogView.h"
 #include "Modules/Backlog/Views/GroupIssueTableCellView.h"
+#include "Modules/Backlog/Views/IssueOutlineMenu.h"
 #include "Modules/Backlog/Views/IssueOutlineView.h"
 #include "Modules/KanbanColumn/Views/IssueCardImageLoader.h"
 #include "Services/Analytics.h"
@@ -267,15 +268,7 @@ void BacklogViewController::didDoubleClick(const QModelIndex &index)
 
 QList<Issue *> BacklogViewController::clickedItems() const
 {
-    const auto presenter = m_presenter.lock();
-    IssueOutlineModel *model = presenter ? presenter->results() : nullptr;
-    if (!model || !m_clickedIndex.isValid())
-        return {};
-    QItemSelectionModel *selection = outlineView()->selectionModel();
-    if (selection && selection->isSelected(m_clickedIndex))
-        return outlineView()->selectedIssues();
-    Issue *clicked = model->issueAt(m_clickedIndex);
-    return clicked ? QList<Issue *> { clicked } : QList<Issue *>();
+    return m_presenter.lock() ? IssueOutlineMenu::clickedIssues(outlineView(), m_clickedIndex) : QList<Issue *>();
 }
 
 QMenu *BacklogViewController::contextMenu()
@@ -307,20 +300,11 @@ void BacklogViewController::menuNeedsUpdate(QMenu *menu)
     if (!presenter)
         return;
     if (presenter->isSprintEnabled()) {
-        //% "Move to Sprint"
-        QMenu *sprints = menu->addMenu(
-            DataKitStrings::localized(QT_TRID_NOOP("BacklogViewController_move_to_sprint"), "Move to Sprint"));
-        sprints->setObjectName(QStringLiteral("MoveToSprint"));
-        sprints->menuAction()->setObjectName(QStringLiteral("BacklogViewController.moveToSprint"));
-        for (Sprint *sprint : presenter->sprints()) {
-            QAction *item = sprints->addAction(sprint->name() + u" - "_qs + GroupIssueTableCellView::capitalized(sprint->state()));
-            const qint64 sprintId = sprint->id();
-            item->setData(sprintId);
-            connect(item, &QAction::triggered, this, [this, sprintId] {
+        IssueOutlineMenu::addMoveToSprintMenu(menu, presenter->sprints(),
+            QStringLiteral("BacklogViewController.moveToSprint"), [this](qint64 sprintId) {
                 if (const auto presenter = m_presenter.lock())
                     presenter->moveToSprint(clickedItems(), sprintId);
             });
-        }
         menu->addSeparator();
     }
     if (presenter->mode() && presenter->mode()->isBoard()) {
@@ -334,11 +318,7 @@ void BacklogViewController::menuNeedsUpdate(QMenu *menu)
         });
         menu->addSeparator();
     }
-    //% "Delete Issues (%1)"
-    QAction *remove = menu->addAction(
-        DataKitStrings::localized(QT_TRID_NOOP("Delete Issues"), "Delete Issues (%1)").arg(clickedItems().size()));
-    remove->setObjectName(QStringLiteral("BacklogViewController.delete"));
-    connect(remove, &QAction::triggered, this, [this] {
+    IssueOutlineMenu::addDeleteAction(menu, clickedItems().size(), QStringLiteral("BacklogViewController.delete"), [this] {
         if (const auto presenter = m_presenter.lock())
             presenter->deleteIssues(clickedItems());
     });

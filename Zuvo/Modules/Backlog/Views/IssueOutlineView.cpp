@@ -58,11 +58,22 @@ void IssueOutlineView::setOutlineModel(IssueOutlineModel *model)
     if (m_model)
         disconnect(m_model, nullptr, this, nullptr);
     m_model = model;
+    // Before the selection model hears of a removal (it moves the current row off a row
+    // that goes, and the outline would scroll to the new one): a change of the rows never
+    // scrolls the outline.
+    if (model) {
+        connect(model, &QAbstractItemModel::rowsAboutToBeRemoved, this, [this] { m_rowsChanging = true; });
+        connect(model, &QAbstractItemModel::rowsRemoved, this, [this] { m_rowsChanging = false; });
+    }
     setModel(model);
     if (!model)
         return;
-    // New rows, and rows that moved, show as remembered.
-    const auto apply = [this] { applyExpansion(); };
+    // New rows, and rows that moved, show as remembered; dropped issues that moved to
+    // another section are selected again there.
+    const auto apply = [this] {
+        applyExpansion();
+        reselectDropped();
+    };
     connect(model, &QAbstractItemModel::rowsInserted, this, apply);
     connect(model, &QAbstractItemModel::modelReset, this, apply);
     connect(model, &QAbstractItemModel::layoutChanged, this, apply);
@@ -294,6 +305,12 @@ void IssueOutlineView::paintEvent(QPaintEvent *event)
 
 void IssueOutlineView::mousePressEvent(QMouseEvent *event)
 {
+    // A right click opens the row's menu and leaves the selection as it is.
+    if (event->button() == Qt::RightButton) {
+        event->accept();
+        return;
+    }
+    m_reselect.clear();
     const QModelIndex index = indexAt(event->position().toPoint());
     m_dragStart = event->button() == Qt::LeftButton && m_dataSource && m_dataSource->rowKind(index) == RowKind::issue
         ? std::optional<QPoint>(event->position().toPoint())
@@ -458,7 +475,30 @@ bool IssueOutlineView::dropAt(const QMimeData *data, const QObject *source, cons
 {
     setDropIndicator(std::nullopt);
     const auto target = dropTarget(viewportPosition);
-    return target && dragDelegate && dragDelegate->acceptDrop(data, source, target->section, target->childIndex);
+    const QList<Issue *> dragged = source == this ? selectedIssues() : QList<Issue *>();
+    if (!target || !dragDelegate || !dragDelegate->acceptDrop(data, source, target->section, target->childIndex))
+        return false;
+    m_reselect = dragged;
+    return true;
+}
+
+void IssueOutlineView::reselectDropped()
+{
+    if (m_reselect.isEmpty() || !selectionModel())
+        return;
+    for (qsizetype i = m_reselect.size() - 1; i >= 0; --i) {
+        const QModelIndex index = indexOf(m_reselect.at(i));
+        if (!index.isValid())
+            continue;
+        selectionModel()->select(index, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        m_reselect.removeAt(i);
+    }
+}
+
+void IssueOutlineView::scrollTo(const QModelIndex &index, ScrollHint hint)
+{
+    if (!m_rowsChanging)
+        QTreeView::scrollTo(index, hint);
 }
 
 void IssueOutlineView::dragEnterEvent(QDragEnterEvent *event)

@@ -90,8 +90,13 @@ protected:
     void dragMoveEvent(QDragMoveEvent *event) override;
     void dragLeaveEvent(QDragLeaveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
+public:
+    void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
+
+protected:
 
 private:
+    void reselectDropped();
     void rowWasExpanded(const QModelIndex &index);
     void rowWasCollapsed(const QModelIndex &index);
     void setDropIndicator(const std::optional<QRect> &indicator);
@@ -106,4 +111,7 @@ private:
     bool m_applying = false;
     std::optional<QRect> m_dropIndicator;
     std::optional<QPoint> m_dragStart;
+    // Dropped issues to select again once they stand in their new section.
+    QList<Issue *> m_reselect;
+    bool m_rowsChanging = false;
 };

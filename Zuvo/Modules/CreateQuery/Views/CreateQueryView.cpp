@@ -93,8 +93,8 @@ void CreateQueryView::setupConstraints(QObject *)
     boxTitle->addStretch(1);
     boxTitle->addWidget(m_addCompoundButton);
     auto *box = new QVBoxLayout(m_box);
-    box->setContentsMargins(10, 10, 10, 10);
-    box->setSpacing(8);
+    box->setContentsMargins(10, 8, 6, 6);
+    box->setSpacing(6);
     box->addLayout(boxTitle);
     box->addWidget(m_predicateScrollView, 1);
 
@@ -106,8 +106,8 @@ void CreateQueryView::setupConstraints(QObject *)
     buttons->addWidget(m_saveButton);
 
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(20, 16, 20, 16);
-    layout->setSpacing(12);
+    layout->setContentsMargins(20, 12, 20, 12);
+    layout->setSpacing(8);
     layout->addWidget(m_titleTextField);
     layout->addLayout(name);
     layout->addWidget(m_box, 1);

@@ -4,18 +4,13 @@
 #include "Modules/CreateQuery/CreateQueryLocalDataManager.h"
 #include "Modules/CreateQuery/CreateQueryRemoteDataManager.h"
 #include "Modules/CreateQuery/Views/CreateQueryViewController.h"
+#include "UI/PresenterOwningViewController.h"
 
 std::shared_ptr<CreateQueryPresenter> CreateQueryWireframe::createModule(
     CreateQueryPresenter::Mode mode, std::shared_ptr<CoreDataStackService> stack)
 {
     auto *viewController = new CreateQueryViewController;
-    auto presenter
-        = std::shared_ptr<CreateQueryPresenter>(new CreateQueryPresenter(mode), [viewController](CreateQueryPresenter *p) {
-              delete p;
-              // The view controller goes with the presenter; its view goes with the window
-              // that shows it, or with the controller.
-              delete viewController;
-          });
+    auto presenter = makePresenterOwningViewController<CreateQueryPresenter>(viewController, mode);
     auto interactor = std::make_shared<CreateQueryInteractor>();
     auto local = std::make_shared<CreateQueryLocalDataManager>(std::move(stack));
     auto remote = std::make_shared<CreateQueryRemoteDataManager>();

@@ -65,7 +65,7 @@ QToolButton *roundButton(const QString &text, const QString &name, const QString
     button->setObjectName(name);
     button->setAccessibleName(accessibleName);
     button->setAutoRaise(false);
-    button->setFixedSize(22, 22);
+    button->setFixedSize(20, 20);
     button->setFocusPolicy(Qt::TabFocus);
     return button;
 }
@@ -164,7 +164,7 @@ void QueryPredicateEditorRowView::buildButtons()
 void QueryPredicateEditorRowView::layoutRow()
 {
     auto *layout = new QHBoxLayout(this);
-    layout->setContentsMargins(4, 2, 4, 2);
+    layout->setContentsMargins(2, 1, 4, 1);
     layout->setSpacing(6);
     m_indent = new QWidget(this);
     m_indent->setFixedWidth(0);

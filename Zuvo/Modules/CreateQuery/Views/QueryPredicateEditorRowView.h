@@ -23,7 +23,7 @@ class QueryPredicateEditorRowView final : public QWidget
 
 public:
     static constexpr int indentation = 20;
-    static constexpr int rowHeight = 30;
+    static constexpr int rowHeight = 27;
 
     // A compound row.
     explicit QueryPredicateEditorRowView(QWidget *parent = nullptr);

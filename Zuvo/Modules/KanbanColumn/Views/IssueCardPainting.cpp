@@ -2,14 +2,19 @@
 
 #include "UI/Appearance.h"
 
+#include <QCache>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmap>
+#include <QPixmapCache>
 #include <QTextLayout>
 
 namespace IssueCardPainting {
 
-QStringList summaryLines(const QString &text, const QFont &font, qreal width)
+namespace {
+
+QStringList wrappedSummaryLines(const QString &text, const QFont &font, qreal width)
 {
     if (text.isEmpty())
         return { QString() };
@@ -32,6 +37,21 @@ QStringList summaryLines(const QString &text, const QFont &font, qreal width)
         }
     }
     textLayout.endLayout();
+    return lines;
+}
+
+} // namespace
+
+QStringList summaryLines(const QString &text, const QFont &font, qreal width)
+{
+    // Worked out once per text, font and width: every paint of a row lays it out anew, and
+    // the shaping of the text is most of what a layout costs.
+    static QCache<QString, QStringList> cache(4000);
+    const QString key = font.key() + QLatin1Char('\n') + QString::number(width) + QLatin1Char('\n') + text;
+    if (const QStringList *lines = cache.object(key))
+        return *lines;
+    const QStringList lines = wrappedSummaryLines(text, font, width);
+    cache.insert(key, new QStringList(lines));
     return lines;
 }
 
@@ -59,22 +79,42 @@ void drawImage(
     // An image that cannot come leaves its place empty.
     if (image.isNull() && !loading)
         return;
-    painter->save();
-    painter->setRenderHint(QPainter::Antialiasing);
-    painter->setRenderHint(QPainter::SmoothPixmapTransform);
-    QPainterPath clip;
-    if (round)
-        clip.addEllipse(frame);
-    else
-        clip.addRoundedRect(frame, 3, 3);
-    if (image.isNull()) {
-        // Where the image will show once it has come.
-        painter->fillPath(clip, Appearance::color(Appearance::Color::textTertiary, palette));
-    } else {
-        painter->setClipPath(clip);
-        painter->drawImage(frame, image);
+    // Where the image will show once it has come, or the image, scaled into its round or
+    // rounded shape once per image and size: painted for every row, the scaling and the
+    // clipping would be most of what a row costs to draw.
+    const QColor placeholder = Appearance::color(Appearance::Color::textTertiary, palette);
+    const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1;
+    const QString key = QStringLiteral("IssueImage:%1:%2:%3x%4:%5")
+                            .arg(image.isNull() ? QStringLiteral("placeholder-") + QString::number(placeholder.rgba(), 16)
+                                                : QString::number(image.cacheKey()))
+                            .arg(round)
+                            .arg(frame.width())
+                            .arg(frame.height())
+                            .arg(ratio);
+    QPixmap shaped;
+    if (!QPixmapCache::find(key, &shaped)) {
+        shaped = QPixmap((frame.size() * ratio).toSize());
+        shaped.setDevicePixelRatio(ratio);
+        shaped.fill(Qt::transparent);
+        QPainter shaping(&shaped);
+        shaping.setRenderHint(QPainter::Antialiasing);
+        shaping.setRenderHint(QPainter::SmoothPixmapTransform);
+        const QRectF area(QPointF(0, 0), frame.size());
+        QPainterPath shape;
+        if (round)
+            shape.addEllipse(area);
+        else
+            shape.addRoundedRect(area, 3, 3);
+        if (image.isNull()) {
+            shaping.fillPath(shape, placeholder);
+        } else {
+            shaping.setClipPath(shape);
+            shaping.drawImage(area, image);
+        }
+        shaping.end();
+        QPixmapCache::insert(key, shaped);
     }
-    painter->restore();
+    painter->drawPixmap(frame.topLeft(), shaped);
 }
 
 } // namespace IssueCardPainting

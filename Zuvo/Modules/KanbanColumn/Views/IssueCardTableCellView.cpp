@@ -3,16 +3,15 @@
 #include "Model/Issue.h"
 #include "Modules/KanbanColumn/IssueCardTableCellViewModel.h"
 #include "Modules/KanbanColumn/Views/IssueCardImageLoader.h"
+#include "Modules/KanbanColumn/Views/IssueCardPainting.h"
 #include "UI/Appearance.h"
 #include "UI/TextHelpers.h"
 
-#include <QCache>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
 #include <QPixmapCache>
-#include <QTextLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -38,50 +37,6 @@ QFont keyFont()
     return Appearance::font(Appearance::FontFace::regular, IssueCardTableCellView::keyFontSize);
 }
 
-// The text on at most two lines of the width, the second cut at its end when the text goes
-// on; an empty text takes one empty line.
-QStringList wrappedSummaryLines(const QString &text, qreal width);
-
-// The same, worked out once per text and width: every paint of a card lays it out anew,
-// and the shaping of the text is most of what a layout costs.
-QStringList summaryLines(const QString &text, qreal width)
-{
-    static QCache<QString, QStringList> cache(4000);
-    const QString key = QString::number(width) + QLatin1Char('\n') + text;
-    if (const QStringList *lines = cache.object(key))
-        return *lines;
-    const QStringList lines = wrappedSummaryLines(text, width);
-    cache.insert(key, new QStringList(lines));
-    return lines;
-}
-
-QStringList wrappedSummaryLines(const QString &text, qreal width)
-{
-    if (text.isEmpty())
-        return { QString() };
-    const QFont font = summaryFont();
-    QTextLayout textLayout(text, font);
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    textLayout.setTextOption(option);
-    QStringList lines;
-    textLayout.beginLayout();
-    for (int i = 0; i < 2; ++i) {
-        QTextLine line = textLayout.createLine();
-        if (!line.isValid())
-            break;
-        line.setLineWidth(width);
-        if (i == 1 && line.textStart() + line.textLength() < text.size()) {
-            const QString rest = text.mid(line.textStart()).simplified();
-            lines.append(QFontMetricsF(font).elidedText(rest, Qt::ElideRight, width));
-        } else {
-            lines.append(text.mid(line.textStart(), line.textLength()).trimmed());
-        }
-    }
-    textLayout.endLayout();
-    return lines;
-}
-
 // The colour seen where a colour with alpha is painted on an opaque one.
 QColor composed(const QColor &top, const QColor &below)
 {
@@ -105,25 +60,6 @@ qreal contrastRatio(const QColor &a, const QColor &b)
     const qreal first = luminance(a);
     const qreal second = luminance(b);
     return (std::max(first, second) + 0.05) / (std::min(first, second) + 0.05);
-}
-
-void drawFlag(QPainter *painter, const QRectF &frame)
-{
-    painter->save();
-    painter->setRenderHint(QPainter::Antialiasing);
-    const QColor red(229, 73, 58);
-    painter->setPen(QPen(red, 1.4, Qt::SolidLine, Qt::RoundCap));
-    painter->drawLine(
-        QPointF(frame.left() + 1.5, frame.top() + 0.5), QPointF(frame.left() + 1.5, frame.bottom()));
-    QPainterPath cloth;
-    cloth.moveTo(frame.left() + 2, frame.top() + 1);
-    cloth.lineTo(frame.right(), frame.top() + 1);
-    cloth.lineTo(frame.right() - 2.5, frame.top() + 4.5);
-    cloth.lineTo(frame.right(), frame.top() + 8);
-    cloth.lineTo(frame.left() + 2, frame.top() + 8);
-    cloth.closeSubpath();
-    painter->fillPath(cloth, red);
-    painter->restore();
 }
 
 } // namespace
@@ -284,7 +220,8 @@ const IssueCardTableCellView::Layout &IssueCardTableCellView::layout()
     const qreal width = mainContentPreferredMaxLayoutWidth;
     Layout result;
     const QFontMetricsF summaryMetrics(summaryFont());
-    result.summaryLines = summaryLines(m_summaryText, std::max<qreal>(1, width - 2 * margin));
+    result.summaryLines
+        = IssueCardPainting::summaryLines(m_summaryText, summaryFont(), std::max<qreal>(1, width - 2 * margin));
     result.summary = QRectF(margin, margin, std::max<qreal>(0, width - 2 * margin),
         std::ceil(summaryMetrics.lineSpacing() * result.summaryLines.size()));
 
@@ -334,46 +271,8 @@ void IssueCardTableCellView::drawImage(QPainter *painter, const QRectF &frame, c
 {
     if (!url || m_hideImages)
         return;
-    const QImage image = m_images ? m_images->image(*url) : QImage();
-    // An image that cannot come leaves its place empty.
-    if (image.isNull() && !(m_images && m_images->isLoading(*url)))
-        return;
-    // Where the image will show once it has come, or the image, scaled into its round or
-    // rounded shape once per image and size: painted for every card, that is most of what a
-    // card costs to draw.
-    const QColor placeholder = Appearance::color(Appearance::Color::textTertiary, palette);
-    const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1;
-    const QString key = QStringLiteral("IssueCardImage:%1:%2:%3x%4:%5:%6")
-                            .arg(image.isNull() ? QString::number(placeholder.rgba(), 16) : QString::number(image.cacheKey()))
-                            .arg(round)
-                            .arg(frame.width())
-                            .arg(frame.height())
-                            .arg(ratio)
-                            .arg(image.isNull());
-    QPixmap shaped;
-    if (!QPixmapCache::find(key, &shaped)) {
-        shaped = QPixmap((frame.size() * ratio).toSize());
-        shaped.setDevicePixelRatio(ratio);
-        shaped.fill(Qt::transparent);
-        QPainter shaping(&shaped);
-        shaping.setRenderHint(QPainter::Antialiasing);
-        shaping.setRenderHint(QPainter::SmoothPixmapTransform);
-        const QRectF area(QPointF(0, 0), frame.size());
-        QPainterPath shape;
-        if (round)
-            shape.addEllipse(area);
-        else
-            shape.addRoundedRect(area, 3, 3);
-        if (image.isNull()) {
-            shaping.fillPath(shape, placeholder);
-        } else {
-            shaping.setClipPath(shape);
-            shaping.drawImage(area, image);
-        }
-        shaping.end();
-        QPixmapCache::insert(key, shaped);
-    }
-    painter->drawPixmap(frame.topLeft(), shaped);
+    IssueCardPainting::drawImage(painter, frame, m_images ? m_images->image(*url) : QImage(),
+        m_images && m_images->isLoading(*url), palette, round);
 }
 
 QPixmap IssueCardTableCellView::cardBackground(const QSizeF &size, const QPalette &palette, qreal ratio) const
@@ -454,6 +353,6 @@ void IssueCardTableCellView::paint(QPainter *painter, const QPointF &origin, con
     if (parts.avatar)
         drawImage(painter, *parts.avatar, m_avatarURL, palette, true);
     if (parts.flag)
-        drawFlag(painter, *parts.flag);
+        IssueCardPainting::drawFlag(painter, *parts.flag);
     painter->restore();
 }

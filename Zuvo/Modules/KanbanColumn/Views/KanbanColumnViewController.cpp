@@ -25,6 +25,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -160,7 +161,51 @@ void KanbanColumnViewController::bind(IssueArrayController *arrayController)
         connect(arrayController, signal, this, [this] { updateCount(); });
     connect(arrayController, &QAbstractItemModel::modelReset, this, [this] { updateCount(); });
     connect(arrayController, &QAbstractItemModel::layoutChanged, this, [this] { updateCount(); });
+    for (auto signal : { &QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved })
+        connect(arrayController, signal, this, &KanbanColumnViewController::placeNewIssueRow, Qt::QueuedConnection);
+    connect(arrayController, &QAbstractItemModel::modelReset, this, &KanbanColumnViewController::placeNewIssueRow,
+        Qt::QueuedConnection);
+    connect(arrayController, &QAbstractItemModel::layoutChanged, this, &KanbanColumnViewController::placeNewIssueRow,
+        Qt::QueuedConnection);
     updateCount();
+    placeNewIssueRow();
+}
+
+QWidget *KanbanColumnViewController::newIssueRowView() const
+{
+    const auto presenter = m_presenter.lock();
+    return presenter ? qobject_cast<QWidget *>(presenter->newIssueRowView()) : nullptr;
+}
+
+void KanbanColumnViewController::placeNewIssueRow()
+{
+    QWidget *newIssueRow = newIssueRowView();
+    KanbanColumnTableView *table = m_view->tableView();
+    const QAbstractItemModel *model = table->model();
+    if (!newIssueRow || !model)
+        return;
+    // The pending issue is always the column's first row; once created, its issue moves to
+    // its place and takes a card, and the row waits for the next one.
+    const QModelIndex first = model->rowCount() > 0 ? model->index(0, 0) : QModelIndex();
+    const bool pendingFirst = first.isValid() && isIssueBeingCreated(0);
+    if (m_newIssueRowIndex.isValid() && (!pendingFirst || m_newIssueRowIndex != first)) {
+        table->setIndexWidget(m_newIssueRowIndex, nullptr);
+        m_newIssueRowIndex = QPersistentModelIndex();
+    }
+    if (!pendingFirst) {
+        newIssueRow->hide();
+        return;
+    }
+    if (table->indexWidget(first) == newIssueRow)
+        return;
+    // The card keeps the room the other cards keep around them.
+    newIssueRow->setContentsMargins(KanbanColumnCardDelegate::sideInset, KanbanColumnCardDelegate::rowSpacing / 2,
+        KanbanColumnCardDelegate::sideInset,
+        KanbanColumnCardDelegate::rowSpacing - KanbanColumnCardDelegate::rowSpacing / 2);
+    table->setIndexWidget(first, newIssueRow);
+    m_newIssueRowIndex = first;
+    newIssueRow->show();
+    m_delegate->noteHeightsChanged({ first });
 }
 
 void KanbanColumnViewController::updateCount()
@@ -187,10 +232,17 @@ qreal KanbanColumnViewController::heightOfRow(int row)
     const auto presenter = m_presenter.lock();
     if (!presenter)
         return IssueCardTableCellView::minimumHeight;
-    // The new-issue row is the issue creation module's view; without one it keeps its
-    // place at the fallback height.
-    if (presenter->isIssueBeingCreated(row))
-        return newIssueRowFallbackHeight;
+    // The new-issue row is the issue creation module's view, as high as its content; without
+    // one it keeps its place at the fallback height.
+    if (presenter->isIssueBeingCreated(row)) {
+        QWidget *newIssueRow = newIssueRowView();
+        if (!newIssueRow)
+            return newIssueRowFallbackHeight;
+        const int width = std::max(1, m_view->tableView()->viewport()->width());
+        const int height = newIssueRow->hasHeightForWidth() ? newIssueRow->heightForWidth(width)
+                                                             : newIssueRow->sizeHint().height();
+        return std::max<qreal>(IssueCardTableCellView::minimumHeight, height - KanbanColumnCardDelegate::rowSpacing);
+    }
     // A card not measured yet counts as one without chips: the table asks for every row's
     // height whenever it lays its rows out, and only the cards near its visible part are
     // worth the measuring.
@@ -441,6 +493,17 @@ void KanbanColumnViewController::addIssue()
         return;
     presenter->addIssue();
     m_view->tableView()->scrollToTop();
+    placeNewIssueRow();
+    // Typing goes to the new row's summary.
+    if (QWidget *newIssueRow = newIssueRowView()) {
+        QPointer<QWidget> row(newIssueRow);
+        QTimer::singleShot(0, this, [row] {
+            if (!row || !row->isVisible())
+                return;
+            if (auto *summary = row->findChild<QWidget *>(QStringLiteral("NewIssueTableCellView.summaryTextView")))
+                summary->setFocus(Qt::OtherFocusReason);
+        });
+    }
 }
 
 // MARK: - Context menu

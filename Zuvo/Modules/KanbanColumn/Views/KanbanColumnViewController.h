@@ -8,6 +8,7 @@
 
 #include <QHash>
 #include <QMessageBox>
+#include <QPersistentModelIndex>
 #include <QPointer>
 #include <QSet>
 #include <QWidget>
@@ -69,6 +70,10 @@ public:
 
     // Rows: the height the table lays a row out at, measured or counted.
     qreal heightOfRow(int row);
+    // The inline new-issue row's view, if the column has one; it stands at the pending
+    // issue's row (the first) while there is one.
+    QWidget *newIssueRowView() const;
+    void placeNewIssueRow();
     // Whether the row's card was measured (or needs no measuring).
     bool isMeasured(int row) const;
     // Measures the cards of those rows not measured yet; true when one of them is not as
@@ -144,6 +149,8 @@ private:
     // Changed issues whose heights stand until their cards are measured again.
     QSet<qint64> m_staleHeights;
     int m_clickedRow = -1;
+    // The row that shows the new-issue row's view.
+    QPersistentModelIndex m_newIssueRowIndex;
     bool m_loaded = false;
     bool m_canShowNewIssueRow = false;
 };

@@ -6,6 +6,8 @@
 #include "Modules/KanbanColumn/KanbanColumnPresenter.h"
 #include "Modules/KanbanColumn/KanbanColumnRemoteDataManager.h"
 #include "Modules/KanbanColumn/Views/KanbanColumnViewController.h"
+#include "Modules/NewIssueTableCell/NewIssueTableCellPresenter.h"
+#include "Modules/NewIssueTableCell/Views/NewIssueTableCellWireframe.h"
 #include "Modules/PickStatusWindow/Views/PickStatusWindowController.h"
 #include "Modules/PickStatusWindow/Views/PickStatusWindowWireframe.h"
 #include "Services/Settings.h"
@@ -54,6 +56,12 @@ KanbanColumnModule KanbanColumnWireframe::createModule(Column *column, Board *bo
     interactor->setRemoteDataManager(remoteDataManager);
     localDataManager->setLocalRequestHandler(interactor);
     remoteDataManager->setRemoteRequestHandler(interactor);
+    // The column's inline new-issue row, as a card.
+    std::shared_ptr<NewIssueTableCellPresenter> row
+        = NewIssueTableCellWireframe::createModule(jiraAPIClient, true, m_stack);
+    row->setDelegate(std::weak_ptr<NewIssueTableCellPresenterDelegate>(presenter));
+    presenter->setNewIssueTableCellPresenter(row);
+    viewController->setCanShowNewIssueRow(true);
     return KanbanColumnModule { presenter, viewController };
 }
 

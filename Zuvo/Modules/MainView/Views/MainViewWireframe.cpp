@@ -2,6 +2,8 @@
 
 #include "Modules/Backlog/BacklogPresenter.h"
 #include "Modules/Backlog/Views/BacklogWireframe.h"
+#include "Modules/IssueList/IssueListPresenter.h"
+#include "Modules/IssueList/Views/IssueListWireframe.h"
 #include "Modules/Kanban/KanbanPresenter.h"
 #include "Modules/Kanban/Views/KanbanWireframe.h"
 #include "Modules/MainView/MainViewInteractor.h"
@@ -10,6 +12,8 @@
 #include "Modules/MainView/MainViewRemoteDataManager.h"
 #include "Modules/MainView/Views/MainViewPlaceholderChild.h"
 #include "Modules/MainView/Views/MainViewViewController.h"
+#include "Modules/NewIssueTableCell/NewIssueTableCellPresenter.h"
+#include "Modules/NewIssueTableCell/Views/NewIssueTableCellWireframe.h"
 #include "Modules/KanbanColumn/Views/IssueCardImageLoader.h"
 #include "NetworkKit/JiraAPIClientProtocol.h"
 #include "Services/NetworkReachabilityMonitor.h"
@@ -32,7 +36,10 @@ std::shared_ptr<MainViewPresenter> MainViewWireframe::createModule(
     if (jiraAPIClient && jiraAPIClient->urlSession())
         images = new ImageLoader(jiraAPIClient->urlSession(), jiraAPIClient->accountManager(), viewController);
     auto kanban = KanbanWireframe::createModule(jiraAPIClient, images);
-    auto backlog = BacklogWireframe::createModule(
+    auto backlog = BacklogWireframe::createModule(jiraAPIClient,
+        images ? new IssueCardImageLoader(images, viewController) : nullptr, nullptr,
+        NewIssueTableCellWireframe::createModule(jiraAPIClient, false, nullptr, images));
+    auto issueList = IssueListWireframe::createModule(
         jiraAPIClient, images ? new IssueCardImageLoader(images, viewController) : nullptr);
     auto presenter = std::make_shared<MainViewPresenter>();
     auto interactor = std::make_shared<MainViewInteractor>();
@@ -41,13 +48,12 @@ std::shared_ptr<MainViewPresenter> MainViewWireframe::createModule(
     if (reachability)
         reachability->startMonitoring();
 
-    // The issue list and search modules come later; one stand-in view shows what each of
-    // them would be handed.
+    // The search module comes later; a stand-in view shows what it would be handed.
     auto children = std::make_shared<MainViewPlaceholderChild>(QStringLiteral("MainViewPlaceholderChild"));
     presenter->setKanbanPresenter(kanban);
     presenter->setBacklogPresenter(backlog);
     presenter->setSearchPresenter(children);
-    presenter->setIssueListPresenter(children);
+    presenter->setIssueListPresenter(issueList);
 
     viewController->setPresenter(presenter);
     presenter->setViewController(viewController, viewController, true);

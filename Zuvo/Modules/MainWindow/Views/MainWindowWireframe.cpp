@@ -4,6 +4,8 @@
 #include "Modules/ContainerWindow/Containerable.h"
 #include "Modules/ContainerWindow/Views/ContainerWindowController.h"
 #include "Modules/ContainerWindow/Views/ContainerWindowWireframe.h"
+#include "Modules/CreateIssue/CreateIssuePresenter.h"
+#include "Modules/CreateIssue/Views/CreateIssueWireframe.h"
 #include "Modules/CreateSprint/CreateSprintPresenter.h"
 #include "Modules/CreateSprint/Views/CreateSprintWireframe.h"
 #include "Modules/Events/EventsPresenter.h"
@@ -128,6 +130,21 @@ MainWindowWireframe::Factories MainWindowWireframe::defaultFactories()
     factories.issueDetail = [](std::shared_ptr<JiraAPIClientProtocol> client, bool isIssueWindowable) {
         return std::shared_ptr<IssueDetailPresenterProtocol>(
             IssueDetailWireframe::createModule(std::move(client), isIssueWindowable));
+    };
+    factories.createIssue = [](std::shared_ptr<JiraAPIClientProtocol> client, Issue *draft, const QList<QUrl> &files,
+                                CreateIssuePresenterDelegate *delegate) -> std::optional<ContainerWindowPresenter::Child> {
+        std::shared_ptr<CreateIssuePresenter> presenter = CreateIssueWireframe::createModule(draft, std::move(client));
+        if (!presenter)
+            return std::nullopt;
+        // A main window may close before the create-issue window it opened: it is told only
+        // while it is there.
+        std::weak_ptr<void> lifetime;
+        if (auto *mainWindow = dynamic_cast<MainWindowPresenter *>(delegate))
+            lifetime = mainWindow->weak_from_this();
+        presenter->setDelegate(delegate, lifetime);
+        if (!files.isEmpty())
+            presenter->addPendingFiles(files);
+        return ContainerWindowPresenter::Child { presenter, CreateIssueWireframe::viewControllerOf(*presenter), true };
     };
     factories.signInSheet = [](std::shared_ptr<JiraAPIClientProtocol> client, std::function<void(Account *)> didSignIn)
         -> std::shared_ptr<AbstractWindowController> {
@@ -316,7 +333,7 @@ void MainWindowWireframe::openCreateIssueWindow(
 {
     if (!m_factories.createIssue)
         return;
-    const auto child = m_factories.createIssue(draft, files, delegate);
+    const auto child = m_factories.createIssue(m_jiraAPIClient, draft, files, delegate);
     if (!child)
         return;
     ContainerWindowController *container

@@ -50,7 +50,7 @@ public:
             issueDetail;
         // Null without a module for it.
         std::function<std::shared_ptr<ReachabilityProvider>()> reachability;
-        std::function<std::optional<ContainerWindowPresenter::Child>(
+        std::function<std::optional<ContainerWindowPresenter::Child>(std::shared_ptr<JiraAPIClientProtocol>,
             Issue *draft, const QList<QUrl> &files, CreateIssuePresenterDelegate *delegate)>
             createIssue;
         std::function<std::optional<ContainerWindowPresenter::Child>(bool quickFilter, CreateQueryPresenterDelegate *)>

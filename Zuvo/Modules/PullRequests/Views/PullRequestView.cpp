@@ -44,7 +44,8 @@ PullRequestView::PullRequestView(QWidget *parent)
     , m_titleTextField(new ElidingLabel(this))
     , m_statusTextField(new QLabel(this))
     //% "View Online"
-    , m_viewOnlineButton(new QPushButton(localized(QT_TRID_NOOP("PullRequestView_viewOnline"), "View Online"), this))
+    , m_viewOnlineButton(
+          new QPushButton(localized(QT_TRID_NOOP("PullRequestView_viewOnline"), "View Online"), this))
     , m_separatorView(new QWidget(this))
 {
     setObjectName(u"PullRequestView"_s);
@@ -85,7 +86,8 @@ std::optional<QUrl> PullRequestView::webURL(const QString &text)
 {
     const QUrl url(text, QUrl::StrictMode);
     const QString scheme = url.scheme().toLower();
-    if (!url.isValid() || url.isRelative() || url.host().isEmpty() || (scheme != u"http"_s && scheme != u"https"_s))
+    if (!url.isValid() || url.isRelative() || url.host().isEmpty()
+        || (scheme != u"http"_s && scheme != u"https"_s))
         return std::nullopt;
     return url;
 }

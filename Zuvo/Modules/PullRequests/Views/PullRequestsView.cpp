@@ -2,10 +2,8 @@
 
 #include "Support/DataKitStrings.h"
 #include "UI/Appearance.h"
-#include "UI/PopoverForm.h"
 #include "UI/ProgressIndicator.h"
 
-#include <QEvent>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -15,15 +13,17 @@ using namespace Qt::StringLiterals;
 using DataKitStrings::localized;
 
 PullRequestsView::PullRequestsView(QWidget *parent)
-    : QWidget(parent)
+    : PopoverView(parent)
     //% "Pull requests"
-    , m_titleTextField(new QLabel(localized(QT_TRID_NOOP("PullRequestsView_title"), "Pull requests").toUpper(), this))
+    , m_titleTextField(
+          new QLabel(localized(QT_TRID_NOOP("PullRequestsView_title"), "Pull requests").toUpper(), this))
     , m_progressIndicator(new ProgressIndicator(this))
     , m_stackView(new QWidget(this))
     , m_stackLayout(new QVBoxLayout(m_stackView))
     , m_emptyMessageTextField(new QLabel(
           //% "No pull request is linked to this issue."
-          localized(QT_TRID_NOOP("PullRequestsView_empty"), "No pull request is linked to this issue."), this))
+          localized(QT_TRID_NOOP("PullRequestsView_empty"), "No pull request is linked to this issue."),
+          this))
 {
     setObjectName(u"PullRequestsView"_s);
     m_titleTextField->setTextFormat(Qt::PlainText);
@@ -56,18 +56,6 @@ void PullRequestsView::setupConstraints(QObject *)
     layout->addWidget(m_emptyMessageTextField);
     layout->addStretch(1);
     setFixedWidth(listWidth + 2 * margin);
-}
-
-void PullRequestsView::paintEvent(QPaintEvent *)
-{
-    PopoverForm::paintBackground(this);
-}
-
-void PullRequestsView::changeEvent(QEvent *event)
-{
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange)
-        applyColors();
 }
 
 void PullRequestsView::applyColors()

@@ -1,8 +1,6 @@
 #pragma once
 
-#include "UI/RootView.h"
-
-#include <QWidget>
+#include "UI/PopoverView.h"
 
 class ProgressIndicator;
 class QLabel;
@@ -10,7 +8,7 @@ class QVBoxLayout;
 
 // The pull-request panel, 520 wide: its title over a spinner, the rows of the pull
 // requests, or the text that there are none.
-class PullRequestsView final : public QWidget, public RootView
+class PullRequestsView final : public PopoverView
 {
     Q_OBJECT
 
@@ -31,12 +29,9 @@ public:
     void setupConstraints(QObject *viewController) override;
 
 protected:
-    void paintEvent(QPaintEvent *event) override;
-    void changeEvent(QEvent *event) override;
+    void applyColors() override;
 
 private:
-    void applyColors();
-
     QLabel *m_titleTextField;
     ProgressIndicator *m_progressIndicator;
     QWidget *m_stackView;

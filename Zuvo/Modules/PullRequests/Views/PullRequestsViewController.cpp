@@ -9,7 +9,9 @@
 
 #include <cstdio>
 
-PullRequestsViewController::PullRequestsViewController(QObject *parent) : BaseViewController(parent) { }
+PullRequestsViewController::PullRequestsViewController(QObject *parent)
+    : BaseViewController(parent)
+{ }
 
 PullRequestsViewController::~PullRequestsViewController()
 {

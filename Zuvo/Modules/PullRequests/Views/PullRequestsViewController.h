@@ -21,7 +21,10 @@ public:
     explicit PullRequestsViewController(QObject *parent = nullptr);
     ~PullRequestsViewController() override;
 
-    void setPresenter(std::weak_ptr<PullRequestsPresenterProtocol> presenter) { m_presenter = std::move(presenter); }
+    void setPresenter(std::weak_ptr<PullRequestsPresenterProtocol> presenter)
+    {
+        m_presenter = std::move(presenter);
+    }
     std::shared_ptr<PullRequestsPresenterProtocol> presenter() const { return m_presenter.lock(); }
 
     QList<PullRequestView *> rows() const;

@@ -5,25 +5,12 @@
 #include "Modules/PullRequests/PullRequestsPresenter.h"
 #include "Modules/PullRequests/PullRequestsRemoteDataManager.h"
 #include "Modules/PullRequests/Views/PullRequestsViewController.h"
+#include "UI/ModuleAssembly.h"
 
 std::shared_ptr<PullRequestsPresenterProtocol> PullRequestsWireframe::createModule(
     std::shared_ptr<JiraAPIClientProtocol> jiraAPIClient)
 {
-    auto *viewController = new PullRequestsViewController;
-    auto presenter = std::make_shared<PullRequestsPresenter>();
-    auto interactor = std::make_shared<PullRequestsInteractor>();
-    auto localDataManager = std::make_shared<PullRequestsLocalDataManager>();
-    auto remoteDataManager = std::make_shared<PullRequestsRemoteDataManager>(std::move(jiraAPIClient));
-    auto wireframe = std::make_shared<PullRequestsWireframe>();
-
-    viewController->setPresenter(presenter);
-    presenter->setViewController(viewController, viewController);
-    presenter->setWireframe(wireframe);
-    presenter->setInteractor(interactor);
-    interactor->setPresenter(presenter);
-    interactor->setLocalDataManager(localDataManager);
-    interactor->setRemoteDataManager(remoteDataManager);
-    remoteDataManager->setRemoteRequestHandler(interactor);
-    localDataManager->setLocalRequestHandler(interactor);
-    return presenter;
+    return ModuleAssembly::make<PullRequestsViewController, PullRequestsPresenter, PullRequestsInteractor,
+        PullRequestsLocalDataManager, PullRequestsRemoteDataManager, PullRequestsWireframe>(
+        std::move(jiraAPIClient));
 }

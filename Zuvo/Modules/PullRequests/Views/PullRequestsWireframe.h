@@ -9,5 +9,6 @@
 class PullRequestsWireframe final : public PullRequestsWireframeProtocol
 {
 public:
-    static std::shared_ptr<PullRequestsPresenterProtocol> createModule(std::shared_ptr<JiraAPIClientProtocol> jiraAPIClient);
+    static std::shared_ptr<PullRequestsPresenterProtocol> createModule(
+        std::shared_ptr<JiraAPIClientProtocol> jiraAPIClient);
 };

@@ -94,7 +94,8 @@ void QuickFilterButton::contextMenuEvent(QContextMenuEvent *event)
 
 QSize QuickFilterButton::sizeHint() const
 {
-    const int textWidth = fontMetrics().horizontalAdvance(m_title);
+    // A few points to spare, so that the title never needs eliding.
+    const int textWidth = fontMetrics().horizontalAdvance(m_title) + 4;
     return QSize(textWidth + 2 * horizontalPadding + (m_showsDisclosure ? disclosureWidth : 0), buttonHeight);
 }
 

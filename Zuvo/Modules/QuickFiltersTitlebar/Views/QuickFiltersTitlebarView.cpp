@@ -73,6 +73,8 @@ QuickFiltersTitlebarView::QuickFiltersTitlebarView(QWidget *parent)
     //% "Sprints"
     m_sprintFilterButton->setTitle(localized(QT_TRID_NOOP("QuickFiltersTitlebarView_sprints"), "Sprints"));
     m_sprintFilterButton->setEnabled(false);
+    m_sprintFilterButton->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    m_assigneeFilterButton->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 
     m_assigneeFilterButton->setObjectName(u"QuickFiltersTitleBarView.assigneeFilterButton"_s);
     //% "Assignee"

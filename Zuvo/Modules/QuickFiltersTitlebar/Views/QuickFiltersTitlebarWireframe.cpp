@@ -5,18 +5,13 @@
 #include "Modules/QuickFiltersTitlebar/QuickFiltersTitlebarPresenter.h"
 #include "Modules/QuickFiltersTitlebar/QuickFiltersTitlebarRemoteDataManager.h"
 #include "Modules/QuickFiltersTitlebar/Views/QuickFiltersTitlebarViewController.h"
+#include "UI/PresenterOwningViewController.h"
 
 std::shared_ptr<QuickFiltersTitlebarPresenter> QuickFiltersTitlebarWireframe::createModule(
     std::shared_ptr<CoreDataStackService> stack)
 {
     auto *viewController = new QuickFiltersTitlebarViewController;
-    auto presenter = std::shared_ptr<QuickFiltersTitlebarPresenter>(
-        new QuickFiltersTitlebarPresenter, [viewController](QuickFiltersTitlebarPresenter *p) {
-            delete p;
-            // The view controller goes with the presenter that holds it; its view belongs
-            // to the window it was put in, or goes with it.
-            delete viewController;
-        });
+    auto presenter = makePresenterOwningViewController<QuickFiltersTitlebarPresenter>(viewController);
     auto interactor = std::make_shared<QuickFiltersTitlebarInteractor>();
     auto local = std::make_shared<QuickFiltersTitlebarLocalDataManager>(std::move(stack));
     auto remote = std::make_shared<QuickFiltersTitlebarRemoteDataManager>();

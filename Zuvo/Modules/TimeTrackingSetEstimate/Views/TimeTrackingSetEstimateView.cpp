@@ -6,7 +6,6 @@
 #include "UI/ProgressIndicator.h"
 #include "UI/RoundedTextField.h"
 
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -18,21 +17,27 @@ using namespace Qt::StringLiterals;
 using DataKitStrings::localized;
 
 TimeTrackingSetEstimateView::TimeTrackingSetEstimateView(QWidget *parent)
-    : QWidget(parent)
+    : PopoverView(parent)
     //% "Estimates"
-    , m_titleTextField(new QLabel(localized(QT_TRID_NOOP("TimeTrackingSetEstimateView_title"), "Estimates"), this))
+    , m_titleTextField(
+          new QLabel(localized(QT_TRID_NOOP("TimeTrackingSetEstimateView_title"), "Estimates"), this))
     , m_originalEstimateTitleTextField(PopoverForm::makeCaption(
           //% "Original estimate"
-          localized(QT_TRID_NOOP("TimeTrackingSetEstimateView_title_original_estimate"), "Original estimate"), this))
+          localized(QT_TRID_NOOP("TimeTrackingSetEstimateView_title_original_estimate"), "Original estimate"),
+          this))
     , m_originalEstimateTextField(PopoverForm::makeTextField(
           //% "For example 1w 2d"
-          localized(QT_TRID_NOOP("TimeTrackingSetEstimateView_original_estimate"), "For example 1w 2d"), this))
+          localized(QT_TRID_NOOP("TimeTrackingSetEstimateView_original_estimate"), "For example 1w 2d"),
+          this))
     , m_remainingEstimateTitleTextField(PopoverForm::makeCaption(
           //% "Remaining estimate"
-          localized(QT_TRID_NOOP("TimeTrackingSetEstimateView_title_remaining_estimate"), "Remaining estimate"), this))
+          localized(
+              QT_TRID_NOOP("TimeTrackingSetEstimateView_title_remaining_estimate"), "Remaining estimate"),
+          this))
     , m_remainingEstimateTextField(PopoverForm::makeTextField(
           //% "For example 3d 4h"
-          localized(QT_TRID_NOOP("TimeTrackingSetEstimateView_remaining_estimate"), "For example 3d 4h"), this))
+          localized(QT_TRID_NOOP("TimeTrackingSetEstimateView_remaining_estimate"), "For example 3d 4h"),
+          this))
     , m_setEstimateButton(PopoverForm::makeSendButton(
           //% "Set Estimates"
           localized(QT_TRID_NOOP("TimeTrackingSetEstimateView_set_estimate"), "Set Estimates"), this))
@@ -92,18 +97,6 @@ void TimeTrackingSetEstimateView::setupConstraints(QObject *)
 void TimeTrackingSetEstimateView::setLoading(std::optional<bool> loading)
 {
     PopoverForm::setLoading(m_setEstimateButton, m_progressIndicator, loading);
-}
-
-void TimeTrackingSetEstimateView::paintEvent(QPaintEvent *)
-{
-    PopoverForm::paintBackground(this);
-}
-
-void TimeTrackingSetEstimateView::changeEvent(QEvent *event)
-{
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange)
-        applyColors();
 }
 
 void TimeTrackingSetEstimateView::applyColors()

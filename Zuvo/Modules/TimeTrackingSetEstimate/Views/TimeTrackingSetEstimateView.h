@@ -1,8 +1,6 @@
 #pragma once
 
-#include "UI/RootView.h"
-
-#include <QWidget>
+#include "UI/PopoverView.h"
 
 #include <optional>
 
@@ -13,7 +11,7 @@ class RoundedTextField;
 
 // The set-estimate form: the original and the remaining estimate in Jira's notation, and
 // the button that sets them with a spinner beside it while the request runs.
-class TimeTrackingSetEstimateView final : public QWidget, public RootView
+class TimeTrackingSetEstimateView final : public PopoverView
 {
     Q_OBJECT
 
@@ -37,12 +35,9 @@ public:
     void setupConstraints(QObject *viewController) override;
 
 protected:
-    void paintEvent(QPaintEvent *event) override;
-    void changeEvent(QEvent *event) override;
+    void applyColors() override;
 
 private:
-    void applyColors();
-
     QLabel *m_titleTextField;
     QLabel *m_originalEstimateTitleTextField;
     RoundedTextField *m_originalEstimateTextField;

@@ -2,13 +2,12 @@
 
 #include "UI/RoundedTextField.h"
 
-#include <QEvent>
 #include <QPushButton>
 
 #include <cstdio>
 
 TimeTrackingSetEstimateViewController::TimeTrackingSetEstimateViewController(QObject *parent)
-    : BaseViewController(parent)
+    : PopoverFormViewController(parent)
 { }
 
 TimeTrackingSetEstimateViewController::~TimeTrackingSetEstimateViewController()
@@ -18,49 +17,19 @@ TimeTrackingSetEstimateViewController::~TimeTrackingSetEstimateViewController()
 
 void TimeTrackingSetEstimateViewController::viewDidLoad()
 {
+    PopoverFormViewController::viewDidLoad();
     TimeTrackingSetEstimateView *form = rootView();
-    if (const auto shown = presenter())
-        shown->viewDidLoad();
-    form->installEventFilter(this);
-    for (QLineEdit *field : { static_cast<QLineEdit *>(form->originalEstimateTextField()),
-             static_cast<QLineEdit *>(form->remainingEstimateTextField()) }) {
-        connect(field, &QLineEdit::textEdited, this, &TimeTrackingSetEstimateViewController::estimateDidChange);
-        sendOnReturn(field);
-    }
+    // Only the estimate just edited is judged.
+    followField(form->originalEstimateTextField(), form->setEstimateButton());
+    followField(form->remainingEstimateTextField(), form->setEstimateButton());
     connect(form->setEstimateButton(), &QPushButton::clicked, this,
         &TimeTrackingSetEstimateViewController::setEstimateAction);
 }
 
-void TimeTrackingSetEstimateViewController::sendOnReturn(QLineEdit *field)
+QWidget *TimeTrackingSetEstimateViewController::firstField() const
 {
-    connect(field, &QLineEdit::returnPressed, this, [this] {
-        QPushButton *button = rootView()->setEstimateButton();
-        if (button->isEnabled())
-            button->click();
-    });
-}
-
-bool TimeTrackingSetEstimateViewController::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == viewIfLoaded() && event->type() == QEvent::Show) {
-        if (const auto shown = presenter())
-            shown->viewWillAppear();
-    }
-    return BaseViewController::eventFilter(watched, event);
-}
-
-void TimeTrackingSetEstimateViewController::estimateDidChange(const QString &text)
-{
-    const auto shown = presenter();
-    if (!shown) {
-        setLoading(std::nullopt);
-        return;
-    }
-    // While the estimates are being sent the form stays as it is: one request at a time.
-    if (shown->isSending())
-        return;
-    // Only the estimate just edited is judged.
-    setLoading(shown->isValid(text) ? std::optional(false) : std::nullopt);
+    const auto *form = qobject_cast<TimeTrackingSetEstimateView *>(viewIfLoaded());
+    return form ? form->originalEstimateTextField() : nullptr;
 }
 
 void TimeTrackingSetEstimateViewController::setEstimateAction()
@@ -70,12 +39,6 @@ void TimeTrackingSetEstimateViewController::setEstimateAction()
     if (!shown || !form)
         return;
     shown->setEstimate(form->originalEstimateTextField()->text(), form->remainingEstimateTextField()->text());
-}
-
-void TimeTrackingSetEstimateViewController::setLoading(std::optional<bool> loading)
-{
-    if (TimeTrackingSetEstimateView *form = rootView())
-        form->setLoading(loading);
 }
 
 void TimeTrackingSetEstimateViewController::resetForm()

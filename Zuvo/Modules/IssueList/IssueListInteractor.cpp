@@ -1,0 +1,78 @@
+#include "Modules/IssueList/IssueListInteractor.h"
+
+#include "Accounts/Accounts.h"
+#include "Model/Issue.h"
+#include "Model/Sprint.h"
+#include "NetworkKit/JiraAPIClientProtocol.h"
+#include "Persistence/ManagedObjectContext.h"
+#include "Services/ContextSaveBlocks.h"
+#include "Support/DataKitStrings.h"
+
+#include <cstdio>
+
+IssueListInteractor::~IssueListInteractor()
+{
+    std::printf("Deinit IssueListInteractor\n");
+}
+
+ManagedObjectContext *IssueListInteractor::mainManagedObjectContext() const
+{
+    return m_localDataManager ? m_localDataManager->mainManagedObjectContext() : nullptr;
+}
+
+User *IssueListInteractor::currentUser() const
+{
+    const auto client = m_remoteDataManager ? m_remoteDataManager->jiraAPIClient() : nullptr;
+    return Accounts::currentUser(client ? client->accountManager().get() : nullptr);
+}
+
+void IssueListInteractor::deleteIssues(const QList<Issue *> &issues)
+{
+    if (!m_remoteDataManager)
+        return;
+    for (Issue *issue : issues)
+        m_remoteDataManager->deleteIssue(issue);
+}
+
+void IssueListInteractor::moveToSprint(const QList<Issue *> &issues, qint64 sprintId)
+{
+    ManagedObjectContext *context = mainManagedObjectContext();
+    const auto found = context ? Sprint::find(sprintId, *context) : ImportResult<Sprint *>(static_cast<Sprint *>(nullptr));
+    Sprint *sprint = found ? found.value() : nullptr;
+    if (!sprint) {
+        //% "The sprint could not be found. Refresh the backlog and try again."
+        didFail(ZuvoDataKitError::custom(ZuvoDataKitError::defaultTitle(),
+            DataKitStrings::localized(QT_TRID_NOOP("BacklogInteractor_move_to_sprint_error_sprint_not_found"),
+                "The sprint could not be found. Refresh the backlog and try again.")));
+        return;
+    }
+    if (m_remoteDataManager)
+        m_remoteDataManager->moveToSprint(issues, sprint);
+}
+
+void IssueListInteractor::deleteLocally(Issue *issue)
+{
+    ManagedObjectContext *context = mainManagedObjectContext();
+    if (context && issue) {
+        context->deleteObject(issue);
+        saveContextLater(context);
+    }
+    if (const auto presenter = m_presenter.lock())
+        presenter->didDelete(issue);
+}
+
+void IssueListInteractor::didMoveToSprint(const QList<Issue *> &issues, Sprint *sprint)
+{
+    if (sprint) {
+        for (Issue *issue : issues)
+            issue->setSprint(sprint);
+    }
+    if (const auto presenter = m_presenter.lock())
+        presenter->didMoveToSprint(issues);
+}
+
+void IssueListInteractor::didFail(const ZuvoDataKitError &error)
+{
+    if (const auto presenter = m_presenter.lock())
+        presenter->didFail(error);
+}

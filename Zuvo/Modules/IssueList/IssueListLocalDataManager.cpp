@@ -1,0 +1,22 @@
+#include "Modules/IssueList/IssueListLocalDataManager.h"
+
+#include <cstdio>
+
+IssueListLocalDataManager::IssueListLocalDataManager(std::shared_ptr<CoreDataStackService> stack)
+    : m_stack(std::move(stack))
+{ }
+
+IssueListLocalDataManager::~IssueListLocalDataManager()
+{
+    std::printf("Deinit IssueListLocalDataManager\n");
+}
+
+ManagedObjectContext *IssueListLocalDataManager::mainManagedObjectContext() const
+{
+    return m_stack ? m_stack->mainManagedObjectContext() : CoreDataStackService::mainManagedObjectContext();
+}
+
+ManagedObjectContext *IssueListLocalDataManager::workerManagedObjectContext() const
+{
+    return m_stack ? m_stack->workerManagedObjectContext() : CoreDataStackService::workerManagedObjectContext();
+}

@@ -1,0 +1,8 @@
+#include "Modules/NewIssueTableCell/NewIssueTableCellInteractor.h"
+
+#include <cstdio>
+
+NewIssueTableCellInteractor::~NewIssueTableCellInteractor()
+{
+    std::printf("Deinit NewIssueTableCellInteractor\n");
+}

@@ -1,0 +1,149 @@
+#include "CreateIssueTestSupport.h"
+
+#include <QTemporaryDir>
+
+using namespace CreateIssueTesting;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class CreateIssueChainTest : public CreateIssueTest
+{
+public:
+    void SetUp() override
+    {
+        CreateIssueTest::SetUp();
+        ASSERT_TRUE(m_files.isValid());
+        QFile made(m_files.filePath(u"crash.png"_s));
+        ASSERT_TRUE(made.open(QIODevice::WriteOnly));
+        made.write("png");
+    }
+
+    QUrl file() const { return QUrl::fromLocalFile(m_files.filePath(u"crash.png"_s)); }
+
+private:
+    QTemporaryDir m_files;
+};
+
+} // namespace
+
+// The chain failing at each step: the requests that went out, what the window shows and
+// does, and what becomes of the draft. Only a failed creation lets the user try again; after
+// the server made the issue, a later step's error stays on screen until it is read, the
+// created issue is opened and nothing can be created twice.
+TEST_F(CreateIssueChainTest, FailingAtEachStep)
+{
+    struct Case
+    {
+        const char *name;
+        const char *failing;
+        bool withFile;
+        const char *calls;
+        QStringList errors;          // sheets over the open form
+        QStringList errorsThenClose; // shown, then the window closes
+        int closes;
+        QStringList created;
+        bool draftCreated;
+    };
+    const QList<Case> cases {
+        { "nothing fails", "", true, "createIssue addAttachment search", {}, {}, 1, { u"ZV-101"_s }, true },
+        { "no file to attach: no upload", "", false, "createIssue search", {}, {}, 1, { u"ZV-101"_s }, true },
+        { "the creation", "createIssue", true, "createIssue", { u"createIssue refused"_s }, {}, 0, {}, false },
+        { "the upload", "addAttachment", true, "createIssue addAttachment search", {}, { u"addAttachment refused"_s }, 0,
+            { u"ZV-101"_s }, true },
+        { "the fetch", "search", true, "createIssue addAttachment search", {}, { u"search refused"_s }, 0, { u"ZV-101"_s },
+            true },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        client = std::make_shared<FakeJiraClient>();
+        client->setAccountType(AccountType::cloud);
+        view = std::make_shared<RecordingView>();
+        delegate = std::make_shared<RecordingDelegate>();
+        make();
+        fillTask();
+        if (c.withFile)
+            presenter->addPendingFiles({ file() });
+        answerChain(QString::fromLatin1(c.failing));
+        presenter->createIssue();
+        EXPECT_FALSE(view->buttonEnabled) << "the spinner turns while the chain runs";
+        ASSERT_TRUE(waitForChain());
+        Issue *draft = presenter->issue();
+
+        EXPECT_EQ(callNames(), words(c.calls));
+        if (c.withFile && !client->calls(u"addAttachment"_s).isEmpty()) {
+            EXPECT_EQ(client->calls(u"addAttachment"_s).first().arguments, (QStringList { u"10101"_s, file().toString() }));
+        }
+        QStringList errors;
+        for (const QString &error : std::as_const(view->errors))
+            errors.append(error.section(u'\n', 0, 0));
+        EXPECT_EQ(errors, c.errors);
+        EXPECT_EQ(view->errorsThenClose.size(), c.errorsThenClose.size());
+        for (int i = 0; i < std::min(view->errorsThenClose.size(), c.errorsThenClose.size()); ++i)
+            EXPECT_TRUE(view->errorsThenClose.at(i).contains(c.errorsThenClose.at(i))) << qPrintable(view->errorsThenClose.at(i));
+        EXPECT_EQ(view->closes, c.closes);
+        EXPECT_EQ(delegate->created, c.created);
+        EXPECT_EQ(view->buttonEnabled, !c.draftCreated) << "only a form not sent is offered again";
+        EXPECT_EQ(!draft->isBeingCreated(), c.draftCreated);
+        EXPECT_FALSE(presenter->hasUnsavedChanges() && c.draftCreated);
+
+        // The window closes: a created issue stays, a draft goes.
+        presenter->containerWillClose();
+        EXPECT_EQ(draft->isDeleted(), !c.draftCreated);
+        if (c.draftCreated) {
+            EXPECT_EQ(draft->key(), u"ZV-101"_s);
+        }
+        drop();
+    }
+}
+
+// The window may close while its chain runs: the draft the chain works on stays until the
+// chain ends; a created issue is still opened, a draft that was not created goes then.
+TEST_F(CreateIssueChainTest, ClosingWhileSubmittingKeepsTheDraftUnderTheChain)
+{
+    for (const bool creationFails : { false, true }) {
+        SCOPED_TRACE(creationFails ? "the creation fails" : "the creation succeeds");
+        client = std::make_shared<FakeJiraClient>();
+        client->setAccountType(AccountType::cloud);
+        delegate = std::make_shared<RecordingDelegate>();
+        make();
+        fillTask();
+        answerChain(creationFails ? u"createIssue"_s : QString());
+        client->setHolding(true);
+        presenter->createIssue();
+        ASSERT_TRUE(QTest::qWaitFor([this] { return client->heldCount() == 1; }, 5000));
+        Issue *draft = presenter->issue();
+        std::weak_ptr<CreateIssuePresenter> module = presenter;
+        auto queue = remote;
+
+        // The window goes, and its container lets go of the module.
+        presenter->containerWillClose();
+        drop();
+        EXPECT_FALSE(draft->isDeleted()) << "deleted under the running chain";
+        EXPECT_FALSE(module.expired()) << "the module waits for its chain";
+
+        client->setHolding(false);
+        client->releaseHeld();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return queue->operationQueue().operationCount() == 0; }, 5000));
+        QTest::qWait(50);
+        EXPECT_EQ(draft->isDeleted(), creationFails);
+        EXPECT_EQ(delegate->created, creationFails ? QStringList() : QStringList { u"ZV-101"_s });
+        EXPECT_EQ(callNames(), creationFails ? words("createIssue") : words("createIssue search"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return module.expired(); }, 2000)) << "the module goes once its chain has ended";
+    }
+}
+
+// A main window may close before the create-issue window it opened: it is told nothing then.
+TEST_F(CreateIssueChainTest, ADelegateThatWentIsNotTold)
+{
+    make();
+    auto lifetime = std::make_shared<int>(0);
+    presenter->setDelegate(delegate.get(), lifetime);
+    fillTask();
+    answerChain();
+    presenter->createIssue();
+    lifetime.reset();
+    ASSERT_TRUE(waitForChain());
+    EXPECT_TRUE(delegate->created.isEmpty());
+    EXPECT_EQ(view->closes, 1);
+}

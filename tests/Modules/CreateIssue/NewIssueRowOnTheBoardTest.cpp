@@ -1,0 +1,132 @@
+#include "CreateIssueTestSupport.h"
+
+#include "Model/Board.h"
+#include "Model/Column.h"
+#include "Model/Permission.h"
+#include "Model/Status.h"
+#include "Modules/CreateIssue/Views/SmallAttachmentCollectionViewItem.h"
+#include "Modules/KanbanColumn/IssueArrayController.h"
+#include "Modules/KanbanColumn/KanbanColumnPresenter.h"
+#include "Modules/KanbanColumn/KanbanColumnPresenterDelegate.h"
+#include "Modules/KanbanColumn/Views/KanbanColumnTableView.h"
+#include "Modules/KanbanColumn/Views/KanbanColumnView.h"
+#include "Modules/KanbanColumn/Views/KanbanColumnViewController.h"
+#include "Modules/KanbanColumn/Views/KanbanColumnWireframe.h"
+
+#include <QElapsedTimer>
+#include <QImage>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QToolButton>
+
+using namespace CreateIssueTesting;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class NoBoard final : public KanbanColumnPresenterDelegate
+{
+public:
+    std::shared_ptr<KanbanPresenterDelegate> kanbanPresenterDelegate() const override { return nullptr; }
+    void moveSelectionLeftOf(KanbanColumnPresenterProtocol *, int) override { }
+    void moveSelectionRightOf(KanbanColumnPresenterProtocol *, int) override { }
+    void reloadBacklogAndIssueDetails(const QList<Issue *> &) override { }
+    void stopAutoscroll() override { }
+};
+
+class NewIssueRowOnTheBoardTest : public CreateIssueTest
+{ };
+
+} // namespace
+
+// A board column's add button shows the inline row at the top of the column, as high as its
+// content; the row leaves the column when the pending issue goes, and comes back, whole, for
+// the next one.
+TEST_F(NewIssueRowOnTheBoardTest, TheAddButtonShowsTheRowAtTheTop)
+{
+    Board *board = Board::create(u"Zuvo board"_s, 1, main());
+    board->addToProjects(zuvo);
+    Permission *create = Permission::insertNew(main());
+    create->setKey(u"CREATE_ISSUES"_s);
+    create->setHavePermission(true);
+    zuvo->addToPermissions(create);
+    Status *todo = Status::create(1, main());
+    todo->setName(u"To Do"_s);
+    Column *column = Column::insertNew(main());
+    column->setName(u"To Do"_s);
+    column->setBoard(board);
+    column->addToStatus(todo);
+    ASSERT_TRUE(main().save().ok());
+
+    auto owner = std::make_shared<NoBoard>();
+    KanbanColumnWireframe wireframe(client);
+    KanbanColumnModule module = wireframe.createModule(column, board, client, owner);
+    auto *controller = qobject_cast<KanbanColumnViewController *>(module.viewController);
+    ASSERT_NE(controller, nullptr);
+    controller->resize(300, 700);
+    controller->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(controller));
+    QToolButton *add = controller->rootView()->addIssueButton();
+    ASSERT_TRUE(add->isVisible()) << "the add button shows once the row exists";
+
+    add->click();
+    QTest::qWait(50);
+    QWidget *row = controller->newIssueRowView();
+    ASSERT_NE(row, nullptr);
+    KanbanColumnTableView *table = controller->rootView()->tableView();
+    EXPECT_EQ(table->indexWidget(table->model()->index(0, 0)), row);
+    EXPECT_TRUE(row->isVisible());
+    EXPECT_EQ(row->geometry().top(), table->visualRect(table->model()->index(0, 0)).top());
+    const int before = table->visualRect(table->model()->index(0, 0)).height();
+    EXPECT_GE(before, 80);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return row->findChild<QWidget *>(u"NewIssueTableCellView.summaryTextView"_s)->hasFocus(); }, 1000))
+        << "typing goes to the summary";
+
+    // The delete button: the pending issue goes, the row waits hidden and is not deleted.
+    QPointer<QWidget> kept(row);
+    row->findChild<QToolButton *>(u"NewIssueTableCellView.deleteButton"_s)->click();
+    QTest::qWait(50);
+    ASSERT_TRUE(kept);
+    EXPECT_FALSE(row->isVisible());
+    EXPECT_EQ(table->model()->rowCount(), 0);
+
+    add->click();
+    QTest::qWait(50);
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(table->indexWidget(table->model()->index(0, 0)), row);
+    EXPECT_TRUE(row->isVisible());
+    delete controller;
+}
+
+// A picture's thumbnail is read off the main thread: the item shows the file's icon at once
+// and the picture when it has come.
+TEST_F(NewIssueRowOnTheBoardTest, AttachmentThumbnailsComeOffTheMainThread)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(u"screen.png"_s);
+    QImage picture(1600, 1200, QImage::Format_RGB32);
+    picture.fill(QColor(52, 120, 246));
+    ASSERT_TRUE(picture.save(path));
+
+    SmallAttachmentCollectionViewItem item;
+    QElapsedTimer timer;
+    timer.start();
+    item.configure(QUrl::fromLocalFile(path));
+    EXPECT_FALSE(item.hasThumbnail()) << "nothing was read on the main thread";
+    EXPECT_FALSE(item.attachmentImageView()->pixmap().isNull()) << "the icon of its type stands in";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return item.hasThumbnail(); }, 5000));
+    EXPECT_EQ(item.attachmentImageView()->pixmap().deviceIndependentSize().toSize(),
+        SmallAttachmentCollectionViewItem::thumbnailSize);
+
+    // A file that is no picture keeps its icon.
+    const QString text = dir.filePath(u"notes.txt"_s);
+    QFile file(text);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("notes");
+    file.close();
+    SmallAttachmentCollectionViewItem other;
+    other.configure(QUrl::fromLocalFile(text));
+    QTest::qWait(100);
+    EXPECT_FALSE(other.hasThumbnail());
+}

@@ -106,7 +106,7 @@ protected:
 
 TEST_P(KanbanBoardInMainWindowTest, ADragBegunWhileTheDetailIsPendingDropsWhereItIsReleased)
 {
-    openBoard();
+    ASSERT_NO_FATAL_FAILURE(openBoard());
     ASSERT_FALSE(controller->isIssueDetailVisible());
     KanbanColumnTableView *from = table(0);
     KanbanColumnTableView *testing = table(2);
@@ -160,7 +160,7 @@ TEST_P(KanbanBoardInMainWindowTest, ADragBegunWhileTheDetailIsPendingDropsWhereI
 
 TEST_P(KanbanBoardInMainWindowTest, ArrowKeysBringTheSelectedCardOutFromBehindTheDetailPane)
 {
-    openBoard();
+    ASSERT_NO_FATAL_FAILURE(openBoard());
     table(0)->setFocus();
     rows(0)->setSelectionIndex(1);
     ASSERT_TRUE(QTest::qWaitFor([&] { return controller->isIssueDetailVisible(); }, 2000));

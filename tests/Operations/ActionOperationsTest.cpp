@@ -38,7 +38,7 @@ class Actions : public OperationTest
 protected:
     void SetUp() override
     {
-        OperationTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(OperationTest::SetUp());
         open = Status::create(1, mainContext());
         open->setName(QStringLiteral("Open"));
         done = Status::create(3, mainContext());
@@ -206,7 +206,7 @@ TEST_F(Actions, ActionsCancelledWhileWaitingForTheWorkerSendNothing)
             workerContext(), recordInto(report)),
     };
     QSemaphore busy;
-    workerContext()->perform([&] { busy.acquire(); });
+    workerContext()->perform([&] { busy.tryAcquire(1, 10000); });
     for (const auto &op : operations)
         queue.addOperation(op);
     ASSERT_TRUE(QTest::qWaitFor([&] {

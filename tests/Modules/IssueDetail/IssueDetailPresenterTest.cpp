@@ -381,7 +381,7 @@ TEST_F(IssueDetailTest, AnUploadAnsweredAfterTheUserMovedOnChangesNothingShown)
         if (!stored)
             storing.release();
     });
-    stack->workerManagedObjectContext()->perform([&] { storing.acquire(); });
+    stack->workerManagedObjectContext()->perform([&] { storing.tryAcquire(1, 10000); });
     client->setHolding(true);
     presenter->setIssue(first);
     presenter->addAttachments({ QUrl::fromLocalFile(u"/tmp/a.png"_s) });

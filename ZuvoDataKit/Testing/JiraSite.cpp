@@ -1258,7 +1258,7 @@ JiraSite::Answer JiraSite::comments(Call &call)
     for (const State::Comment &comment : issue->comments) {
         QJsonObject json = this->json().comment(*issue, comment, false);
         if (rendered)
-            json.insert(QStringLiteral("renderedBody"), JiraSiteJSON::renderedHTML(comment.body));
+            json.insert(QStringLiteral("renderedBody"), this->json().renderedHTML(*issue, comment.body));
         all.append(json);
     }
     QJsonObject page = agilePage(all, call.request, 1048576);

@@ -207,3 +207,40 @@ TEST_F(BacklogOutlineTest, ADropKeepsTheDroppedIssuesSelectedAndTheScrollPositio
 }
 
 } // namespace
+
+namespace {
+
+// The quick-filter bar hands the backlog new rows at the end of every synchronisation (its
+// sprints come anew): the issues selected stay selected, where the new rows hold them, and
+// the outline does not scroll. Another board starts with nothing selected.
+TEST_F(BacklogOutlineTest, NewRowsOfTheSameBoardKeepTheSelectedIssuesTheyHold)
+{
+    controller->resize(700, 500);
+    settle();
+    outline()->selectIssue(issue(QStringLiteral("ZUV-6")));
+    outline()->selectionModel()->select(
+        rowOf(QStringLiteral("ZUV-3")), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    QScrollBar *scroll = outline()->verticalScrollBar();
+    scroll->setValue(150);
+    settle();
+    const QList<Issue *> both { issue(QStringLiteral("ZUV-3")), issue(QStringLiteral("ZUV-6")) };
+
+    IssueOutlineModel *before = module.results();
+    module.presenter->applyQuickFilters(std::nullopt, std::nullopt, std::nullopt);
+    settle();
+    ASSERT_NE(module.results(), before) << "new rows";
+    EXPECT_EQ(outline()->selectedIssues(), both);
+    EXPECT_EQ(outline()->selectedIssue(), issue(QStringLiteral("ZUV-6")));
+    EXPECT_EQ(scroll->value(), 150);
+
+    // Rows without one of them keep the other.
+    module.presenter->applyQuickFilters(QList<Sprint *> { future }, std::nullopt, std::nullopt);
+    settle();
+    EXPECT_EQ(outline()->selectedIssues(), QList<Issue *> { issue(QStringLiteral("ZUV-3")) });
+
+    module.presenter->showBoard(board);
+    settle();
+    EXPECT_TRUE(outline()->selectedIssues().isEmpty());
+}
+
+} // namespace

@@ -17,6 +17,9 @@
 #include "Modules/PreferencesWindow/Views/PreferencesWindowWireframe.h"
 #include "Modules/SignInWindow/Views/SignInWindowController.h"
 #include "Modules/SignInWindow/Views/SignInWindowWireframe.h"
+#include "Modules/SmartbarWindow/SmartbarWindowPresenter.h"
+#include "Modules/SmartbarWindow/Views/SmartbarWindowController.h"
+#include "Modules/SmartbarWindow/Views/SmartbarWindowWireframe.h"
 #include "NetworkKit/JiraAPIClientProtocol.h"
 #include "Operations/FetchBoardsOperation.h"
 #include "Operations/FetchProjectsOperation.h"
@@ -63,6 +66,8 @@ AppDelegate::AppDelegate(AppLifecycle::Dependencies dependencies, QObject *paren
 {
     sharedDelegate = this;
     m_asSignInDelegate = std::shared_ptr<SignInWindowWireframeDelegate>(this, [](SignInWindowWireframeDelegate *) {});
+    m_asSmartbarDelegate
+        = std::shared_ptr<SmartbarWindowPresenterDelegate>(this, [](SmartbarWindowPresenterDelegate *) {});
 }
 
 AppDelegate::~AppDelegate()
@@ -73,6 +78,8 @@ AppDelegate::~AppDelegate()
         m_mainMenuController->setDelegate(nullptr);
     if (qApp)
         qApp->removeEventFilter(this);
+    m_smartbarWindowController.reset();
+    m_asSmartbarDelegate.reset();
     // The wireframe's controllers own the main windows.
     m_mainWindowWireframe.reset();
     for (const QPointer<QMainWindow> &window : std::as_const(m_mainWindows))
@@ -458,7 +465,27 @@ void AppDelegate::terminate()
 
 void AppDelegate::showSmartbar()
 {
-    // The program has no Smartbar window yet: nothing to show.
+    const std::shared_ptr<SmartbarWindowController> &controller = m_smartbarWindowController.get([this] {
+        std::shared_ptr<SmartbarWindowController> made = SmartbarWindowWireframe::createModule(m_lifecycle.jiraAPIClient());
+        if (made && made->presenter())
+            made->presenter()->setDelegate(m_asSmartbarDelegate);
+        return made;
+    });
+    if (!controller)
+        return;
+    Analytics::track(AnalyticsEvent::openSmartbar);
+    // The window comes once the program is active, so that it takes the keys.
+    QPointer<SmartbarWindowController> later(controller.get());
+    QTimer::singleShot(100, controller.get(), [later] {
+        if (later)
+            later->showWindow();
+    });
+}
+
+void AppDelegate::openIssue(Issue *issue)
+{
+    if (MainWindowWireframe *wireframe = mainWindowWireframe(); wireframe && issue)
+        wireframe->openIssueWindow(issue, true);
 }
 
 void AppDelegate::createIssueInNewWindow()

@@ -4,6 +4,7 @@
 #include "Modules/CreateIssue/CreateIssuePresenterDelegate.h"
 #include "Modules/MainWindow/MainWindowProtocols.h"
 #include "Modules/SignInWindow/SignInWindowProtocols.h"
+#include "Modules/SmartbarWindow/SmartbarWindowProtocols.h"
 #include "Services/AppLifecycle.h"
 #include "Services/ApplicationWindows.h"
 #include "Services/LaunchArguments.h"
@@ -24,6 +25,7 @@ class MainMenuController;
 class MainWindowWireframe;
 class PreferencesWindowController;
 class SignInWindowController;
+class SmartbarWindowController;
 class Settings;
 class TrayIcon;
 
@@ -36,7 +38,8 @@ class AppDelegate final : public QObject,
                           public MainMenuControllerDelegate,
                           public SignInWindowWireframeDelegate,
                           public MainWindowPresenterDelegate,
-                          public CreateIssuePresenterDelegate
+                          public CreateIssuePresenterDelegate,
+                          public SmartbarWindowPresenterDelegate
 {
     Q_OBJECT
 
@@ -96,7 +99,14 @@ public:
     bool setAsideRefusedStore(const QString &storePath, const PersistenceError &error) override;
     void terminate() override;
 
+    // The Smartbar, built on the first showSmartbar() and kept; null before.
+    SmartbarWindowController *smartbarWindowController() const { return m_smartbarWindowController.peek().get(); }
+    // SmartbarWindowPresenterDelegate: the chosen issue in a window of its own, fetched anew.
+    void openIssue(Issue *issue) override;
+
     // MainMenuControllerDelegate
+    // The Smartbar comes to the front on the screen under the mouse, a tenth of a second
+    // after the program was made active.
     void showSmartbar() override;
     void createIssueInNewWindow() override;
     void newWindow() override;
@@ -141,6 +151,9 @@ private:
     std::shared_ptr<SignInWindowController> m_signInWindowController;
     // How the sign-in module reaches this delegate (which it holds weakly).
     std::shared_ptr<SignInWindowWireframeDelegate> m_asSignInDelegate;
+    // How the Smartbar reaches this delegate (which it holds weakly).
+    std::shared_ptr<SmartbarWindowPresenterDelegate> m_asSmartbarDelegate;
+    LazyOptional<std::shared_ptr<SmartbarWindowController>> m_smartbarWindowController;
     QList<QPointer<QMainWindow>> m_mainWindows;
     // Answers the issue details of issue windows.
     IssueWindowDelegate m_issueWindowDelegate { [this] { return mainWindowWireframe(); } };

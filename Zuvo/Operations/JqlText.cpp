@@ -5,6 +5,7 @@
 #include <QCalendar>
 #include <QDateTime>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QStringList>
 #include <QTimeZone>
 
@@ -22,6 +23,12 @@ QString JqlText::quoted(const QString &value)
 {
     // One quoting function for every value that goes into JQL.
     return Query::jqlQuoted(value);
+}
+
+bool JqlText::isIssueKey(const QString &text)
+{
+    static const QRegularExpression key(QStringLiteral("^[A-Za-z][A-Za-z0-9_]*-[0-9]+$"));
+    return key.match(text).hasMatch();
 }
 
 bool JqlText::isValidFilterId(const QString &filterId)

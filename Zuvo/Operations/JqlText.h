@@ -18,6 +18,10 @@ public:
     // conversion's own quoting).
     static QString quoted(const QString &value);
 
+    // Whether a text has the form of an issue key: a project key (a letter, then letters,
+    // digits or underscores), a hyphen and a number, in any case ("ABC-12", "abc_2-7").
+    static bool isIssueKey(const QString &text);
+
     // Saved filter ids are decimal numbers; anything else is refused.
     static bool isValidFilterId(const QString &filterId);
 

@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QWheelEvent>
 
 using namespace Qt::StringLiterals;
 
@@ -14,6 +15,9 @@ DeletableDatePicker::DeletableDatePicker(QWidget *parent) : QDateTimeEdit(QDateT
     setFrame(false);
     setTimeSpec(Qt::LocalTime);
     setButtonSymbols(QAbstractSpinBox::UpDownArrows);
+    // Not WheelFocus: a wheel turned over the field while a form scrolls must not take the
+    // focus, which fills an empty field and reports its date when the focus leaves.
+    setFocusPolicy(Qt::StrongFocus);
     updateAppearance();
 }
 
@@ -68,4 +72,14 @@ void DeletableDatePicker::changeEvent(QEvent *event)
     QDateTimeEdit::changeEvent(event);
     if (event->type() == QEvent::PaletteChange)
         updateAppearance();
+}
+
+void DeletableDatePicker::wheelEvent(QWheelEvent *event)
+{
+    // Unfocused, the wheel goes on to the scroll area around the field.
+    if (!hasFocus()) {
+        event->ignore();
+        return;
+    }
+    QDateTimeEdit::wheelEvent(event);
 }

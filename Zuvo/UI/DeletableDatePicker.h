@@ -8,7 +8,9 @@ class QAbstractButton;
 // A date-and-time field that can hold no date: while `isEmpty` its text is invisible and
 // its clear button hidden. Taking the focus makes it hold a date again. The value is
 // reported (datePickerValueDidChange) when it was cleared, when it gives up the focus and
-// when Return is pressed in it; the receiver reads isEmpty() and dateTime().
+// when Return is pressed in it; the receiver reads isEmpty() and dateTime(). The wheel
+// steps the date only while the field has the focus: a form scrolled past it is left as
+// it was.
 class DeletableDatePicker : public QDateTimeEdit
 {
     Q_OBJECT
@@ -32,6 +34,7 @@ protected:
     void focusOutEvent(QFocusEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
 
 private:
     void updateAppearance();

@@ -615,10 +615,6 @@
         <source>Fetching the fields of new issues</source>
         <translation type="unfinished"></translation>
     </message>
-    <message id="MainViewPlaceholderChild_backlog">
-        <source>Backlog (%1)</source>
-        <translation type="unfinished"></translation>
-    </message>
     <message id="MainView_accessible_name">
         <source>Board</source>
         <translation type="unfinished"></translation>
@@ -1852,6 +1848,66 @@ Zuvo quits and leaves the store&apos;s files as they are.</source>
     </message>
     <message id="NewIssueTableCellView_pickIssueType_add">
         <source>Add</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="SearchViewPresenter_group_title_localResult">
+        <source>Found in the mirror</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="SearchViewPresenter_group_title_remoteResult">
+        <source>From the server</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="SearchPresenter_default_list_name">
+        <source>Search</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="SearchView_disclosure_accessibleName">
+        <source>Show the query</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="SearchView_title">
+        <source>Search</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="SearchView_search">
+        <source>Search</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="SearchView_menu_accessibleName">
+        <source>More</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="SearchView_outline_accessibleName">
+        <source>Search results</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="SearchView_empty">
+        <source>No issue holds this text.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="SearchViewController_create_list_from_search">
+        <source>Create List from Search</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="SearchView_failed">
+        <source>The search did not reach the site: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="SmartbarWindow_title">
+        <source>Smartbar</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="SmartbarWindowView_textfield_no_result">
+        <source>No issue has this key</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="SmartbarWindowView_textfield_placeholder">
+        <source>Open an issue by its key</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="SmartbarWindowView_table_accessibleName">
+        <source>Issues</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -52,7 +52,60 @@ struct ValueExpr
     bool plain = false; // a bare column (cheap to repeat, usable by an index)
     // For a folded attribute: the same expression over its folded copy (SqlSchema).
     QString foldedSql;
+    // For a folded attribute of the row itself (a bare column): the trigram index of its
+    // folded copy and the row's key in it, and whether the folded copy has an index.
+    QString textIndex;
+    QString rowKey;
+    bool foldedIndexed = false;
 };
+
+// What the SQL of a [cd] CONTAINS or BEGINSWITH depends on in its text, folded for the
+// stored copies: a needle of three characters or more (without a NUL, which ends an FTS5
+// text) is looked up in the trigram index, which has no entries for shorter ones; a prefix
+// of ASCII characters reads a range of the folded copy's index.
+bool usesTextIndex(const QString &folded)
+{
+    if (folded.contains(QChar(0)))
+        return false;
+    qsizetype characters = 0;
+    for (qsizetype i = 0; i < folded.size() && characters < 3; ++i)
+        if (!folded[i].isLowSurrogate())
+            ++characters;
+    return characters >= 3;
+}
+
+bool usesPrefixRange(const QString &folded)
+{
+    if (folded.isEmpty())
+        return false;
+    for (QChar c : folded)
+        if (c.unicode() == 0 || c.unicode() >= 0x80)
+            return false;
+    return true;
+}
+
+// The FTS5 query of one phrase: the text in double quotes, its own doubled.
+QString textIndexPhrase(const QString &folded)
+{
+    QString phrase = folded;
+    phrase.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + phrase + QLatin1Char('"');
+}
+
+// The first text after every text that begins with the ASCII prefix.
+QString prefixEnd(const QString &prefix)
+{
+    QString end = prefix;
+    end.back() = QChar(end.back().unicode() + 1);
+    return end;
+}
+
+// The text shape of a value (see appendShape).
+char textShape(const QVariant &value)
+{
+    const QString folded = foldPredicateText(value.toString(), storedFoldOptions);
+    return char('S' + (usesTextIndex(folded) ? 1 : 0) + (usesPrefixRange(folded) ? 2 : 0));
+}
 
 Leaf leafOf(AttributeType type)
 {
@@ -65,6 +118,12 @@ Leaf leafOf(AttributeType type)
 }
 
 QString dot(const QString &alias, const QString &column) { return alias + QLatin1Char('.') + column; }
+
+// Bindings of a comparison that are not its value or list (CompiledPredicateSql::Binding):
+// the FTS5 phrase of the folded needle, and the ends of a prefix range.
+constexpr int textIndexBinding = -3;
+constexpr int prefixStartBinding = -4;
+constexpr int prefixEndBinding = -5;
 
 class SqlCompiler
 {
@@ -123,7 +182,7 @@ private:
                    ValueExpr &out)
     {
         if (i >= path.size()) {
-            out = {dot(alias, SqlSchema::primaryKey()), Leaf::Object, &entity, false, true, {}};
+            out = {dot(alias, SqlSchema::primaryKey()), Leaf::Object, &entity, false, true, {}, {}, {}, false};
             return true;
         }
         const QString &key = path[i];
@@ -132,9 +191,13 @@ private:
                 return fail(QStringLiteral("\"%1\" of %2 is an attribute, the key path %3 cannot go on")
                                 .arg(key, entity.name, keyText(path)));
             out = {dot(alias, SqlSchema::column(*attribute)), leafOf(attribute->type), nullptr,
-                   !isScalar(attribute->type), true, {}};
-            if (attribute->folded)
+                   !isScalar(attribute->type), true, {}, {}, {}, false};
+            if (attribute->folded) {
                 out.foldedSql = dot(alias, SqlSchema::foldedColumn(*attribute));
+                out.textIndex = SqlSchema::textIndex(entity, *attribute);
+                out.rowKey = dot(alias, SqlSchema::primaryKey());
+                out.foldedIndexed = attribute->indexed;
+            }
             return true;
         }
         const auto *rel = entity.relationship(key);
@@ -144,11 +207,11 @@ private:
         if (!rel->toMany) {
             const QString column = dot(alias, SqlSchema::column(*rel));
             if (countNext) {
-                out = {QLatin1Char('(') + column + QStringLiteral(" IS NOT NULL)"), Leaf::Number, nullptr, false, false, {}};
+                out = {QLatin1Char('(') + column + QStringLiteral(" IS NOT NULL)"), Leaf::Number, nullptr, false, false, {}, {}, {}, false};
                 return true;
             }
             if (i == path.size() - 1) {
-                out = {column, Leaf::Object, rel->destination, true, true, {}};
+                out = {column, Leaf::Object, rel->destination, true, true, {}, {}, {}, false};
                 return true;
             }
             const QString a = newAlias();
@@ -162,6 +225,9 @@ private:
             out.sql = QStringLiteral("(SELECT ") + inner.sql + through;
             if (!inner.foldedSql.isEmpty())
                 out.foldedSql = QStringLiteral("(SELECT ") + inner.foldedSql + through;
+            out.textIndex.clear();
+            out.rowKey.clear();
+            out.foldedIndexed = false;
             out.nullable = true;
             out.plain = false;
             return true;
@@ -171,7 +237,7 @@ private:
         Source source = toManySource(*rel, alias, false);
         out = {QStringLiteral("(SELECT count(*) FROM ") + source.from + QStringLiteral(" WHERE ") + source.where
                    + QLatin1Char(')'),
-               Leaf::Number, nullptr, false, false, {}};
+               Leaf::Number, nullptr, false, false, {}, {}, {}, false};
         return true;
     }
 
@@ -193,9 +259,12 @@ private:
             return QStringLiteral("0");
         if (inner.leaf != Leaf::String)
             return {};
-        return QStringLiteral("coalesce(") + dot(alias, SqlSchema::column(*rel)) + QStringLiteral(" IN (SELECT ")
+        // Written as a test of the column rather than coalesce(...), so that the OR of
+        // several such tests can read each from the column's index.
+        const QString column = dot(alias, SqlSchema::column(*rel));
+        return QLatin1Char('(') + column + QStringLiteral(" IS NOT NULL AND ") + column + QStringLiteral(" IN (SELECT ")
             + dot(a, SqlSchema::primaryKey()) + QStringLiteral(" FROM ") + SqlSchema::table(*rel->destination)
-            + QLatin1Char(' ') + a + QStringLiteral(" WHERE ") + leafPredicate(inner, node) + QStringLiteral("), 0)");
+            + QLatin1Char(' ') + a + QStringLiteral(" WHERE ") + leafPredicate(inner, node) + QStringLiteral("))");
     }
 
     // The rows of a to-many of the row at alias.
@@ -258,7 +327,7 @@ private:
         Source source = toManySource(*rel, alias, !elementItself);
         QString condition;
         if (elementItself) {
-            ValueExpr element{source.elementSql, Leaf::Object, rel->destination, false, true, {}};
+            ValueExpr element{source.elementSql, Leaf::Object, rel->destination, false, true, {}, {}, {}, false};
             condition = leafPredicate(element, node);
         } else if (isCollectionKeyPath(*rel->destination, path, i + 1)) {
             condition = anyExpr(*rel->destination, source.destinationAlias, path, i + 1, node);
@@ -400,6 +469,28 @@ private:
             && value.leaf != Leaf::String)
             return QStringLiteral("0");
 
+        // A [cd] CONTAINS of a needle long enough takes the rows of the trigram index: the
+        // same rows as instr() over the folded copy, without reading every one.
+        if (node.op == Operator::Contains && useFolded && !value.textIndex.isEmpty()
+            && usesTextIndex(foldPredicateText(constant.toString(), options)))
+            return value.rowKey + QStringLiteral(" IN (SELECT rowid FROM ") + value.textIndex + QStringLiteral(" WHERE ")
+                + value.textIndex + QStringLiteral(" MATCH ")
+                + bind(textIndexPhrase(foldPredicateText(constant.toString(), options)), node, textIndexBinding, options)
+                + QLatin1Char(')');
+        // A [c], [d] or [cd] BEGINSWITH of an ASCII prefix first narrows the rows to a
+        // range of the folded copy's index (every text that begins with the prefix
+        // without regard to case and accents), then compares them as usual.
+        QString range; // "<range> AND ", put in front of the comparison
+        if (node.op == Operator::BeginsWith && options && value.foldedIndexed) {
+            const QString prefix = foldPredicateText(constant.toString(), storedFoldOptions);
+            if (usesPrefixRange(prefix)) {
+                // One bind after the other: the marks take the values in the order bound.
+                const QString start = bind(prefix, node, prefixStartBinding, storedFoldOptions);
+                const QString end = bind(prefixEnd(prefix), node, prefixEndBinding, storedFoldOptions);
+                range = value.foldedSql + QStringLiteral(" >= ") + start + QStringLiteral(" AND ") + value.foldedSql
+                    + QStringLiteral(" < ") + end + QStringLiteral(" AND ");
+            }
+        }
         const QString mark = bind(bindable(constant, options), node, -1, options);
         switch (node.op) {
         case Operator::Equal:
@@ -423,10 +514,11 @@ private:
             const char *function = node.op == Operator::Contains ? "zuvo_contains"
                 : node.op == Operator::BeginsWith              ? "zuvo_beginswith"
                                                                 : "zuvo_endswith";
-            if (useFolded)
-                return definite(folded, QStringLiteral("%1(%2, %3, 0)").arg(QLatin1String(function), folded.sql, mark));
-            return definite(value, QStringLiteral("%1(%2, %3, %4)")
-                                       .arg(QLatin1String(function), value.sql, mark, QString::number(options)));
+            const QString match = useFolded
+                ? definite(folded, QStringLiteral("%1(%2, %3, 0)").arg(QLatin1String(function), folded.sql, mark))
+                : definite(value, QStringLiteral("%1(%2, %3, %4)")
+                                      .arg(QLatin1String(function), value.sql, mark, QString::number(options)));
+            return range.isEmpty() ? match : QLatin1Char('(') + range + match + QLatin1Char(')');
         }
         case Operator::In:
             break;
@@ -497,12 +589,13 @@ void appendEntity(std::string &shape, const EntityDescription *entity)
 // What the SQL of a comparison depends on in its value: its kind, whether an object is
 // saved and of which entity, and for a list the kind of its items and about its length.
 // False for lists of mixed items, which are compiled every time.
-bool appendShape(std::string &shape, const QVariant &value)
+bool appendShape(std::string &shape, const QVariant &value, bool listItem = false)
 {
     switch (kindOf(value)) {
     case ValueKind::Nil: shape += 'n'; return true;
     case ValueKind::Number: shape += 'N'; return true;
-    case ValueKind::String: shape += 'S'; return true;
+    // A text alone may pick an index by its length and characters; one in a list never.
+    case ValueKind::String: shape += listItem ? 'S' : textShape(value); return true;
     case ValueKind::Date: shape += 'D'; return true;
     case ValueKind::Blob: shape += 'B'; return true;
     case ValueKind::Other: shape += 'X'; return true;
@@ -525,11 +618,11 @@ bool appendShape(std::string &shape, const QVariant &value)
         if (list.isEmpty())
             return true;
         std::string first, other;
-        if (kindOf(list.first()) == ValueKind::List || !appendShape(first, list.first()))
+        if (kindOf(list.first()) == ValueKind::List || !appendShape(first, list.first(), true))
             return false;
         for (qsizetype i = 1; i < list.size(); ++i) {
             other.clear();
-            if (kindOf(list[i]) == ValueKind::List || !appendShape(other, list[i]) || other != first)
+            if (kindOf(list[i]) == ValueKind::List || !appendShape(other, list[i], true) || other != first)
                 return false;
         }
         shape += first;
@@ -545,6 +638,12 @@ QVariant boundValue(const CompiledPredicateSql::Binding &b, const Node &node)
 {
     if (b.item == -1)
         return SqlCompiler::bindable(node.value, b.options);
+    if (b.item == textIndexBinding)
+        return textIndexPhrase(foldPredicateText(node.value.toString(), b.options));
+    if (b.item == prefixStartBinding)
+        return foldPredicateText(node.value.toString(), b.options);
+    if (b.item == prefixEndBinding)
+        return prefixEnd(foldPredicateText(node.value.toString(), b.options));
     const QVariantList list = node.value.toList();
     if (b.item == -2) {
         QVariantList items;

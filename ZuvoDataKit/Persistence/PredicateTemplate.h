@@ -17,8 +17,10 @@ struct CompiledPredicateSql
     struct Binding
     {
         int comparison = 0; // the comparison's index in the tree, depth first
-        int item = -1;      // -1: its value; -2: its list as one JSON array; else that list
-                            // item, or the last one when the list is shorter
+        int item = -1;      // -1: its value; -2: its list as one JSON array; -3, -4, -5: the
+                            // trigram index's phrase, or the ends of a prefix range, made
+                            // from its value (PredicateSql.cpp); else that list item, or the
+                            // last one when the list is shorter
         int options = 0;    // the comparison's text folding
     };
     QString sql;

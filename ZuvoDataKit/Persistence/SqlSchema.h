@@ -16,6 +16,11 @@
 // - A folded string attribute has a second TEXT column "Z_FOLDED_<attribute>" with the
 //   text folded for case and diacritics ([cd], foldPredicateText), NULL when the text is;
 //   every write of the text writes it too, so a [cd] comparison reads it as it is.
+//   The folded copy has a trigram index of its own, the FTS5 table
+//   "Z_FTS_<Entity>_<attribute>" (external content: the entity's table, its rowid Z_PK),
+//   kept by triggers of the entity's table, so that a [cd] CONTAINS of three characters
+//   or more finds its rows without reading every one; an indexed folded attribute has an
+//   index on the folded copy too, for [c] and [cd] BEGINSWITH.
 // - A many-to-many pair has one join table "Z_<Entity>_<relationship>" of the pair's
 //   owning side (see owningSide()), with columns "src" (owning entity's Z_PK) and
 //   "dst" (the other entity's Z_PK).
@@ -38,6 +43,14 @@ inline QString column(const RelationshipDescription &toOne) { return quoted(toOn
 
 inline QString foldedColumnName(const AttributeDescription &attribute) { return QStringLiteral("Z_FOLDED_") + attribute.name; }
 inline QString foldedColumn(const AttributeDescription &attribute) { return quoted(foldedColumnName(attribute)); }
+inline QString textIndexName(const EntityDescription &entity, const AttributeDescription &attribute)
+{
+    return QStringLiteral("Z_FTS_") + entity.name + QLatin1Char('_') + attribute.name;
+}
+inline QString textIndex(const EntityDescription &entity, const AttributeDescription &attribute)
+{
+    return quoted(textIndexName(entity, attribute));
+}
 
 // The side of a many-to-many pair that owns the join table (resolved with the model).
 inline const RelationshipDescription &owningSide(const RelationshipDescription &manyToMany)

@@ -686,7 +686,8 @@ QString indexName(const QString &table, const QString &column)
 // by the numbered steps of prepare(); a store without the key is of format 1.
 //   1: the model's tables, columns, indexes and join tables
 //   2: folded copies of the folded attributes (SqlSchema), filled from the stored texts
-constexpr int storeFormat = 2;
+//   3: trigram indexes of the folded copies (SqlSchema), filled from them
+constexpr int storeFormat = 3;
 
 // Fills the folded copy of one attribute for every row, from its text.
 bool fillFolded(StoreConnection &c, const EntityDescription &e, const AttributeDescription &a)
@@ -719,6 +720,59 @@ bool fillFolded(StoreConnection &c, const EntityDescription &e, const AttributeD
         if (sqlite3_step(write) != SQLITE_DONE)
             return false;
     }
+    return true;
+}
+
+// Makes the trigram index of a folded copy, with the triggers that keep it, and fills it
+// from the table, unless it is there. Every row gets an entry, a NULL text an empty one,
+// so that the triggers' deletions always find what they delete.
+bool ensureTextIndex(StoreConnection &c, const EntityDescription &e, const AttributeDescription &a)
+{
+    const QString name = SqlSchema::textIndexName(e, a);
+    sqlite3_stmt *exists = c.statement(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='table' AND name=?"));
+    if (!exists)
+        return false;
+    {
+        StatementScope scope(exists);
+        const QByteArray utf8 = name.toUtf8();
+        sqlite3_bind_text(exists, 1, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+        if (sqlite3_step(exists) != SQLITE_ROW)
+            return false;
+        if (sqlite3_column_int(exists, 0) > 0)
+            return true;
+    }
+    const QString index = SqlSchema::textIndex(e, a);
+    const QString table = SqlSchema::table(e);
+    const QString column = SqlSchema::foldedColumn(a);
+    const QString pk = SqlSchema::primaryKey();
+    QString contentTable = e.name;
+    contentTable.replace(QLatin1Char('\''), QLatin1String("''"));
+    auto trigger = [&](const char *event, const QString &body) {
+        return QStringLiteral("CREATE TRIGGER ") + SqlSchema::quoted(name + QLatin1Char('_') + QLatin1String(event))
+            + QStringLiteral(" AFTER ") + QLatin1String(event) + QStringLiteral(" ON ") + table
+            + QStringLiteral(" BEGIN ") + body + QStringLiteral(" END");
+    };
+    const QString insertNew = QStringLiteral("INSERT INTO ") + index + QStringLiteral("(rowid, ") + column
+        + QStringLiteral(") VALUES (new.") + pk + QStringLiteral(", new.") + column + QStringLiteral(");");
+    const QString deleteOld = QStringLiteral("INSERT INTO ") + index + QLatin1Char('(') + index
+        + QStringLiteral(", rowid, ") + column + QStringLiteral(") VALUES ('delete', old.") + pk
+        + QStringLiteral(", old.") + column + QStringLiteral(");");
+    const QStringList statements = {
+        QStringLiteral("CREATE VIRTUAL TABLE ") + index + QStringLiteral(" USING fts5(") + column
+            + QStringLiteral(", content='") + contentTable + QStringLiteral("', content_rowid='Z_PK', "
+                                                                           "tokenize='trigram case_sensitive 1')"),
+        trigger("INSERT", insertNew),
+        trigger("DELETE", deleteOld),
+        // Only writes of the folded copy touch the index; the store writes only the
+        // columns that changed.
+        QStringLiteral("CREATE TRIGGER ") + SqlSchema::quoted(name + QStringLiteral("_UPDATE"))
+            + QStringLiteral(" AFTER UPDATE OF ") + column + QStringLiteral(" ON ") + table + QStringLiteral(" BEGIN ")
+            + deleteOld + insertNew + QStringLiteral(" END"),
+        QStringLiteral("INSERT INTO ") + index + QLatin1Char('(') + index + QStringLiteral(") VALUES ('rebuild')"),
+    };
+    for (const QString &sql : statements)
+        if (!c.exec(sql))
+            return false;
     return true;
 }
 
@@ -1100,11 +1154,16 @@ PersistenceResult<void> prepare(StoreConnection &c, const ModelDescription &mode
                     statements << QStringLiteral("ALTER TABLE ") + SqlSchema::table(e) + QStringLiteral(" ADD COLUMN ")
                             + SqlSchema::column(r) + QStringLiteral(" INTEGER");
         }
-        for (const auto &a : e.attributes)
+        for (const auto &a : e.attributes) {
             if (a.indexed)
                 statements << QStringLiteral("CREATE INDEX IF NOT EXISTS ") + indexName(e.name, a.name)
                         + QStringLiteral(" ON ") + SqlSchema::table(e) + QLatin1Char('(') + SqlSchema::column(a)
                         + QLatin1Char(')');
+            if (a.indexed && a.folded)
+                statements << QStringLiteral("CREATE INDEX IF NOT EXISTS ")
+                        + indexName(e.name, SqlSchema::foldedColumnName(a)) + QStringLiteral(" ON ")
+                        + SqlSchema::table(e) + QLatin1Char('(') + SqlSchema::foldedColumn(a) + QLatin1Char(')');
+        }
         for (const auto &r : e.relationships) {
             if (!r.toMany) {
                 statements << QStringLiteral("CREATE INDEX IF NOT EXISTS ") + indexName(e.name, r.name)
@@ -1127,6 +1186,11 @@ PersistenceResult<void> prepare(StoreConnection &c, const ModelDescription &mode
     for (const auto &[entity, attribute] : std::as_const(toFill))
         if (!fillFolded(c, *entity, *attribute))
             return fail(QStringLiteral("Cannot fold the texts of %1.%2").arg(entity->name, attribute->name));
+    // Step 3, once the folded copies are filled.
+    for (const auto &e : model.entities())
+        for (const auto &a : e.attributes)
+            if (a.folded && !ensureTextIndex(c, e, a))
+                return fail(QStringLiteral("Cannot index the texts of %1.%2").arg(e.name, a.name));
     if (format.value() != storeFormat
         && !c.exec(QStringLiteral("INSERT OR REPLACE INTO \"Z_METADATA\" (\"Z_KEY\", \"Z_VALUE\") VALUES ('format', '%1')")
                        .arg(storeFormat)))

@@ -1201,21 +1201,17 @@ JiraSite::Answer JiraSite::epicPicker(Call &call)
 
 JiraSite::Answer JiraSite::issue(Call &call)
 {
-    const Issue *issue = visibleIssue(call.captures.value(0), call.person);
-    if (!issue)
-        return issueNotFound();
-    JiraSiteJSON::IssueOptions options;
-    options.fields = JiraSiteJSON::FieldSelection::parse(
-        call.request.hasQueryValue(QStringLiteral("fields")) ? QStringList { call.request.queryValue(QStringLiteral("fields")) }
-                                                            : QStringList());
-    options.expand({ call.request.queryValue(QStringLiteral("expand")) });
-    options.viewerKey = call.person;
-    Answer answer;
-    answer.body = json().issueBytes(*issue, options);
-    return answer;
+    return issueAnswer(call, false);
 }
 
 JiraSite::Answer JiraSite::agileIssue(Call &call)
+{
+    return issueAnswer(call, true);
+}
+
+// One issue, with the fields and expansions the query asks for; the agile form adds the
+// board's fields ("sprint", "epic", "flagged", "closedSprints") by name.
+JiraSite::Answer JiraSite::issueAnswer(Call &call, bool agile)
 {
     const Issue *issue = visibleIssue(call.captures.value(0), call.person);
     if (!issue)
@@ -1225,7 +1221,7 @@ JiraSite::Answer JiraSite::agileIssue(Call &call)
         call.request.hasQueryValue(QStringLiteral("fields")) ? QStringList { call.request.queryValue(QStringLiteral("fields")) }
                                                             : QStringList());
     options.expand({ call.request.queryValue(QStringLiteral("expand")) });
-    options.agile = true;
+    options.agile = agile;
     options.viewerKey = call.person;
     Answer answer;
     answer.body = json().issueBytes(*issue, options);
@@ -1262,7 +1258,7 @@ JiraSite::Answer JiraSite::comments(Call &call)
     for (const State::Comment &comment : issue->comments) {
         QJsonObject json = this->json().comment(*issue, comment, false);
         if (rendered)
-            json.insert(QStringLiteral("renderedBody"), JiraSiteJSON::renderedHTML(comment.body));
+            json.insert(QStringLiteral("renderedBody"), this->json().renderedHTML(*issue, comment.body));
         all.append(json);
     }
     QJsonObject page = agilePage(all, call.request, 1048576);
@@ -1628,42 +1624,44 @@ JiraSite::Answer JiraSite::image(Call &call)
     return fileAnswer(call.captures.value(0));
 }
 
+// The attachment of that id, on an issue the caller may browse.
+const JiraSiteState::Attachment *JiraSite::browsableAttachment(qint64 id) const
+{
+    for (const Issue &issue : m_state.issues()) {
+        for (const State::Attachment &attachment : issue.attachments) {
+            if (attachment.id == id)
+                return holds(issue, QStringLiteral("BROWSE_PROJECTS")) ? &attachment : nullptr;
+        }
+    }
+    return nullptr;
+}
+
+// The bytes of a resource file, or those uploaded.
+JiraSite::Answer JiraSite::attachmentAnswer(const QString &file, const State::Attachment &attachment) const
+{
+    if (!file.isEmpty())
+        return fileAnswer(file);
+    Answer answer;
+    answer.body = attachment.content;
+    answer.contentType = attachment.mimeType.toLatin1();
+    return answer;
+}
+
 JiraSite::Answer JiraSite::attachmentContent(Call &call)
 {
     const qint64 id = call.captures.value(0).toLongLong();
-    for (const Issue &issue : m_state.issues()) {
-        for (const State::Attachment &attachment : issue.attachments) {
-            if (attachment.id != id)
-                continue;
-            if (!holds(issue, QStringLiteral("BROWSE_PROJECTS")))
-                break;
-            if (!attachment.file.isEmpty())
-                return fileAnswer(attachment.file);
-            Answer answer;
-            answer.body = attachment.content;
-            answer.contentType = attachment.mimeType.toLatin1();
-            return answer;
-        }
-    }
+    if (const State::Attachment *attachment = browsableAttachment(id))
+        return attachmentAnswer(attachment->file, *attachment);
     return error(404, QStringLiteral("The attachment %1 does not exist.").arg(id));
 }
 
+// An uploaded image is its own thumbnail.
 JiraSite::Answer JiraSite::attachmentThumbnail(Call &call)
 {
     const qint64 id = call.captures.value(0).toLongLong();
-    for (const Issue &issue : m_state.issues()) {
-        for (const State::Attachment &attachment : issue.attachments) {
-            if (attachment.id != id || !attachment.hasThumbnail() || !holds(issue, QStringLiteral("BROWSE_PROJECTS")))
-                continue;
-            if (!attachment.thumbnailFile.isEmpty())
-                return fileAnswer(attachment.thumbnailFile);
-            // An uploaded image is its own thumbnail.
-            Answer answer;
-            answer.body = attachment.content;
-            answer.contentType = attachment.mimeType.toLatin1();
-            return answer;
-        }
-    }
+    const State::Attachment *attachment = browsableAttachment(id);
+    if (attachment && attachment->hasThumbnail())
+        return attachmentAnswer(attachment->thumbnailFile, *attachment);
     return error(404, QStringLiteral("The thumbnail %1 does not exist.").arg(id));
 }
 
@@ -1698,6 +1696,28 @@ QList<qint64> issueIdsOf(const JiraSiteState &state, const QJsonArray &list, QSt
 
 } // namespace
 
+// The issues a write names by id or key; an unknown one refuses the whole write.
+std::optional<QList<qint64>> JiraSite::namedIssueIds(const QJsonValue &list, Answer *refused) const
+{
+    QString unknown;
+    const QList<qint64> ids = issueIdsOf(m_state, list.toArray(), &unknown);
+    if (unknown.isEmpty())
+        return ids;
+    *refused = error(400, QStringLiteral("Issue %1 does not exist.").arg(unknown));
+    return std::nullopt;
+}
+
+JiraSiteWrites JiraSite::writesOf(const Call &call)
+{
+    return JiraSiteWrites(m_state, call.person, now(), isCloud());
+}
+
+// A write's refusal as the site words it, or what it answers once done.
+JiraSite::Answer JiraSite::written(const std::optional<JiraSiteError> &failure, Answer done)
+{
+    return failure ? error(*failure) : done;
+}
+
 #define ZUVO_SITE_BODY(call, body)                                                                                    \
     QString problem;                                                                                                  \
     const QJsonObject body = bodyObject((call).request, &problem);                                                    \
@@ -1712,11 +1732,9 @@ JiraSite::Answer JiraSite::editIssue(Call &call)
     ZUVO_SITE_BODY(call, body)
     if (!holds(*issue, QStringLiteral("EDIT_ISSUES")))
         return error(403, QStringLiteral("You do not have permission to edit issues in this project."));
-    JiraSiteWrites writes(m_state, call.person, now(), isCloud());
-    if (auto failure = writes.edit(*issue, body.value(QStringLiteral("fields")).toObject(),
-            body.value(QStringLiteral("update")).toObject()))
-        return error(*failure);
-    return noContent();
+    JiraSiteWrites writes = writesOf(call);
+    return written(writes.edit(*issue, body.value(QStringLiteral("fields")).toObject(),
+            body.value(QStringLiteral("update")).toObject()));
 }
 
 JiraSite::Answer JiraSite::assign(Call &call)
@@ -1737,10 +1755,8 @@ JiraSite::Answer JiraSite::assign(Call &call)
                 QStringLiteral("User '%1' cannot be assigned issues.").arg(named.toString())));
         key = person->key;
     }
-    JiraSiteWrites writes(m_state, call.person, now(), isCloud());
-    if (auto failure = writes.assign(*issue, key))
-        return error(*failure);
-    return noContent();
+    JiraSiteWrites writes = writesOf(call);
+    return written(writes.assign(*issue, key));
 }
 
 JiraSite::Answer JiraSite::addComment(Call &call)
@@ -1751,7 +1767,7 @@ JiraSite::Answer JiraSite::addComment(Call &call)
     ZUVO_SITE_BODY(call, body)
     if (!holds(*issue, QStringLiteral("ADD_COMMENTS")))
         return error(403, QStringLiteral("You do not have the permission to comment on this issue."));
-    JiraSiteWrites writes(m_state, call.person, now(), isCloud());
+    JiraSiteWrites writes = writesOf(call);
     JiraSiteError failure;
     const State::Comment *comment = writes.addComment(*issue, body.value(QStringLiteral("body")).toString(), &failure);
     if (!comment)
@@ -1776,7 +1792,7 @@ JiraSite::Answer JiraSite::addAttachments(Call &call)
     }
     if (files.isEmpty())
         return error(400, QStringLiteral("No attachments were found in the request."));
-    JiraSiteWrites writes(m_state, call.person, now(), isCloud());
+    JiraSiteWrites writes = writesOf(call);
     QJsonArray made;
     for (const Part *part : std::as_const(files)) {
         const QString type = part->contentType.isEmpty()
@@ -1791,10 +1807,11 @@ JiraSite::Answer JiraSite::addAttachments(Call &call)
 JiraSite::Answer JiraSite::rank(Call &call)
 {
     ZUVO_SITE_BODY(call, body)
-    QString unknown;
-    const QList<qint64> ids = issueIdsOf(m_state, body.value(QStringLiteral("issues")).toArray(), &unknown);
-    if (!unknown.isEmpty())
-        return error(400, QStringLiteral("Issue %1 does not exist.").arg(unknown));
+    Answer refused;
+    const auto named = namedIssueIds(body.value(QStringLiteral("issues")), &refused);
+    if (!named)
+        return refused;
+    const QList<qint64> &ids = *named;
     if (ids.size() > 50)
         return error(400, QStringLiteral("Cannot rank more than 50 issues at once."));
     for (qint64 id : ids) {
@@ -1804,11 +1821,9 @@ JiraSite::Answer JiraSite::rank(Call &call)
     }
     const QString before = body.value(QStringLiteral("rankBeforeIssue")).toString();
     const QString after = body.value(QStringLiteral("rankAfterIssue")).toString();
-    JiraSiteWrites writes(m_state, call.person, now(), isCloud());
+    JiraSiteWrites writes = writesOf(call);
     // Both given: the issue to go before decides, as the site reads them.
-    if (auto failure = writes.rank(ids, before, before.isEmpty() ? after : QString()))
-        return error(*failure);
-    return noContent();
+    return written(writes.rank(ids, before, before.isEmpty() ? after : QString()));
 }
 
 JiraSite::Answer JiraSite::addWatcher(Call &call)
@@ -1828,10 +1843,8 @@ JiraSite::Answer JiraSite::addWatcher(Call &call)
     }
     if (key != call.person && !holds(*issue, QStringLiteral("MANAGE_WATCHERS")))
         return error(403, QStringLiteral("You do not have permission to manage the watcher list of this issue."));
-    JiraSiteWrites writes(m_state, call.person, now(), isCloud());
-    if (auto failure = writes.watch(*issue, key))
-        return error(*failure);
-    return noContent();
+    JiraSiteWrites writes = writesOf(call);
+    return written(writes.watch(*issue, key));
 }
 
 JiraSite::Answer JiraSite::removeWatcher(Call &call)
@@ -1849,10 +1862,8 @@ JiraSite::Answer JiraSite::removeWatcher(Call &call)
         return error(404, QStringLiteral("The user \"%1\" does not exist.").arg(named));
     if (person->key != call.person && !holds(*issue, QStringLiteral("MANAGE_WATCHERS")))
         return error(403, QStringLiteral("You do not have permission to manage the watcher list of this issue."));
-    JiraSiteWrites writes(m_state, call.person, now(), isCloud());
-    if (auto failure = writes.unwatch(*issue, person->key))
-        return error(*failure);
-    return noContent();
+    JiraSiteWrites writes = writesOf(call);
+    return written(writes.unwatch(*issue, person->key));
 }
 
 JiraSite::Answer JiraSite::addWorklog(Call &call)
@@ -1867,7 +1878,7 @@ JiraSite::Answer JiraSite::addWorklog(Call &call)
     std::optional<qint64> spentSeconds;
     if (!seconds.isUndefined() && !seconds.isNull())
         spentSeconds = numberOf(seconds, -1);
-    JiraSiteWrites writes(m_state, call.person, now(), isCloud());
+    JiraSiteWrites writes = writesOf(call);
     JiraSiteError failure;
     const State::Worklog *worklog = writes.addWorklog(*issue, body.value(QStringLiteral("comment")).toString(),
         body.value(QStringLiteral("started")).toString(), body.value(QStringLiteral("timeSpent")).toString(), spentSeconds,
@@ -1884,10 +1895,8 @@ JiraSite::Answer JiraSite::deleteIssue(Call &call)
         return issueNotFound();
     if (!holds(*issue, QStringLiteral("DELETE_ISSUES")))
         return error(403, QStringLiteral("You do not have permission to delete issues in this project."));
-    JiraSiteWrites writes(m_state, call.person, now(), isCloud());
-    if (auto failure = writes.deleteIssue(*issue, call.request.queryValue(QStringLiteral("deleteSubtasks")) == u"true"))
-        return error(*failure);
-    return noContent();
+    JiraSiteWrites writes = writesOf(call);
+    return written(writes.deleteIssue(*issue, call.request.queryValue(QStringLiteral("deleteSubtasks")) == u"true"));
 }
 
 JiraSite::Answer JiraSite::transitionIssue(Call &call)
@@ -1901,16 +1910,14 @@ JiraSite::Answer JiraSite::transitionIssue(Call &call)
     const QJsonValue transition = body.value(QStringLiteral("transition")).toObject().value(QStringLiteral("id"));
     if (transition.isUndefined())
         return error(400, QStringLiteral("Missing 'transition' identifier"));
-    JiraSiteWrites writes(m_state, call.person, now(), isCloud());
-    if (auto failure = writes.transition(*issue, numberOf(transition, -1), body.value(QStringLiteral("fields")).toObject()))
-        return error(*failure);
-    return noContent();
+    JiraSiteWrites writes = writesOf(call);
+    return written(writes.transition(*issue, numberOf(transition, -1), body.value(QStringLiteral("fields")).toObject()));
 }
 
 JiraSite::Answer JiraSite::createIssue(Call &call)
 {
     ZUVO_SITE_BODY(call, body)
-    JiraSiteWrites writes(m_state, call.person, now(), isCloud());
+    JiraSiteWrites writes = writesOf(call);
     JiraSiteError failure;
     const qint64 id = writes.createIssue(body.value(QStringLiteral("fields")).toObject(), &failure);
     if (!id)
@@ -1931,7 +1938,7 @@ JiraSite::Answer JiraSite::createSprint(Call &call)
         const QString text = body.value(QLatin1String(key)).toString();
         return text.isEmpty() ? QDateTime() : JiraSiteWrites::parseDateTime(text);
     };
-    JiraSiteWrites writes(m_state, call.person, now(), isCloud());
+    JiraSiteWrites writes = writesOf(call);
     JiraSiteError failure;
     const qint64 id = writes.createSprint(body.value(QStringLiteral("name")).toString(),
         body.value(QStringLiteral("goal")).toString(), date("startDate"), date("endDate"),
@@ -1944,14 +1951,13 @@ JiraSite::Answer JiraSite::createSprint(Call &call)
 JiraSite::Answer JiraSite::moveToSprint(Call &call)
 {
     ZUVO_SITE_BODY(call, body)
-    QString unknown;
-    const QList<qint64> ids = issueIdsOf(m_state, body.value(QStringLiteral("issues")).toArray(), &unknown);
-    if (!unknown.isEmpty())
-        return error(400, QStringLiteral("Issue %1 does not exist.").arg(unknown));
-    JiraSiteWrites writes(m_state, call.person, now(), isCloud());
-    if (auto failure = writes.moveToSprint(call.captures.value(0).toLongLong(), ids))
-        return error(*failure);
-    return noContent();
+    Answer refused;
+    const auto named = namedIssueIds(body.value(QStringLiteral("issues")), &refused);
+    if (!named)
+        return refused;
+    const QList<qint64> &ids = *named;
+    JiraSiteWrites writes = writesOf(call);
+    return written(writes.moveToSprint(call.captures.value(0).toLongLong(), ids));
 }
 
 JiraSite::Answer JiraSite::moveToBoard(Call &call)
@@ -1960,32 +1966,30 @@ JiraSite::Answer JiraSite::moveToBoard(Call &call)
     if (!board)
         return noBoard(0);
     ZUVO_SITE_BODY(call, body)
-    QString unknown;
-    const QList<qint64> ids = issueIdsOf(m_state, body.value(QStringLiteral("issues")).toArray(), &unknown);
-    if (!unknown.isEmpty())
-        return error(400, QStringLiteral("Issue %1 does not exist.").arg(unknown));
-    JiraSiteWrites writes(m_state, call.person, now(), isCloud());
-    if (auto failure = writes.moveToBoard(*board, ids))
-        return error(*failure);
-    return noContent();
+    Answer refused;
+    const auto named = namedIssueIds(body.value(QStringLiteral("issues")), &refused);
+    if (!named)
+        return refused;
+    const QList<qint64> &ids = *named;
+    JiraSiteWrites writes = writesOf(call);
+    return written(writes.moveToBoard(*board, ids));
 }
 
 JiraSite::Answer JiraSite::moveToBacklog(Call &call)
 {
     ZUVO_SITE_BODY(call, body)
-    QString unknown;
-    const QList<qint64> ids = issueIdsOf(m_state, body.value(QStringLiteral("issues")).toArray(), &unknown);
-    if (!unknown.isEmpty())
-        return error(400, QStringLiteral("Issue %1 does not exist.").arg(unknown));
-    JiraSiteWrites writes(m_state, call.person, now(), isCloud());
+    Answer refused;
+    const auto named = namedIssueIds(body.value(QStringLiteral("issues")), &refused);
+    if (!named)
+        return refused;
+    const QList<qint64> &ids = *named;
+    JiraSiteWrites writes = writesOf(call);
     // Without a board (the general form), out of every open sprint.
     State::Board scrum;
     const State::Board *board = call.captures.isEmpty() ? &scrum : m_state.board(call.captures.value(0).toLongLong());
     if (!board)
         return noBoard(0);
-    if (auto failure = writes.moveToBacklog(*board, ids))
-        return error(*failure);
-    return noContent();
+    return written(writes.moveToBacklog(*board, ids));
 }
 
 JiraSite::Answer JiraSite::removeFromSprint(Call &call)
@@ -1994,14 +1998,13 @@ JiraSite::Answer JiraSite::removeFromSprint(Call &call)
     const qint64 sprintId = call.captures.value(0).toLongLong();
     if (!m_state.sprint(sprintId))
         return error(404, QStringLiteral("Sprint with id %1 does not exist.").arg(sprintId));
-    QString unknown;
-    const QList<qint64> ids = issueIdsOf(m_state, body.value(QStringLiteral("idOrKeys")).toArray(), &unknown);
-    if (!unknown.isEmpty())
-        return error(400, QStringLiteral("Issue %1 does not exist.").arg(unknown));
-    JiraSiteWrites writes(m_state, call.person, now(), isCloud());
-    if (auto failure = writes.removeFromSprint(sprintId, ids))
-        return error(*failure);
-    return json(QJsonObject());
+    Answer refused;
+    const auto named = namedIssueIds(body.value(QStringLiteral("idOrKeys")), &refused);
+    if (!named)
+        return refused;
+    const QList<qint64> &ids = *named;
+    JiraSiteWrites writes = writesOf(call);
+    return written(writes.removeFromSprint(sprintId, ids), json(QJsonObject()));
 }
 
 JiraSite::Answer JiraSite::transitionAndRank(Call &call)
@@ -2010,24 +2013,24 @@ JiraSite::Answer JiraSite::transitionAndRank(Call &call)
     const State::Board *board = m_state.board(numberOf(body.value(QStringLiteral("rapidViewId"))));
     if (!board)
         return noBoard(0);
-    QString unknown;
-    const QList<qint64> ids = issueIdsOf(m_state, body.value(QStringLiteral("issueKeys")).toArray(), &unknown);
-    if (!unknown.isEmpty())
-        return error(400, QStringLiteral("Issue %1 does not exist.").arg(unknown));
-    JiraSiteWrites writes(m_state, call.person, now(), isCloud());
-    if (auto failure = writes.moveToColumn(*board, numberOf(body.value(QStringLiteral("targetColumn"))), ids))
-        return error(*failure);
-    return json(QJsonObject());
+    Answer refused;
+    const auto named = namedIssueIds(body.value(QStringLiteral("issueKeys")), &refused);
+    if (!named)
+        return refused;
+    const QList<qint64> &ids = *named;
+    JiraSiteWrites writes = writesOf(call);
+    return written(writes.moveToColumn(*board, numberOf(body.value(QStringLiteral("targetColumn"))), ids), json(QJsonObject()));
 }
 
 JiraSite::Answer JiraSite::flag(Call &call)
 {
     ZUVO_SITE_BODY(call, body)
-    QString unknown;
-    const QList<qint64> ids = issueIdsOf(m_state, body.value(QStringLiteral("issueKeys")).toArray(), &unknown);
-    if (!unknown.isEmpty())
-        return error(400, QStringLiteral("Issue %1 does not exist.").arg(unknown));
-    JiraSiteWrites writes(m_state, call.person, now(), isCloud());
+    Answer refused;
+    const auto named = namedIssueIds(body.value(QStringLiteral("issueKeys")), &refused);
+    if (!named)
+        return refused;
+    const QList<qint64> &ids = *named;
+    JiraSiteWrites writes = writesOf(call);
     if (auto failure = writes.flag(ids, body.value(QStringLiteral("flag")).toBool()))
         return error(*failure);
     if (const QString comment = body.value(QStringLiteral("comment")).toString(); !comment.trimmed().isEmpty()) {

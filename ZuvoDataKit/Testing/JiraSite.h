@@ -14,10 +14,12 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class JiraSiteJSON;
 class JiraSiteQuery;
 struct JiraSiteError;
+class JiraSiteWrites;
 
 // A Jira site of our own, in memory: it answers the REST requests the program sends, for a
 // cloud or a server site, from its state (JiraSiteState), and keeps every write, so that a
@@ -200,6 +202,12 @@ private:
     Answer searchPage(Call &call, const QString &jql, qint64 startAt, int maxResults, const QStringList &fields,
         const QStringList &expand, bool cloudForm, const QString &pageToken);
     Answer fileAnswer(const QString &file) const;
+    Answer issueAnswer(Call &call, bool agile);
+    const JiraSiteState::Attachment *browsableAttachment(qint64 id) const;
+    std::optional<QList<qint64>> namedIssueIds(const QJsonValue &list, Answer *refused) const;
+    JiraSiteWrites writesOf(const Call &call);
+    static Answer written(const std::optional<JiraSiteError> &failure, Answer done = noContent());
+    Answer attachmentAnswer(const QString &file, const JiraSiteState::Attachment &attachment) const;
     static const QList<Route> &routes();
 
     JiraSiteState m_state;

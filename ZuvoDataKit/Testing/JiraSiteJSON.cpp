@@ -1,5 +1,6 @@
 #include "Testing/JiraSiteJSON.h"
 
+#include "Testing/JiraSiteMarkup.h"
 #include "Testing/JsonBytes.h"
 
 #include <QJsonDocument>
@@ -432,122 +433,41 @@ QString JiraSiteJSON::duration(qint64 seconds)
     return parts.join(u' ');
 }
 
-namespace {
-
-bool isOpening(QStringView text, qsizetype at)
-{
-    return at == 0 || text[at - 1].isSpace() || text[at - 1] == u'(';
-}
-
-bool isClosing(QStringView text, qsizetype after)
-{
-    if (after >= text.size())
-        return true;
-    const QChar c = text[after];
-    return c.isSpace() || c == u'.' || c == u',' || c == u';' || c == u':' || c == u'!' || c == u'?' || c == u')';
-}
-
-void appendEscaped(QString &html, QStringView text)
-{
-    for (const QChar c : text) {
-        switch (c.unicode()) {
-        case '&': html += QLatin1String("&amp;"); break;
-        case '<': html += QLatin1String("&lt;"); break;
-        case '>': html += QLatin1String("&gt;"); break;
-        case '"': html += QLatin1String("&quot;"); break;
-        case '\n': html += QLatin1String("<br/>\n"); break;
-        default: html += c;
-        }
-    }
-}
-
-// One paragraph: *bold*, _italic_, {{monospace}} and [text|address] inside a line.
-void appendParagraph(QString &html, QStringView text)
-{
-    qsizetype i = 0;
-    while (i < text.size()) {
-        const QChar c = text[i];
-        if ((c == u'*' || c == u'_') && isOpening(text, i)) {
-            const qsizetype end = text.indexOf(c, i + 1);
-            const qsizetype line = text.indexOf(u'\n', i + 1);
-            if (end > i + 1 && (line < 0 || end < line) && isClosing(text, end + 1)) {
-                const char *tag = c == u'*' ? "b" : "em";
-                html += u'<' + QLatin1String(tag) + u'>';
-                appendEscaped(html, text.mid(i + 1, end - i - 1));
-                html += QLatin1String("</") + QLatin1String(tag) + u'>';
-                i = end + 1;
-                continue;
-            }
-        }
-        if (c == u'{' && text.mid(i, 2) == u"{{") {
-            const qsizetype end = text.indexOf(u"}}", i + 2);
-            const qsizetype line = text.indexOf(u'\n', i + 2);
-            if (end > i + 2 && (line < 0 || end < line)) {
-                html += QLatin1String("<tt>");
-                appendEscaped(html, text.mid(i + 2, end - i - 2));
-                html += QLatin1String("</tt>");
-                i = end + 2;
-                continue;
-            }
-        }
-        if (c == u'[') {
-            const qsizetype bar = text.indexOf(u'|', i + 1);
-            const qsizetype end = bar < 0 ? -1 : text.indexOf(u']', bar + 1);
-            const qsizetype line = text.indexOf(u'\n', i + 1);
-            const QStringView address = end < 0 ? QStringView() : text.mid(bar + 1, end - bar - 1);
-            if (end > bar + 1 && bar > i + 1 && (line < 0 || end < line)
-                && (address.startsWith(u"http://") || address.startsWith(u"https://")) && !address.contains(u' ')) {
-                html += QLatin1String("<a href=\"");
-                appendEscaped(html, address);
-                html += QLatin1String("\">");
-                appendEscaped(html, text.mid(i + 1, bar - i - 1));
-                html += QLatin1String("</a>");
-                i = end + 1;
-                continue;
-            }
-        }
-        appendEscaped(html, text.mid(i, 1));
-        ++i;
-    }
-}
-
-} // namespace
-
 QString JiraSiteJSON::renderedHTML(const QString &markup)
 {
-    // Paragraphs part at blank lines.
-    QString html;
-    html.reserve(markup.size() + 32);
-    const QStringView text(markup);
-    qsizetype start = 0;
-    while (start < text.size()) {
-        qsizetype end = start;
-        qsizetype next = text.size();
-        for (qsizetype i = start; i < text.size(); ++i) {
-            if (text[i] != u'\n')
+    return JiraSiteMarkup::html(markup);
+}
+
+QString JiraSiteJSON::renderedHTML(const State::Issue &issue, const QString &markup) const
+{
+    if (markup.isEmpty())
+        return {};
+    JiraSiteMarkup::Resolver resolver;
+    resolver.baseUrl = m_options.baseUrl;
+    resolver.attachment = [&](const QString &fileName) -> std::optional<JiraSiteMarkup::Resolver::File> {
+        // The newest attachment of that name, as a site shows it.
+        for (auto attachment = issue.attachments.crbegin(); attachment != issue.attachments.crend(); ++attachment) {
+            if (attachment->filename != fileName)
                 continue;
-            qsizetype j = i + 1;
-            while (j < text.size() && text[j] != u'\n' && text[j].isSpace())
-                ++j;
-            if (j < text.size() && text[j] == u'\n') {
-                end = i;
-                next = j + 1;
-                break;
-            }
+            const QString name = QString::fromLatin1(QUrl::toPercentEncoding(attachment->filename));
+            return JiraSiteMarkup::Resolver::File { attachment->id,
+                url(QStringLiteral("/secure/attachment/%1/").arg(attachment->id) + name),
+                attachment->hasThumbnail() ? url(QStringLiteral("/secure/thumbnail/%1/_thumb_%1.png").arg(attachment->id)) : QString() };
         }
-        if (next == text.size())
-            end = text.size();
-        const QStringView paragraph = text.mid(start, end - start).trimmed();
-        if (!paragraph.isEmpty()) {
-            if (!html.isEmpty())
-                html += u'\n';
-            html += QLatin1String("<p>");
-            appendParagraph(html, paragraph);
-            html += QLatin1String("</p>");
-        }
-        start = next;
-    }
-    return html;
+        return std::nullopt;
+    };
+    resolver.person = [this](const QString &nameOrAccountId) -> std::optional<JiraSiteMarkup::Resolver::Person> {
+        const State::Person *person = m_state.personNamed(nameOrAccountId);
+        if (!person)
+            return std::nullopt;
+        const QString id = m_options.cloud ? person->accountId : person->key;
+        const QString query = m_options.cloud ? QStringLiteral("?accountId=") : QStringLiteral("?name=");
+        return JiraSiteMarkup::Resolver::Person { url(QStringLiteral("/secure/ViewProfile.jspa") + query)
+                + QString::fromLatin1(QUrl::toPercentEncoding(id)),
+            person->displayName, id };
+    };
+    resolver.issueExists = [this](const QString &key) { return m_state.issue(key) != nullptr; };
+    return JiraSiteMarkup::html(markup, resolver);
 }
 
 QString JiraSiteJSON::avatarUrl(const QString &file) const
@@ -811,7 +731,7 @@ void JiraSiteJSON::writeComment(JsonBytes &out, const State::Issue &issue, const
     out.key(QLatin1String("self")).value(issueSelf(issue.id) + QStringLiteral("/comment/") + number(comment.id));
     out.key(QLatin1String("id")).value(number(comment.id));
     out.key(QLatin1String("author")).raw(m_peopleBytes.value(comment.authorKey));
-    out.key(QLatin1String("body")).value(rendered ? renderedHTML(comment.body) : comment.body);
+    out.key(QLatin1String("body")).value(rendered ? renderedHTML(issue, comment.body) : comment.body);
     out.key(QLatin1String("updateAuthor"))
         .raw(m_peopleBytes.value(comment.updateAuthorKey.isEmpty() ? comment.authorKey : comment.updateAuthorKey));
     out.key(QLatin1String("created")).value(dateTime(comment.created));
@@ -1229,8 +1149,8 @@ void JiraSiteJSON::writeIssue(JsonBytes &out, const State::Issue &issue, const I
 
     if (options.renderedFields) {
         out.key(QLatin1String("renderedFields")).beginObject();
-        out.key(QLatin1String("description")).optional(renderedHTML(issue.description));
-        out.key(QLatin1String("environment")).optional(renderedHTML(issue.environment));
+        out.key(QLatin1String("description")).optional(renderedHTML(issue, issue.description));
+        out.key(QLatin1String("environment")).optional(renderedHTML(issue, issue.environment));
         out.key(QLatin1String("comment")).beginObject().key(QLatin1String("comments")).beginArray();
         for (const State::Comment &comment : issue.comments)
             writeComment(out, issue, comment, true);

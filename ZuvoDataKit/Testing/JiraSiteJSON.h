@@ -66,9 +66,11 @@ public:
     static QString date(const QDate &date);
     // Jira's duration text: "1w 2d 3h 30m", with days of 8 hours and weeks of 5 days.
     static QString duration(qint64 seconds);
-    // Jira markup as the HTML of "renderedFields": paragraphs, line breaks, *bold*,
-    // _italic_, {{monospace}} and [text|address] links; everything else escaped.
+    // Jira markup as the HTML of "renderedFields" (see JiraSiteMarkup), without the names a
+    // site resolves: images of attachments, mentions and issue keys.
     static QString renderedHTML(const QString &markup);
+    // The same for a text of the issue: its attachments' images, the site's people and issues.
+    QString renderedHTML(const JiraSiteState::Issue &issue, const QString &markup) const;
 
     // MARK: People and configuration
     QJsonValue person(const QString &key) const; // null for nobody

@@ -303,7 +303,10 @@ QList<JiraSiteState::Transition> JiraSiteState::transitions(const Issue &issue) 
 
 qint64 JiraSiteState::nextId()
 {
-    if (m_lastId == 0) {
+    // Once, at the first new object: every id the seed or the generator gave (the issues'
+    // alone are counted as they are added, and a seed's comments may have larger ones).
+    if (!m_idsScanned) {
+        m_idsScanned = true;
         const auto consider = [this](qint64 id) { m_lastId = std::max(m_lastId, id); };
         for (const Issue &issue : m_issues) {
             consider(issue.id);

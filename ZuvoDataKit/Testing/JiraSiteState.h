@@ -410,8 +410,9 @@ public:
     QList<Transition> transitions(const Issue &issue) const;
     const Workflow *workflow(const Issue &issue) const;
 
-    // The largest id in use among the issues, comments, work logs, attachments, links,
-    // sprints, versions and events, so that new objects get fresh ones.
+    // A fresh id for a new object: larger than every id in use among the issues, comments,
+    // work logs, attachments, links, sprints, versions and events, so that a new comment
+    // sorts after the seeded ones.
     qint64 nextId();
 
     static QList<StatusCategory> defaultStatusCategories();
@@ -433,4 +434,5 @@ private:
     QHash<qint64, qsizetype> m_byId;
     QHash<QString, qsizetype> m_byKey; // upper case
     qint64 m_lastId = 0;
+    bool m_idsScanned = false;
 };

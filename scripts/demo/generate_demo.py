@@ -90,7 +90,18 @@ ISSUES = [
      "A first start that gets people to their board in under a minute.", {}),
     ("ZUV-4", "story", "Incremental sync of a board since its last full sync", "progress", "high", "mira", "dana", 12,
      ["sync"], "ZUV-1", None,
-     "Only issues updated since the board's last synchronisation are fetched, within its filter.",
+     "Only issues updated since the board's last synchronisation are fetched, within its filter.\n\n"
+     "h3. How it works\n"
+     "# Read the board's filter from its configuration.\n"
+     "# Ask for the issues updated since the last sync.\n"
+     "# Merge them into the mirror; a full sync resets the time.\n\n"
+     "The search it sends:\n"
+     "{code:sql}\nfilter = 10000 AND updated >= \"2026/12/01 10:00\" ORDER BY Rank\n{code}\n\n"
+     "||Sync||Issues fetched||Time||\n"
+     "|first|every issue of the board|about a minute|\n"
+     "|incremental|the _updated_ ones|a second or two|\n\n"
+     "See [the search reference|https://developer.atlassian.com/cloud/jira/platform/rest/v2/api-group-issue-search/] "
+     "and ZUV-9 for the progress texts.",
      {"comments": [("jonas", "The filter id comes from the board configuration, so we never miss issues that moved out of the board."),
                    ("mira", "Agreed. I will keep the last-sync time per board and reset it on a full sync.")],
       "worklog": [("mira", "3h", 10800, "Chain and time bookkeeping")],
@@ -102,7 +113,12 @@ ISSUES = [
      {"worklog": [("mira", "5h", 18000, "Merge and notices"), ("jonas", "1h", 3600, "Review")],
       "pullRequests": [("GitHub", "#37", "Merge the worker context's saves into the main context", "MERGED")]}),
     ("ZUV-6", "story", "Drag a card to another column", "review", "highest", "jonas", "priya", 12, ["board"], "ZUV-2", None,
-     "The target column accepts a card when one of its statuses is reachable by a transition.",
+     "The target column accepts a card when one of its statuses is reachable by a transition.\n\n"
+     "* one reachable status: the card moves at once\n"
+     "* several: the status picker asks\n"
+     "** the picker lists only the column's statuses\n"
+     "* none: the column is dimmed while dragging\n\n"
+     "!column-drop.png|thumbnail!",
      {"comments": [("priya", "When two statuses are reachable we ask with the status picker."),
                    ("jonas", "Done in the branch; it ranks the card between its new neighbours.")],
       "attachments": [("column-drop.png", (52, 120, 246))],

@@ -1,3 +1,4 @@
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -12,6 +13,7 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#include "Services/SingleInstance.h"
 #include "ShellTestSupport.h"
 
 using namespace Qt::StringLiterals;
@@ -47,8 +49,31 @@ protected:
         process->setWorkingDirectory(home.path());
         process->setProcessChannelMode(QProcess::MergedChannels);
         process->start(QStringLiteral(ZUVO_PROGRAM), arguments);
-        EXPECT_TRUE(process->waitForStarted(5000));
+        EXPECT_TRUE(process->waitForStarted(30000));
         return process;
+    }
+
+    // Waits until the first launch answers later launches. It listens before its event loop
+    // runs, and on a busy machine its start-up can outlast a later launch's patience; a
+    // launch that hands over nothing only asks it to show its window.
+    static bool answers(const QString &socket)
+    {
+        QDeadlineTimer deadline(30000);
+        while (!QFileInfo::exists(socket) && !deadline.hasExpired())
+            QTest::qWait(50);
+        return SingleInstance(socket).forwardToRunningInstance({}, 30000) == SingleInstance::Forwarding::forwarded;
+    }
+
+    // What the process prints until a line contains `text`, for at most 30 seconds.
+    static QByteArray outputUntil(QProcess &process, const QByteArray &text)
+    {
+        QByteArray output;
+        QDeadlineTimer deadline(30000);
+        while (!output.contains(text) && !deadline.hasExpired()) {
+            process.waitForReadyRead(50);
+            output += process.readAll();
+        }
+        return output;
     }
 };
 
@@ -56,20 +81,14 @@ TEST_F(Program, ASecondLaunchHandsItsArgumentsToTheFirstAndEnds)
 {
     auto first = start({});
     const QString socket = home.filePath(u"run/Zuvo.instance"_s);
-    for (int i = 0; i < 100 && !QFileInfo::exists(socket); ++i)
-        QTest::qWait(50);
-    ASSERT_TRUE(QFileInfo::exists(socket)) << "the first launch listens";
+    ASSERT_TRUE(answers(socket)) << "the first launch listens";
 
     auto second = start({u"--new-issue"_s, u"screenshot.png"_s});
-    ASSERT_TRUE(second->waitForFinished(10000));
+    ASSERT_TRUE(second->waitForFinished(30000));
     EXPECT_EQ(second->exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second->exitCode(), 0);
 
-    QByteArray output;
-    for (int i = 0; i < 100 && !output.contains("A later launch asks for"); ++i) {
-        first->waitForReadyRead(50);
-        output += first->readAll();
-    }
+    const QByteArray output = outputUntil(*first, "A later launch asks for 1 files");
     EXPECT_TRUE(output.contains("A later launch asks for 1 files, a new issue")) << output.constData();
     EXPECT_EQ(first->state(), QProcess::Running);
     first->terminate();
@@ -83,19 +102,13 @@ TEST_F(Program, ALaunchBesideAStalledFirstProgramEndsAndLeavesItsSocket)
 {
     auto first = start({});
     const QString socket = home.filePath(u"run/Zuvo.instance"_s);
-    for (int i = 0; i < 100 && !QFileInfo::exists(socket); ++i)
-        QTest::qWait(50);
-    ASSERT_TRUE(QFileInfo::exists(socket)) << "the first launch listens";
+    ASSERT_TRUE(answers(socket)) << "the first launch listens";
     struct stat before {};
     ASSERT_EQ(::stat(QFile::encodeName(socket).constData(), &before), 0);
 
     ASSERT_EQ(::kill(pid_t(first->processId()), SIGSTOP), 0);
     auto second = start({});
-    QByteArray output;
-    for (int i = 0; i < 200 && !output.contains("does not answer"); ++i) {
-        second->waitForReadyRead(50);
-        output += second->readAll();
-    }
+    const QByteArray output = outputUntil(*second, "does not answer");
     EXPECT_TRUE(output.contains("does not answer; this launch ends")) << output.constData();
     // It waits for the user to read why; the test does not.
     second->kill();
@@ -106,14 +119,10 @@ TEST_F(Program, ALaunchBesideAStalledFirstProgramEndsAndLeavesItsSocket)
 
     ASSERT_EQ(::kill(pid_t(first->processId()), SIGCONT), 0);
     auto third = start({u"--new-issue"_s});
-    ASSERT_TRUE(third->waitForFinished(10000));
+    ASSERT_TRUE(third->waitForFinished(30000));
     EXPECT_EQ(third->exitCode(), 0);
-    QByteArray firstOutput;
-    for (int i = 0; i < 100 && !firstOutput.contains("A later launch asks for"); ++i) {
-        first->waitForReadyRead(50);
-        firstOutput += first->readAll();
-    }
-    EXPECT_TRUE(firstOutput.contains("A later launch asks for")) << firstOutput.constData();
+    const QByteArray firstOutput = outputUntil(*first, "A later launch asks for 0 files, a new issue");
+    EXPECT_TRUE(firstOutput.contains("A later launch asks for 0 files, a new issue")) << firstOutput.constData();
     first->terminate();
     first->waitForFinished(5000);
 }

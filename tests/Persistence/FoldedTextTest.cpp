@@ -87,12 +87,21 @@ TEST_F(FoldedText, AStoreOfTheEarlierFormatGetsItsFoldedCopiesInPlace)
     }
     save(view());
     m_container.reset();
+    // What came with the later formats goes first: the trigram indexes with their
+    // triggers, and the index of the folded key.
+    QByteArray later = "DROP INDEX ZI_Ticket_Z_FOLDED_key; ";
+    for (const char *index : {"Ticket_summary", "Ticket_key", "Person_displayName", "Team_name"}) {
+        for (const char *event : {"INSERT", "DELETE", "UPDATE"})
+            later += QByteArray("DROP TRIGGER Z_FTS_") + index + '_' + event + "; ";
+        later += QByteArray("DROP TABLE Z_FTS_") + index + "; ";
+    }
+    execRaw(path(), later.constData());
     execRaw(path(), "ALTER TABLE Ticket DROP COLUMN Z_FOLDED_summary; ALTER TABLE Ticket DROP COLUMN Z_FOLDED_key; "
                     "ALTER TABLE Person DROP COLUMN Z_FOLDED_displayName; ALTER TABLE Team DROP COLUMN Z_FOLDED_name; "
                     "DELETE FROM Z_METADATA WHERE Z_KEY = 'format'; PRAGMA user_version = 1");
 
     open();
-    EXPECT_EQ(scalar(QStringLiteral("SELECT Z_VALUE FROM Z_METADATA WHERE Z_KEY = 'format'")), 2);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Z_VALUE FROM Z_METADATA WHERE Z_KEY = 'format'")), 3);
     EXPECT_EQ(scalar(QStringLiteral("PRAGMA user_version")), shopModel().version);
     EXPECT_EQ(folded(QStringLiteral("key = 'A'")), QStringLiteral("arger im buro"));
     EXPECT_EQ(keysMatching(QStringLiteral("summary CONTAINS[cd] %@ OR owner.displayName CONTAINS[cd] %@"),

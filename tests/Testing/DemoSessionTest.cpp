@@ -148,6 +148,23 @@ TEST(DemoSessionTest, TheDemoSiteAnswersTheProgramFromItsSeed)
     EXPECT_GE(links, 6);
     EXPECT_EQ(subtasks, 4);
 
+    // A search for a word, in any case, finds the demo's issues that speak of it.
+    const struct
+    {
+        const char *jql;
+        const char *keys;
+    } searches[] = {
+        { "text ~ \"sync\" ORDER BY key", "SUP-3 ZUV-4 ZUV-9 ZUV-19" },
+        { "summary ~ SYNC ORDER BY key", "ZUV-4 ZUV-9" },
+    };
+    for (const auto &search : searches) {
+        QStringList found;
+        for (const QJsonValue &issue : json(ask([&](auto done) { client.search(QString::fromLatin1(search.jql), 0, done); }), search.jql)
+                 .object().value(QStringLiteral("issues")).toArray())
+            found.append(issue.toObject().value(QStringLiteral("key")).toString());
+        EXPECT_EQ(found, QString::fromLatin1(search.keys).split(u' ')) << search.jql;
+    }
+
     // Every avatar and icon, and the attachments with their thumbnails, also in the form the
     // cards ask for them.
     EXPECT_GE(images.size(), 20);

@@ -22,22 +22,6 @@ QStringList keysOf(const QJsonArray &array)
     return keys;
 }
 
-// The multipart body of an upload, as the client sends it.
-URLRequest upload(SiteFixture &fixture, qint64 issueId, const QString &file)
-{
-    auto request = Request(Request::AddAttachment { issueId })
-                       .asURLRequest(QStringLiteral("https://"), QStringLiteral("site.invalid"))
-                       .value();
-    const QString boundary = URLSessionProtocol::generateBoundaryString();
-    JiraSiteSession session(fixture.site);
-    request.httpBody = session.createBodyWithParameters(std::nullopt, QStringLiteral("file"),
-                                  QList<QUrl> { QUrl::fromLocalFile(file) }, boundary)
-                           .value();
-    request.setValue("multipart/form-data; boundary=" + boundary.toUtf8(), "Content-Type");
-    request.setValue("no-check", "X-Atlassian-Token");
-    return request;
-}
-
 struct Row
 {
     const char *name;
@@ -389,7 +373,7 @@ TEST(JiraSiteRequestsTest, EveryRequestOfTheCatalogueIsAnsweredForBothKinds)
             const Request request = row.request(fixture);
             covered.insert(int(request.kind()));
             const Answer answer = request.kind() == Request::Case::addAttachment
-                ? fixture.send(upload(fixture, 1002, notes), ann)
+                ? fixture.send(fixture.upload(1002, notes), ann)
                 : fixture.send(request, ann);
             const int expected = kind == JiraSite::Kind::cloud ? row.cloudStatus : row.serverStatus;
             EXPECT_EQ(answer.status, expected)

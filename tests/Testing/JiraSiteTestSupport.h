@@ -138,6 +138,22 @@ public:
         return built ? send(built.value(), person) : JiraSite::Answer { 0, {}, {}, {} };
     }
 
+    // The multipart upload of a file to an issue, as the client sends it.
+    URLRequest upload(qint64 issueId, const QString &file) const
+    {
+        auto request = Request(Request::AddAttachment { issueId })
+                           .asURLRequest(QStringLiteral("https://"), QStringLiteral("site.invalid"))
+                           .value();
+        const QString boundary = URLSessionProtocol::generateBoundaryString();
+        JiraSiteSession session(site);
+        request.httpBody = session.createBodyWithParameters(std::nullopt, QStringLiteral("file"),
+                                      QList<QUrl> { QUrl::fromLocalFile(file) }, boundary)
+                               .value();
+        request.setValue("multipart/form-data; boundary=" + boundary.toUtf8(), "Content-Type");
+        request.setValue("no-check", "X-Atlassian-Token");
+        return request;
+    }
+
     JiraSite::Answer get(const QString &pathAndQuery, const QString &person = QStringLiteral("ann"))
     {
         return send(URLRequest(QUrl(QStringLiteral("https://site.invalid") + pathAndQuery)), person);

@@ -268,16 +268,7 @@ TEST_P(JiraSiteWritesKinds, EachWriteShowsInTheNextRead)
                 ASSERT_EQ(sprints.size(), 3);
                 EXPECT_EQ(sprints[2].toObject().value(QStringLiteral("goal")).toString(), QStringLiteral("Ship it"));
             } },
-        { "upload", "ABC-3", [&picture](SiteFixture &f) {
-              auto request = Request(Request::AddAttachment { 1003 }).asURLRequest(QStringLiteral("https://"), QStringLiteral("site.invalid")).value();
-              const QString boundary = URLSessionProtocol::generateBoundaryString();
-              JiraSiteSession session(f.site);
-              request.httpBody = session.createBodyWithParameters(std::nullopt, QStringLiteral("file"),
-                                            QList<QUrl> { QUrl::fromLocalFile(picture) }, boundary).value();
-              request.setValue("multipart/form-data; boundary=" + boundary.toUtf8(), "Content-Type");
-              request.setValue("no-check", "X-Atlassian-Token");
-              return f.send(request);
-          },
+        { "upload", "ABC-3", [&picture](SiteFixture &f) { return f.send(f.upload(1003, picture)); },
             200,
             [](SiteFixture &f) {
                 const QJsonObject attachment = f.fields(QStringLiteral("ABC-3")).value(QStringLiteral("attachment")).toArray().first().toObject();
@@ -384,6 +375,62 @@ TEST_P(JiraSiteWritesKinds, ARefusedWriteChangesNothing)
 }
 
 INSTANTIATE_TEST_SUITE_P(BothKinds, JiraSiteWritesKinds, ::testing::Values(JiraSite::Kind::cloud, JiraSite::Kind::server), kindName);
+
+// Every new object gets an id after every id of the seed: a new comment, work log or
+// attachment sorts after the seeded ones of its issue, a new issue, sprint or activity event
+// after those of the site.
+TEST_P(JiraSiteWritesKinds, NewObjectsGetIdsAfterEverySeededOne)
+{
+    SiteFixture fixture(GetParam());
+    const auto everyId = [](const JiraSiteState &state) {
+        QList<qint64> ids;
+        for (const JiraSiteState::Issue &issue : state.issues()) {
+            ids.append(issue.id);
+            for (const auto &comment : issue.comments)
+                ids.append(comment.id);
+            for (const auto &worklog : issue.worklogs)
+                ids.append(worklog.id);
+            for (const auto &attachment : issue.attachments)
+                ids.append(attachment.id);
+        }
+        for (const auto &sprint : state.sprints)
+            ids.append(sprint.id);
+        for (const auto &event : state.events)
+            ids.append(event.id);
+        return ids;
+    };
+    const QList<qint64> seeded = everyId(fixture.site->state());
+    const qint64 largest = *std::max_element(seeded.begin(), seeded.end());
+
+    QTemporaryDir folder;
+    const QString notes = folder.filePath(QStringLiteral("notes.txt"));
+    {
+        QFile file(notes);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("Meeting notes\n");
+    }
+    EXPECT_EQ(fixture.send(fixture.upload(1002, notes)).status, 200);
+    EXPECT_EQ(fixture.send(Request(Request::AddComment { 1002, QStringLiteral("Later") })).status, 201);
+    EXPECT_EQ(fixture.send(Request(Request::AddWorklog { QStringLiteral("ABC-5"), std::nullopt,
+                  QStringLiteral("2026-12-27T09:00:00.000+0100"), QStringLiteral("1h"), std::nullopt })).status, 201);
+    EXPECT_EQ(fixture.send(Request(Request::CreateIssue { QJsonObject {
+                  { QStringLiteral("project"), QJsonObject { { QStringLiteral("key"), QStringLiteral("ABC") } } },
+                  { QStringLiteral("issuetype"), QJsonObject { { QStringLiteral("name"), QStringLiteral("Task") } } },
+                  { QStringLiteral("summary"), QStringLiteral("Made here") } } })).status, 201);
+    EXPECT_EQ(fixture.send(Request(Request::CreateSprint { QStringLiteral("Four"), std::nullopt, QString(), QString(), 1 })).status, 201);
+
+    const QList<qint64> after = everyId(fixture.site->state());
+    EXPECT_GE(after.size(), seeded.size() + 5) << "an attachment, a comment, a work log, an issue, a sprint and their events";
+    for (const qint64 id : after) {
+        if (!seeded.contains(id)) {
+            EXPECT_GT(id, largest);
+        }
+    }
+    QStringList bodies;
+    for (const QJsonValue &comment : at(fixture.fields(QStringLiteral("ABC-2")), "comment").value(QStringLiteral("comments")).toArray())
+        bodies.append(comment.toObject().value(QStringLiteral("body")).toString());
+    EXPECT_EQ(bodies, (QStringList { QStringLiteral("Reproduced with the café build"), QStringLiteral("Later") }));
+}
 
 // Ranks leave room between any two neighbours however often an issue moves between them.
 TEST(JiraSiteWritesTest, RanksAlwaysFitBetweenTheirNeighbours)

@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QWheelEvent>
+
 #include <QLineEdit>
+#include <QScrollArea>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
@@ -90,6 +94,52 @@ TEST_F(DeletableDatePickerTest, returnReportsAndGoesNoFurther)
     QTest::keyClick(picker, Qt::Key_Up);
     EXPECT_NE(picker->dateTime(), before) << "other keys reach the field";
     EXPECT_EQ(changed.count(), 1);
+}
+
+// A form scrolled with the wheel over an empty date field scrolls on and leaves the field
+// empty; once the field has the focus the wheel steps its date.
+TEST(DeletableDatePickerWheelTest, theWheelStepsOnlyAFocusedField)
+{
+    QScrollArea area;
+    auto *form = new QWidget;
+    auto *layout = new QVBoxLayout(form);
+    auto *view = new DeletableDatePickerView;
+    auto *other = new QLineEdit;
+    layout->addWidget(other);
+    layout->addSpacing(400);
+    layout->addWidget(view);
+    layout->addSpacing(800);
+    area.setWidget(form);
+    area.setWidgetResizable(true);
+    area.resize(300, 500);
+    DeletableDatePicker *picker = view->datePicker();
+    picker->show();
+    picker->setEmpty(true);
+    area.show();
+    area.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&area));
+    other->setFocus();
+    QSignalSpy changed(picker, &DeletableDatePicker::datePickerValueDidChange);
+    const QDateTime before = picker->dateTime();
+    const auto turn = [&] {
+        const QPointF at = picker->rect().center();
+        QWheelEvent wheel(at, picker->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+            Qt::NoScrollPhase, false);
+        QApplication::sendEvent(picker, &wheel);
+        return wheel.isAccepted();
+    };
+
+    // Left unaccepted, the wheel goes on to the scroll area (for the window system's events).
+    EXPECT_FALSE(turn()) << "the form scrolls";
+    EXPECT_FALSE(picker->hasFocus());
+    EXPECT_TRUE(picker->isEmpty());
+    EXPECT_EQ(picker->dateTime(), before);
+    other->setFocus();
+    EXPECT_EQ(changed.count(), 0) << "no date was chosen";
+
+    picker->setFocus();
+    EXPECT_TRUE(turn());
+    EXPECT_NE(picker->dateTime(), before);
 }
 
 } // namespace

@@ -190,14 +190,27 @@ public:
     {
         connect(&m_server, &QTcpServer::pendingConnectionAvailable, this, [this] {
             while (QTcpSocket *socket = m_server.nextPendingConnection()) {
+                // A new socket may stand where a closed one stood: nothing of that one is its.
+                m_closed.remove(socket);
                 connect(socket, &QTcpSocket::readyRead, this, [this, socket] { read(socket); });
                 connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
+                    m_buffers.remove(socket);
+                    m_answered.remove(socket);
+                    m_held.removeAll(socket);
                     m_closed.insert(socket);
                     socket->deleteLater();
                 });
             }
         });
         m_server.listen(QHostAddress::LocalHost, 0);
+    }
+
+    // The sockets still open go with the server, after the rest of this object: they must
+    // not tell it so.
+    ~ImageServer() override
+    {
+        for (QTcpSocket *socket : m_server.findChildren<QTcpSocket *>())
+            socket->disconnect(this);
     }
 
     static constexpr qint64 largeSize = 100 * 1024 * 1024;

@@ -299,7 +299,9 @@ QList<std::shared_ptr<CustomFieldInputPresenterProtocol>> CreateIssuePresenter::
     const QList<CustomField *> &fields)
 {
     QList<std::shared_ptr<CustomFieldInputPresenterProtocol>> editors;
-    const auto style = CustomFieldInputStyle::leftLabel(CustomFieldInputStyle::LabelColor::placeholderGray, 14, true);
+    // The titles stand beside values as a form's labels do, in the label colour: the
+    // placeholder grey is for texts that give way to typing and reads too faint here.
+    const auto style = CustomFieldInputStyle::leftLabel(CustomFieldInputStyle::LabelColor::textPrimary, 14, true);
     for (CustomField *field : fields) {
         if (auto editor = makeEditor(field, style))
             editors.append(editor);

@@ -35,6 +35,14 @@ QList<QueryProperty::ListItem> items(const std::optional<QList<T *>> &objects, N
     return list;
 }
 
+std::optional<QList<User *>> distinctUsers(ManagedObjectContext *context)
+{
+    const auto found = all<User>(context);
+    if (!found)
+        return std::nullopt;
+    return QuickFiltersTitlebarInteractor::distinctUsers(*found);
+}
+
 } // namespace
 
 CreateQueryPresenter::CreateQueryPresenter(Mode mode) : m_mode(mode) { }
@@ -90,10 +98,7 @@ void CreateQueryPresenter::updateSaveButton()
 
 std::optional<QList<User *>> CreateQueryPresenter::users() const
 {
-    const auto found = all<User>(context());
-    if (!found)
-        return std::nullopt;
-    return QuickFiltersTitlebarInteractor::distinctUsers(*found);
+    return distinctUsers(context());
 }
 
 std::optional<QList<Sprint *>> CreateQueryPresenter::sprints() const
@@ -123,10 +128,16 @@ std::optional<QList<Version *>> CreateQueryPresenter::versions() const
 
 QList<QueryProperty> CreateQueryPresenter::properties() const
 {
+    return properties(context());
+}
+
+QList<QueryProperty> CreateQueryPresenter::properties(ManagedObjectContext *context)
+{
     using Case = QueryProperty::Case;
-    const QList<QueryProperty> all = QueryProperty::allCases(items(versions(), &Version::name),
-        items(users(), &User::displayName), items(epics(), &Epic::name), items(projects(), &Project::name),
-        items(sprints(), &Sprint::name), items(issueTypes(), &IssueType::name));
+    const QList<QueryProperty> all = QueryProperty::allCases(items(::all<Version>(context), &Version::name),
+        items(distinctUsers(context), &User::displayName), items(::all<Epic>(context), &Epic::name),
+        items(::all<Project>(context), &Project::name), items(::all<Sprint>(context), &Sprint::name),
+        items(::all<IssueType>(context), &IssueType::name));
     QList<QueryProperty> shown;
     for (const QueryProperty &property : all) {
         switch (property.propertyCase()) {

@@ -61,6 +61,8 @@ public:
     // The fields of the editor, in catalogue order, with their value lists; the four
     // directions of issue links are left out (a link condition covers both).
     QList<QueryProperty> properties() const;
+    // The same over the values of a context (the search's query editor offers them too).
+    static QList<QueryProperty> properties(ManagedObjectContext *context);
 
     // The rows' stored query text goes to the delegate as a list or a quick filter.
     void save(const QString &name, const QueryPredicateRow &root);

@@ -13,7 +13,8 @@ namespace IssueDetailPage {
 
 namespace {
 
-// The avatar floats at the left of the author's line; the text is indented past it. The
+// The avatar floats at the left of the author's line; the name is indented past it as far
+// as the text below is (a float has no margin of its own in the text view). The
 // text view lays blocks out much faster than tables, which counts with hundreds of comments.
 const QString commentTemplate = u"<div class=\"comment-container\">"
                                 u"<p class=\"comment-author\"><img class=\"comment-avatar\" src=\"COMMENT_AUTHOR_IMAGE\" "
@@ -24,7 +25,7 @@ const QString commentTemplate = u"<div class=\"comment-container\">"
 
 const QString pageTemplate = u"<html><head><style>"
                              u".comment-container { margin-bottom: 18px; }"
-                             u".comment-author { margin-bottom: 2px; }"
+                             u".comment-author { margin-bottom: 2px; text-indent: 10px; }"
                              u".comment-text { margin-left: 40px; }"
                              u".comment-date { color: gray; font-size: small; }"
                              u"</style></head><body>REPLACE_ME_CONTENT</body></html>"_s;

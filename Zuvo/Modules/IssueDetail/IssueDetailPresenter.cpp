@@ -937,8 +937,17 @@ void IssueDetailPresenter::objectsDidChange(const ObjectsDidChangeNotification &
         return;
     if (note.deleted.contains(m_issue))
         return;
-    if (!note.refreshed.contains(m_issue))
+    if (!note.refreshed.contains(m_issue)) {
+        // A card moved on the board changes the status in this context (the board's
+        // transition runs in it), so it comes as a local change: the status button follows.
+        if (note.updated.contains(m_issue) && note.changedKeys.value(m_issue).contains(u"status"_s)) {
+            if (m_viewController && m_viewController->isIssueDetailVisible())
+                reloadCells({ IssueDetailCellType::toolbar });
+            else
+                m_updatedAttributes.insert(u"status"_s);
+        }
         return;
+    }
     const QSet<QString> keys = note.changedKeys.value(m_issue);
     m_updatedAttributes.unite(keys);
     postRelatedNotifications(m_updatedAttributes);

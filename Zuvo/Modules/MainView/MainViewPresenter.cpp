@@ -91,6 +91,8 @@ void MainViewPresenter::applyQuickFilters(const QList<QuickFilter *> &quickFilte
         m_backlog->applyQuickFilters(sprints, assignees, filterText);
     if (m_issueList)
         m_issueList->applyFilters(quickFilters, sprints, assignees, filterText);
+    if (m_search)
+        m_search->applyQuickFilters(quickFilters, sprints, assignees, filterText);
 }
 
 void MainViewPresenter::sortDidChange(const SortByMenuItem &sortBy, const GroupByMenuItem &groupBy)
@@ -101,6 +103,9 @@ void MainViewPresenter::sortDidChange(const SortByMenuItem &sortBy, const GroupB
         m_backlog->sortDidChange(sortBy, groupBy);
     if (m_issueList)
         m_issueList->changeSorting(sortBy, groupBy);
+    // The search reads the choices itself: the grouping by origin is never a menu item.
+    if (m_search)
+        m_search->sortDidChange();
 }
 
 void MainViewPresenter::setBacklogPresenter(std::shared_ptr<BacklogPresenterProtocol> presenter)
@@ -113,6 +118,10 @@ void MainViewPresenter::setBacklogPresenter(std::shared_ptr<BacklogPresenterProt
 void MainViewPresenter::setSearchPresenter(std::shared_ptr<SearchPresenterProtocol> presenter)
 {
     m_search = std::move(presenter);
+    if (m_search) {
+        m_search->setDelegate(std::weak_ptr<BacklogPresenterDelegate>(weak_from_this()));
+        m_search->setSearchDelegate(std::weak_ptr<SearchPresenterDelegate>(weak_from_this()));
+    }
 }
 
 void MainViewPresenter::setIssueListPresenter(std::shared_ptr<IssueListPresenterProtocol> presenter)
@@ -683,6 +692,24 @@ void MainViewPresenter::refreshListIssueDetails(const QList<Issue *> &issues)
 {
     if (auto delegate = m_delegate.lock())
         delegate->refreshListIssueDetails(issues);
+}
+
+void MainViewPresenter::saveIssueList(const QString &name, const Query &query)
+{
+    if (auto delegate = m_delegate.lock())
+        delegate->saveIssueList(name, query);
+}
+
+void MainViewPresenter::searchDidFinish()
+{
+    restoreLastUserRequestViewMode(true);
+}
+
+std::optional<QList<Sprint *>> MainViewPresenter::searchSprints() const
+{
+    if (!m_search)
+        return std::nullopt;
+    return m_search->sprints();
 }
 
 void MainViewPresenter::flashLoader()

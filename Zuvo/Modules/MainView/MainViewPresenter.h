@@ -3,6 +3,7 @@
 #include "Modules/Backlog/BacklogPresenterDelegate.h"
 #include "Modules/Kanban/KanbanPresenterDelegate.h"
 #include "Modules/MainView/MainViewProtocols.h"
+#include "Modules/Search/SearchPresenterDelegate.h"
 
 #include <QPointer>
 #include <QString>
@@ -33,6 +34,7 @@ class MainViewPresenter final : public MainViewPresenterProtocol,
                                 public MainViewInteractorOutputProtocol,
                                 public KanbanPresenterDelegate,
                                 public BacklogPresenterDelegate,
+                                public SearchPresenterDelegate,
                                 public std::enable_shared_from_this<MainViewPresenter>
 {
 public:
@@ -120,6 +122,12 @@ public:
     void issueDidDelete(Issue *issue) override;
     void refreshKanbanColumns() override;
     void refreshListIssueDetails(const QList<Issue *> &issues) override;
+
+    // SearchPresenterDelegate: a search kept as a list goes to the window; a finished
+    // search shows the requested mode again and restarts the automatic synchronisation.
+    void saveIssueList(const QString &name, const Query &query) override;
+    void searchDidFinish() override;
+    std::optional<QList<Sprint *>> searchSprints() const override;
 
     // The running auto-sync timer, or null.
     QTimer *autoSyncTimer() const;

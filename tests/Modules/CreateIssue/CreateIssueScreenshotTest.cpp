@@ -1,4 +1,5 @@
 #include "../StoreScreenTest.h"
+#include "ContrastRatio.h"
 #include "FakeJiraClient.h"
 
 #include "Model/CustomField.h"
@@ -6,14 +7,17 @@
 #include "Model/IssueType.h"
 #include "Model/Project.h"
 #include "Modules/CreateIssue/CreateIssuePresenter.h"
+#include "Modules/CreateIssue/Views/CreateIssueFormCells.h"
 #include "Modules/CreateIssue/Views/CreateIssueViewController.h"
 #include "Modules/CreateIssue/Views/CreateIssueWireframe.h"
+#include "Modules/CustomFieldInput/Views/CustomFieldInputView.h"
 #include "Modules/CustomFieldInput/Views/CustomFieldInputViewController.h"
 #include "Modules/NewIssueTableCell/NewIssueTableCellPresenter.h"
 #include "Modules/NewIssueTableCell/Views/NewIssueTableCellView.h"
 #include "Modules/NewIssueTableCell/Views/NewIssueTableCellViewController.h"
 #include "Modules/NewIssueTableCell/Views/NewIssueTableCellWireframe.h"
 #include "Persistence/ManagedObjectContext.h"
+#include "UI/Appearance.h"
 #include "UI/RoundedView.h"
 #include "UI/TextView.h"
 
@@ -21,6 +25,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QPainter>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -109,6 +114,20 @@ TEST_P(CreateIssueScreenshotTest, TheWindowPointsAtAMissingRequiredField)
     }
     QTest::qWait(20);
     EXPECT_GT(window.height(), 300) << "the window grows to its rows";
+
+    // The fields' titles read as labels on the form's white, not as faint placeholders.
+    const QColor form = Appearance::color(Appearance::Color::appWhite, controller->palette());
+    int titles = 0;
+    for (QWidget *row : controller->rowViews()) {
+        auto *cell = qobject_cast<CustomFieldTableCellView *>(row);
+        auto *editor = cell ? qobject_cast<CustomFieldInputViewController *>(cell->editorView()) : nullptr;
+        QLabel *title = editor ? editor->rootView()->titleTextField() : nullptr;
+        if (!title || !title->isVisible())
+            continue;
+        ++titles;
+        EXPECT_GE(contrastOn(title->palette().color(QPalette::WindowText), form), 4.5) << title->text().toStdString();
+    }
+    EXPECT_EQ(titles, 7) << "the titles of the required and the optional fields";
 
     // Team (row 4) is required and empty: the hint points at it, and nothing is sent.
     controller->rootView()->createIssueButton()->click();

@@ -1,11 +1,14 @@
 // A field editor on screen: its keys, its identifiers, its value in the token field or the
 // date picker, and its three layouts.
+#include "ContrastRatio.h"
 #include "CustomFieldInputTestSupport.h"
+#include "ScreenshotGallery.h"
 
 #include "Modules/CustomFieldInput/Views/CustomFieldInputView.h"
 #include "Modules/CustomFieldInput/Views/CustomFieldInputViewController.h"
 #include "Modules/CustomFieldInput/Views/CustomFieldInputWireframe.h"
 #include "Modules/List/ListArrayController.h"
+#include "UI/Appearance.h"
 #include "UI/AutoDismissableWindow.h"
 #include "UI/DeletableDatePicker.h"
 #include "UI/DeletableDatePickerView.h"
@@ -215,6 +218,26 @@ TEST_F(CustomFieldInputViewTest, theThreeLayouts)
     EXPECT_EQ(top->underlineView()->x(), 0);
     EXPECT_EQ(notes->tokenField()->tokenStyle(), TokenField::TokenStyle::plainText) << "one value reads as text";
     EXPECT_EQ(area->tokenField()->tokenStyle(), TokenField::TokenStyle::rounded);
+}
+
+// A value that cannot be edited (the created date of the detail) is greyed, and stays
+// readable: the palette's disabled text was under 2 to 1 on the white.
+TEST_F(CustomFieldInputViewTest, aValueThatCannotBeEditedIsGreyButReadable)
+{
+    QPalette palette = ScreenshotGallery::lightPalette();
+    palette.setColor(QPalette::Disabled, QPalette::Text, QColor(190, 190, 190));
+    QWidget host;
+    host.setPalette(palette);
+    editors.append(CustomFieldInputWireframe::createPlainModule(u"Created"_s, u"1 Dec 2026, 09:30:00"_s, client));
+    auto *created = qobject_cast<CustomFieldInputViewController *>(editors.constLast()->viewControllerObject());
+    ASSERT_NE(created, nullptr);
+    (new QVBoxLayout(&host))->addWidget(created);
+    host.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    ASSERT_EQ(created->tokenField()->stringValue(), u"1 Dec 2026, 09:30:00"_s);
+    const QColor text = created->tokenField()->textColor();
+    EXPECT_EQ(text, Appearance::color(Appearance::Color::textSecondary, created->palette()));
+    EXPECT_GE(contrastOn(text, Qt::white), 3.5);
 }
 
 } // namespace

@@ -8,7 +8,9 @@
 #include "Model/Board.h"
 #include "Model/Column.h"
 #include "Model/Issue.h"
+#include "Model/Status.h"
 #include "Modules/IssueDetail/IssueDetailPresenterProtocol.h"
+#include "Modules/IssueDetail/Views/IssueDetailToolbarTableCellView.h"
 #include "Modules/Kanban/KanbanPresenter.h"
 #include "Modules/Kanban/Views/KanbanView.h"
 #include "Modules/Kanban/Views/KanbanViewController.h"
@@ -30,6 +32,7 @@
 #include <QDrag>
 #include <QMainWindow>
 #include <QMimeData>
+#include <QPushButton>
 #include <QTest>
 
 namespace {
@@ -106,11 +109,13 @@ protected:
 
 TEST_P(KanbanBoardInMainWindowTest, ADragBegunWhileTheDetailIsPendingDropsWhereItIsReleased)
 {
-    openBoard();
+    ASSERT_NO_FATAL_FAILURE(openBoard());
     ASSERT_FALSE(controller->isIssueDetailVisible());
     KanbanColumnTableView *from = table(0);
     KanbanColumnTableView *testing = table(2);
     Issue *dragged = rows(0)->arrangedObjectsIssues().first();
+    ASSERT_TRUE(dragged->status());
+    const QString statusBefore = dragged->status()->name();
     // The pointer will be let go above Testing's one card, where the board shows it now.
     const QPoint release
         = testing->viewport()->mapToGlobal(QPoint(150, testing->visualRect(rows(2)->index(0, 0)).top() + 2));
@@ -156,11 +161,22 @@ TEST_P(KanbanBoardInMainWindowTest, ADragBegunWhileTheDetailIsPendingDropsWhereI
     save(window->grab().toImage(), "dropped");
     EXPECT_EQ(rows(2)->selectedObjects(), QList<Issue *> { dragged });
     EXPECT_TRUE(selectedCardIsInView(2));
+
+    // Once the site has made the transition, the detail's status button names the new status.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dragged->status() && dragged->status()->name() != statusBefore; }, 3000));
+    const auto shownStatus = [&] {
+        for (auto *toolbar : window->findChildren<IssueDetailToolbarTableCellView *>())
+            if (toolbar->isVisible())
+                return toolbar->statusButton()->text();
+        return QString();
+    };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shownStatus() == dragged->status()->name(); }, 2000))
+        << shownStatus().toStdString() << " instead of " << dragged->status()->name().toStdString();
 }
 
 TEST_P(KanbanBoardInMainWindowTest, ArrowKeysBringTheSelectedCardOutFromBehindTheDetailPane)
 {
-    openBoard();
+    ASSERT_NO_FATAL_FAILURE(openBoard());
     table(0)->setFocus();
     rows(0)->setSelectionIndex(1);
     ASSERT_TRUE(QTest::qWaitFor([&] { return controller->isIssueDetailVisible(); }, 2000));

@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSettings>
@@ -339,7 +340,8 @@ TEST_F(BoardModuleTest, SeveralReachableStatusesAskThroughTheStatusPickerSheet)
     open();
     presenter->columnPresenterDidAcceptDrop(columnPresenter(2), { a }, 0);
     settle();
-    auto *picker = host->findChild<PickStatusWindowController *>();
+    // The sheet is deleted once it has ended: held by a guarded pointer.
+    const QPointer<PickStatusWindowController> picker = host->findChild<PickStatusWindowController *>();
     ASSERT_TRUE(picker);
     EXPECT_TRUE(picker->isVisible());
     EXPECT_EQ(picker->windowModality(), Qt::WindowModal);
@@ -352,7 +354,7 @@ TEST_F(BoardModuleTest, SeveralReachableStatusesAskThroughTheStatusPickerSheet)
     QTest::mouseClick(closed, Qt::LeftButton);
     settle();
     EXPECT_EQ(keys(2), QStringList { QStringLiteral("A-1") });
-    EXPECT_FALSE(picker->isVisible());
+    EXPECT_TRUE(!picker || !picker->isVisible());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !client->calls(QStringLiteral("transitionIssue")).isEmpty(); }));
     EXPECT_EQ(
         client->calls(QStringLiteral("transitionIssue")).first().arguments.last(), QStringLiteral("32"));
@@ -366,14 +368,14 @@ TEST_F(BoardModuleTest, SeveralReachableStatusesAskThroughTheStatusPickerSheet)
     presenter->columnPresenterDidAcceptDrop(columnPresenter(2), { b }, 0);
     settle();
     auto pickers = host->findChildren<PickStatusWindowController *>();
-    PickStatusWindowController *second = nullptr;
+    QPointer<PickStatusWindowController> second;
     for (auto *one : pickers)
         if (one->isVisible())
             second = one;
     ASSERT_TRUE(second);
     QTest::keyClick(second->pickStatusWindowView(), Qt::Key_Escape);
     settle();
-    EXPECT_FALSE(second->isVisible());
+    EXPECT_TRUE(!second || !second->isVisible());
     EXPECT_EQ(keys(2), QStringList { QStringLiteral("A-1") });
     EXPECT_TRUE(b->columns().contains(todo));
 }

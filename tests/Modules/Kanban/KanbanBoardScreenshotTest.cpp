@@ -27,6 +27,7 @@
 #include <QDir>
 #include <QMimeData>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleFactory>
@@ -101,7 +102,8 @@ TEST_P(KanbanBoardScreenshotTest, TheDemoBoardASelectedCardAndTheStatusPicker)
     ASSERT_TRUE(doingTable->dropAt(data.get(), todo->rootView()->tableView(), top));
     todo->draggingSessionEnded();
     QTest::qWait(50);
-    PickStatusWindowController *picker = nullptr;
+    // The sheet is deleted once it has ended: held by a guarded pointer.
+    QPointer<PickStatusWindowController> picker;
     for (auto *candidate : m_window->findChildren<PickStatusWindowController *>())
         if (candidate->isVisible())
             picker = candidate;
@@ -125,7 +127,7 @@ TEST_P(KanbanBoardScreenshotTest, TheDemoBoardASelectedCardAndTheStatusPicker)
     // In Review: the card moves to Doing, and the demo answers the transition and the rank.
     QTest::mouseClick(buttons.at(1), Qt::LeftButton);
     QTest::qWait(200);
-    EXPECT_FALSE(picker->isVisible());
+    EXPECT_TRUE(!picker || !picker->isVisible());
     EXPECT_TRUE(rows(1)->arrangedObjectsIssues().contains(dragged));
     EXPECT_FALSE(rows(0)->arrangedObjectsIssues().contains(dragged));
     EXPECT_FALSE(AlertSheet::hasSheet(m_window)) << "the demo answered every request with success";

@@ -464,8 +464,9 @@ TEST_F(MainViewPresenterTest, TheAutoSyncTimerRunsOnlyWhileTheSettingIsTrue)
     presenter->setAutoSyncInterval(5);
     presenter->restoreLastUserRequestViewMode(true);
     interactor->calls.clear();
-    QTest::qWait(60);
-    EXPECT_GE(interactor->calls.count(QStringLiteral("syncBoard 1 incremental")), 3) << "the timer repeats";
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return interactor->calls.count(QStringLiteral("syncBoard 1 incremental")) >= 3; }, 10000))
+        << "the timer repeats";
 
     // A tick while a synchronisation runs leaves it alone.
     interactor->idle = false;
@@ -474,8 +475,7 @@ TEST_F(MainViewPresenterTest, TheAutoSyncTimerRunsOnlyWhileTheSettingIsTrue)
     QTest::qWait(30);
     EXPECT_TRUE(interactor->calls.isEmpty());
     interactor->idle = true;
-    QTest::qWait(30);
-    EXPECT_FALSE(interactor->calls.isEmpty());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !interactor->calls.isEmpty(); }, 10000));
 
     presenter->stopAutoSync();
     interactor->calls.clear();

@@ -229,7 +229,9 @@ void CustomFieldInputViewController::setEditable(bool editable)
     m_view->valueTokenField()->setSuggestionsEnabled(editable);
     tokenField()->setEditable(editable);
     applyTokenStyle();
-    const QColor text = editable ? QColor() : palette().color(QPalette::Disabled, QPalette::Text);
+    // A value that cannot be edited is greyed as secondary text: the palette's disabled
+    // colour is for controls that are off and is too faint to read a date by.
+    const QColor text = editable ? QColor() : Appearance::color(Appearance::Color::textSecondary, palette());
     tokenField()->setTextColor(text);
     if (DeletableDatePicker *picker = datePicker()) {
         picker->setEnabled(editable);

@@ -10,10 +10,11 @@
 #include "Modules/MainView/MainViewLocalDataManager.h"
 #include "Modules/MainView/MainViewPresenter.h"
 #include "Modules/MainView/MainViewRemoteDataManager.h"
-#include "Modules/MainView/Views/MainViewPlaceholderChild.h"
 #include "Modules/MainView/Views/MainViewViewController.h"
 #include "Modules/NewIssueTableCell/NewIssueTableCellPresenter.h"
 #include "Modules/NewIssueTableCell/Views/NewIssueTableCellWireframe.h"
+#include "Modules/Search/SearchPresenter.h"
+#include "Modules/Search/Views/SearchWireframe.h"
 #include "Modules/KanbanColumn/Views/IssueCardImageLoader.h"
 #include "NetworkKit/JiraAPIClientProtocol.h"
 #include "Services/NetworkReachabilityMonitor.h"
@@ -41,6 +42,8 @@ std::shared_ptr<MainViewPresenter> MainViewWireframe::createModule(
         NewIssueTableCellWireframe::createModule(jiraAPIClient, false, nullptr, images));
     auto issueList = IssueListWireframe::createModule(
         jiraAPIClient, images ? new IssueCardImageLoader(images, viewController) : nullptr);
+    auto search = SearchWireframe::createModule(
+        jiraAPIClient, images ? new IssueCardImageLoader(images, viewController) : nullptr);
     auto presenter = std::make_shared<MainViewPresenter>();
     auto interactor = std::make_shared<MainViewInteractor>();
     auto localDataManager = std::make_shared<MainViewLocalDataManager>();
@@ -48,11 +51,9 @@ std::shared_ptr<MainViewPresenter> MainViewWireframe::createModule(
     if (reachability)
         reachability->startMonitoring();
 
-    // The search module comes later; a stand-in view shows what it would be handed.
-    auto children = std::make_shared<MainViewPlaceholderChild>(QStringLiteral("MainViewPlaceholderChild"));
     presenter->setKanbanPresenter(kanban);
     presenter->setBacklogPresenter(backlog);
-    presenter->setSearchPresenter(children);
+    presenter->setSearchPresenter(search);
     presenter->setIssueListPresenter(issueList);
 
     viewController->setPresenter(presenter);

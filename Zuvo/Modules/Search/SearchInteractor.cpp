@@ -1,0 +1,160 @@
+#include "Modules/Search/SearchInteractor.h"
+
+#include "Accounts/AccountManagerService.h"
+#include "Conversion/Query.h"
+#include "Model/Account.h"
+#include "Model/Issue.h"
+#include "Model/User.h"
+#include "NetworkKit/JiraAPIClientProtocol.h"
+#include "Operations/IssueSearchPage.h"
+#include "Operations/JqlText.h"
+#include "Persistence/ManagedObjectContext.h"
+#include "Services/ContextSaveBlocks.h"
+#include "Support/DataKitStrings.h"
+
+#include <QCoreApplication>
+
+#include <cstdio>
+
+namespace {
+
+template <class Block>
+void onMainThread(Block block)
+{
+    QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(block), Qt::QueuedConnection);
+}
+
+} // namespace
+
+SearchInteractor::~SearchInteractor()
+{
+    std::printf("Deinit SearchInteractor\n");
+}
+
+QString SearchInteractor::jql(const QString &text)
+{
+    const QString quoted = Query::jqlQuoted(text);
+    // A text that cannot be a key is left out of the key clause: a site refuses the whole
+    // query for a key it does not know.
+    const QString key = JqlText::isIssueKey(text) ? QStringLiteral("issueKey = ") + quoted + QStringLiteral(" OR ") : QString();
+    return key + QStringLiteral("summary ~ ") + quoted + QStringLiteral(" OR description ~ ") + quoted;
+}
+
+ManagedObjectContext *SearchInteractor::mainManagedObjectContext() const
+{
+    return m_localDataManager ? m_localDataManager->mainManagedObjectContext() : nullptr;
+}
+
+User *SearchInteractor::currentUser() const
+{
+    const auto client = m_remoteDataManager ? m_remoteDataManager->jiraAPIClient() : nullptr;
+    const auto accounts = client ? client->accountManager() : nullptr;
+    Account *account = accounts ? accounts->currentAccount() : nullptr;
+    return account ? account->user() : nullptr;
+}
+
+void SearchInteractor::search(const QString &text)
+{
+    const quint64 search = ++m_search;
+    if (m_localDataManager)
+        m_localDataManager->clearPreviousSearch();
+    if (const auto presenter = m_presenter.lock()) {
+        const auto found = m_localDataManager ? m_localDataManager->search(text) : std::nullopt;
+        presenter->didReceive(found.value_or(QList<Issue *>()), ResponseOrigin::local);
+    }
+    if (m_remoteDataManager)
+        m_remoteDataManager->search(jql(text), search);
+}
+
+void SearchInteractor::search(const std::optional<QString> &query)
+{
+    const quint64 search = ++m_search;
+    if (m_localDataManager)
+        m_localDataManager->clearPreviousSearch();
+    User *user = m_remoteDataManager ? currentUser() : nullptr;
+    if (!user || !query || query->isEmpty()) {
+        fail(ZuvoDataKitError::custom(ZuvoDataKitError::defaultTitle(),
+                                      QStringLiteral("Unable to find the query, or your account")));
+        return;
+    }
+    if (const auto presenter = m_presenter.lock()) {
+        const auto found = m_localDataManager ? m_localDataManager->search(*query, user) : std::nullopt;
+        presenter->didReceive(found.value_or(QList<Issue *>()), ResponseOrigin::local);
+    }
+    m_remoteDataManager->search(Query(*query).jqlString(), search);
+}
+
+void SearchInteractor::deleteIssues(const QList<Issue *> &issues)
+{
+    if (!m_remoteDataManager)
+        return;
+    for (Issue *issue : issues)
+        m_remoteDataManager->deleteIssue(issue);
+}
+
+void SearchInteractor::remoteSearchDidSucceed(const QByteArray &data, quint64 search)
+{
+    if (search != m_search)
+        return;
+    ManagedObjectContext *worker = m_localDataManager ? m_localDataManager->workerManagedObjectContext() : nullptr;
+    if (!worker)
+        return;
+    auto self = shared_from_this();
+    // The answer is read and imported off the main thread; only identifiers come back.
+    worker->perform([self, worker, data, search] {
+        const std::optional<IssueSearchPage> page = IssueSearchPage::read(data);
+        if (!page) {
+            onMainThread([self, search] { self->remoteSearchDidFail(ZuvoDataKitError::serialization(), search); });
+            return;
+        }
+        const auto imported = Issue::parseDetailedJSON(
+            page->issues, page->sprintCustomFieldKey(), page->rankCustomFieldKey(), *worker, &page->reading);
+        const std::optional<ZuvoDataKitError> failed
+            = imported.ok() ? saveContextIfChanged(worker) : std::optional<ZuvoDataKitError>(imported.error());
+        if (failed) {
+            // Nothing half imported stays behind for the worker's next save.
+            worker->rollback();
+            onMainThread([self, error = *failed, search] { self->remoteSearchDidFail(error, search); });
+            return;
+        }
+        QList<ObjectId> ids;
+        for (const Issue *issue : imported.value())
+            ids.append(issue->objectID());
+        onMainThread([self, ids, search] { self->reportImported(ids, search); });
+    });
+}
+
+void SearchInteractor::reportImported(const QList<ObjectId> &issueIds, quint64 search)
+{
+    if (search != m_search || !m_localDataManager)
+        return;
+    const QList<Issue *> issues = m_localDataManager->markRemoteResults(issueIds);
+    if (const auto presenter = m_presenter.lock())
+        presenter->didReceive(issues, ResponseOrigin::remote);
+}
+
+void SearchInteractor::remoteSearchDidFail(const ZuvoDataKitError &error, quint64 search)
+{
+    if (search == m_search)
+        fail(error);
+}
+
+void SearchInteractor::fail(const ZuvoDataKitError &error)
+{
+    if (const auto presenter = m_presenter.lock())
+        presenter->didFail(error, ResponseOrigin::remote);
+}
+
+void SearchInteractor::remoteDeleteDidSucceed(Issue *issue)
+{
+    if (m_localDataManager && issue)
+        m_localDataManager->deleteIssue(issue);
+    if (const auto presenter = m_presenter.lock())
+        presenter->issueDidDelete(issue);
+}
+
+void SearchInteractor::remoteDeleteDidFail(const ZuvoDataKitError &error)
+{
+    if (const auto presenter = m_presenter.lock())
+        presenter->deleteDidFail(error);
+}

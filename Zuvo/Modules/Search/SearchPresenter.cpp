@@ -1,0 +1,385 @@
+#include "Modules/Search/SearchPresenter.h"
+
+#include "Conversion/Query.h"
+#include "Conversion/QueryProperty.h"
+#include "Model/Issue.h"
+#include "Model/Sprint.h"
+#include "Modules/Backlog/BacklogPresenterDelegate.h"
+#include "Modules/Backlog/IssueOutlineModel.h"
+#include "Modules/Backlog/IssueTableCellViewModel.h"
+#include "Modules/CreateQuery/CreateQueryPresenter.h"
+#include "Modules/Search/SearchPresenterDelegate.h"
+#include "Persistence/ManagedObjectContext.h"
+#include "Services/Settings.h"
+#include "Support/DataKitStrings.h"
+
+#include <cstdio>
+
+using DataKitStrings::localized;
+
+namespace {
+
+QString originTitle(bool local)
+{
+    return local
+        //% "Found in the mirror"
+        ? localized(QT_TRID_NOOP("SearchViewPresenter_group_title_localResult"), "Found in the mirror")
+        //% "From the server"
+        : localized(QT_TRID_NOOP("SearchViewPresenter_group_title_remoteResult"), "From the server");
+}
+
+} // namespace
+
+SearchPresenter::SearchPresenter(SettingReader settings)
+    : m_settings(std::move(settings))
+    , m_searchLoader([](BacklogPresenterDelegate &window) { window.showLoader(); },
+          [](BacklogPresenterDelegate &window) { window.hideLoader(); })
+    , m_deleteLoaders([](BacklogPresenterDelegate &window) { window.showLoader(); },
+          [](BacklogPresenterDelegate &window) { window.hideLoader(); })
+{ }
+
+SearchPresenter::~SearchPresenter()
+{
+    m_searchLoader.hideAll();
+    m_deleteLoaders.hideAll();
+    std::printf("Deinit SearchPresenter\n");
+}
+
+SearchPresenter::SettingReader SearchPresenter::settingsReader()
+{
+    return [](const QString &key) { return Settings::standard().value(key); };
+}
+
+void SearchPresenter::setViewController(SearchViewControllerProtocol *viewController, QObject *object)
+{
+    m_viewController = viewController;
+    m_viewControllerObject = object;
+}
+
+SearchViewControllerProtocol *SearchPresenter::view() const
+{
+    return m_viewControllerObject ? m_viewController : nullptr;
+}
+
+// MARK: - The fetch
+
+FetchRequest SearchPresenter::request(const SortDescriptor &sort, const SortDescriptor &group,
+    const BacklogFetch::Filters &filters)
+{
+    FetchRequest fetch(Issue::entityName());
+    fetch.setPredicate(Predicate::andPredicate(
+        { Predicate::fromFormat(QStringLiteral("isLocalSearchResult = 1 OR isRemoteSearchResult = 1")),
+            BacklogFetch::filterPredicate(filters) }));
+    fetch.setSortDescriptors({ group, sort });
+    return fetch;
+}
+
+FetchRequest SearchPresenter::subtaskRequest(const SortDescriptor &sort)
+{
+    FetchRequest fetch(Issue::entityName());
+    fetch.setPredicate(Predicate::fromFormat(
+        QStringLiteral("parent != nil AND (parent.isLocalSearchResult = 1 OR parent.isRemoteSearchResult = 1)")));
+    fetch.setSortDescriptors({ sort, SortDescriptor { QStringLiteral("id"), true } });
+    return fetch;
+}
+
+User *SearchPresenter::currentUser() const
+{
+    return m_interactor ? m_interactor->currentUser() : nullptr;
+}
+
+SortByMenuItem SearchPresenter::sortItem() const
+{
+    const auto delegate = m_delegate.lock();
+    const auto chosen = delegate ? delegate->sortBy() : std::nullopt;
+    return chosen.value_or(SortByMenuItem(SortByMenuItem::Case::searchOrder, true));
+}
+
+GroupByMenuItem SearchPresenter::groupItem() const
+{
+    const auto delegate = m_delegate.lock();
+    const auto chosen = delegate ? delegate->groupBy() : std::nullopt;
+    return chosen.value_or(GroupByMenuItem(GroupByMenuItem::Case::isLocalSearchResult, false));
+}
+
+BacklogFetch::Filters SearchPresenter::filtersOfDelegate() const
+{
+    BacklogFetch::Filters filters;
+    if (const auto delegate = m_delegate.lock()) {
+        filters.searchText = delegate->filterText();
+        filters.quickFilters = delegate->selectedQuickFilters();
+        filters.sprints = delegate->selectedSprints();
+        filters.assignees = delegate->selectedAssignees();
+    }
+    filters.currentUser = currentUser();
+    return filters;
+}
+
+void SearchPresenter::rebuild(const BacklogFetch::Filters &filters)
+{
+    ManagedObjectContext *context = m_interactor ? m_interactor->mainManagedObjectContext() : nullptr;
+    if (!context)
+        return;
+    const SortDescriptor group = groupItem().sortDescriptor();
+    const SortDescriptor sort = sortItem().sortDescriptor();
+    auto results = std::make_unique<IssueOutlineModel>(
+        context, request(sort, group, filters), group.keyPath, subtaskRequest(sort));
+    std::weak_ptr<SearchPresenter> weakSelf = weak_from_this();
+    // The rows follow the store: the state follows them.
+    QObject::connect(results.get(), &FetchedResultsNodeModel::contentChanged, results.get(), [weakSelf] {
+        if (const auto self = weakSelf.lock())
+            self->setState(self->currentState());
+    });
+    // The outline lets go of the old rows before they go.
+    std::unique_ptr<IssueOutlineModel> old = std::move(m_results);
+    m_results = std::move(results);
+    if (SearchViewControllerProtocol *controller = view())
+        controller->bind(m_results.get());
+}
+
+// MARK: - Searching
+
+void SearchPresenter::start()
+{
+    m_searching = true;
+    m_originReceived.clear();
+    m_failure.reset();
+    // A search replaced before it finished gives its showing of the loader back.
+    m_searchLoader.hideAll();
+    m_searchLoader.show(m_delegate.lock());
+    setState(SearchResultsState::loading);
+}
+
+void SearchPresenter::search(const QString &text)
+{
+    if (text.isEmpty())
+        return;
+    start();
+    if (m_interactor)
+        m_interactor->search(text);
+    rebuild(filtersOfDelegate());
+    reloadData();
+    if (SearchViewControllerProtocol *controller = view())
+        controller->showSearchText(text);
+}
+
+void SearchPresenter::search(const std::optional<QString> &query)
+{
+    start();
+    if (m_interactor)
+        m_interactor->search(query);
+    rebuild(filtersOfDelegate());
+    reloadData();
+}
+
+void SearchPresenter::reloadData()
+{
+    // A failing fetch keeps what the rows showed.
+    if (m_results)
+        (void)m_results->performFetchKeepingRows();
+    if (SearchViewControllerProtocol *controller = view())
+        controller->reloadResults();
+    setState(currentState());
+}
+
+SearchResultsState SearchPresenter::currentState() const
+{
+    if (m_results && m_results->numberOfObjects() > 0)
+        return SearchResultsState::results;
+    if (m_failure)
+        return SearchResultsState::failed;
+    if (m_searching && m_originReceived.size() < 2)
+        return SearchResultsState::loading;
+    return SearchResultsState::empty;
+}
+
+void SearchPresenter::setState(SearchResultsState state)
+{
+    m_state = state;
+    if (SearchViewControllerProtocol *controller = view())
+        controller->setLoading(state, state == SearchResultsState::failed && m_failure ? m_failure->description()
+                                                                                       : QString());
+}
+
+void SearchPresenter::sortDidChange()
+{
+    rebuild(filtersOfDelegate());
+    reloadData();
+}
+
+void SearchPresenter::applyQuickFilters(const QList<QuickFilter *> &quickFilters,
+    const std::optional<QList<Sprint *>> &sprints, const std::optional<QStringList> &assignees,
+    const std::optional<QString> &filterText)
+{
+    BacklogFetch::Filters filters;
+    filters.searchText = filterText;
+    filters.quickFilters = quickFilters;
+    filters.sprints = sprints;
+    filters.assignees = assignees;
+    filters.currentUser = currentUser();
+    rebuild(filters);
+    reloadData();
+}
+
+QList<Sprint *> SearchPresenter::sprints() const
+{
+    QList<Sprint *> sprints;
+    if (!m_results)
+        return sprints;
+    QSet<Sprint *> seen;
+    for (int section = 0; section < m_results->sectionCount(); ++section)
+        for (Issue *issue : m_results->issuesInSection(section))
+            if (Sprint *sprint = issue->sprint(); sprint && !seen.contains(sprint)) {
+                seen.insert(sprint);
+                sprints.append(sprint);
+            }
+    return sprints;
+}
+
+void SearchPresenter::saveAsList(const QString &query)
+{
+    if (const auto delegate = m_searchDelegate.lock())
+        //% "Search"
+        delegate->saveIssueList(localized(QT_TRID_NOOP("SearchPresenter_default_list_name"), "Search"), Query(query));
+}
+
+QList<QueryProperty> SearchPresenter::queryProperties() const
+{
+    return CreateQueryPresenter::properties(m_interactor ? m_interactor->mainManagedObjectContext() : nullptr);
+}
+
+// MARK: - Answers
+
+void SearchPresenter::didReceive(const QList<Issue *> &issues, SearchResponseOrigin origin)
+{
+    m_originReceived.insert(origin);
+    if (!issues.isEmpty()) {
+        if (SearchViewControllerProtocol *controller = view())
+            controller->focusResults();
+    }
+    reloadData();
+    if (m_originReceived.size() == 2)
+        answerDidCome(origin);
+}
+
+void SearchPresenter::didFail(const ZuvoDataKitError &error, SearchResponseOrigin origin)
+{
+    m_originReceived.insert(origin);
+    m_failure = error;
+    if (SearchViewControllerProtocol *controller = view())
+        controller->handle(error);
+    // The search is over: the loading state and the loader end with it.
+    reloadData();
+    answerDidCome(origin);
+}
+
+void SearchPresenter::answerDidCome(SearchResponseOrigin)
+{
+    m_searchLoader.hideAll();
+    if (const auto delegate = m_searchDelegate.lock())
+        delegate->searchDidFinish();
+}
+
+// MARK: - Rows
+
+SearchPresenter::ItemKind SearchPresenter::itemKind(const QModelIndex &index) const
+{
+    if (!m_results || !index.isValid() || index.model() != m_results.get())
+        return ItemKind::none;
+    if (m_results->isSection(index))
+        return ItemKind::group;
+    return m_results->issueAt(index) ? ItemKind::issue : ItemKind::none;
+}
+
+std::shared_ptr<IssueTableCellViewModel> SearchPresenter::issueViewModel(const QModelIndex &index) const
+{
+    if (itemKind(index) != ItemKind::issue)
+        return nullptr;
+    return IssueOutlineSections::issueViewModel(m_results->issueAt(index), m_settings);
+}
+
+std::optional<QString> SearchPresenter::sectionTitle(int section) const
+{
+    if (!m_results || section < 0 || section >= m_results->sectionCount())
+        return std::nullopt;
+    const QString name = m_results->sectionNameAt(section);
+    const GroupByMenuItem group = groupItem();
+    if (group.value() == GroupByMenuItem::Case::isLocalSearchResult)
+        return name.isEmpty() ? group.sectionTitle() : originTitle(name == u"1");
+    return IssueOutlineSections::title(name, group, m_interactor ? m_interactor->mainManagedObjectContext() : nullptr);
+}
+
+std::optional<SearchPresenter::Badge> SearchPresenter::sprintBadge(int section) const
+{
+    if (!m_results || section < 0 || section >= m_results->sectionCount())
+        return std::nullopt;
+    return IssueOutlineSections::sprintBadge(m_results->sectionNameAt(section), groupItem(),
+        m_interactor ? m_interactor->mainManagedObjectContext() : nullptr);
+}
+
+// MARK: - Actions
+
+void SearchPresenter::didSelect(Issue *issue)
+{
+    if (!issue)
+        return;
+    if (const auto delegate = m_delegate.lock())
+        delegate->selectIssue(issue);
+}
+
+void SearchPresenter::openIssue(Issue *issue)
+{
+    if (!issue || issue->isDeleted())
+        return;
+    if (const auto delegate = m_delegate.lock())
+        delegate->openIssueInNewWindow(issue);
+}
+
+void SearchPresenter::confirmDelete(const QList<Issue *> &issues)
+{
+    QList<Issue *> chosen;
+    QStringList keys;
+    for (Issue *issue : issues) {
+        if (!issue || issue->isDeleted())
+            continue;
+        chosen.append(issue);
+        if (!issue->key().isEmpty())
+            keys.append(issue->key());
+    }
+    if (chosen.isEmpty())
+        return;
+    if (SearchViewControllerProtocol *controller = view())
+        controller->showDeleteAlert(keys.join(u'\n'), chosen);
+}
+
+void SearchPresenter::deleteIssues(const QList<Issue *> &issues)
+{
+    QList<Issue *> chosen;
+    for (Issue *issue : issues)
+        if (issue && !issue->isDeleted())
+            chosen.append(issue);
+    if (chosen.isEmpty() || !m_interactor)
+        return;
+    // Once for every request, so that the loader stays until the last answer.
+    for (qsizetype i = 0; i < chosen.size(); ++i)
+        m_deleteLoaders.show(m_delegate.lock());
+    m_interactor->deleteIssues(chosen);
+}
+
+void SearchPresenter::issueDidDelete(Issue *issue)
+{
+    m_deleteLoaders.hide();
+    const auto delegate = m_delegate.lock();
+    if (delegate && issue)
+        delegate->issueDidDelete(issue);
+    else
+        reloadData();
+}
+
+void SearchPresenter::deleteDidFail(const ZuvoDataKitError &error)
+{
+    m_deleteLoaders.hide();
+    if (SearchViewControllerProtocol *controller = view())
+        controller->handle(error);
+    reloadData();
+}

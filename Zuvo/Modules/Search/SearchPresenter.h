@@ -1,0 +1,125 @@
+#pragma once
+
+#include "Modules/Backlog/BacklogFetch.h"
+#include "Modules/Backlog/IssueOutlineSections.h"
+#include "Modules/KanbanColumn/LoaderShowings.h"
+#include "Modules/MainWindow/GroupByMenuItem.h"
+#include "Modules/MainWindow/SortByMenuItem.h"
+#include "Modules/Search/SearchPresenterProtocol.h"
+#include "Modules/Search/SearchProtocols.h"
+
+#include <QModelIndex>
+#include <QPointer>
+#include <QSet>
+
+#include <memory>
+
+class BacklogPresenterDelegate;
+class QueryProperty;
+
+// The search results: every issue of the store that carries a search flag, in sections by
+// origin (found in the store first, then the server's answer) or by the window's group
+// choice, sorted by the window's sort choice (by default the server's order), subtasks
+// under their issue, narrowed by the quick-filter bar. It starts the searches, tells the
+// view whether they are under way, found nothing, failed or found something, and carries
+// the rows' actions: selection, opening, deleting after a confirmation, and keeping the
+// query as an issue list. The window's loader shows once per search until both answers
+// are in (or failed), and once per deletion request until its answer. Main thread only.
+class SearchPresenter final : public SearchPresenterProtocol,
+                              public SearchInteractorOutputProtocol,
+                              public std::enable_shared_from_this<SearchPresenter>
+{
+public:
+    using SettingReader = IssueOutlineSections::SettingReader;
+    using Badge = IssueOutlineSections::Badge;
+    enum class ItemKind { issue, group, none };
+
+    explicit SearchPresenter(SettingReader settings = settingsReader());
+    ~SearchPresenter() override;
+
+    static SettingReader settingsReader();
+    // The results' fetch: the flagged issues, narrowed by the bar's filters, sorted by the
+    // group, then the sort; and their subtasks, in the sort's order.
+    static FetchRequest request(const SortDescriptor &sort, const SortDescriptor &group,
+        const BacklogFetch::Filters &filters);
+    static FetchRequest subtaskRequest(const SortDescriptor &sort);
+
+    // The view controller is used while it exists.
+    void setViewController(SearchViewControllerProtocol *viewController, QObject *object);
+    SearchViewControllerProtocol *view() const;
+    void setInteractor(std::shared_ptr<SearchInteractorInputProtocol> interactor) { m_interactor = std::move(interactor); }
+    const std::shared_ptr<SearchInteractorInputProtocol> &interactor() const { return m_interactor; }
+
+    // SearchPresenterProtocol
+    QObject *viewController() const override { return m_viewControllerObject; }
+    void setDelegate(const std::weak_ptr<BacklogPresenterDelegate> &delegate) override { m_delegate = delegate; }
+    void setSearchDelegate(const std::weak_ptr<SearchPresenterDelegate> &delegate) override
+    {
+        m_searchDelegate = delegate;
+    }
+    // An empty text searches nothing.
+    void search(const QString &text) override;
+    void reloadData() override;
+    void sortDidChange() override;
+    void applyQuickFilters(const QList<QuickFilter *> &quickFilters, const std::optional<QList<Sprint *>> &sprints,
+        const std::optional<QStringList> &assignees, const std::optional<QString> &filterText) override;
+    QList<Sprint *> sprints() const override;
+
+    // A query built in the editor (its stored query text); none: nothing to search, which
+    // is reported as a failure.
+    void search(const std::optional<QString> &query);
+    void saveAsList(const QString &query);
+
+    IssueOutlineModel *results() const { return m_results.get(); }
+    // The state the view was last given.
+    SearchResultsState state() const { return m_state; }
+    User *currentUser() const;
+    // The sort and group in force: the window's, else the server's order, by origin.
+    SortByMenuItem sortItem() const;
+    GroupByMenuItem groupItem() const;
+    // The fields the query editor offers, with the store's values.
+    QList<QueryProperty> queryProperties() const;
+
+    // Rows.
+    ItemKind itemKind(const QModelIndex &index) const;
+    std::shared_ptr<IssueTableCellViewModel> issueViewModel(const QModelIndex &index) const;
+    std::optional<QString> sectionTitle(int section) const;
+    std::optional<Badge> sprintBadge(int section) const;
+
+    void didSelect(Issue *issue);
+    void openIssue(Issue *issue);
+    // Asks first, with the issues' keys; nothing without issues.
+    void confirmDelete(const QList<Issue *> &issues);
+    void deleteIssues(const QList<Issue *> &issues);
+
+    // SearchInteractorOutputProtocol
+    void didReceive(const QList<Issue *> &issues, SearchResponseOrigin origin) override;
+    void didFail(const ZuvoDataKitError &error, SearchResponseOrigin origin) override;
+    void issueDidDelete(Issue *issue) override;
+    void deleteDidFail(const ZuvoDataKitError &error) override;
+
+private:
+    void start();
+    void rebuild(const BacklogFetch::Filters &filters);
+    BacklogFetch::Filters filtersOfDelegate() const;
+    void answerDidCome(SearchResponseOrigin origin);
+    SearchResultsState currentState() const;
+    void setState(SearchResultsState state);
+
+    SettingReader m_settings;
+    QPointer<QObject> m_viewControllerObject;
+    SearchViewControllerProtocol *m_viewController = nullptr;
+    std::shared_ptr<SearchInteractorInputProtocol> m_interactor;
+    std::weak_ptr<BacklogPresenterDelegate> m_delegate;
+    std::weak_ptr<SearchPresenterDelegate> m_searchDelegate;
+    std::unique_ptr<IssueOutlineModel> m_results;
+    // The origins that have answered the current search, successfully or not.
+    QSet<SearchResponseOrigin> m_originReceived;
+    bool m_searching = false;
+    // The failure of the current search, while nothing was found.
+    std::optional<ZuvoDataKitError> m_failure;
+    SearchResultsState m_state = SearchResultsState::empty;
+    // The showing of the current search, and those of the deletions.
+    LoaderShowings<BacklogPresenterDelegate> m_searchLoader;
+    LoaderShowings<BacklogPresenterDelegate> m_deleteLoaders;
+};

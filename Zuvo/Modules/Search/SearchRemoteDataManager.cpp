@@ -1,0 +1,59 @@
+#include "Modules/Search/SearchRemoteDataManager.h"
+
+#include "Model/Issue.h"
+#include "NetworkKit/JiraAPIClientProtocol.h"
+#include "Operations/ObjectsOfRequest.h"
+
+#include <cstdio>
+
+SearchRemoteDataManager::SearchRemoteDataManager(std::shared_ptr<JiraAPIClientProtocol> jiraAPIClient)
+    : m_jiraAPIClient(std::move(jiraAPIClient))
+{ }
+
+SearchRemoteDataManager::~SearchRemoteDataManager()
+{
+    std::printf("Deinit SearchRemoteDataManager\n");
+}
+
+void SearchRemoteDataManager::search(const QString &jql, quint64 search)
+{
+    if (!m_jiraAPIClient) {
+        // Without a client there is no answer to wait for.
+        if (const auto handler = m_remoteRequestHandler.lock())
+            handler->remoteSearchDidFail(ZuvoDataKitError::noAccount(), search);
+        return;
+    }
+    auto self = shared_from_this();
+    m_jiraAPIClient->search(jql, 0,
+        [self, search](const std::optional<QByteArray> &data, const std::optional<URLResponse> &,
+            const std::optional<ZuvoDataKitError> &error) {
+            const auto handler = self->m_remoteRequestHandler.lock();
+            if (!handler)
+                return;
+            if (error)
+                handler->remoteSearchDidFail(*error, search);
+            else if (!data)
+                handler->remoteSearchDidFail(ZuvoDataKitError::empty(), search);
+            else
+                handler->remoteSearchDidSucceed(*data, search);
+        });
+}
+
+void SearchRemoteDataManager::deleteIssue(Issue *issue)
+{
+    if (!m_jiraAPIClient || !issue)
+        return;
+    auto self = shared_from_this();
+    const ObjectsOfRequest deleted = ObjectsOfRequest::of(QList<Issue *> { issue });
+    m_jiraAPIClient->deleteIssue(QString::number(issue->id()),
+        [self, deleted](const std::optional<QByteArray> &data, const std::optional<URLResponse> &,
+            const std::optional<ZuvoDataKitError> &error) {
+            const auto handler = self->m_remoteRequestHandler.lock();
+            if (!handler)
+                return;
+            if (const auto failed = actionAnswerError(data, error))
+                handler->remoteDeleteDidFail(*failed);
+            else
+                handler->remoteDeleteDidSucceed(deleted.first<Issue>());
+        });
+}

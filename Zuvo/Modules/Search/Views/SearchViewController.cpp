@@ -1,0 +1,316 @@
+#include "Modules/Search/Views/SearchViewController.h"
+
+#include "Conversion/QueryProperty.h"
+#include "Model/Issue.h"
+#include "Modules/Backlog/IssueOutlineModel.h"
+#include "Modules/Backlog/IssueTableCellViewModel.h"
+#include "Modules/Backlog/Views/GroupIssueTableCellView.h"
+#include "Modules/Backlog/Views/IssueOutlineView.h"
+#include "Modules/CreateQuery/QueryPredicateEditorRowTemplate.h"
+#include "Modules/CreateQuery/QueryPredicateText.h"
+#include "Modules/CreateQuery/Views/QueryPredicateEditor.h"
+#include "Modules/Search/SearchPresenter.h"
+#include "Modules/Search/Views/SearchView.h"
+#include "Operations/JqlText.h"
+#include "Services/Analytics.h"
+#include "Services/Settings.h"
+#include "Services/UserDefaultKeys.h"
+#include "Support/DataKitStrings.h"
+#include "UI/AlertSheet.h"
+
+#include <QMenu>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <cstdio>
+
+using DataKitStrings::localized;
+
+SearchViewController::SearchViewController(QWidget *parent)
+    : QWidget(parent)
+    , m_view(new SearchView(this, this))
+{
+    setObjectName(QStringLiteral("SearchViewController"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_view);
+    connect(m_view->searchButton(), &QPushButton::clicked, this, &SearchViewController::searchAction);
+    connect(m_view->menuButton(), &QToolButton::clicked, this, [this] {
+        QMenu *menu = makeSaveAsListMenu();
+        QToolButton *button = m_view->menuButton();
+        menu->popup(button->mapToGlobal(QPoint(0, button->height())));
+    });
+    connect(m_view->disclosurePredicateEditorButton(), &QToolButton::clicked, this,
+        &SearchViewController::disclosePredicateEditorAction);
+    connect(m_view->addCompoundButton(), &QPushButton::clicked, this,
+        [this] { m_view->predicateEditor()->addCompoundRow(0); });
+    connect(m_view->predicateEditor(), &QueryPredicateEditor::predicateDidChange, this,
+        &SearchViewController::predicateDidChange);
+    // A change of what rows show draws them anew.
+    connect(&Settings::standard(), &Settings::valueChanged, this, [this](const QString &key, const QVariant &) {
+        if (key == UserDefaultKeys::issuesShowEpics || key == UserDefaultKeys::issuesShowLabels
+            || key == UserDefaultKeys::issuesShowPriority || key == UserDefaultKeys::issuesShowDueDate)
+            reloadResults();
+    });
+}
+
+SearchViewController::~SearchViewController()
+{
+    // The rows' model is the presenter's; the outline lets go of it first.
+    outlineView()->setOutlineModel(nullptr);
+    std::printf("Deinit SearchViewController\n");
+}
+
+IssueOutlineView *SearchViewController::outlineView() const
+{
+    return m_view->outlineView();
+}
+
+void SearchViewController::setImageLoader(IssueCardImageLoader *images)
+{
+    if (m_images == images)
+        return;
+    if (m_images)
+        disconnect(m_images, nullptr, this, nullptr);
+    m_images = images;
+    if (images)
+        connect(images, &IssueCardImageLoader::imageLoaded, this, [this] { outlineView()->viewport()->update(); });
+}
+
+// MARK: - The query area
+
+QString SearchViewController::editorQuery() const
+{
+    const QueryPredicateRow root = m_view->predicateEditor()->predicate();
+    return root.hasCondition() ? QueryPredicateText::serialize(root) : QString();
+}
+
+void SearchViewController::searchAction()
+{
+    const QString query = editorQuery();
+    if (const auto presenter = m_presenter.lock(); presenter && !query.isEmpty())
+        presenter->search(std::optional<QString>(query));
+}
+
+void SearchViewController::createNewListFromSearch()
+{
+    const QString query = editorQuery();
+    if (const auto presenter = m_presenter.lock(); presenter && !query.isEmpty())
+        presenter->saveAsList(query);
+}
+
+QMenu *SearchViewController::makeSaveAsListMenu()
+{
+    auto *menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    //% "Create List from Search"
+    QAction *item = menu->addAction(
+        localized(QT_TRID_NOOP("SearchViewController_create_list_from_search"), "Create List from Search"));
+    item->setObjectName(QStringLiteral("SearchView.saveAsListMenuItem"));
+    item->setEnabled(!editorQuery().isEmpty());
+    connect(item, &QAction::triggered, this, &SearchViewController::createNewListFromSearch);
+    return menu;
+}
+
+void SearchViewController::disclosePredicateEditorAction()
+{
+    m_view->setPredicateEditorShown(m_view->disclosurePredicateEditorButton()->isChecked());
+}
+
+void SearchViewController::predicateDidChange()
+{
+    // The editor never stays without its first row.
+    QueryPredicateEditor *editor = m_view->predicateEditor();
+    if (editor->numberOfRows() == 0)
+        editor->addCompoundRow(0);
+}
+
+void SearchViewController::showSearchText(const QString &text)
+{
+    const auto presenter = m_presenter.lock();
+    const QList<QueryProperty> properties = presenter ? presenter->queryProperties() : QueryProperty::allCases();
+    // The key, the description and the summary first, each holding the text; the key only
+    // for a text of the key's form, as the text search asks for it.
+    using Case = QueryProperty::Case;
+    QList<Case> defaults = { Case::description, Case::summary };
+    if (JqlText::isIssueKey(text.trimmed()))
+        defaults.prepend(Case::issueKey);
+    QList<QueryPredicateEditorRowTemplate> templates;
+    QList<QueryPredicateRow> rows;
+    for (Case wanted : std::as_const(defaults)) {
+        for (const QueryProperty &property : properties) {
+            if (property.propertyCase() != wanted)
+                continue;
+            templates.append(QueryPredicateEditorRowTemplate::make(property, text));
+            rows.append(QueryPredicateRow::simple(property.key(), property.operators().value(0), text));
+        }
+    }
+    for (const QueryProperty &property : properties)
+        if (!defaults.contains(property.propertyCase()))
+            templates.append(QueryPredicateEditorRowTemplate::make(property));
+    QueryPredicateEditor *editor = m_view->predicateEditor();
+    editor->setRowTemplates(templates);
+    if (!editor->setPredicate(QueryPredicateRow::compound(QueryPredicateRow::CompoundType::orType, rows)))
+        editor->setPredicate(QueryPredicateRow::compound(QueryPredicateRow::CompoundType::orType));
+}
+
+// MARK: - SearchViewControllerProtocol
+
+void SearchViewController::bind(IssueOutlineModel *model)
+{
+    IssueOutlineView *outline = outlineView();
+    outline->setOutlineModel(model);
+    if (outline->selectionModel())
+        connect(outline->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &SearchViewController::selectionDidChange, Qt::UniqueConnection);
+}
+
+void SearchViewController::setLoading(SearchResultsState state, const QString &message)
+{
+    switch (state) {
+    case SearchResultsState::empty:
+        //% "No issue holds this text."
+        m_view->showText(localized(QT_TRID_NOOP("SearchView_empty"), "No issue holds this text."));
+        break;
+    case SearchResultsState::loading:
+        m_view->showProgress();
+        break;
+    case SearchResultsState::results:
+        m_view->showResults();
+        break;
+    case SearchResultsState::failed:
+        //% "The search did not reach the site: %1"
+        m_view->showText(localized(QT_TRID_NOOP("SearchView_failed"), "The search did not reach the site: %1").arg(message));
+        break;
+    }
+}
+
+void SearchViewController::reloadResults()
+{
+    outlineView()->reload(nullptr, nullptr);
+    outlineView()->viewport()->update();
+}
+
+void SearchViewController::focusResults()
+{
+    if (window() && window()->isVisible())
+        outlineView()->setFocus(Qt::OtherFocusReason);
+}
+
+void SearchViewController::showDeleteAlert(const QString &text, const QList<Issue *> &issues)
+{
+    const std::weak_ptr<SearchPresenter> weakPresenter = m_presenter;
+    m_deleteConfirmation = AlertSheet::showDeleteIssuesConfirmation(this, text, [weakPresenter, issues] {
+        if (const auto presenter = weakPresenter.lock())
+            presenter->deleteIssues(issues);
+    });
+    if (m_deleteConfirmation)
+        m_deleteConfirmation->setObjectName(QStringLiteral("SearchViewController.deleteConfirmation"));
+}
+
+void SearchViewController::handle(const ZuvoDataKitError &error)
+{
+    AlertSheet::showError(this, error);
+}
+
+// MARK: - Rows
+
+IssueOutlineDataSource::RowKind SearchViewController::rowKind(const QModelIndex &index) const
+{
+    const auto presenter = m_presenter.lock();
+    if (!presenter)
+        return RowKind::none;
+    switch (presenter->itemKind(index)) {
+    case SearchPresenter::ItemKind::issue:
+        return RowKind::issue;
+    case SearchPresenter::ItemKind::group:
+        return RowKind::group;
+    case SearchPresenter::ItemKind::none:
+        break;
+    }
+    return RowKind::none;
+}
+
+std::shared_ptr<IssueTableCellViewModel> SearchViewController::issueViewModel(const QModelIndex &index) const
+{
+    const auto presenter = m_presenter.lock();
+    return presenter ? presenter->issueViewModel(index) : nullptr;
+}
+
+IssueOutlineDataSource::Group SearchViewController::group(const QModelIndex &index) const
+{
+    Group group;
+    const auto presenter = m_presenter.lock();
+    IssueOutlineModel *model = presenter ? presenter->results() : nullptr;
+    if (!model || !model->isSection(index))
+        return group;
+    group.title = presenter->sectionTitle(index.row()).value_or(QString());
+    group.count = model->rowCount(index);
+    if (const auto badge = presenter->sprintBadge(index.row()))
+        group.badge = GroupIssueTableCellView::Badge { badge->text, badge->isFuture };
+    return group;
+}
+
+void SearchViewController::selectionDidChange()
+{
+    const auto presenter = m_presenter.lock();
+    Issue *issue = outlineView()->selectedIssue();
+    if (!presenter || !issue)
+        return;
+    Analytics::track(AnalyticsEvent::selectIssue);
+    presenter->didSelect(issue);
+}
+
+void SearchViewController::didDoubleClick(const QModelIndex &index)
+{
+    const auto presenter = m_presenter.lock();
+    IssueOutlineModel *model = presenter ? presenter->results() : nullptr;
+    if (model)
+        presenter->openIssue(model->issueAt(index));
+}
+
+// MARK: - Context menu
+
+QList<Issue *> SearchViewController::clickedItems() const
+{
+    const auto presenter = m_presenter.lock();
+    IssueOutlineModel *model = presenter ? presenter->results() : nullptr;
+    if (!model || !m_clickedIndex.isValid())
+        return {};
+    QItemSelectionModel *selection = outlineView()->selectionModel();
+    if (selection && selection->isSelected(m_clickedIndex))
+        return outlineView()->selectedIssues();
+    Issue *clicked = model->issueAt(m_clickedIndex);
+    return clicked ? QList<Issue *> { clicked } : QList<Issue *>();
+}
+
+QMenu *SearchViewController::contextMenu()
+{
+    if (!m_contextMenu) {
+        m_contextMenu = new QMenu(this);
+        m_contextMenu->setObjectName(QStringLiteral("SearchViewControllerMenu"));
+        m_contextMenu->setTitle(QStringLiteral("SearchViewControllerMenu"));
+    }
+    return m_contextMenu;
+}
+
+QMenu *SearchViewController::menu(const QModelIndex &index)
+{
+    const auto presenter = m_presenter.lock();
+    // Group rows have no menu.
+    if (!presenter || presenter->itemKind(index) != SearchPresenter::ItemKind::issue)
+        return nullptr;
+    m_clickedIndex = index;
+    QMenu *shown = contextMenu();
+    shown->clear();
+    //% "Delete Issues (%1)"
+    QAction *remove
+        = shown->addAction(localized(QT_TRID_NOOP("Delete Issues"), "Delete Issues (%1)").arg(clickedItems().size()));
+    remove->setObjectName(QStringLiteral("SearchViewController.delete"));
+    connect(remove, &QAction::triggered, this, [this] {
+        if (const auto presenter = m_presenter.lock())
+            presenter->confirmDelete(clickedItems());
+    });
+    return shown;
+}

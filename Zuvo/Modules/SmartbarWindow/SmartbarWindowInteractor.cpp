@@ -1,0 +1,96 @@
+#include "Modules/SmartbarWindow/SmartbarWindowInteractor.h"
+
+#include "Model/Issue.h"
+#include "Operations/IssueSearchPage.h"
+#include "Operations/JqlText.h"
+#include "Persistence/ManagedObjectContext.h"
+#include "Services/ContextSaveBlocks.h"
+
+#include <QCoreApplication>
+
+#include <cstdio>
+
+namespace {
+
+template <class Block>
+void onMainThread(Block block)
+{
+    QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(block), Qt::QueuedConnection);
+}
+
+} // namespace
+
+SmartbarWindowInteractor::~SmartbarWindowInteractor()
+{
+    std::printf("Deinit SmartbarWindowInteractor\n");
+}
+
+void SmartbarWindowInteractor::search(const QString &text)
+{
+    const quint64 search = ++m_search;
+    ManagedObjectContext *main = mainManagedObjectContext();
+    if (m_localDataManager && main) {
+        if (const auto found = m_localDataManager->fetchIssues(text, *main)) {
+            if (const auto presenter = m_presenter.lock())
+                presenter->didFetch(*found);
+            return;
+        }
+    }
+    if (!m_remoteDataManager || !JqlText::isIssueKey(text.trimmed())) {
+        if (const auto presenter = m_presenter.lock())
+            presenter->didFetch({});
+        return;
+    }
+    m_remoteDataManager->search(text, search);
+}
+
+void SmartbarWindowInteractor::didFetch(const QByteArray &data, quint64 search)
+{
+    if (search != m_search)
+        return;
+    ManagedObjectContext *worker = workerManagedObjectContext();
+    if (!worker)
+        return didFail(ZuvoDataKitError::coreData(), search);
+    auto self = shared_from_this();
+    worker->perform([self, worker, data, search] {
+        const std::optional<IssueSearchPage> page = IssueSearchPage::read(data);
+        if (!page) {
+            onMainThread([self, search] { self->didFail(ZuvoDataKitError::serialization(), search); });
+            return;
+        }
+        const auto imported = Issue::parseDetailedJSON(
+            page->issues, page->sprintCustomFieldKey(), page->rankCustomFieldKey(), *worker, &page->reading);
+        const std::optional<ZuvoDataKitError> failed
+            = imported.ok() ? saveContextIfChanged(worker) : std::optional<ZuvoDataKitError>(imported.error());
+        if (failed) {
+            worker->rollback();
+            onMainThread([self, error = *failed, search] { self->didFail(error, search); });
+            return;
+        }
+        QList<ObjectId> ids;
+        for (const Issue *issue : imported.value())
+            ids.append(issue->objectID());
+        onMainThread([self, ids, search] { self->report(ids, search); });
+    });
+}
+
+void SmartbarWindowInteractor::report(const QList<ObjectId> &issueIds, quint64 search)
+{
+    if (search != m_search)
+        return;
+    QList<Issue *> issues;
+    if (ManagedObjectContext *main = mainManagedObjectContext())
+        for (const ObjectId &id : issueIds)
+            if (auto *issue = dynamic_cast<Issue *>(main->existingObject(id)))
+                issues.append(issue);
+    if (const auto presenter = m_presenter.lock())
+        presenter->didFetch(issues);
+}
+
+void SmartbarWindowInteractor::didFail(const ZuvoDataKitError &error, quint64 search)
+{
+    if (search != m_search)
+        return;
+    if (const auto presenter = m_presenter.lock())
+        presenter->didFail(error);
+}

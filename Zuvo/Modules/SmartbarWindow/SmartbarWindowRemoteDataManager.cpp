@@ -1,0 +1,44 @@
+#include "Modules/SmartbarWindow/SmartbarWindowRemoteDataManager.h"
+
+#include "NetworkKit/JiraAPIClientProtocol.h"
+#include "Operations/JqlText.h"
+
+#include <cstdio>
+
+std::optional<QString> SmartbarWindowRemoteDataManager::jql(const QString &text)
+{
+    const QString key = text.trimmed();
+    if (!JqlText::isIssueKey(key))
+        return std::nullopt;
+    return QStringLiteral("issueKey = ") + JqlText::quoted(key);
+}
+
+SmartbarWindowRemoteDataManager::SmartbarWindowRemoteDataManager(std::shared_ptr<JiraAPIClientProtocol> jiraAPIClient)
+    : m_jiraAPIClient(std::move(jiraAPIClient))
+{ }
+
+SmartbarWindowRemoteDataManager::~SmartbarWindowRemoteDataManager()
+{
+    std::printf("Deinit SmartbarWindowRemoteDataManager\n");
+}
+
+void SmartbarWindowRemoteDataManager::search(const QString &text, quint64 search)
+{
+    const std::optional<QString> query = jql(text);
+    if (!query || !m_jiraAPIClient)
+        return;
+    auto self = shared_from_this();
+    m_jiraAPIClient->search(*query, 0,
+        [self, search](const std::optional<QByteArray> &data, const std::optional<URLResponse> &,
+            const std::optional<ZuvoDataKitError> &error) {
+            const auto handler = self->m_remoteRequestHandler.lock();
+            if (!handler)
+                return;
+            if (error)
+                handler->didFail(*error, search);
+            else if (!data)
+                handler->didFail(ZuvoDataKitError::empty(), search);
+            else
+                handler->didFetch(*data, search);
+        });
+}

@@ -122,6 +122,10 @@ bool SuggestionTokenField::editorKeyPressed(QKeyEvent *event)
     case Qt::Key_Up:
         pickList->searchFieldDidMoveUp();
         return true;
+    case Qt::Key_Escape:
+        // Closes the list and keeps what was typed; the next Escape goes to the window.
+        hideSuggestions();
+        return true;
     default:
         return false;
     }

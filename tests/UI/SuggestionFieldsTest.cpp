@@ -212,6 +212,14 @@ TEST_F(SuggestionTokenFieldTest, keysDriveAPickListAndReturnClosesIt)
     QTest::keyClick(first->editor(), Qt::Key_Return, Qt::ShiftModifier);
     EXPECT_EQ(pickList->events, (QStringList{u"down"_s, u"up"_s, u"return"_s}));
     EXPECT_FALSE(shared()->isVisible());
+
+    // Escape closes the list and leaves the text; the field keeps the focus.
+    QTest::keyClicks(first->editor(), u"jo"_s);
+    ASSERT_TRUE(shared()->isVisible());
+    QTest::keyClick(first->editor(), Qt::Key_Escape);
+    EXPECT_FALSE(shared()->isVisible());
+    EXPECT_EQ(first->editor()->text(), u"jo"_s);
+    EXPECT_TRUE(first->editor()->hasFocus());
 }
 
 TEST_F(SuggestionTokenFieldTest, toggleNotificationsAndAnotherFieldTakeTheWindow)

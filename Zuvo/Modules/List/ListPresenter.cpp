@@ -49,7 +49,10 @@ void ListPresenter::viewDidLoad()
 {
     if (ListViewControllerProtocol *controller = viewController())
         controller->bind(arrayController());
-    setState(ListViewState::loading);
+    // The view loads when the list is first shown, which may be after rows came (the
+    // suggestions of a field filtered from an answer it had already): they stay shown.
+    // Before any rows the state is loading.
+    setState(m_state);
 }
 
 void ListPresenter::show(const QList<ListItem> &items, const std::optional<IssueField> &issueField)

@@ -116,6 +116,21 @@ TEST_F(ListPresenterTest, rowsShowByOrderWithTheFirstSelected)
     EXPECT_FALSE(selected());
 }
 
+// The view of a pick list loads the first time it is shown: rows given before that (a
+// field's suggestions filtered from an earlier answer) are not covered by a spinner.
+TEST_F(ListPresenterTest, aViewLoadedAfterTheRowsCameShowsThem)
+{
+    auto later = std::make_shared<ListPresenter>();
+    later->show({ row(u"Sprint 8"_s, 1), row(u"Sprint 9"_s, 2) }, assignee);
+    auto *shown = new RecordingListViewController;
+    later->setViewController(shown, shown);
+    later->viewDidLoad();
+    EXPECT_EQ(shown->states, QList<ListViewState> { ListViewState::loaded });
+    EXPECT_EQ(later->state(), ListViewState::loaded);
+    later.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 TEST_F(ListPresenterTest, theArrowsMoveTheSelectionAndStopAtTheEnds)
 {
     presenter->show({ row(u"Ann"_s, 0), row(u"Bea"_s, 1), row(u"Carl"_s, 2) }, assignee);

@@ -14,8 +14,10 @@
 //   worker_cpu_ms                 processor time of the worker context's thread in the chain
 // BM_SecondFullSync/<issues> syncs the same board again into the store of a first sync, then
 // a third time, with the fetch-only of the same requests between the first and the second:
-//   second_times_fetch, third_times_fetch  each sync over fetch-only, wall time (goal: below 1.3)
-//   second_ms, third_ms, fetch_ms           their wall times
+//   first_times_fetch, second_times_fetch, third_times_fetch
+//                                 each sync over fetch-only, wall time (goal for the second
+//                                 and the third: below 1.3)
+//   first_ms, second_ms, third_ms, fetch_ms  their wall times
 //   added_heap_mb, added_rss_mb   memory in use after the second sync less after the first
 //                                 (resident: once the heap's free memory is given back)
 //   third_heap_mb, third_rss_mb   the same for the third sync over the second: what each
@@ -145,13 +147,6 @@ bool runChain(ListeningJiraSite &site, Store &store)
         site.boardId(),
         [&](MainViewSyncOperation, std::optional<ZuvoDataKitError> error) { failed = failed || error.has_value(); });
     return waitFor([&] { return chain.last()->isFinished(); }, 600000) && !failed;
-}
-
-// The chain, and then the freeing of its last pages on the threads that decoded them: what a
-// sync leaves can then be measured.
-bool runChainAndSettle(ListeningJiraSite &site, Store &store)
-{
-    return runChain(site, store) && FetchIssuesForIdsOperation::waitForPageThreads(10000);
 }
 
 // The requests of the chain, one after another as it sends them, the answers thrown away:
@@ -285,7 +280,7 @@ void BM_SecondFullSync(benchmark::State &state)
         return;
     }
     double addedHeap = 0, addedRss = 0, thirdHeap = 0, thirdRss = 0;
-    double fetchNs = 0, secondNs = 0, thirdNs = 0;
+    double fetchNs = 0, firstNs = 0, secondNs = 0, thirdNs = 0;
     // A sync's wall time, until the freeing of its last pages is waited for.
     auto timedSync = [&](Store &store, double &ns) {
         QElapsedTimer timer;
@@ -298,10 +293,12 @@ void BM_SecondFullSync(benchmark::State &state)
     for (auto _ : state) {
         state.PauseTiming();
         Store store;
-        if (!store.open(site.boardId()) || !runChainAndSettle(site, store)) {
+        trimHeap();
+        if (!store.open(site.boardId()) || !timedSync(store, firstNs)) {
             state.SkipWithError("the first sync did not finish cleanly");
             return;
         }
+        site.server->clearRequests();
         trimHeap();
         QElapsedTimer timer;
         timer.start();
@@ -345,8 +342,10 @@ void BM_SecondFullSync(benchmark::State &state)
     state.counters["third_rss_mb"] = thirdRss;
     const double iterations = double(state.iterations());
     state.counters["fetch_ms"] = fetchNs / 1e6 / iterations;
+    state.counters["first_ms"] = firstNs / 1e6 / iterations;
     state.counters["second_ms"] = secondNs / 1e6 / iterations;
     state.counters["third_ms"] = thirdNs / 1e6 / iterations;
+    state.counters["first_times_fetch"] = fetchNs > 0 ? firstNs / fetchNs : 0;
     state.counters["second_times_fetch"] = fetchNs > 0 ? secondNs / fetchNs : 0;
     state.counters["third_times_fetch"] = fetchNs > 0 ? thirdNs / fetchNs : 0;
     state.SetItemsProcessed(state.iterations() * issues);

@@ -3,6 +3,9 @@
 // the same rows written with plain prepared SQLite statements in one transaction over the
 // same schema (BM_BaselineWritesTheSameRows checks that they are the same).
 // Counters: objects per second and the process's peak resident memory.
+// BM_ObjectLayerBesideBaseline runs both in each iteration, in turns first, and reports
+// the object layer over the baseline: times_baseline (wall) and cpu_times_baseline
+// (processor time). Goal: below 1.2.
 #include "Persistence/ManagedObjectContext.h"
 #include "Persistence/PersistentContainer.h"
 #include "Persistence/PredicateFolding.h"
@@ -18,9 +21,13 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <QElapsedTimer>
+
 #include <algorithm>
+#include <functional>
 #include <vector>
 #include <sys/resource.h>
+#include <time.h>
 
 namespace {
 
@@ -53,6 +60,13 @@ QString freshStore(QTemporaryDir &dir)
     if (!container.load().ok())
         qFatal("cannot create the store");
     return path;
+}
+
+qint64 cpuNanoseconds()
+{
+    timespec now {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
 }
 
 void report(benchmark::State &state)
@@ -237,6 +251,53 @@ void BM_ObjectLayer(benchmark::State &state)
     report(state);
 }
 
+// Both in one iteration on fresh stores, the one that goes first taking turns, so that a
+// machine whose speed varies slows both alike.
+void BM_ObjectLayerBesideBaseline(benchmark::State &state)
+{
+    double layerNs = 0, baselineNs = 0, layerCpu = 0, baselineCpu = 0;
+    bool layerFirst = false;
+    for (auto _ : state) {
+        auto timed = [](double &ns, double &cpu, const std::function<bool()> &work) {
+            QElapsedTimer timer;
+            timer.start();
+            const qint64 cpuStart = cpuNanoseconds();
+            const bool ok = work();
+            ns += double(timer.nsecsElapsed());
+            cpu += double(cpuNanoseconds() - cpuStart);
+            return ok;
+        };
+        auto baseline = [&] {
+            QTemporaryDir dir;
+            sqlite3 *db = openPlain(freshStore(dir));
+            const bool ok = timed(baselineNs, baselineCpu, [db] { return writeRows(db); });
+            sqlite3_close(db);
+            return ok;
+        };
+        auto layer = [&] {
+            QTemporaryDir dir;
+            PersistentContainer container(shopModel(), freshStore(dir));
+            if (!container.load().ok())
+                return false;
+            ManagedObjectContext &context = *container.viewContext();
+            return timed(layerNs, layerCpu, [&context] {
+                insertObjects(context);
+                return context.save().ok();
+            });
+        };
+        layerFirst = !layerFirst;
+        const bool ok = layerFirst ? layer() && baseline() : baseline() && layer();
+        if (!ok) {
+            state.SkipWithError("a save failed");
+            return;
+        }
+    }
+    state.counters["layer_ms"] = layerNs / 1e6 / double(state.iterations());
+    state.counters["baseline_ms"] = baselineNs / 1e6 / double(state.iterations());
+    state.counters["times_baseline"] = baselineNs > 0 ? layerNs / baselineNs : 0;
+    state.counters["cpu_times_baseline"] = baselineCpu > 0 ? layerCpu / baselineCpu : 0;
+}
+
 // Not timed: fails unless the baseline writes the very rows the object layer writes.
 void BM_BaselineWritesTheSameRows(benchmark::State &state)
 {
@@ -276,6 +337,7 @@ void BM_BaselineWritesTheSameRows(benchmark::State &state)
 
 BENCHMARK(BM_SqliteBaseline)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ObjectLayer)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ObjectLayerBesideBaseline)->Unit(benchmark::kMillisecond)->Iterations(6)->UseRealTime();
 BENCHMARK(BM_BaselineWritesTheSameRows)->Iterations(1);
 
 } // namespace

@@ -99,17 +99,10 @@ int fetchCount(const Predicate &predicate)
     return int(result.value().size());
 }
 
-// Binds and reads every column of every row, as a hand-written query would; statements
-// are prepared once and kept, as the context keeps its own.
-int plainQuery(const char *sql, const std::function<void(sqlite3_stmt *)> &bind)
+// Steps through the rows, reading every column of each as a hand-written query would; the
+// number of rows.
+int readEveryColumn(sqlite3_stmt *statement)
 {
-    static QHash<QByteArray, sqlite3_stmt *> prepared;
-    sqlite3_stmt *&statement = prepared[QByteArray(sql)];
-    if (!statement && sqlite3_prepare_v2(store().db, sql, -1, &statement, nullptr) != SQLITE_OK)
-        qFatal("plain query: %s", sqlite3_errmsg(store().db));
-    sqlite3_reset(statement);
-    sqlite3_clear_bindings(statement);
-    bind(statement);
     int rows = 0;
     while (sqlite3_step(statement) == SQLITE_ROW) {
         const int columns = sqlite3_column_count(statement);
@@ -125,6 +118,20 @@ int plainQuery(const char *sql, const std::function<void(sqlite3_stmt *)> &bind)
         ++rows;
     }
     return rows;
+}
+
+// Binds and reads every column of every row, as a hand-written query would; statements
+// are prepared once and kept, as the context keeps its own.
+int plainQuery(const char *sql, const std::function<void(sqlite3_stmt *)> &bind)
+{
+    static QHash<QByteArray, sqlite3_stmt *> prepared;
+    sqlite3_stmt *&statement = prepared[QByteArray(sql)];
+    if (!statement && sqlite3_prepare_v2(store().db, sql, -1, &statement, nullptr) != SQLITE_OK)
+        qFatal("plain query: %s", sqlite3_errmsg(store().db));
+    sqlite3_reset(statement);
+    sqlite3_clear_bindings(statement);
+    bind(statement);
+    return readEveryColumn(statement);
 }
 
 void bindText(sqlite3_stmt *statement, int index, const QString &text)
@@ -438,19 +445,7 @@ void firstFetchByIdsAfterOpening(benchmark::State &state)
             qFatal("plain query: %s", sqlite3_errmsg(db));
         for (int i = 0; i < 100; ++i)
             sqlite3_bind_int64(statement, i + 1, ids[i].toLongLong());
-        int rows = 0;
-        while (sqlite3_step(statement) == SQLITE_ROW) {
-            for (int c = 0; c < sqlite3_column_count(statement); ++c) {
-                switch (sqlite3_column_type(statement, c)) {
-                case SQLITE_INTEGER: benchmark::DoNotOptimize(sqlite3_column_int64(statement, c)); break;
-                case SQLITE_FLOAT: benchmark::DoNotOptimize(sqlite3_column_double(statement, c)); break;
-                case SQLITE_TEXT: benchmark::DoNotOptimize(sqlite3_column_text(statement, c)); break;
-                case SQLITE_BLOB: benchmark::DoNotOptimize(sqlite3_column_blob(statement, c)); break;
-                default: break;
-                }
-            }
-            ++rows;
-        }
+        const int rows = readEveryColumn(statement);
         sqlite3_finalize(statement);
         plainNs += timer.nsecsElapsed();
         state.PauseTiming();

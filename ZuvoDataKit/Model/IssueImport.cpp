@@ -20,6 +20,7 @@
 #include "Model/Version.h"
 #include "Model/Worklog.h"
 #include "Model/ZuvoComment.h"
+#include "Persistence/SetPrefetch.h"
 #include "Support/ZuvoLog.h"
 
 #include <QDateTime>
@@ -90,7 +91,32 @@ ImportResult<bool> prefetchAnswer(const AnswerIds &ids, IssueImportCache &cache)
         prefetched = cache.prefetch<Attachment>(ids.attachments);
     if (prefetched)
         prefetched = cache.prefetch<IssueLink>(ids.links);
+    if (prefetched)
+        prefetched = cache.prefetchUsers(ids.users);
     return prefetched;
+}
+
+// The sets that reading an issue replaces, of every stored issue of the answer, read with a
+// few statements for the whole answer: a later sync finds them all stored, and reading
+// them one issue at a time took a statement per set and issue. Who is in them is enough,
+// but for the transitions and field values, whose own values are compared.
+void readSetsOfStoredIssues(const QJsonArray &issueArray, const IssueImportCache &cache,
+                            ManagedObjectContext &context)
+{
+    QList<ManagedObject *> stored;
+    for (const QJsonValue &element : issueArray) {
+        if (auto id = numberOrDecimalId(element.toObject().value(QLatin1String("id")))) {
+            if (const auto found = cache.find<Issue>(*id); found && *found)
+                stored.append(*found);
+        }
+    }
+    if (stored.isEmpty())
+        return;
+    for (const char *name : {"comments", "attachments", "components", "labels", "subtasks", "fixVersions",
+                             "affectedVersions", "worklogs"})
+        prefetchToMany(context, stored, QLatin1String(name));
+    for (const char *name : {"transitions", "customFieldValues"})
+        prefetchToMany(context, stored, QLatin1String(name), false);
 }
 
 } // namespace
@@ -109,6 +135,7 @@ ImportResult<QList<Issue *>> Issue::parseDetailedJSON(const QJsonArray &issueArr
     auto prefetched = prefetchAnswer(read ? read->ids : idsNamedBy(issueArray), cache);
     if (!prefetched)
         return prefetched.error();
+    readSetsOfStoredIssues(issueArray, cache, context);
     const bool ownValuesRead = read && read->ownValues.size() == issueArray.size();
     for (qsizetype index = 0; index < issueArray.size(); ++index) {
         const QJsonObject dictionary = issueArray.at(index).toObject();
@@ -196,6 +223,12 @@ AnswerIds Issue::idsNamedBy(const QJsonArray &issueArray)
                 into.append(*id);
         }
     };
+    auto addUser = [&ids](const QJsonValue &user) {
+        if (user.isObject()) {
+            if (auto key = User::identityKey(user.toObject()))
+                ids.users.append(*key);
+        }
+    };
     for (const QJsonValue &element : issueArray) {
         const QJsonObject issue = element.toObject();
         if (auto id = numberOrDecimalId(issue.value(QLatin1String("id"))))
@@ -215,8 +248,16 @@ AnswerIds Issue::idsNamedBy(const QJsonArray &issueArray)
         collect(ids.comments, arrayAt(issue, {QLatin1String("renderedFields"), QLatin1String("comment"),
                                               QLatin1String("comments")})
                                   .value_or(QJsonArray()));
-        collect(ids.worklogs,
-                arrayAt(fields, {QLatin1String("worklog"), QLatin1String("worklogs")}).value_or(QJsonArray()));
+        const QJsonArray worklogs
+            = arrayAt(fields, {QLatin1String("worklog"), QLatin1String("worklogs")}).value_or(QJsonArray());
+        collect(ids.worklogs, worklogs);
+        for (QLatin1String role : {QLatin1String("assignee"), QLatin1String("reporter"), QLatin1String("creator")})
+            addUser(fields.value(role));
+        for (const QJsonValue &comment :
+             arrayAt(fields, {QLatin1String("comment"), QLatin1String("comments")}).value_or(QJsonArray()))
+            addUser(comment.toObject().value(QLatin1String("author")));
+        for (const QJsonValue &worklog : worklogs)
+            addUser(worklog.toObject().value(QLatin1String("author")));
         collect(ids.attachments, fields.value(QLatin1String("attachment")).toArray());
     }
     return ids;

@@ -68,6 +68,45 @@ User *IssueImportCache::user(const QString &identityKey) const
 void IssueImportCache::rememberUser(const QString &identityKey, User *user)
 {
     rememberText(identityKey, user);
+    if (user && !m_usersAbsent.isEmpty()) {
+        // A user made meanwhile is what User::find answers for its keys from now on.
+        m_usersAbsent.remove(identityKey);
+        m_usersAbsent.remove(user->accountId());
+        m_usersAbsent.remove(user->userKey());
+    }
+}
+
+ImportResult<bool> IssueImportCache::prefetchUsers(const QStringList &identityKeys)
+{
+    QSet<QString> seen;
+    QStringList unknown;
+    for (const QString &key : identityKeys) {
+        if (!seen.contains(key) && !user(key) && !knowsNoUser(key)) {
+            seen.insert(key);
+            unknown.append(key);
+        }
+    }
+    constexpr int kChunk = 250;
+    for (int start = 0; start < unknown.size(); start += kChunk) {
+        const QStringList chunk = unknown.mid(start, kChunk);
+        auto found = ModelFetch::all<User>(m_context, Predicate::fromFormat(QStringLiteral("accountId IN %@ OR userKey IN %@"),
+                                                                            {QVariant(chunk), QVariant(chunk)}));
+        if (!found)
+            return found.error();
+        QHash<QString, User *> byKey;
+        for (User *user : found.value()) {
+            for (const QString &key : {user->accountId(), user->userKey()})
+                if (!key.isNull() && !byKey.contains(key))
+                    byKey.insert(key, user);
+        }
+        for (const QString &key : chunk) {
+            if (User *user = byKey.value(key))
+                rememberUser(key, user);
+            else
+                m_usersAbsent.insert(key);
+        }
+    }
+    return true;
 }
 
 bool IssueImportCache::readBefore(const ManagedObject *object, const QJsonObject &dictionary)
@@ -157,7 +196,15 @@ ImportResult<User *> IssueImportCache::parseUser(const QJsonObject &userDictiona
         if (User *known = cache->user(*key))
             return known;
     }
-    auto read = User::parseJSON(userDictionary, context);
+    ImportResult<User *> read = static_cast<User *>(nullptr);
+    if (cache && key && cache->knowsNoUser(*key)) {
+        // Known to have none: made from the object, as User::parseJSON would (none when the
+        // object is refused).
+        if (auto created = User::createDetailed(userDictionary, context))
+            read = created.value();
+    } else {
+        read = User::parseJSON(userDictionary, context);
+    }
     if (cache && key && read)
         cache->rememberUser(*key, read.value());
     return read;
@@ -169,6 +216,8 @@ ImportResult<User *> IssueImportCache::findUser(const QString &identityKey, Mana
     if (cache) {
         if (User *known = cache->user(identityKey))
             return known;
+        if (cache->knowsNoUser(identityKey))
+            return static_cast<User *>(nullptr);
     }
     auto found = User::find(identityKey, context);
     if (cache && found)

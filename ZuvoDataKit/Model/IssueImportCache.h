@@ -18,6 +18,7 @@
 #include <QHash>
 #include <QJsonObject>
 #include <QList>
+#include <QSet>
 #include <QString>
 
 #include <optional>
@@ -117,6 +118,10 @@ public:
     // import. Readers never change a stored user, so the first answer stays the answer.
     User *user(const QString &identityKey) const;
     void rememberUser(const QString &identityKey, User *user);
+    // One fetch for the users of many identity keys not yet known, as User::find answers
+    // each; remembers those found and that the others have none, until a user is made.
+    ImportResult<bool> prefetchUsers(const QStringList &identityKeys);
+    bool knowsNoUser(const QString &identityKey) const { return m_usersAbsent.contains(identityKey); }
 
     // The fields of one screen (issue type, project and the kind of metadata) found or made
     // during the import, by key.
@@ -159,6 +164,7 @@ private:
     IssueImportCache *m_outer;
     QHash<const EntityDescription *, QHash<qint64, ManagedObject *>> m_known;
     QHash<const EntityDescription *, QHash<QString, ManagedObject *>> m_byText;
+    QSet<QString> m_usersAbsent;
     QHash<Screen, QHash<QString, KnownField>> m_fields;
     struct ScreenReading
     {

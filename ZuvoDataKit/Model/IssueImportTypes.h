@@ -21,7 +21,9 @@ class Issue;
 class ZuvoComment;
 
 // The ids of the issues, comments, work logs, attachments and links that the issues of an
-// answer name, each kind fetched at once by the import.
+// answer name, and the account ids or user keys of the people they name (assignee,
+// reporter, creator, the authors of comments and work logs): each kind fetched at once by
+// the import.
 struct AnswerIds
 {
     QList<qint64> issues;
@@ -29,6 +31,7 @@ struct AnswerIds
     QList<qint64> worklogs;
     QList<qint64> attachments;
     QList<qint64> links;
+    QStringList users;
 };
 
 // A work log entry as its object says, read without the store.

@@ -55,21 +55,24 @@ ImportResult<QList<IssueLink *>> IssueLink::parseJSON(const QJsonArray &issueLin
         auto destination = linkedIssue(object.value(QLatin1String("outwardIssue")), context);
         if (!destination)
             return destination.error();
-        link->setDestination(destination.value());
         auto source = linkedIssue(object.value(QLatin1String("inwardIssue")), context);
         if (!source)
             return source.error();
-        link->setSource(source.value());
+        // The side the answer leaves out is the issue itself. Each side is set once: set to
+        // none and back, a stored link would count as a change of both issues' links.
+        Issue *to = destination.value();
+        Issue *from = source.value();
+        if (!to && from)
+            to = issue;
+        if (!from && to)
+            from = issue;
+        link->setDestination(to);
+        link->setSource(from);
 
         auto type = linkType(object.value(QLatin1String("type")), context);
         if (!type)
             return type.error();
         link->setType(type.value());
-
-        if (!link->destination() && link->source())
-            link->setDestination(issue);
-        if (!link->source() && link->destination())
-            link->setSource(issue);
         result.append(link);
     }
     return result;

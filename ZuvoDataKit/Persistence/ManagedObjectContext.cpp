@@ -2,6 +2,7 @@
 
 #include "Persistence/ManagedObjectContext_p.h"
 #include "Persistence/PredicateFolding.h"
+#include "Persistence/SetPrefetch.h"
 #include "Persistence/SqlSchema.h"
 
 #include <QDebug>
@@ -320,6 +321,93 @@ void ManagedObjectContextPrivate::loadToMany(ManagedObject *o, int r, bool asFau
     for (auto *m : std::as_const(members))
         l.set.insert(m);
     l.loaded = true;
+}
+
+void ManagedObjectContextPrivate::loadToManyOfEach(const QList<ManagedObject *> &objects, int r, bool asFaults)
+{
+    const EntityDescription *entity = nullptr;
+    QHash<qint64, ManagedObject *> waiting; // by row id: the stored objects whose set is not read
+    for (ManagedObject *o : objects) {
+        if (!o || o->m_context != q || !o->m_rowId || (o->m_flags & (ManagedObject::Gone | ManagedObject::Discarded)))
+            continue;
+        if (!entity) {
+            entity = o->m_entity;
+            if (r < 0 || r >= entity->relationships.size() || !entity->relationships[r].toMany)
+                return;
+        }
+        if (o->m_entity != entity)
+            continue;
+        if (const ManagedObject::Link *l = o->linkIfMade(r); !l || !l->loaded)
+            waiting.insert(o->m_rowId, o);
+    }
+    if (waiting.isEmpty())
+        return;
+    const RelationshipDescription &rel = entity->relationships[r];
+    const EntityDescription &dest = *rel.destination;
+    const QString pk = SqlSchema::primaryKey();
+    // The members' columns (or row ids), then the row id of the object whose set they are in.
+    QString head;
+    if (!rel.inverse->toMany) {
+        const QString owner = QStringLiteral("t0.") + SqlSchema::column(*rel.inverse);
+        head = QStringLiteral("SELECT ")
+            + (asFaults ? QStringLiteral("t0.") + pk : StoreSchema::selectColumns(dest, QStringLiteral("t0")))
+            + QLatin1Char(',') + owner + QStringLiteral(" FROM ") + SqlSchema::table(dest) + QStringLiteral(" t0 WHERE ")
+            + owner + QStringLiteral(" IN (");
+    } else {
+        const QString own = QStringLiteral("j.") + SqlSchema::joinOwnColumn(rel);
+        const QString other = QStringLiteral("j.") + SqlSchema::joinOtherColumn(rel);
+        head = QStringLiteral("SELECT ")
+            + (asFaults ? other : StoreSchema::selectColumns(dest, QStringLiteral("t0"))) + QLatin1Char(',') + own
+            + QStringLiteral(" FROM ") + SqlSchema::joinTable(rel) + QStringLiteral(" j ")
+            + (asFaults ? QString()
+                        : QStringLiteral("JOIN ") + SqlSchema::table(dest) + QStringLiteral(" t0 ON t0.") + pk
+                            + QLatin1Char('=') + other + QLatin1Char(' '))
+            + QStringLiteral("WHERE ") + own + QStringLiteral(" IN (");
+    }
+    const QList<qint64> rows = waiting.keys();
+    QHash<qint64, QList<ManagedObject *>> members;
+    // A few list lengths, so that the statements are prepared once; unused places bind row 0,
+    // which no object has.
+    constexpr qsizetype most = 256;
+    for (qsizetype start = 0; start < rows.size(); start += most) {
+        const qsizetype n = std::min(most, rows.size() - start);
+        const qsizetype places = n <= 16 ? 16 : n <= 64 ? 64 : most;
+        QString sql = head;
+        for (qsizetype i = 0; i < places; ++i)
+            sql += i ? QStringLiteral(",?") : QStringLiteral("?");
+        sql += QLatin1Char(')');
+        sqlite3_stmt *s = store.statement(sql);
+        if (!s) {
+            qWarning("ManagedObjectContext: cannot read %s.%s: %s", qPrintable(entity->name), qPrintable(rel.name),
+                     qPrintable(store.lastError()));
+            return;
+        }
+        StatementScope scope(s);
+        for (qsizetype i = 0; i < places; ++i)
+            sqlite3_bind_int64(s, int(i + 1), i < n ? rows[start + i] : 0);
+        const int ownerColumn = sqlite3_column_count(s) - 1;
+        int rc;
+        while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+            ManagedObject *m = asFaults ? objectForRow(dest, sqlite3_column_int64(s, 0)) : materialize(dest, s, 0);
+            if (!(m->m_flags & (ManagedObject::Deleted | ManagedObject::Gone)))
+                members[sqlite3_column_int64(s, ownerColumn)].append(m);
+        }
+        if (rc != SQLITE_DONE) {
+            qWarning("ManagedObjectContext: cannot read %s.%s: %s", qPrintable(entity->name), qPrintable(rel.name),
+                     qPrintable(store.lastError()));
+            return;
+        }
+    }
+    for (auto it = waiting.cbegin(); it != waiting.cend(); ++it) {
+        ManagedObject *o = it.value();
+        QList<ManagedObject *> list = members.take(it.key());
+        addUnsavedMembers(o, rel, list);
+        ManagedObject::Link &l = o->links()[size_t(r)];
+        l.set.clear();
+        for (auto *m : std::as_const(list))
+            l.set.insert(m);
+        l.loaded = true;
+    }
 }
 
 // The store holds the set as last saved; this context's unsaved changes of the other side
@@ -1664,6 +1752,18 @@ void ManagedObjectContext::reset()
 PersistenceResult<QList<ManagedObject *>> ManagedObjectContext::execute(const FetchRequest &request)
 {
     return d->execute(request, false, nullptr);
+}
+
+void prefetchToMany(ManagedObjectContext &context, const QList<ManagedObject *> &objects, const QString &relationship,
+                    bool asFaults)
+{
+    for (ManagedObject *o : objects) {
+        if (!o)
+            continue;
+        if (const RelationshipDescription *r = o->entity().relationship(relationship))
+            ManagedObjectContextPrivate::of(context).loadToManyOfEach(objects, r->index, asFaults);
+        return;
+    }
 }
 
 PersistenceResult<int> ManagedObjectContext::count(const FetchRequest &request)

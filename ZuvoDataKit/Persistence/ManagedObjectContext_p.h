@@ -132,6 +132,8 @@ public:
     ManagedObjectContextPrivate(ManagedObjectContext *q, const ModelDescription &model);
     ~ManagedObjectContextPrivate();
 
+    static ManagedObjectContextPrivate &of(ManagedObjectContext &context) { return *context.d; }
+
     ManagedObjectContext *q;
     const ModelDescription *model;
     StoreConnection store;
@@ -179,6 +181,8 @@ public:
     // Reads a to-many's members; asFaults reads their row ids only (for a change of the
     // set, which needs to know who is in it, not their values).
     void loadToMany(ManagedObject *o, int relationshipIndex, bool asFaults = false);
+    // The same for each of many objects of one entity, a few hundred per statement.
+    void loadToManyOfEach(const QList<ManagedObject *> &objects, int relationshipIndex, bool asFaults);
     void addUnsavedMembers(ManagedObject *o, const RelationshipDescription &r, QList<ManagedObject *> &members);
     // Whether m is a member of o's to-many r, unsaved changes included, without reading the
     // set when it is not loaded: a large set (a field's values, a label's issues) is

@@ -283,10 +283,26 @@ TEST_F(SearchAnswerImportTest, SecondImportOfTheSameAnswerAddsNoRow)
     importAnswer();
     EXPECT_EQ(countsOfEveryEntity(), first);
 
-    // Also from a context that holds none of the objects in memory.
+    // Also from a context that holds none of the objects in memory. Nothing read again as
+    // it is is written: the save updates only the issues' time of the sync. (Status 1 is
+    // read from SAM-2's transition without its category and then again with it: the last
+    // reading holds, so its category's statuses change and change back.)
     context().reset();
+    QList<SaveNotification> saves;
+    const auto connection = QObject::connect(&context(), &ManagedObjectContext::didSave,
+                                             [&](const SaveNotification &note) { saves.append(note); });
     importAnswer();
+    QObject::disconnect(connection);
     EXPECT_EQ(countsOfEveryEntity(), first);
+    for (const SaveNotification &note : std::as_const(saves)) {
+        EXPECT_TRUE(note.insertedIds.isEmpty());
+        EXPECT_TRUE(note.deletedIds.isEmpty());
+        for (const ObjectId &id : note.updatedIds) {
+            const QString change = id.entity->name + QLatin1Char(' ') + note.changedKeys.value(id).join(QLatin1Char(' '));
+            EXPECT_TRUE(change == QStringLiteral("Issue lastSync") || change == QStringLiteral("StatusCategory status"))
+                << qPrintable(change);
+        }
+    }
     ASSERT_TRUE(valueOf(Issue::find(10002, context())));
     EXPECT_EQ(valueOf(Issue::find(10002, context()))->lexoRank(), QStringLiteral("100004:100006:"));
 }

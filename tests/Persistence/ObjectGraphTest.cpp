@@ -1,10 +1,37 @@
 // Values, relationships and their inverses, deletes, the identity map and rollback.
 #include "StoreFixture.h"
 
+#include "Persistence/SetPrefetch.h"
+
 #include <algorithm>
+#include <functional>
 #include <limits>
 
 namespace {
+
+// The statements the context's connection runs while the work runs.
+QStringList statementsDuring(ManagedObjectContext &context, const std::function<void()> &work)
+{
+    QStringList statements;
+    sqlite3_trace_v2(
+        context.databaseHandle(), SQLITE_TRACE_STMT,
+        [](unsigned, void *list, void *, void *text) {
+            static_cast<QStringList *>(list)->append(QString::fromUtf8(static_cast<const char *>(text)));
+            return 0;
+        },
+        &statements);
+    work();
+    sqlite3_trace_v2(context.databaseHandle(), 0, nullptr, nullptr);
+    return statements;
+}
+
+// Whether a statement reads a whole set of the test model: an owner's tickets, or a tag's
+// tickets or a ticket's tags (a look-up of one pair is no such read).
+bool readsASet(const QString &statement)
+{
+    return statement.contains(QStringLiteral("\"owner\"=")) || statement.contains(QStringLiteral("j.\"src\"="))
+        || statement.contains(QStringLiteral("j.\"dst\"="));
+}
 
 using ObjectGraph = StoreFixture;
 
@@ -251,28 +278,19 @@ TEST_F(ObjectGraph, InversesNotReadYetComeWithTheUnsavedChanges)
     Tag *red = all<Tag>(view()).value(0);
     ASSERT_TRUE(red);
 
-    QStringList reads;
-    sqlite3_trace_v2(
-        view().databaseHandle(), SQLITE_TRACE_STMT,
-        [](unsigned, void *list, void *, void *text) {
-            static_cast<QStringList *>(list)->append(QString::fromUtf8(static_cast<const char *>(text)));
-            return 0;
-        },
-        &reads);
-    auto *t2 = Ticket::insertNew(view());
-    t2->setKey(QStringLiteral("T2"));
-    t2->setOwner(ann);
-    t1->setOwner(bob);
-    auto *t3 = Ticket::insertNew(view());
-    t3->setKey(QStringLiteral("T3"));
-    t3->addToTags(red);
-    t1->removeFromTags(red); // the pair is looked up; neither t1's tags nor red's tickets are read
-    for (const QString &read : std::as_const(reads)) {
-        EXPECT_FALSE(read.contains(QStringLiteral("\"owner\"=")) || read.contains(QStringLiteral("j.\"src\"="))
-                     || read.contains(QStringLiteral("j.\"dst\"=")))
-            << "read a set that was not asked for: " << qPrintable(read);
-    }
-    sqlite3_trace_v2(view().databaseHandle(), 0, nullptr, nullptr);
+    Ticket *t2 = nullptr, *t3 = nullptr;
+    const QStringList reads = statementsDuring(view(), [&] {
+        t2 = Ticket::insertNew(view());
+        t2->setKey(QStringLiteral("T2"));
+        t2->setOwner(ann);
+        t1->setOwner(bob);
+        t3 = Ticket::insertNew(view());
+        t3->setKey(QStringLiteral("T3"));
+        t3->addToTags(red);
+        t1->removeFromTags(red); // the pair is looked up; neither t1's tags nor red's tickets are read
+    });
+    for (const QString &read : reads)
+        EXPECT_FALSE(readsASet(read)) << "read a set that was not asked for: " << qPrintable(read);
 
     auto keys = [](const auto &tickets) {
         QStringList list;
@@ -324,28 +342,19 @@ TEST_F(ObjectGraph, ChangesToASetNotReadYetDoNotReadIt)
     const auto tickets = all<Ticket>(view(), {{QStringLiteral("id")}});
     ASSERT_TRUE(red && tickets.size() == 50);
 
-    QStringList reads;
-    sqlite3_trace_v2(
-        view().databaseHandle(), SQLITE_TRACE_STMT,
-        [](unsigned, void *list, void *, void *text) {
-            static_cast<QStringList *>(list)->append(QString::fromUtf8(static_cast<const char *>(text)));
-            return 0;
-        },
-        &reads);
-    ann->removeFromTickets(tickets[0]);
-    red->removeFromTickets(tickets[1]);
-    auto *added = Ticket::insertNew(view());
-    added->setId(50);
-    red->addToTickets(added);
-    red->addToTickets(tickets[2]); // a member already
-    bob->removeFromTickets(tickets[3]); // not his
-    tickets[4]->removeFromTags(red);
-    red->removeFromTickets(tickets[4]); // gone already
-    sqlite3_trace_v2(view().databaseHandle(), 0, nullptr, nullptr);
-    for (const QString &read : std::as_const(reads))
-        EXPECT_FALSE(read.contains(QStringLiteral("\"owner\"=")) || read.contains(QStringLiteral("j.\"src\"="))
-                     || read.contains(QStringLiteral("j.\"dst\"=")))
-            << "read a set: " << qPrintable(read);
+    const QStringList reads = statementsDuring(view(), [&] {
+        ann->removeFromTickets(tickets[0]);
+        red->removeFromTickets(tickets[1]);
+        auto *added = Ticket::insertNew(view());
+        added->setId(50);
+        red->addToTickets(added);
+        red->addToTickets(tickets[2]); // a member already
+        bob->removeFromTickets(tickets[3]); // not his
+        tickets[4]->removeFromTags(red);
+        red->removeFromTickets(tickets[4]); // gone already
+    });
+    for (const QString &read : reads)
+        EXPECT_FALSE(readsASet(read)) << "read a set: " << qPrintable(read);
     EXPECT_FALSE(bob->hasChanges());
     EXPECT_EQ(tickets[3]->owner(), ann);
     EXPECT_FALSE(tickets[2]->hasChanges());
@@ -413,6 +422,87 @@ TEST_F(ObjectGraph, ANewObjectsSetsReadFirstAfterTheChangesHoldThem)
     FetchRequest owned(Ticket::entityName());
     owned.setPredicate(Predicate::fromFormat(QStringLiteral("owner == nil")));
     EXPECT_EQ(view().count(owned).valueOr(-1), 1);
+}
+
+// Sets read for many objects at once hold what each read alone holds, the unsaved changes
+// included, with a statement for many objects rather than one each.
+TEST_F(ObjectGraph, SetsPrefetchedForManyObjectsHoldWhatEachReadsAlone)
+{
+    {
+        QList<Person *> people;
+        QList<Tag *> tags;
+        for (int i = 0; i < 300; ++i) {
+            people.append(Person::insertNew(view()));
+            people.last()->setDisplayName(QStringLiteral("P%1").arg(i, 3, 10, QLatin1Char('0')));
+            tags.append(Tag::insertNew(view()));
+            tags.last()->setName(QStringLiteral("T%1").arg(i, 3, 10, QLatin1Char('0')));
+        }
+        for (int i = 0; i < 900; ++i) {
+            auto *t = Ticket::insertNew(view());
+            t->setId(i);
+            if (i % 5)
+                t->setOwner(people[i % 300]); // every fifth has none
+            t->addToTags(tags[i % 300]);
+            t->addToTags(tags[(i * 7) % 300]);
+        }
+        save(view());
+    }
+    // What each set holds, read one by one, after changes that are not saved.
+    auto change = [this](const QList<Person *> &people, const QList<Tag *> &tags, const QList<Ticket *> &tickets) {
+        tickets[1]->setOwner(people[2]);    // from P001
+        tickets[3]->setOwner(nullptr);      // from P003
+        tickets[5]->setOwner(people[7]);    // had none
+        tickets[8]->addToTags(tags[9]);
+        tickets[10]->removeFromTags(tags[10]);
+        view().deleteObject(tickets[11]);
+        auto *fresh = Ticket::insertNew(view());
+        fresh->setId(1000);
+        fresh->setOwner(people[4]);
+        fresh->addToTags(tags[4]);
+    };
+    auto contents = [](const auto &owners, auto members) {
+        QStringList lines;
+        for (const auto *owner : owners) {
+            QList<qint64> ids;
+            for (const Ticket *t : members(owner))
+                ids.append(t->id());
+            std::sort(ids.begin(), ids.end());
+            QStringList texts;
+            for (qint64 id : ids)
+                texts.append(QString::number(id));
+            lines.append(texts.join(QLatin1Char(' ')));
+        }
+        return lines;
+    };
+    auto read = [&](bool prefetched, int *statements) {
+        open();
+        const auto people = all<Person>(view(), {{QStringLiteral("displayName")}});
+        const auto tags = all<Tag>(view(), {{QStringLiteral("name")}});
+        const auto tickets = all<Ticket>(view(), {{QStringLiteral("id")}});
+        EXPECT_EQ(people.size(), 300);
+        EXPECT_EQ(tickets.size(), 900);
+        change(people, tags, tickets);
+        const QList<ManagedObject *> owners(people.cbegin(), people.cend());
+        const QList<ManagedObject *> tagged(tags.cbegin(), tags.cend());
+        const QStringList reads = statementsDuring(view(), [&] {
+            if (prefetched) {
+                prefetchToMany(view(), owners, QStringLiteral("tickets"));
+                prefetchToMany(view(), tagged, QStringLiteral("tickets"), false);
+                prefetchToMany(view(), owners, QStringLiteral("tickets")); // read already: no statement
+            }
+        });
+        *statements = int(reads.size());
+        return contents(people, [](const Person *p) { return p->tickets(); })
+            + contents(tags, [](const Tag *t) { return t->tickets(); });
+    };
+    int alone = 0, together = 0;
+    const QStringList expected = read(false, &alone);
+    const QStringList prefetched = read(true, &together);
+    EXPECT_EQ(prefetched, expected);
+    EXPECT_EQ(expected.value(1), QStringLiteral("301 601")); // P001 lost ticket 1
+    EXPECT_EQ(expected.value(4), QStringLiteral("4 304 604 1000"));
+    EXPECT_GT(together, 0);
+    EXPECT_LE(together, 4) << "two sets of 300 objects, in statements of up to 256";
 }
 
 TEST_F(ObjectGraph, DeleteNullifiesEverySideBeforeAndAfterSave)

@@ -96,4 +96,6 @@ private:
     QPointer<QMenu> m_contextMenu;
     QPointer<QMessageBox> m_deleteConfirmation;
     QPersistentModelIndex m_clickedIndex;
+    // The row that holds the inline new-issue row, while one does.
+    QPersistentModelIndex m_newIssueRowIndex;
 };

@@ -17,6 +17,7 @@
 #include <QPointer>
 #include <QScrollBar>
 #include <QTest>
+#include <QVBoxLayout>
 
 using namespace BacklogTesting;
 
@@ -248,15 +249,23 @@ TEST_F(BacklogOutlineTest, NewRowsOfTheSameBoardKeepTheSelectedIssuesTheyHold)
 
 namespace {
 
-// The inline row stands in its issue's row while the issue is being created; once it is
-// created, the issue takes an issue row of the usual height and the row waits, hidden.
+// The inline row stands in its issue's row while the issue is being created, as tall as its
+// fields; once it is created, the issue takes an issue row of the usual height and the row
+// waits, hidden.
 TEST_F(BacklogOutlineTest, TheInlineRowLeavesItsIssueOnceItIsCreated)
 {
     // The row module owns its widget; the outline only shows it.
     auto *widget = new QWidget;
     QPointer<QWidget> alive(widget);
     QWidget &row = *widget;
-    row.setMinimumHeight(260);
+    auto *fields = new QVBoxLayout(&row);
+    fields->setContentsMargins(0, 0, 0, 0);
+    auto *summary = new QWidget;
+    summary->setFixedHeight(130);
+    auto *severity = new QWidget;
+    severity->setFixedHeight(130);
+    fields->addWidget(summary);
+    fields->addWidget(severity);
     module.row->view = &row;
     module.presenter->addIssue(0);
     settle();
@@ -289,6 +298,11 @@ TEST_F(BacklogOutlineTest, TheInlineRowLeavesItsIssueOnceItIsCreated)
     ASSERT_TRUE(next);
     EXPECT_EQ(outline()->indexWidget(outline()->indexOf(next)), &row);
     EXPECT_TRUE(row.isVisible());
+    // A field that goes once the event loop deletes it: the row takes its new height.
+    const int tall = outline()->visualRect(outline()->indexOf(next)).height();
+    severity->deleteLater();
+    settle();
+    EXPECT_LT(outline()->visualRect(outline()->indexOf(next)).height(), tall - 100);
     module.presenter->newIssueTableCellDidCancel();
     settle();
     ASSERT_TRUE(alive) << "a cancelled row is kept for the next new issue";

@@ -23,6 +23,8 @@
 #include <QMimeData>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 BacklogViewController::BacklogViewController(QWidget *parent)
     : QWidget(parent)
     , m_view(new BacklogView(this, this))
@@ -252,7 +254,26 @@ void BacklogViewController::placeNewIssueRow()
         return;
     outline->setIndexWidget(index, row);
     m_newIssueRowIndex = index;
+    row->installEventFilter(this);
     row->show();
+}
+
+bool BacklogViewController::eventFilter(QObject *watched, QEvent *event)
+{
+    // The inline row lays itself out anew when its fields come and go (some of them only
+    // once the event loop has deleted the old ones): its row takes the new height.
+    if (event->type() == QEvent::LayoutRequest && m_newIssueRowIndex.isValid()) {
+        const auto presenter = m_presenter.lock();
+        if (presenter && watched == presenter->newIssueRowView()) {
+            QMetaObject::invokeMethod(this, [this] {
+                IssueOutlineView *outline = outlineView();
+                if (m_newIssueRowIndex.isValid()
+                    && outline->visualRect(m_newIssueRowIndex).height() != int(std::ceil(newIssueRowHeight())))
+                    outline->doItemsLayout();
+            }, Qt::QueuedConnection);
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void BacklogViewController::selectionDidChange()

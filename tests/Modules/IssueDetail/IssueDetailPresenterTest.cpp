@@ -310,9 +310,16 @@ TEST_F(IssueDetailTest, AToggleRefusedAfterTheUserMovedOnIsUndoneOnItsOwnIssue)
     client->answerError(u"flagIssues"_s, ZuvoDataKitError::custom(u"No"_s, QString()), 403);
     client->answerJson(u"search"_s, searchAnswer(u"ABC-2"_s, 2));
     presenter->setIssue(first);
+    // The refusal is held until both issues were refreshed from the site: the first's
+    // refresh puts back the site's flag in between, and the undo must still end at the
+    // value before the toggle, not flip what is there then.
+    client->setHolding(true);
     presenter->toggleFlag();
+    client->setHolding(false);
     presenter->setIssue(second);
+    ASSERT_TRUE(waitFor([&] { return second->summary() == u"From the site"_s; }));
     second->setIsFlagged(true);
+    client->releaseHeld();
     ASSERT_TRUE(waitFor([&] { return !viewController.errors.isEmpty(); }));
     EXPECT_FALSE(first->isFlagged());
     EXPECT_TRUE(second->isFlagged()) << "the shown issue keeps its own flag";

@@ -1,13 +1,13 @@
 // Importing a search answer of 1,000 detailed issues and saving it, in issues per second,
 // beside the time to parse the same bytes into JSON alone. Goal: the whole import and
-// save within 3 times the parse time ("times_parse" below 3).
+// save, the parse included, within 1.5 times the parse time ("times_parse" below 1.5).
 //
 // The answer is built from the recorded issue SAM-2 of tests/fixtures/import, varied by id
 // (SampleIssues): its own key, summary and rank, one of 50 users, one of four statuses, two
 // of 20 labels, its own comment, work log, attachment and link ids.
 //
 // The update path (BM_UpdateSearchAnswer) imports the same answer again into the store of
-// the first import, reopened, as every later synchronisation does. Goal: within 3 times
+// the first import, reopened, as every later synchronisation does. Goal: within 1.5 times
 // the parse as well. BM_ReadDecodedAnswer times the store worker's part of a page's import
 // alone, with and without what the decoding threads read beforehand.
 

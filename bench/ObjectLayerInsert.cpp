@@ -34,6 +34,7 @@ namespace {
 constexpr int ticketCount = 100000;
 constexpr int personCount = 1000;
 constexpr int tagCount = 100;
+constexpr int ticketRowsPerStatement = 250; // of ticketCount
 
 double peakMegabytes()
 {
@@ -80,7 +81,8 @@ void report(benchmark::State &state)
 // The rows the object layer writes for the objects of insertObjects(), written by hand:
 // every column of each row, the folded copies of the folded texts (as the store folds
 // them), the join rows in key order (as a tuned bulk load fills a B-tree) and the counters
-// of the row ids given, in one transaction of prepared statements.
+// of the row ids given, in one transaction of prepared statements; the tickets many rows
+// to a statement.
 bool writeRows(sqlite3 *db)
 {
     sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
@@ -88,11 +90,13 @@ bool writeRows(sqlite3 *db)
     sqlite3_prepare_v2(db, "INSERT INTO Person (Z_PK, displayName, accountId, Z_FOLDED_displayName) VALUES (?,?,?,?)",
                        -1, &person, nullptr);
     sqlite3_prepare_v2(db, "INSERT INTO Tag (Z_PK, name) VALUES (?,?)", -1, &tag, nullptr);
-    sqlite3_prepare_v2(db,
-                       "INSERT INTO Ticket (Z_PK, id, level, estimate, weight, flagged, key, summary, createdAt, "
-                       "payload, owner, parent, team, note, Z_FOLDED_key, Z_FOLDED_summary) "
-                       "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
-                       -1, &ticket, nullptr);
+    // Many ticket rows per statement, as a bulk load writes them: the trigram index of the
+    // folded texts (kept by triggers) is written out once per statement.
+    QByteArray ticketSql = "INSERT INTO Ticket (Z_PK, id, level, estimate, weight, flagged, key, summary, createdAt, "
+                           "payload, owner, parent, team, note, Z_FOLDED_key, Z_FOLDED_summary) VALUES ";
+    for (int r = 0; r < ticketRowsPerStatement; ++r)
+        ticketSql += r ? ",(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)" : "(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)";
+    sqlite3_prepare_v2(db, ticketSql.constData(), -1, &ticket, nullptr);
     sqlite3_prepare_v2(db, "INSERT INTO Z_Tag_tickets (src, dst) VALUES (?,?)", -1, &join, nullptr);
     sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO Z_PRIMARYKEY (Z_ENTITY, Z_MAX) VALUES (?,?)", -1, &counter, nullptr);
     for (const auto &[entity, max] : {std::pair{"Person", personCount}, {"Tag", tagCount}, {"Ticket", ticketCount}}) {
@@ -123,31 +127,36 @@ bool writeRows(sqlite3 *db)
     }
     std::vector<std::pair<qint64, qint64>> joins;
     joins.reserve(size_t(ticketCount) * 2);
+    std::vector<QByteArray> texts; // the texts of one statement's rows, bound without a copy
     for (int i = 1; i <= ticketCount; ++i) {
+        const int row = (i - 1) % ticketRowsPerStatement;
+        const int at = row * 16; // the row's first parameter less one
         const QString keyText = QStringLiteral("T-%1").arg(i);
         const QString summaryText = summaryFor(i);
-        const QByteArray key = keyText.toUtf8();
-        const QByteArray summary = summaryText.toUtf8();
-        const QByteArray foldedKey = storedFoldedText(keyText).toUtf8();
-        const QByteArray foldedSummary = storedFoldedText(summaryText).toUtf8();
-        sqlite3_bind_int64(ticket, 1, i);
-        sqlite3_bind_int64(ticket, 2, 10000 + i);
-        sqlite3_bind_int64(ticket, 3, i % 5);
-        sqlite3_bind_double(ticket, 4, i * 0.5);
-        sqlite3_bind_double(ticket, 5, 1.5);
-        sqlite3_bind_int(ticket, 6, i % 2);
-        sqlite3_bind_text(ticket, 7, key.constData(), int(key.size()), SQLITE_STATIC);
-        sqlite3_bind_text(ticket, 8, summary.constData(), int(summary.size()), SQLITE_STATIC);
-        sqlite3_bind_double(ticket, 9, double(createdFor(i).toMSecsSinceEpoch()) / 1000.0 - 978307200.0);
-        sqlite3_bind_null(ticket, 10);
-        sqlite3_bind_int64(ticket, 11, 1 + i % personCount);
-        sqlite3_bind_null(ticket, 12);
-        sqlite3_bind_null(ticket, 13);
-        sqlite3_bind_null(ticket, 14);
-        sqlite3_bind_text(ticket, 15, foldedKey.constData(), int(foldedKey.size()), SQLITE_STATIC);
-        sqlite3_bind_text(ticket, 16, foldedSummary.constData(), int(foldedSummary.size()), SQLITE_STATIC);
-        sqlite3_step(ticket);
-        sqlite3_reset(ticket);
+        for (const QString &text : {keyText, summaryText, storedFoldedText(keyText), storedFoldedText(summaryText)})
+            texts.push_back(text.toUtf8());
+        const QByteArray *text = &texts[texts.size() - 4];
+        sqlite3_bind_int64(ticket, at + 1, i);
+        sqlite3_bind_int64(ticket, at + 2, 10000 + i);
+        sqlite3_bind_int64(ticket, at + 3, i % 5);
+        sqlite3_bind_double(ticket, at + 4, i * 0.5);
+        sqlite3_bind_double(ticket, at + 5, 1.5);
+        sqlite3_bind_int(ticket, at + 6, i % 2);
+        sqlite3_bind_text(ticket, at + 7, text[0].constData(), int(text[0].size()), SQLITE_STATIC);
+        sqlite3_bind_text(ticket, at + 8, text[1].constData(), int(text[1].size()), SQLITE_STATIC);
+        sqlite3_bind_double(ticket, at + 9, double(createdFor(i).toMSecsSinceEpoch()) / 1000.0 - 978307200.0);
+        sqlite3_bind_null(ticket, at + 10);
+        sqlite3_bind_int64(ticket, at + 11, 1 + i % personCount);
+        sqlite3_bind_null(ticket, at + 12);
+        sqlite3_bind_null(ticket, at + 13);
+        sqlite3_bind_null(ticket, at + 14);
+        sqlite3_bind_text(ticket, at + 15, text[2].constData(), int(text[2].size()), SQLITE_STATIC);
+        sqlite3_bind_text(ticket, at + 16, text[3].constData(), int(text[3].size()), SQLITE_STATIC);
+        if (row == ticketRowsPerStatement - 1) {
+            sqlite3_step(ticket);
+            sqlite3_reset(ticket);
+            texts.clear();
+        }
         for (int k : {i % tagCount, (i + 1) % tagCount})
             joins.emplace_back(1 + k, i);
     }

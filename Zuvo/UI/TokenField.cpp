@@ -208,6 +208,11 @@ QSize TokenField::chipSize(const QString &token) const
     return QSize(metrics.horizontalAdvance(token) + 2 * chipHorizontalPadding, metrics.height() + 2 * chipVerticalPadding);
 }
 
+int TokenField::firstLineTextTop()
+{
+    return int(contentPadding.vertical) + chipVerticalPadding;
+}
+
 TokenField::Layout TokenField::layoutFor(int width) const
 {
     QList<QSize> sizes;

@@ -58,6 +58,9 @@ public:
     void setSelectedToken(int index);
 
     QLineEdit *editor() const { return m_editor; }
+    // How far below the field's top the text of its first line begins, so that a label
+    // beside the field can stand level with it.
+    static int firstLineTextTop();
     // Where the chip lies in the field.
     QRect tokenRect(int index) const;
 

@@ -137,7 +137,9 @@ void ZuvoWebView::changeEvent(QEvent *event)
 void ZuvoWebView::applyAppearance()
 {
     const QPalette colours = palette();
-    const QString sheet = u"a { color: %1; } pre, code { background-color: %2; }"_s.arg(
+    // Table cells get room on their sides: without it the columns of a table in a
+    // description run into one another.
+    const QString sheet = u"a { color: %1; } pre, code { background-color: %2; } td, th { padding: 2px 6px; }"_s.arg(
         Appearance::color(Appearance::Color::jiraBlue, colours).name(),
         Appearance::color(Appearance::Color::offWhite, colours).name());
     if (document()->defaultStyleSheet() == sheet)

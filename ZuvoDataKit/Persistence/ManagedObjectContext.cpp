@@ -90,11 +90,19 @@ EntityStatements &ManagedObjectContextPrivate::sql(const EntityDescription &e)
     // OR FAIL: a conflict (never expected, the row ids are new) fails the save all the
     // same, and SQLite keeps no statement journal for the rows of the statement.
     const int columnCount = int(marks.size() + 1) / 2;
-    s.insertBatchRows = std::clamp(900 / columnCount, 1, 32);
-    s.insertBatchSql = QStringLiteral("INSERT OR FAIL INTO ") + table + QStringLiteral(" (") + names
-        + QStringLiteral(") VALUES ");
-    for (int i = 0; i < s.insertBatchRows; ++i)
-        s.insertBatchSql += (i ? QStringLiteral(",(") : QStringLiteral("(")) + marks + QLatin1Char(')');
+    const int variables = store.handle() ? std::min(32766, sqlite3_limit(store.handle(), SQLITE_LIMIT_VARIABLE_NUMBER, -1))
+                                         : 999;
+    for (int rows : {256, 64, 16, 4}) {
+        if (rows * columnCount > variables)
+            continue;
+        auto batch = std::make_unique<EntityStatements::InsertBatch>();
+        batch->rows = rows;
+        batch->sql = QStringLiteral("INSERT OR FAIL INTO ") + table + QStringLiteral(" (") + names
+            + QStringLiteral(") VALUES ");
+        for (int i = 0; i < rows; ++i)
+            batch->sql += (i ? QStringLiteral(",(") : QStringLiteral("(")) + marks + QLatin1Char(')');
+        s.insertBatches.push_back(std::move(batch));
+    }
     s.selectSql = QStringLiteral("SELECT ") + s.columns + QStringLiteral(" FROM ") + table
         + QStringLiteral(" t0 WHERE t0.") + pk + QStringLiteral("=?");
     s.deleteSql = QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE ") + pk + QStringLiteral("=?");
@@ -1041,22 +1049,25 @@ PersistenceResult<void> ManagedObjectContextPrivate::writeChanges(MergeChanges &
         const EntityDescription &e = *entity;
         EntityStatements &es = sql(e);
         qsizetype next = 0;
-        if (es.insertBatchRows > 1 && list.size() >= es.insertBatchRows) {
-            sqlite3_stmt *m = es.insertBatch.get(store, es.insertBatchSql);
+        for (const auto &batch : es.insertBatches) {
+            const int rows = batch->rows;
+            if (list.size() - next < rows)
+                continue;
+            sqlite3_stmt *m = batch->statement.get(store, batch->sql);
             if (!m)
                 return failed(QStringLiteral("Cannot insert a %1").arg(e.name));
-            const int columns = sqlite3_bind_parameter_count(m) / es.insertBatchRows;
-            for (; list.size() - next >= es.insertBatchRows; next += es.insertBatchRows) {
+            const int columns = sqlite3_bind_parameter_count(m) / rows;
+            for (; list.size() - next >= rows; next += rows) {
                 sqlite3_reset(m);
                 texts.clear();
                 bool checkFailed = false;
-                for (int r = 0; r < es.insertBatchRows; ++r)
+                for (int r = 0; r < rows; ++r)
                     bindRow(this, m, list[next + r], true, &checkFailed, texts, 1 + r * columns);
                 if (checkFailed || sqlite3_step(m) != SQLITE_DONE) {
                     sqlite3_reset(m);
                     return failed(QStringLiteral("Cannot insert a %1").arg(e.name));
                 }
-                for (int r = 0; r < es.insertBatchRows; ++r)
+                for (int r = 0; r < rows; ++r)
                     changes.inserted.append(ObjectId{&e, list[next + r]->m_savingRowId, 0});
             }
             sqlite3_reset(m);

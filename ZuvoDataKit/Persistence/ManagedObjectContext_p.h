@@ -69,10 +69,16 @@ struct EntityStatements
     CachedStatement insert, select, remove, exists, maxRowId;
     // By the columns they write; an import sets the same few, so they are few.
     std::unordered_map<ColumnMask, std::unique_ptr<UpdateStatement>, ColumnMaskHash> updates;
-    // Many new rows at once: SQLite's work per statement is then shared by the rows.
-    int insertBatchRows = 1;
-    QString insertBatchSql;
-    CachedStatement insertBatch;
+    // Many new rows at once, in statements of a few sizes, the largest first: SQLite's work
+    // per statement is then shared by the rows, and so is a text index's writing out of
+    // what the statement added (which a statement of one row pays for every row).
+    struct InsertBatch
+    {
+        int rows = 0;
+        QString sql;
+        CachedStatement statement;
+    };
+    std::vector<std::unique_ptr<InsertBatch>> insertBatches;
     struct PerRelationship
     {
         QString loadSql;        // to-many: the members' rows

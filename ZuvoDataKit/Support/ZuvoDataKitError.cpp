@@ -25,6 +25,12 @@ QString ZuvoDataKitError::title() const
     return m_kind == Kind::Custom ? m_title : defaultTitle();
 }
 
+QString ZuvoDataKitError::shortText() const
+{
+    const QString text = description();
+    return text.isEmpty() ? title() : text;
+}
+
 QString ZuvoDataKitError::description() const
 {
     switch (m_kind) {

@@ -43,6 +43,9 @@ public:
     QString title() const;
     // For `custom` its message; for every other case the localized text of the case.
     QString description() const;
+    // The description, or the title when it has none (a site's refusal names its reason in
+    // the title): the one line to show where there is no room for a sheet.
+    QString shortText() const;
     // The message of a `custom` error (empty for the other cases).
     const QString &message() const { return m_message; }
     // The field errors of a `custom` error; none for the other cases.

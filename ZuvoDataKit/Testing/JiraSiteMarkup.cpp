@@ -119,24 +119,22 @@ public:
                 ++i;
                 continue;
             }
-            if (const qsizetype used = effect(html, t, i))
-                i += used;
-            else if (const qsizetype used = monospace(html, t, i))
-                i += used;
-            else if (const qsizetype used = colour(html, t, i))
-                i += used;
-            else if (const qsizetype used = link(html, t, i))
-                i += used;
-            else if (const qsizetype used = image(html, t, i))
-                i += used;
-            else if (const qsizetype used = bareAddress(html, t, i))
-                i += used;
-            else if (const qsizetype used = issueKey(html, t, i))
-                i += used;
-            else {
-                escape(html, t.mid(i, 1));
-                ++i;
+            // Each kind of phrase that may start here, first come first served: the length it
+            // took, or 0.
+            using Phrase = qsizetype (Renderer::*)(QString &, QStringView, qsizetype);
+            static constexpr Phrase phrases[] = { &Renderer::effect, &Renderer::monospace, &Renderer::colour,
+                &Renderer::link, &Renderer::image, &Renderer::bareAddress, &Renderer::issueKey };
+            qsizetype used = 0;
+            for (const Phrase phrase : phrases) {
+                if ((used = (this->*phrase)(html, t, i)))
+                    break;
             }
+            if (used) {
+                i += used;
+                continue;
+            }
+            escape(html, t.mid(i, 1));
+            ++i;
         }
     }
 

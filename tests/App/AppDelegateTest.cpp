@@ -1,6 +1,8 @@
 #include "Accounts/AccountManager.h"
 #include "App/AppDelegate.h"
 #include "App/MainMenuController.h"
+#include "Modules/SmartbarWindow/Views/SmartbarWindow.h"
+#include "Modules/SmartbarWindow/Views/SmartbarWindowController.h"
 #include "Model/ZuvoModel.h"
 #include "NetworkKit/JiraAPIClient.h"
 #include "Persistence/PersistenceError.h"
@@ -79,6 +81,24 @@ TEST_F(Delegate, AnEmptyStoreLaunchesIntoTheSignInWindow)
     EXPECT_FALSE(app->hasSignInWindow());
     EXPECT_EQ(app->mainWindows().size(), 1);
     QTest::qWait(10);
+}
+
+// `Zuvo --smartbar` beside the running program: the Smartbar is built once and comes up.
+TEST_F(Delegate, ALaterLaunchBringsUpTheSmartbarBuiltOnce)
+{
+    app->applicationDidFinishLaunching();
+    EXPECT_EQ(app->smartbarWindowController(), nullptr) << "built on first use";
+    LaunchArguments arguments;
+    arguments.smartbar = true;
+    app->handleLaunchArguments(arguments, true);
+    SmartbarWindowController *smartbar = app->smartbarWindowController();
+    ASSERT_NE(smartbar, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return smartbar->window()->isVisible(); }, 2000));
+    EXPECT_EQ(smartbar->window()->objectName(), u"Windows.smartbar"_s);
+    smartbar->window()->hide();
+    app->handleLaunchArguments(arguments, true);
+    EXPECT_EQ(app->smartbarWindowController(), smartbar);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return smartbar->window()->isVisible(); }, 2000));
 }
 
 TEST_F(Delegate, SaveFailuresAreShownAndAQuitCanBeCalledOff)

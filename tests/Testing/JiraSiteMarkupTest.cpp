@@ -122,12 +122,8 @@ TEST_P(JiraSiteMarkupKinds, AnIssuesTextNamesTheSitesAttachmentsPeopleAndIssues)
 {
     SiteFixture fixture(GetParam());
     QTemporaryDir folder;
-    const QString picture = folder.filePath(QStringLiteral("sketch.png"));
-    {
-        QFile file(picture);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("\x89PNG\r\n\x1a\nnot much of a picture");
-    }
+    const QString picture = writeFile(folder, QStringLiteral("sketch.png"), "\x89PNG\r\n\x1a\nnot much of a picture");
+    ASSERT_FALSE(picture.isEmpty());
     ASSERT_EQ(fixture.send(fixture.upload(1002, picture)).status, 200);
     const QString mention = fixture.isCloud() ? QStringLiteral("[~accountid:c-3]") : QStringLiteral("[~celia]");
     const QString text = QStringLiteral("h2. Seen\n!sketch.png|thumbnail! by ") + mention + QStringLiteral(", see ABC-1");

@@ -362,11 +362,8 @@ TEST(JiraSiteRequestsTest, EveryRequestOfTheCatalogueIsAnsweredForBothKinds)
 
     QSet<int> covered;
     QTemporaryDir folder;
-    const QString notes = folder.filePath(QStringLiteral("notes.txt"));
-    QFile file(notes);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("Meeting notes\n");
-    file.close();
+    const QString notes = writeFile(folder, QStringLiteral("notes.txt"), "Meeting notes\n");
+    ASSERT_FALSE(notes.isEmpty());
     for (JiraSite::Kind kind : { JiraSite::Kind::cloud, JiraSite::Kind::server }) {
         for (const Row &row : rows) {
             SiteFixture fixture(kind);

@@ -8,10 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <memory>
 
@@ -84,6 +86,17 @@ inline const char *miniSeed()
  ],
  "events": [{"type": "comment", "issue": "ABC-2", "actor": "celia", "did": "commented on", "at": "-2d 11:00"}]
 })";
+}
+
+// A file of a test's temporary folder with the given bytes, by its path; empty when it
+// cannot be written.
+inline QString writeFile(const QTemporaryDir &folder, const QString &name, const QByteArray &bytes)
+{
+    const QString path = folder.filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        return {};
+    return path;
 }
 
 // The fixed "now" of the small site: Sunday 27 December 2026, noon, in the site's zone.

@@ -56,12 +56,8 @@ struct WriteCase
 TEST_P(JiraSiteWritesKinds, EachWriteShowsInTheNextRead)
 {
     QTemporaryDir folder;
-    const QString picture = folder.filePath(QStringLiteral("sketch.png"));
-    {
-        QFile file(picture);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("\x89PNG\r\n\x1a\nnot much of a picture");
-    }
+    const QString picture = writeFile(folder, QStringLiteral("sketch.png"), "\x89PNG\r\n\x1a\nnot much of a picture");
+    ASSERT_FALSE(picture.isEmpty());
     const QList<WriteCase> cases = {
         { "a transition to a done status resolves the issue", "ABC-2",
             [](SiteFixture &f) { return f.send(Request(Request::TransitionIssue { 1002, 31 })); }, 204,
@@ -403,12 +399,8 @@ TEST_P(JiraSiteWritesKinds, NewObjectsGetIdsAfterEverySeededOne)
     const qint64 largest = *std::max_element(seeded.begin(), seeded.end());
 
     QTemporaryDir folder;
-    const QString notes = folder.filePath(QStringLiteral("notes.txt"));
-    {
-        QFile file(notes);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("Meeting notes\n");
-    }
+    const QString notes = writeFile(folder, QStringLiteral("notes.txt"), "Meeting notes\n");
+    ASSERT_FALSE(notes.isEmpty());
     EXPECT_EQ(fixture.send(fixture.upload(1002, notes)).status, 200);
     EXPECT_EQ(fixture.send(Request(Request::AddComment { 1002, QStringLiteral("Later") })).status, 201);
     EXPECT_EQ(fixture.send(Request(Request::AddWorklog { QStringLiteral("ABC-5"), std::nullopt,

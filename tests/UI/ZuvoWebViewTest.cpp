@@ -8,6 +8,9 @@
 
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextDocument>
+#include <QTextFrame>
+#include <QTextTable>
 
 using namespace Qt::StringLiterals;
 
@@ -55,6 +58,21 @@ TEST_F(ZuvoWebViewTest, reportsTheHeightOfItsContent)
 
     view.setIntrinsicContentHeight(250);
     EXPECT_EQ(view.sizeHint().height(), 250);
+}
+
+// The columns of a table (as a site renders one in a description) keep a space between them.
+TEST_F(ZuvoWebViewTest, tableCellsHaveRoomOnTheirSides)
+{
+    view.setPage(u"<table><tr><th>Sync</th><th>Time</th></tr><tr><td>incremental</td><td>a second</td></tr></table>"_s);
+    QTextTable *table = nullptr;
+    for (QTextFrame *frame : view.document()->rootFrame()->childFrames())
+        if ((table = qobject_cast<QTextTable *>(frame)))
+            break;
+    ASSERT_NE(table, nullptr);
+    for (int row = 0; row < 2; ++row) {
+        const QTextTableCellFormat cell = table->cellAt(row, 1).format().toTableCellFormat();
+        EXPECT_GE(cell.leftPadding() + table->cellAt(row, 0).format().toTableCellFormat().rightPadding(), 8) << row;
+    }
 }
 
 TEST_F(ZuvoWebViewTest, linksGoToTheSystemOpenerOnlyOverHTTP)

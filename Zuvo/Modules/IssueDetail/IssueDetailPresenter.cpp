@@ -746,6 +746,7 @@ void IssueDetailPresenter::toggleWatch()
         return;
     const bool wasWatching = m_issue->isWatching();
     m_issue->setIsWatching(!wasWatching);
+    m_requestedWatching.insert(m_issue->id(), !wasWatching);
     reloadCells({ IssueDetailCellType::toolbar });
     showLoader(false);
     if (!m_interactor) {
@@ -764,6 +765,7 @@ void IssueDetailPresenter::toggleFlag()
         return;
     const bool flagged = !m_issue->isFlagged();
     m_issue->setIsFlagged(flagged);
+    m_requestedFlags.insert(m_issue->id(), flagged);
     reloadCells({ IssueDetailCellType::toolbar });
     showLoader(false);
     if (m_interactor)
@@ -1291,12 +1293,18 @@ void IssueDetailPresenter::watchIssueDidSucceed(qint64 issueId)
 void IssueDetailPresenter::toggleDidFail(qint64 issueId, const ZuvoDataKitError &error, bool isFlag)
 {
     showError(error);
-    // The change is undone on the issue it was made to, shown or not.
-    if (Issue *toggled = storedIssue(issueId)) {
+    // The change is undone on the issue it was made to, shown or not, back to the value
+    // before it: a refresh from the site may have landed in between, and flipping what is
+    // there now would then leave the refused value.
+    QHash<qint64, bool> &requested = isFlag ? m_requestedFlags : m_requestedWatching;
+    const std::optional<bool> asked
+        = requested.contains(issueId) ? std::optional<bool>(requested.take(issueId)) : std::nullopt;
+    Issue *toggled = storedIssue(issueId);
+    if (toggled && asked) {
         if (isFlag)
-            toggled->setIsFlagged(!toggled->isFlagged());
+            toggled->setIsFlagged(!*asked);
         else
-            toggled->setIsWatching(!toggled->isWatching());
+            toggled->setIsWatching(!*asked);
         if (isShown(issueId))
             reloadCells({ IssueDetailCellType::toolbar });
     }

@@ -244,6 +244,9 @@ private:
     std::optional<QString> m_lastSearchRequestingUsers;
     // Files still uploading, per issue.
     QHash<qint64, int> m_uploads;
+    // The value each issue's last flag or watch toggle asked the site for.
+    QHash<qint64, bool> m_requestedFlags;
+    QHash<qint64, bool> m_requestedWatching;
     // The comment being sent, per issue.
     QSet<qint64> m_sendingComments;
 

@@ -97,15 +97,30 @@ void MainViewPresenter::applyQuickFilters(const QList<QuickFilter *> &quickFilte
 
 void MainViewPresenter::sortDidChange(const SortByMenuItem &sortBy, const GroupByMenuItem &groupBy)
 {
-    if (m_kanban)
-        m_kanban->sortColumns(sortBy.sortDescriptor());
-    if (m_backlog)
-        m_backlog->sortDidChange(sortBy, groupBy);
-    if (m_issueList)
-        m_issueList->changeSorting(sortBy, groupBy);
-    // The search reads the choices itself: the grouping by origin is never a menu item.
-    if (m_search)
-        m_search->sortDidChange();
+    // The choice is the shown content's: a board kept behind a search would otherwise take
+    // the search's order and show its found cards last, under a menu that says Rank.
+    switch (m_viewMode.kind()) {
+    case Kind::kanban:
+        if (m_kanban)
+            m_kanban->sortColumns(sortBy.sortDescriptor());
+        break;
+    case Kind::backlogProject:
+    case Kind::backlogBoard:
+        if (m_backlog)
+            m_backlog->sortDidChange(sortBy, groupBy);
+        break;
+    case Kind::issueList:
+        if (m_issueList)
+            m_issueList->changeSorting(sortBy, groupBy);
+        break;
+    case Kind::search:
+        // The search reads the choices itself: the grouping by origin is never a menu item.
+        if (m_search)
+            m_search->sortDidChange();
+        break;
+    case Kind::none:
+        break;
+    }
 }
 
 void MainViewPresenter::setBacklogPresenter(std::shared_ptr<BacklogPresenterProtocol> presenter)

@@ -15,6 +15,7 @@
 #include <QCoreApplication>
 
 #include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -33,11 +34,18 @@ SearchInteractor::~SearchInteractor()
 
 QString SearchInteractor::jql(const QString &text)
 {
-    const QString quoted = Query::jqlQuoted(text);
     // A text that cannot be a key is left out of the key clause: a site refuses the whole
     // query for a key it does not know.
-    const QString key = JqlText::isIssueKey(text) ? QStringLiteral("issueKey = ") + quoted + QStringLiteral(" OR ") : QString();
-    return key + QStringLiteral("summary ~ ") + quoted + QStringLiteral(" OR description ~ ") + quoted;
+    const QString key = JqlText::isIssueKey(text)
+        ? QStringLiteral("issueKey = ") + Query::jqlQuoted(text) + QStringLiteral(" OR ")
+        : QString();
+    return key + textJql(text);
+}
+
+QString SearchInteractor::textJql(const QString &text)
+{
+    const QString quoted = Query::jqlQuoted(text);
+    return QStringLiteral("summary ~ ") + quoted + QStringLiteral(" OR description ~ ") + quoted;
 }
 
 ManagedObjectContext *SearchInteractor::mainManagedObjectContext() const
@@ -62,6 +70,9 @@ void SearchInteractor::search(const QString &text)
         const auto found = m_localDataManager ? m_localDataManager->search(text) : std::nullopt;
         presenter->didReceive(found.value_or(QList<Issue *>()), ResponseOrigin::local);
     }
+    // A key of the key's form that the site does not know makes it refuse the whole query:
+    // the text's own clauses are then asked alone, once.
+    m_keylessRetry = JqlText::isIssueKey(text) ? std::optional<QString>(textJql(text)) : std::nullopt;
     if (m_remoteDataManager)
         m_remoteDataManager->search(jql(text), search);
 }
@@ -69,6 +80,7 @@ void SearchInteractor::search(const QString &text)
 void SearchInteractor::search(const std::optional<QString> &query)
 {
     const quint64 search = ++m_search;
+    m_keylessRetry.reset();
     if (m_localDataManager)
         m_localDataManager->clearPreviousSearch();
     User *user = m_remoteDataManager ? currentUser() : nullptr;
@@ -135,8 +147,14 @@ void SearchInteractor::reportImported(const QList<ObjectId> &issueIds, quint64 s
 
 void SearchInteractor::remoteSearchDidFail(const ZuvoDataKitError &error, quint64 search)
 {
-    if (search == m_search)
-        fail(error);
+    if (search != m_search)
+        return;
+    if (m_keylessRetry && error.isCustom() && m_remoteDataManager) {
+        const QString retry = *std::exchange(m_keylessRetry, std::nullopt);
+        m_remoteDataManager->search(retry, search);
+        return;
+    }
+    fail(error);
 }
 
 void SearchInteractor::fail(const ZuvoDataKitError &error)

@@ -3,6 +3,7 @@
 #include "Modules/Search/SearchProtocols.h"
 
 #include <memory>
+#include <optional>
 
 // Runs a search twice: at once in the store, then on the server, whose answer is imported
 // on the worker context and marked in the main one. Only the latest search reports: the
@@ -18,6 +19,8 @@ public:
     // The server's search for a text: its summary or description hold it, or (for a text of
     // the issue key's form) it is the key. The text goes in as a JQL string, escaped.
     static QString jql(const QString &text);
+    // The same without the key clause.
+    static QString textJql(const QString &text);
 
     ~SearchInteractor() override;
 
@@ -59,4 +62,6 @@ private:
     std::shared_ptr<SearchRemoteDataManagerInputProtocol> m_remoteDataManager;
     // Counts the searches; an answer carries the number of the search that asked.
     quint64 m_search = 0;
+    // The current text search without its key clause, asked if the site refuses it.
+    std::optional<QString> m_keylessRetry;
 };

@@ -197,7 +197,7 @@ void SearchPresenter::setState(SearchResultsState state)
 {
     m_state = state;
     if (SearchViewControllerProtocol *controller = view())
-        controller->setLoading(state, state == SearchResultsState::failed && m_failure ? m_failure->description()
+        controller->setLoading(state, state == SearchResultsState::failed && m_failure ? m_failure->shortText()
                                                                                        : QString());
 }
 

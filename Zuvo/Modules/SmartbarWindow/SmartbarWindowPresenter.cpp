@@ -112,7 +112,7 @@ void SmartbarWindowPresenter::didFail(const ZuvoDataKitError &error)
     controller->reloadData();
     // A failure is told as such, not as "no result"; the rows found before it stay.
     if (m_issues.isEmpty())
-        controller->updateViewState(SmartbarWindowViewState::failed(error.description()));
+        controller->updateViewState(SmartbarWindowViewState::failed(error.shortText()));
     else
         controller->updateViewState(SmartbarWindowViewState::results(int(m_issues.size())));
 }

@@ -14,8 +14,10 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
+#include <QPointer>
 #include <QScrollBar>
 #include <QTest>
+#include <QVBoxLayout>
 
 using namespace BacklogTesting;
 
@@ -204,6 +206,108 @@ TEST_F(BacklogOutlineTest, ADropKeepsTheDroppedIssuesSelectedAndTheScrollPositio
     EXPECT_EQ(module.sections().section(u'|', 0, 0).trimmed(), QStringLiteral("Sprint 9[future]: ZUV-3 ZUV-6 ZUV-4"));
     EXPECT_EQ(scroll->value(), 150);
     EXPECT_EQ(outline()->selectedIssues(), QList<Issue *> { issue(QStringLiteral("ZUV-6")) });
+}
+
+} // namespace
+
+namespace {
+
+// The quick-filter bar hands the backlog new rows at the end of every synchronisation (its
+// sprints come anew): the issues selected stay selected, where the new rows hold them, and
+// the outline does not scroll. Another board starts with nothing selected.
+TEST_F(BacklogOutlineTest, NewRowsOfTheSameBoardKeepTheSelectedIssuesTheyHold)
+{
+    controller->resize(700, 500);
+    settle();
+    outline()->selectIssue(issue(QStringLiteral("ZUV-6")));
+    outline()->selectionModel()->select(
+        rowOf(QStringLiteral("ZUV-3")), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    QScrollBar *scroll = outline()->verticalScrollBar();
+    scroll->setValue(150);
+    settle();
+    const QList<Issue *> both { issue(QStringLiteral("ZUV-3")), issue(QStringLiteral("ZUV-6")) };
+
+    IssueOutlineModel *before = module.results();
+    module.presenter->applyQuickFilters(std::nullopt, std::nullopt, std::nullopt);
+    settle();
+    ASSERT_NE(module.results(), before) << "new rows";
+    EXPECT_EQ(outline()->selectedIssues(), both);
+    EXPECT_EQ(outline()->selectedIssue(), issue(QStringLiteral("ZUV-6")));
+    EXPECT_EQ(scroll->value(), 150);
+
+    // Rows without one of them keep the other.
+    module.presenter->applyQuickFilters(QList<Sprint *> { future }, std::nullopt, std::nullopt);
+    settle();
+    EXPECT_EQ(outline()->selectedIssues(), QList<Issue *> { issue(QStringLiteral("ZUV-3")) });
+
+    module.presenter->showBoard(board);
+    settle();
+    EXPECT_TRUE(outline()->selectedIssues().isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+// The inline row stands in its issue's row while the issue is being created, as tall as its
+// fields; once it is created, the issue takes an issue row of the usual height and the row
+// waits, hidden.
+TEST_F(BacklogOutlineTest, TheInlineRowLeavesItsIssueOnceItIsCreated)
+{
+    // The row module owns its widget; the outline only shows it.
+    auto *widget = new QWidget;
+    QPointer<QWidget> alive(widget);
+    QWidget &row = *widget;
+    auto *fields = new QVBoxLayout(&row);
+    fields->setContentsMargins(0, 0, 0, 0);
+    auto *summary = new QWidget;
+    summary->setFixedHeight(130);
+    auto *severity = new QWidget;
+    severity->setFixedHeight(130);
+    fields->addWidget(summary);
+    fields->addWidget(severity);
+    module.row->view = &row;
+    module.presenter->addIssue(0);
+    settle();
+    Issue *pending = module.presenter->newPendingIssue();
+    ASSERT_TRUE(pending);
+    const QModelIndex index = outline()->indexOf(pending);
+    ASSERT_TRUE(index.isValid());
+    EXPECT_EQ(outline()->indexWidget(index), &row);
+    EXPECT_TRUE(row.isVisible());
+    const int issueRowHeight = outline()->visualRect(rowOf(QStringLiteral("ZUV-3"))).height();
+    EXPECT_GE(outline()->visualRect(index).height(), 260);
+
+    // What the creation chain leaves: the same issue, now on the server.
+    pending->setIsBeingCreated(false);
+    pending->setKey(QStringLiteral("ZUV-99"));
+    module.presenter->didCreateIssue(pending);
+    settle();
+    const QModelIndex created = outline()->indexOf(pending);
+    ASSERT_TRUE(created.isValid());
+    EXPECT_EQ(outline()->indexWidget(created), nullptr);
+    EXPECT_FALSE(row.isVisible());
+    EXPECT_EQ(outline()->visualRect(created).height(), issueRowHeight);
+    EXPECT_EQ(outline()->selectedIssue(), pending);
+    ASSERT_TRUE(alive);
+
+    // The next new issue gets the row again.
+    module.presenter->addIssue(1);
+    settle();
+    Issue *next = module.presenter->newPendingIssue();
+    ASSERT_TRUE(next);
+    EXPECT_EQ(outline()->indexWidget(outline()->indexOf(next)), &row);
+    EXPECT_TRUE(row.isVisible());
+    // A field that goes once the event loop deletes it: the row takes its new height.
+    const int tall = outline()->visualRect(outline()->indexOf(next)).height();
+    severity->deleteLater();
+    settle();
+    EXPECT_LT(outline()->visualRect(outline()->indexOf(next)).height(), tall - 100);
+    module.presenter->newIssueTableCellDidCancel();
+    settle();
+    ASSERT_TRUE(alive) << "a cancelled row is kept for the next new issue";
+    module.row->view = nullptr;
+    delete widget;
 }
 
 } // namespace

@@ -212,6 +212,12 @@ TEST_F(CustomFieldInputViewTest, theThreeLayouts)
     CustomFieldInputView *left = area->rootView();
     EXPECT_EQ(left->underlineView()->x(), left->valueTokenField()->x()) << "the line under the value only";
     EXPECT_GT(left->valueTokenField()->x(), left->titleTextField()->geometry().right());
+    // The title stands level with the text typed beside it.
+    const QLabel *title = left->titleTextField();
+    const int titleMiddle = title->y() + title->contentsRect().top() + title->fontMetrics().height() / 2;
+    const QLineEdit *typed = area->tokenField()->editor();
+    const int typedMiddle = typed->mapTo(left, QPoint(0, typed->height() / 2)).y();
+    EXPECT_LE(std::abs(titleMiddle - typedMiddle), 2) << titleMiddle << " beside " << typedMiddle;
 
     CustomFieldInputView *top = notes->rootView();
     EXPECT_GT(top->valueTokenField()->y(), top->titleTextField()->geometry().bottom());

@@ -11,7 +11,6 @@
 #include "Support/NotificationCenter.h"
 
 #include <QCoreApplication>
-#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QScopeGuard>
@@ -310,30 +309,21 @@ TEST_F(IssueDetailTest, AToggleRefusedAfterTheUserMovedOnIsUndoneOnItsOwnIssue)
 {
     Issue *first = makeIssue(u"ABC-1"_s, 1);
     Issue *second = makeIssue(u"ABC-2"_s, 2);
-    // The issue moved on to is flagged, in the store and on the site.
-    second->setIsFlagged(true);
-    ASSERT_TRUE(main().save().ok());
-    QJsonObject flaggedAnswer = QJsonDocument::fromJson(searchAnswer(u"ABC-2"_s, 2)).object();
-    QJsonObject flaggedIssue = flaggedAnswer.value(u"issues"_s).toArray().first().toObject();
-    QJsonObject flaggedFields = flaggedIssue.value(u"fields"_s).toObject();
-    flaggedFields.insert(u"customfield_10021"_s, QJsonArray { QJsonObject { { u"value"_s, u"Impediment"_s } } });
-    flaggedIssue.insert(u"fields"_s, flaggedFields);
-    flaggedAnswer.insert(u"issues"_s, QJsonArray { flaggedIssue });
     client->answerJson(u"search"_s, searchAnswer(u"ABC-1"_s, 1));
     client->answerError(u"flagIssues"_s, ZuvoDataKitError::custom(u"No"_s, QString()), 403);
-    client->answerJson(u"search"_s, QJsonDocument(flaggedAnswer).toJson(QJsonDocument::Compact));
+    client->answerJson(u"search"_s, searchAnswer(u"ABC-2"_s, 2));
     presenter->setIssue(first);
-    ASSERT_TRUE(waitFor([&] { return delegate.loaders == 0; }));
-
-    // The refusal comes once the next issue is shown and fetched again.
+    // The refusal is held until both issues were refreshed from the site: the first's
+    // refresh puts back the site's flag in between, and the undo must still end at the
+    // value before the toggle, not flip what is there then.
     client->setHolding(true);
     presenter->toggleFlag();
     client->setHolding(false);
-    EXPECT_TRUE(first->isFlagged());
     presenter->setIssue(second);
-    ASSERT_TRUE(waitFor([&] { return calls(u"search"_s).size() == 2 && delegate.loaders == 1; }));
+    ASSERT_TRUE(waitFor([&] { return second->summary() == u"From the site"_s; }));
+    second->setIsFlagged(true);
     client->releaseHeld();
-    ASSERT_TRUE(waitFor([&] { return !viewController.errors.isEmpty() && delegate.loaders == 0; }));
+    ASSERT_TRUE(waitFor([&] { return !viewController.errors.isEmpty(); }));
     EXPECT_FALSE(first->isFlagged());
     EXPECT_TRUE(second->isFlagged()) << "the shown issue keeps its own flag";
 }

@@ -41,6 +41,7 @@ protected:
         window->setMainViewPresenter(mainViewPresenter, nullptr);
         mainViewPresenter->setDelegate(window);
         mainViewPresenter->setKanbanPresenter(presenter);
+        mainViewPresenter->setViewMode(MainViewViewMode::kanban(board));
     }
 
     void TearDown() override
@@ -107,6 +108,29 @@ TEST_F(KanbanBoardWindowTest, TheQuickFilterBarTheFilterTextAndTheSortReachEvery
     ASSERT_TRUE(window->sortDescriptor());
     EXPECT_EQ(window->sortDescriptor()->keyPath, byId.sortDescriptor().keyPath);
     EXPECT_EQ(window->quickFilterPresenter(), titlebar);
+}
+
+TEST_F(KanbanBoardWindowTest, ASortChosenForAnotherContentLeavesTheBoardInItsOrder)
+{
+    card(1, QStringLiteral("A-1"), todo);
+    card(2, QStringLiteral("A-2"), todo);
+    card(3, QStringLiteral("A-3"), todo);
+    open();
+    connectWindow();
+    const QStringList byRank { QStringLiteral("A-1"), QStringLiteral("A-2"), QStringLiteral("A-3") };
+    ASSERT_EQ(keys(0), byRank);
+
+    // The board stays behind a search, which the window sorts in its own orders.
+    mainViewPresenter->setViewMode(MainViewViewMode::search());
+    const GroupByMenuItem byStatus(GroupByMenuItem::Case::status, true);
+    window->sortDidChange(SortByMenuItem(SortByMenuItem::Case::searchOrder, true), byStatus);
+    window->sortDidChange(SortByMenuItem(SortByMenuItem::Case::identifier, false), byStatus);
+    mainViewPresenter->setViewMode(MainViewViewMode::kanban(board));
+    EXPECT_EQ(keys(0), byRank);
+
+    // Shown again, the board takes the window's choices.
+    window->sortDidChange(SortByMenuItem(SortByMenuItem::Case::identifier, false), byStatus);
+    EXPECT_EQ(keys(0), (QStringList { QStringLiteral("A-3"), QStringLiteral("A-2"), QStringLiteral("A-1") }));
 }
 
 TEST_F(KanbanBoardWindowTest, TheWindowsSortReadsAColumnAgainOnlyWhenItChangesTheOrder)

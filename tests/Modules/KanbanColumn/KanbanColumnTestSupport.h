@@ -212,7 +212,10 @@ public:
         configuredProjects = projects;
     }
     void showProgress(bool show) override { progress.append(show); }
+    QObject *viewController() const override { return view; }
 
+    // The row's widget, when a test shows one.
+    QObject *view = nullptr;
     QList<Issue *> configured;
     std::optional<QList<Project *>> configuredProjects;
     QList<bool> progress;

@@ -204,6 +204,33 @@ TEST_F(SearchInteractorTest, AFailedServerSearchIsReportedAsAFailure)
     }
 }
 
+// A site refuses the whole query for a key it does not know ("An issue with key … does not
+// exist"): the text's summary and description matches are asked alone, once.
+TEST_F(SearchInteractorTest, AKeyTheSiteDoesNotKnowIsAskedAgainWithoutTheKeyClause)
+{
+    const auto refusal = [] {
+        return FakeJiraClient::Answer { QByteArray(R"({"errorMessages":["An issue with key 'ZV-99' does not exist for field 'issueKey'."]})"),
+            400, ZuvoDataKitError::custom(QStringLiteral("An issue with key 'ZV-99' does not exist for field 'issueKey'."), QString()) };
+    };
+    client->answer(QStringLiteral("search"), refusal());
+    client->answerJson(QStringLiteral("search"), searchAnswer({ { 77, QStringLiteral("NEW-1"), QStringLiteral("Mentions ZV-99") } }));
+    interactor->search(QStringLiteral("ZV-99"));
+    ASSERT_TRUE(waitFor([&] { return output->answers.size() == 2; }));
+    EXPECT_TRUE(output->failures.isEmpty());
+    EXPECT_EQ(output->answers[1].keys, QStringList { QStringLiteral("NEW-1") });
+    EXPECT_EQ(searched(), (QStringList { SearchInteractor::jql(QStringLiteral("ZV-99")),
+                              SearchInteractor::textJql(QStringLiteral("ZV-99")) }));
+
+    // Refused again: one failure, no third request.
+    client->answer(QStringLiteral("search"), refusal());
+    client->answer(QStringLiteral("search"), refusal());
+    interactor->search(QStringLiteral("ZV-99"));
+    ASSERT_TRUE(waitFor([&] { return !output->failures.isEmpty(); }));
+    waitFor([] { return false; }, 200);
+    EXPECT_EQ(output->failures.size(), 1);
+    EXPECT_EQ(searched().size(), 4);
+}
+
 TEST_F(SearchInteractorTest, AQuerySearchNeedsAQueryAndAnAccount)
 {
     localAnswer(QStringLiteral("crash"));

@@ -103,6 +103,14 @@ TEST_F(SmartbarWindowControllerTest, TheHeightFollowsTheRowsUpToFive)
     EXPECT_TRUE(view->noResultsTextField()->isVisible());
     controller->updateViewState(SmartbarWindowViewState::failed(u"The site is down"_s));
     EXPECT_EQ(view->noResultsTextField()->text(), u"The site is down"_s) << "a failure is not told as no result";
+    // A long message stays inside the window, shortened, beside the field.
+    controller->updateViewState(SmartbarWindowViewState::failed(
+        u"An issue with key 'ZV-999' does not exist for field 'issueKey'. Ask the site's administrator."_s));
+    QTest::qWait(20);
+    const QRect message(view->noResultsTextField()->mapTo(view, QPoint(0, 0)), view->noResultsTextField()->size());
+    EXPECT_LE(message.right(), view->width());
+    EXPECT_GT(view->searchTextField()->width(), 200);
+    EXPECT_TRUE(view->noResultsTextField()->toolTip().startsWith(u"An issue with key"_s));
 }
 
 TEST_F(SmartbarWindowControllerTest, ASearchStartsOnceTypingHasPaused)

@@ -144,6 +144,9 @@ TEST_F(SmartbarWindowModuleTest, AFailureIsToldAsAFailure)
         FakeJiraClient::Answer answer;
     } cases[] = {
         { "refused", { QByteArray(), 500, ZuvoDataKitError::custom(u"Refused"_s, u"The site is down"_s) } },
+        // A site names its reason in the error's title alone.
+        { "no such key", { QByteArray(), 400,
+                             ZuvoDataKitError::custom(u"An issue with key 'ABC-1' does not exist for field 'issueKey'."_s, QString()) } },
         { "no body", { std::nullopt, 200, std::nullopt } },
         { "not JSON", { QByteArray("<html>"), 200, std::nullopt } },
         { "no issues", { QByteArray(R"({"total":0})"), 200, std::nullopt } },

@@ -18,9 +18,12 @@
 #include "Support/DataKitStrings.h"
 #include "UI/AlertSheet.h"
 
+#include <QCoreApplication>
 #include <QMenu>
 #include <QMimeData>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 BacklogViewController::BacklogViewController(QWidget *parent)
     : QWidget(parent)
@@ -118,6 +121,8 @@ Issue *BacklogViewController::selectedItem() const
 void BacklogViewController::reloadItem(Issue *issue)
 {
     IssueOutlineView *outline = outlineView();
+    if (!issue)
+        placeNewIssueRow();
     const QModelIndex index = outline->indexOf(issue);
     if (index.isValid())
         outline->update(index);
@@ -230,12 +235,45 @@ void BacklogViewController::placeNewIssueRow()
 {
     const auto presenter = m_presenter.lock();
     auto *row = presenter ? qobject_cast<QWidget *>(presenter->newIssueRowView()) : nullptr;
-    Issue *pending = presenter ? presenter->newPendingIssue() : nullptr;
-    if (!row || !pending)
+    if (!row)
         return;
-    const QModelIndex index = outlineView()->indexOf(pending);
-    if (index.isValid() && outlineView()->indexWidget(index) != row)
-        outlineView()->setIndexWidget(index, row);
+    IssueOutlineView *outline = outlineView();
+    Issue *pending = presenter->newPendingIssue();
+    const QModelIndex index = pending ? outline->indexOf(pending) : QModelIndex();
+    // Once its issue is created the row leaves it, and the issue takes an issue row of the
+    // issue row's height; the row waits, hidden, for the next new issue.
+    if (m_newIssueRowIndex.isValid() && m_newIssueRowIndex != index) {
+        outline->setIndexWidget(m_newIssueRowIndex, nullptr);
+        // The outline deletes a widget it lets go of, later; this one is the row module's.
+        QCoreApplication::removePostedEvents(row, QEvent::DeferredDelete);
+        m_newIssueRowIndex = QPersistentModelIndex();
+        row->hide();
+        outline->doItemsLayout();
+    }
+    if (!index.isValid() || outline->indexWidget(index) == row)
+        return;
+    outline->setIndexWidget(index, row);
+    m_newIssueRowIndex = index;
+    row->installEventFilter(this);
+    row->show();
+}
+
+bool BacklogViewController::eventFilter(QObject *watched, QEvent *event)
+{
+    // The inline row lays itself out anew when its fields come and go (some of them only
+    // once the event loop has deleted the old ones): its row takes the new height.
+    if (event->type() == QEvent::LayoutRequest && m_newIssueRowIndex.isValid()) {
+        const auto presenter = m_presenter.lock();
+        if (presenter && watched == presenter->newIssueRowView()) {
+            QMetaObject::invokeMethod(this, [this] {
+                IssueOutlineView *outline = outlineView();
+                if (m_newIssueRowIndex.isValid()
+                    && outline->visualRect(m_newIssueRowIndex).height() != int(std::ceil(newIssueRowHeight())))
+                    outline->doItemsLayout();
+            }, Qt::QueuedConnection);
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void BacklogViewController::selectionDidChange()

@@ -83,6 +83,7 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void selectionDidChange();
@@ -96,4 +97,6 @@ private:
     QPointer<QMenu> m_contextMenu;
     QPointer<QMessageBox> m_deleteConfirmation;
     QPersistentModelIndex m_clickedIndex;
+    // The row that holds the inline new-issue row, while one does.
+    QPersistentModelIndex m_newIssueRowIndex;
 };

@@ -93,3 +93,9 @@ bool IssueOutlineDelegate::setHoverPosition(const QModelIndex &index, const QRec
     m_hovered = hovered;
     return true;
 }
+
+void IssueOutlineDelegate::destroyEditor(QWidget *editor, const QModelIndex &) const
+{
+    if (editor)
+        editor->hide();
+}

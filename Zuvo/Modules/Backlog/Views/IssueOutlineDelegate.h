@@ -24,6 +24,9 @@ public:
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     bool editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
         const QModelIndex &index) override;
+    // The rows edit nothing in place: the only widget in a row is the inline new-issue row,
+    // which its own module owns. When the outline lets go of it, it is hidden, not deleted.
+    void destroyEditor(QWidget *editor, const QModelIndex &index) const override;
 
     // Where the add button of the group row painted in `rect` stands, if it shows.
     std::optional<QRectF> addButtonRect(const QModelIndex &index, const QRect &rect) const;

@@ -55,6 +55,10 @@ IssueOutlineView::~IssueOutlineView() = default;
 
 void IssueOutlineView::setOutlineModel(IssueOutlineModel *model)
 {
+    // New rows for the same outline (the filters, the sort or the sprints of the bar
+    // changed, as after every synchronisation) keep the selected issues that they hold.
+    const QList<Issue *> selected = m_model ? selectedIssues() : QList<Issue *>();
+    Issue *current = m_model ? selectedIssue() : nullptr;
     if (m_model)
         disconnect(m_model, nullptr, this, nullptr);
     m_model = model;
@@ -78,6 +82,28 @@ void IssueOutlineView::setOutlineModel(IssueOutlineModel *model)
     connect(model, &QAbstractItemModel::modelReset, this, apply);
     connect(model, &QAbstractItemModel::layoutChanged, this, apply);
     applyExpansion();
+    reselect(selected, current);
+}
+
+void IssueOutlineView::reselect(const QList<Issue *> &issues, Issue *current)
+{
+    if (issues.isEmpty() || !selectionModel())
+        return;
+    QItemSelection selection;
+    for (Issue *issue : issues) {
+        if (const QModelIndex index = indexOf(issue); index.isValid())
+            selection.select(index, index);
+    }
+    if (selection.isEmpty())
+        return;
+    // Selecting again scrolls nothing into view: the outline stays where it was.
+    const QModelIndex currentIndex = indexOf(current);
+    const bool changing = m_rowsChanging;
+    m_rowsChanging = true;
+    if (currentIndex.isValid())
+        selectionModel()->setCurrentIndex(currentIndex, QItemSelectionModel::NoUpdate);
+    m_rowsChanging = changing;
+    selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
 IssueOutlineModel *IssueOutlineView::outlineModel() const
@@ -204,15 +230,19 @@ void IssueOutlineView::selectIssue(Issue *issue)
 
 void IssueOutlineView::reload(Issue *selecting, Issue *revealing)
 {
-    Issue *keep = selecting ? selecting : selectedIssue();
+    // Without an issue to select, every selected issue stays selected.
+    const QList<Issue *> kept = selecting ? QList<Issue *>() : selectedIssues();
+    Issue *current = selecting ? nullptr : selectedIssue();
     const int scroll = verticalScrollBar()->value();
     applyExpansion();
     if (const QModelIndex reveal = indexOf(revealing); reveal.isValid())
         scrollTo(reveal, QAbstractItemView::EnsureVisible);
     else
         verticalScrollBar()->setValue(std::min(scroll, verticalScrollBar()->maximum()));
-    if (keep)
-        selectIssue(keep);
+    if (selecting)
+        selectIssue(selecting);
+    else
+        reselect(kept, current);
 }
 
 // MARK: - Painting

@@ -97,6 +97,7 @@ protected:
 
 private:
     void reselectDropped();
+    void reselect(const QList<Issue *> &issues, Issue *current);
     void rowWasExpanded(const QModelIndex &index);
     void rowWasCollapsed(const QModelIndex &index);
     void setDropIndicator(const std::optional<QRect> &indicator);

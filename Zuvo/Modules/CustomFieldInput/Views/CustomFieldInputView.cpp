@@ -3,6 +3,7 @@
 #include "UI/Appearance.h"
 #include "UI/DeletableDatePickerView.h"
 #include "UI/SuggestionTokenFieldView.h"
+#include "UI/TokenField.h"
 
 #include <QEvent>
 #include <QGridLayout>
@@ -71,6 +72,7 @@ void CustomFieldInputView::layout(const CustomFieldInputStyle &style)
     switch (style.kind) {
     case Kind::topLabel:
         m_titleTextField->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+        m_titleTextField->setContentsMargins(0, 0, 0, 0);
         grid->addWidget(m_titleTextField, 0, 0);
         grid->setRowMinimumHeight(1, topLabelSpacing);
         addValue(2, 0);
@@ -79,6 +81,8 @@ void CustomFieldInputView::layout(const CustomFieldInputStyle &style)
         break;
     case Kind::leftLabel:
         m_titleTextField->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        // Level with the text of the value's first line, which sits inside its field.
+        m_titleTextField->setContentsMargins(0, leftLabelTop + TokenField::firstLineTextTop(), 0, 0);
         grid->addWidget(m_titleTextField, 0, 0, 2, 1, Qt::AlignTop | Qt::AlignLeft);
         grid->setColumnMinimumWidth(1, leftLabelSpacing);
         grid->setRowMinimumHeight(0, leftLabelTop);

@@ -12,6 +12,8 @@
 #include "UI/WindowHelpers.h"
 
 #include <QApplication>
+#include <QCursor>
+#include <QScreen>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -36,8 +38,7 @@ SmartbarWindowController::SmartbarWindowController()
         [this](const QString &text) { m_debounceSearchDidChange.call(text); });
     connect(table, &QListView::clicked, this, [this] { didSelectRow(); });
     const QByteArray frame = Settings::standard().value(frameAutosaveName).toByteArray();
-    if (!frame.isEmpty())
-        m_window->restoreGeometry(frame);
+    m_placed = !frame.isEmpty() && m_window->restoreGeometry(frame);
     m_window->resize(m_window->width(), windowHeight(0));
     m_window->installEventFilter(this);
     qApp->installEventFilter(this);
@@ -89,6 +90,13 @@ void SmartbarWindowController::showWindow()
 {
     if (!m_window)
         return;
+    if (!m_placed) {
+        // The first time: centred, a fifth of the way down the screen under the mouse.
+        const QScreen *screen = QGuiApplication::screenAt(QCursor::pos());
+        const QRect area = (screen ? screen : QGuiApplication::primaryScreen())->availableGeometry();
+        m_window->move(area.center().x() - m_window->width() / 2, area.top() + area.height() / 5);
+        m_placed = true;
+    }
     m_window->show();
     m_window->move(WindowHelpers::positionOnMouseScreen(m_window));
     m_window->raise();
@@ -150,14 +158,12 @@ void SmartbarWindowController::updateViewState(const SmartbarWindowViewState &st
     case Kind::noResults:
         spinner->stopAnimation();
         //% "No issue has this key"
-        message->setText(DataKitStrings::localized(QT_TRID_NOOP("SmartbarWindowView_textfield_no_result"),
+        view->showMessage(DataKitStrings::localized(QT_TRID_NOOP("SmartbarWindowView_textfield_no_result"),
             "No issue has this key"));
-        message->show();
         break;
     case Kind::failed:
         spinner->stopAnimation();
-        message->setText(state.message());
-        message->show();
+        view->showMessage(state.message());
         break;
     }
     // The top edge and the width stay; the height follows the rows.

@@ -74,4 +74,6 @@ private:
     SmartbarRowsModel *m_rows;
     SmartbarCellView *m_cells;
     Debouncer<QString> m_debounceSearchDidChange;
+    // Whether the window has a place of its own yet (a kept frame, or its first showing).
+    bool m_placed = false;
 };

@@ -51,6 +51,7 @@ SmartbarWindowView::SmartbarWindowView(QWidget *parent)
     m_noResultsTextField->setText(localized(QT_TRID_NOOP("SmartbarWindowView_textfield_no_result"), "No issue has this key"));
     m_noResultsTextField->setFont(Appearance::systemFont(12));
     m_noResultsTextField->setHidden(true);
+    m_noResultsTextField->setMaximumWidth(messageMaximumWidth);
 
     auto *search = new QHBoxLayout(m_searchFieldContainerView);
     search->setContentsMargins(10, 0, 10, 0);
@@ -86,6 +87,15 @@ SmartbarWindowView::SmartbarWindowView(QWidget *parent)
 SmartbarWindowView::~SmartbarWindowView()
 {
     std::printf("Deinit SmartbarWindowView\n");
+}
+
+void SmartbarWindowView::showMessage(const QString &text)
+{
+    const QString oneLine = text.simplified();
+    m_noResultsTextField->setText(
+        m_noResultsTextField->fontMetrics().elidedText(oneLine, Qt::ElideRight, messageMaximumWidth));
+    m_noResultsTextField->setToolTip(oneLine);
+    m_noResultsTextField->show();
 }
 
 void SmartbarWindowView::applyPalette()

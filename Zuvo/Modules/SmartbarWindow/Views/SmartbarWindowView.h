@@ -25,6 +25,10 @@ public:
     ProgressIndicator *progressIndicator() const { return m_progressIndicator; }
     QLabel *noResultsTextField() const { return m_noResultsTextField; }
     QListView *tableView() const { return m_tableView; }
+    // The text at the right end of the search area, shortened to fit beside the field (the
+    // whole text in its tooltip).
+    void showMessage(const QString &text);
+    static constexpr int messageMaximumWidth = 260;
 
 protected:
     void paintEvent(QPaintEvent *event) override;

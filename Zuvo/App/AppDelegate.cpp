@@ -199,6 +199,7 @@ MenuContext AppDelegate::menuContextOf(MainMenuControllerDelegate *delegate)
     MenuContext context;
     if (auto *app = dynamic_cast<AppDelegate *>(delegate))
         context.hasCurrentAccount = app->m_lifecycle.hasCurrentAccount();
+    context.showsTimeTracking = Settings::standard().boolValue(UserDefaultKeys::timeTrackingEnabled).value_or(false);
     QWidget *window = KeyWindow::keyWindow();
     if (!window)
         return context;

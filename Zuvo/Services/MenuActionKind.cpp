@@ -20,6 +20,9 @@ bool isMenuActionEnabled(MenuActionKind kind, const MenuContext &context)
         return mainWindow && context.showsBoard();
     if (value >= 17 && value <= 20)
         return mainWindow && context.hasMainViewPresenter && context.viewMode != MenuContext::ViewMode::none;
+    // Without the time-tracking row Log Time would have no form to open.
+    if (kind == MenuActionKind::logTime)
+        return context.showsIssueDetail && context.showsTimeTracking;
     if (value >= 21 && value <= 36)
         return context.showsIssueDetail;
     return false;

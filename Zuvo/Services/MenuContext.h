@@ -14,6 +14,8 @@ struct MenuContext
     // The key window shows an issue detail: the main window's current one, or the issue
     // window's.
     bool showsIssueDetail = false;
+    // Issue details show their time-tracking row (a setting): Log Time opens its form.
+    bool showsTimeTracking = false;
     // The key main window's presenter has a main view presenter, in this mode.
     bool hasMainViewPresenter = false;
     ViewMode viewMode = ViewMode::none;

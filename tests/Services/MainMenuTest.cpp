@@ -44,6 +44,7 @@ MenuContext mainWindow(ViewMode mode, bool sprints = false, bool issueDetail = f
     context.viewMode = mode;
     context.boardHasSprintsEnabled = sprints;
     context.showsIssueDetail = issueDetail;
+    context.showsTimeTracking = true;
     return context;
 }
 
@@ -53,6 +54,9 @@ TEST(MenuActionKinds, WhichKindsEachStateEnables)
     issueWindow.hasCurrentAccount = true;
     issueWindow.keyWindow = KeyWindow::containerWindow;
     issueWindow.showsIssueDetail = true;
+    issueWindow.showsTimeTracking = true;
+    MenuContext withoutTimeTracking = issueWindow;
+    withoutTimeTracking.showsTimeTracking = false;
 
     MenuContext createIssueWindow = issueWindow;
     createIssueWindow.showsIssueDetail = false;
@@ -68,6 +72,8 @@ TEST(MenuActionKinds, WhichKindsEachStateEnables)
     } cases[] = {
         {"no window, signed out", MenuContext{}, {2}},
         {"an issue window", issueWindow, QList<int>{0, 1, 2} + range(21, 36)},
+        {"an issue window, time tracking off: no Log Time", withoutTimeTracking,
+         QList<int>{0, 1, 2} + range(21, 24) + range(26, 36)},
         {"a create-issue window", createIssueWindow, {0, 2}},
         {"a main window showing nothing", mainWindow(ViewMode::none), QList<int>{0, 1, 2} + range(4, 13)},
         {"a main window without its central view", mainWithoutPresenter, QList<int>{0, 1, 2} + range(4, 13)},

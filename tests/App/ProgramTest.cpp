@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 
 #include <sys/stat.h>
@@ -61,7 +62,15 @@ protected:
         QDeadlineTimer deadline(30000);
         while (!QFileInfo::exists(socket) && !deadline.hasExpired())
             QTest::qWait(50);
-        return SingleInstance(socket).forwardToRunningInstance({}, 30000) == SingleInstance::Forwarding::forwarded;
+        // A program with a full queue of connections (one just woken, say) refuses at once
+        // rather than letting a launch wait: asked again until it answers.
+        while (!deadline.hasExpired()) {
+            if (SingleInstance(socket).forwardToRunningInstance({}, int(std::max<qint64>(deadline.remainingTime(), 1)))
+                == SingleInstance::Forwarding::forwarded)
+                return true;
+            QTest::qWait(50);
+        }
+        return false;
     }
 
     // What the process prints until a line contains `text`, for at most 30 seconds.

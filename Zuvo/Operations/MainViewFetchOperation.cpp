@@ -25,7 +25,13 @@ void WorkerContextOperation::start()
 
 void WorkerContextOperation::run()
 {
-    performInWorker([this] { runInWorker(); });
+    // Cancelled while waiting for its turn on the worker context (its owner, and the client
+    // it would send with, may be gone by then): finished without work.
+    performInWorker([this] {
+        if (isCancelled())
+            return finishCancelled();
+        runInWorker();
+    });
 }
 
 JiraAPIClientProtocol::Completion WorkerContextOperation::answerInWorker(

@@ -33,6 +33,7 @@ DesktopNotificationPoster::DesktopNotificationPoster(QString desktopEntry, QDBus
         const QDBusPendingReply<QStringList> reply = *call;
         if (!reply.isError())
             m_readsMarkup = reply.value().contains(QStringLiteral("body-markup"));
+        m_knowsCapabilities = true;
         call->deleteLater();
     });
 }

@@ -34,6 +34,9 @@ public:
     }
     void setFallback(std::function<void(const UserNotification &)> fallback) { m_fallback = std::move(fallback); }
 
+    // The service has answered which capabilities it has (until then markup is assumed).
+    bool knowsCapabilities() const { return m_knowsCapabilities; }
+
     void post(const UserNotification &notification) override;
     void withdraw(const QString &identifier) override;
 
@@ -56,4 +59,5 @@ private:
     // Identifiers withdrawn before the service said their id.
     QSet<QString> m_withdrawn;
     bool m_readsMarkup = true;
+    bool m_knowsCapabilities = false;
 };

@@ -118,6 +118,9 @@ TEST_F(Program, ALaunchBesideAStalledFirstProgramEndsAndLeavesItsSocket)
     EXPECT_EQ(after.st_ino, before.st_ino) << "the first program's socket was not replaced";
 
     ASSERT_EQ(::kill(pid_t(first->processId()), SIGCONT), 0);
+    // Woken, it first works through what came meanwhile; on a busy machine that can outlast
+    // a launch's patience, so the next launch starts once it answers again.
+    ASSERT_TRUE(answers(socket)) << "the first program answers again";
     auto third = start({u"--new-issue"_s});
     ASSERT_TRUE(third->waitForFinished(30000));
     EXPECT_EQ(third->exitCode(), 0);

@@ -12,7 +12,7 @@ class CustomFieldTest : public ModelTest
 protected:
     void SetUp() override
     {
-        ModelTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(ModelTest::SetUp());
         project = Project::create(10001, context());
         project->setKey(QStringLiteral("SAMPLE"));
         issueType = IssueType::create(3, context());

@@ -13,7 +13,7 @@ class CustomFieldValueTest : public ModelTest
 protected:
     void SetUp() override
     {
-        ModelTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(ModelTest::SetUp());
         project = Project::create(10001, context());
         issueType = IssueType::create(3, context());
         issue = Issue::insertNew(context());

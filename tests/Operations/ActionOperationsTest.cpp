@@ -7,6 +7,7 @@
 #include "OperationTestSupport.h"
 #include "Operations/AddAttachmentOperation.h"
 #include "Operations/CreateIssueOperation.h"
+#include "Operations/FetchIssueOperation.h"
 #include "Operations/FetchBoardsOperation.h"
 #include "Operations/FetchProjectsOperation.h"
 #include "Operations/JiraCloudMoveToBoardOperation.h"
@@ -16,6 +17,10 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSemaphore>
+#include <QTest>
+
+#include <algorithm>
 
 #include <sqlite3.h>
 
@@ -33,7 +38,7 @@ class Actions : public OperationTest
 protected:
     void SetUp() override
     {
-        OperationTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(OperationTest::SetUp());
         open = Status::create(1, mainContext());
         open->setName(QStringLiteral("Open"));
         done = Status::create(3, mainContext());
@@ -186,6 +191,37 @@ TEST_F(Actions, ActionsCancelledBeforeTheyStartSendNothing)
     }
     EXPECT_EQ(client.callCount(), 0);
     EXPECT_EQ(report.calls, 0);
+}
+
+// Cancelled once started but before the worker context got to them (as when the screen that
+// queued them closes, taking the REST client with it): they touch neither client nor store.
+TEST_F(Actions, ActionsCancelledWhileWaitingForTheWorkerSendNothing)
+{
+    ActionReport report;
+    const QList<std::shared_ptr<ConcurrentOperation>> operations = {
+        transitionTo(done, report),
+        FetchIssueOperation::create(issue->objectID(), ConcurrentOperation::Kind::fetchIssue, true, client,
+            workerContext(), recordInto(report)),
+        MoveToSprintOperation::create(issue->objectID(), ConcurrentOperation::Kind::moveToSprint, 5, client,
+            workerContext(), recordInto(report)),
+    };
+    QSemaphore busy;
+    workerContext()->perform([&] { busy.tryAcquire(1, 10000); });
+    for (const auto &op : operations)
+        queue.addOperation(op);
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return std::all_of(operations.cbegin(), operations.cend(), [](const auto &op) { return op->isExecuting(); });
+    }));
+    for (const auto &op : operations)
+        op->cancel();
+    busy.release();
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return std::all_of(operations.cbegin(), operations.cend(), [](const auto &op) { return op->isFinished(); });
+    }));
+    settle();
+    EXPECT_EQ(client.callCount(), 0);
+    EXPECT_EQ(report.calls, 0);
+    EXPECT_EQ(storedStatusAndColumns(), std::make_pair(qint64(1), 0));
 }
 
 TEST_F(Actions, MovesSendTheIssueAndFailOnErrorAnswers)

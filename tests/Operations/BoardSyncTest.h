@@ -13,7 +13,7 @@ class BoardSync : public OperationTest
 protected:
     void SetUp() override
     {
-        OperationTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(OperationTest::SetUp());
         board = Board::insertNew(mainContext());
         board->setId(boardId);
         saveMain();

@@ -67,7 +67,7 @@ class CreateMetaFetch : public OperationTest
 protected:
     void SetUp() override
     {
-        OperationTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(OperationTest::SetUp());
         for (qint64 id : { projectId, otherId }) {
             Project *project = Project::create(id, mainContext());
             Permission *permission

@@ -27,7 +27,7 @@ protected:
     // Project 10001 is the one the recorded create metadata describes; 20 is another.
     void SetUp() override
     {
-        OperationTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(OperationTest::SetUp());
         Project::create(projectId, mainContext());
         Project::create(otherId, mainContext());
         saveMain();

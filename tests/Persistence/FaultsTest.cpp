@@ -10,7 +10,7 @@ protected:
     // Two stored tickets (T1 level 3, T2 level 5) and a tag, read anew.
     void SetUp() override
     {
-        StoreFixture::SetUp();
+        ASSERT_NO_FATAL_FAILURE(StoreFixture::SetUp());
         for (const auto &[key, level] : {std::pair{"T1", 3}, std::pair{"T2", 5}}) {
             auto *t = Ticket::insertNew(view());
             t->setKey(QString::fromLatin1(key));

@@ -114,7 +114,7 @@ TEST_F(DesktopNotificationTest, ANotificationIsShownAndItsOpenActionSelectsTheEv
     poster->setActivationHandler([&center](const QString &identifier) { center.activate(identifier); });
     auto delegate = std::make_shared<RecordingNotificationDelegate>();
     center.addDelegate(delegate);
-    QTest::qWait(50); // the capabilities arrive
+    ASSERT_TRUE(QTest::qWaitFor([&] { return poster->knowsCapabilities(); }, 5000));
 
     UserNotification notification;
     notification.identifier = QStringLiteral("n1");
@@ -155,7 +155,7 @@ TEST_F(DesktopNotificationTest, MarkupIsEscapedForAServiceThatReadsItAndUnknownC
     DesktopNotificationPoster poster(QStringLiteral("com.kestrelvale.Zuvo"), program());
     QStringList activated;
     poster.setActivationHandler([&activated](const QString &identifier) { activated.append(identifier); });
-    QTest::qWait(50);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return poster.knowsCapabilities(); }, 5000));
     UserNotification notification;
     notification.identifier = QStringLiteral("n1");
     notification.subtitle = QStringLiteral("<img src=x> & more");

@@ -145,6 +145,7 @@ TEST_F(StoreFolders, PlaceholderUsersAreRemovedAtStart)
 {
     {
         CoreDataStackController first(folders, storeTestModel());
+        ASSERT_TRUE(first.isLoaded()) << qPrintable(first.loadError().message);
         auto &context = *first.mainManagedObjectContext();
         struct Row {
             const char *name;
@@ -164,6 +165,7 @@ TEST_F(StoreFolders, PlaceholderUsersAreRemovedAtStart)
     }
     {
         CoreDataStackController controller(folders, storeTestModel());
+        ASSERT_TRUE(controller.isLoaded()) << qPrintable(controller.loadError().message);
         ASSERT_TRUE(QTest::qWaitFor([&] { return !controller.mainManagedObjectContext()->hasChanges(); }, 2000));
     }
     PersistentContainer check(storeTestModel(), newFile());
@@ -180,6 +182,7 @@ TEST_F(StoreFolders, DeleteAllKeepsAccountsUnlessAskedAndWipesCookiesWithThem)
                                            storeTestModel());
         int wiped = 0;
         controller.setCookieWiper([&] { ++wiped; });
+        ASSERT_TRUE(controller.isLoaded()) << qPrintable(controller.loadError().message);
         auto &context = *controller.mainManagedObjectContext();
         StoreAccount *account = StoreAccount::insertNew(context);
         account->setServer(StoreServer::insertNew(context));
@@ -219,6 +222,7 @@ TEST_F(StoreFolders, DeleteAllWithAccountsRemovesTheKeychainItemsOfEveryAccount)
         controller.setCookieWiper([] {});
         auto keychain = std::make_shared<InMemoryKeychainStore>();
         controller.setKeychain(keychain);
+        ASSERT_TRUE(controller.isLoaded()) << qPrintable(controller.loadError().message);
         auto &context = *controller.mainManagedObjectContext();
         for (const char *name : {"ada", "grace"}) {
             Server *server = Accounts::createServer(QStringLiteral("https://"), QStringLiteral("jira.example.net"), context);

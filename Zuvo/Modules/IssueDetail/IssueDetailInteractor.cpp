@@ -331,31 +331,45 @@ void IssueDetailInteractor::addAttachments(qint64 issueId, const QList<QUrl> &fi
 
 void IssueDetailInteractor::addAttachmentsDidSucceed(const QByteArray &data, qint64 issueId, const QList<QUrl> &fileURLs)
 {
-    const auto output = presenter();
-    ManagedObjectContext *main = mainContext();
-    const auto issue = main ? Issue::find(issueId, *main) : ImportResult<Issue *>(nullptr);
-    if (!issue.ok() || !issue.value()) {
-        if (output)
-            output->addAttachmentsDidFail(issueId, ZuvoDataKitError::serialization(), int(fileURLs.size()));
-        return;
-    }
+    const int files = int(fileURLs.size());
+    ManagedObjectContext *worker = workerContext();
     const QJsonDocument document = QJsonDocument::fromJson(data);
-    if (!document.isArray()) {
-        if (output)
-            output->addAttachmentsDidFail(issueId, ZuvoDataKitError::serialization(), int(fileURLs.size()));
+    if (!worker || !mainContext() || !document.isArray()) {
+        if (const auto output = presenter())
+            output->addAttachmentsDidFail(issueId, ZuvoDataKitError::serialization(), files);
         return;
     }
-    const auto attachments = Attachment::parseJSON(document.array(), *main);
-    if (!attachments.ok()) {
-        if (output)
-            output->addAttachmentsDidFail(issueId, ZuvoDataKitError::serialization(), int(fileURLs.size()));
-        return;
-    }
-    for (Attachment *attachment : attachments.value())
-        issue.value()->addToAttachments(attachment);
-    saveContextLater(main);
-    if (output)
-        output->addAttachmentsDidSucceed(issue.value(), int(fileURLs.size()));
+    // Stored on the worker context, after the answers that came before it: an issue answer
+    // asked for before the upload (a refresh still being stored) cannot take the new
+    // attachments off the issue again.
+    auto self = shared_from_this();
+    worker->perform([self, worker, attachmentsArray = document.array(), issueId, files] {
+        std::optional<ZuvoDataKitError> failure;
+        const auto issue = Issue::find(issueId, *worker);
+        const auto attachments = issue.ok() && issue.value()
+            ? Attachment::parseJSON(attachmentsArray, *worker)
+            : ImportResult<QList<Attachment *>>(QList<Attachment *>());
+        if (!issue.ok() || !issue.value() || !attachments.ok()) {
+            failure = ZuvoDataKitError::serialization();
+        } else {
+            for (Attachment *attachment : attachments.value())
+                issue.value()->addToAttachments(attachment);
+            failure = saveContextIfChanged(worker);
+        }
+        if (failure)
+            worker->rollback();
+        onMainThread([self, issueId, files, failure] {
+            const auto output = self->presenter();
+            if (!output)
+                return;
+            ManagedObjectContext *main = self->mainContext();
+            const auto issue = main ? Issue::find(issueId, *main) : ImportResult<Issue *>(nullptr);
+            if (!failure && issue.ok() && issue.value())
+                output->addAttachmentsDidSucceed(issue.value(), files);
+            else
+                output->addAttachmentsDidFail(issueId, failure.value_or(ZuvoDataKitError::coreData()), files);
+        });
+    });
 }
 
 void IssueDetailInteractor::addAttachmentsDidFail(qint64 issueId, const ZuvoDataKitError &error, const QList<QUrl> &fileURLs)

@@ -50,7 +50,7 @@ class AddWorklogTest : public DialogTest
 protected:
     void SetUp() override
     {
-        DialogTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(DialogTest::SetUp());
         presenter = AddWorklogWireframe::createModule(client);
         presenter->setDelegate(host);
         controller = qobject_cast<AddWorklogViewController *>(presenter->viewControllerObject());

@@ -63,7 +63,7 @@ class DialogsInIssueDetailTest : public IssueDetailTest
 protected:
     void SetUp() override
     {
-        IssueDetailTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(IssueDetailTest::SetUp());
         Settings::standard().setBool(UserDefaultKeys::timeTrackingEnabled, true);
         IssueDetailWireframe::Dependencies dependencies;
         dependencies.reachability = reachability;

@@ -87,7 +87,7 @@ TEST_F(BacklogNewIssueTest, ThePendingIssueStaysOffTheDiskUntilItsCreationStarts
     module.presenter->newIssueTableCellDidCreate({});
     EXPECT_EQ(storedPendingIssues(), 1) << "the creation reads it from the store";
     ASSERT_TRUE(waitFor([&] { return module.row->progress.contains(false); }));
-    EXPECT_EQ(callNames().mid(0, 2), (QStringList { QStringLiteral("createIssue"), QStringLiteral("moveToSprint") }));
+    ASSERT_EQ(callNames().mid(0, 2), (QStringList { QStringLiteral("createIssue"), QStringLiteral("moveToSprint") }));
     EXPECT_EQ(client->calls(QStringLiteral("moveToSprint")).first().arguments, words("13 20099"));
     EXPECT_EQ(module.presenter->newPendingIssue(), nullptr);
     ASSERT_TRUE(module.view->selected);

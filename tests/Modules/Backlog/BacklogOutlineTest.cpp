@@ -28,7 +28,7 @@ class BacklogOutlineTest : public BacklogTest
 protected:
     void SetUp() override
     {
-        BacklogTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(BacklogTest::SetUp());
         answerWrites();
         module = makeModule(false);
         controller = std::make_unique<BacklogViewController>();

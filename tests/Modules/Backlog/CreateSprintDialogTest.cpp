@@ -39,7 +39,7 @@ class CreateSprintDialogTest : public BacklogTest
 protected:
     void SetUp() override
     {
-        BacklogTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(BacklogTest::SetUp());
         presenter = CreateSprintWireframe::createModule(board, client, stack);
         presenter->setDelegate(&owner);
         presenter->setEventTracker([this] { ++tracked; });

@@ -12,7 +12,7 @@ class CreateIssueChainTest : public CreateIssueTest
 public:
     void SetUp() override
     {
-        CreateIssueTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(CreateIssueTest::SetUp());
         ASSERT_TRUE(m_files.isValid());
         QFile made(m_files.filePath(u"crash.png"_s));
         ASSERT_TRUE(made.open(QIODevice::WriteOnly));

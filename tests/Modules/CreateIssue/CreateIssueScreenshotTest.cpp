@@ -47,7 +47,7 @@ protected:
 
     void SetUp() override
     {
-        StoreScreenTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(StoreScreenTest::SetUp());
         QFile file(QStringLiteral(ZUVO_FIXTURES_DIR "/modules/createissue_createmeta.json"));
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         const QJsonArray projects = QJsonDocument::fromJson(file.readAll()).object().value(u"projects").toArray();

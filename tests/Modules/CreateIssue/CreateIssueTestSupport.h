@@ -118,7 +118,7 @@ class CreateIssueTest : public ModuleStoreTest
 public:
     void SetUp() override
     {
-        ModuleStoreTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(ModuleStoreTest::SetUp());
         QFile file(QStringLiteral(ZUVO_FIXTURES_DIR "/modules/createissue_createmeta.json"));
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         const QJsonArray projects = QJsonDocument::fromJson(file.readAll()).object().value(u"projects").toArray();

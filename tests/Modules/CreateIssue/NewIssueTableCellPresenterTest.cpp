@@ -43,7 +43,7 @@ class NewIssueTableCellPresenterTest : public CreateIssueTest
 public:
     void SetUp() override
     {
-        CreateIssueTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(CreateIssueTest::SetUp());
         row = std::make_shared<NewIssueTableCellPresenter>([this](const QString &name) { tracked.append(name); });
         auto interactor = std::make_shared<NewIssueTableCellInteractor>();
         interactor->setLocalDataManager(std::make_shared<NewIssueTableCellLocalDataManager>());

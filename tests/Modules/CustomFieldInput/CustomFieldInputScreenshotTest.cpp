@@ -47,7 +47,7 @@ class CustomFieldInputScreenshotTest : public FieldStoreTest
 protected:
     void SetUp() override
     {
-        FieldStoreTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(FieldStoreTest::SetUp());
         client->handle(u"autocomplete"_s, [](const FakeJiraClient::Call &call) {
             const bool labels = call.arguments.value(0).contains(u"labels"_s);
             return FakeJiraClient::Answer { labels ? suggestedLabels : people, 200, std::nullopt };

@@ -36,7 +36,7 @@ class CustomFieldInputViewTest : public FieldStoreTest
 protected:
     void SetUp() override
     {
-        FieldStoreTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(FieldStoreTest::SetUp());
         m_layout = new QVBoxLayout(&window);
         window.resize(360, 400);
         client->handle(u"autocomplete"_s, [](const FakeJiraClient::Call &) {

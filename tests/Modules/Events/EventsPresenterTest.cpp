@@ -28,7 +28,7 @@ class EventsPresenterTest : public EventsStoreTest
 protected:
     void SetUp() override
     {
-        EventsStoreTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(EventsStoreTest::SetUp());
         client = std::make_shared<FakeJiraClient>();
         presenter = std::make_shared<EventsPresenter>();
         auto interactor = std::make_shared<EventsInteractor>();

@@ -22,7 +22,7 @@ protected:
 
     void SetUp() override
     {
-        StoreScreenTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(StoreScreenTest::SetUp());
         client = std::make_shared<FakeJiraClient>();
         client->setAccountType(AccountType::cloud);
         presenter = EventsWireframe::createModule(client);

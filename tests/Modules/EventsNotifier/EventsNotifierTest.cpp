@@ -55,7 +55,7 @@ class EventsNotifierTest : public EventsStoreTest
 protected:
     void SetUp() override
     {
-        EventsStoreTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(EventsStoreTest::SetUp());
         client = std::make_shared<FakeJiraClient>();
         client->setAccountType(AccountType::cloud);
         EventsNotifierPresenter::Services services;

@@ -10,8 +10,11 @@
 #include "Services/UserDefaultKeys.h"
 #include "Support/NotificationCenter.h"
 
+#include <QCoreApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QScopeGuard>
+#include <QSemaphore>
 #include <QSignalSpy>
 
 using namespace Qt::StringLiterals;
@@ -360,13 +363,33 @@ TEST_F(IssueDetailTest, AnUploadAnsweredAfterTheUserMovedOnChangesNothingShown)
     client->answerJson(u"addAttachment"_s,
         R"([{"id":"501","filename":"a.png","mimeType":"image/png","content":"https://jira.example.com/a.png"}])");
     client->answerJson(u"search"_s, searchAnswer(u"ABC-2"_s, 2));
+    // The first issue's refresh, asked for before the upload and answered without its file,
+    // is still being stored when the upload is answered.
+    QSemaphore storing;
+    bool stored = false;
+    const auto unblock = qScopeGuard([&] {
+        if (!stored)
+            storing.release();
+    });
+    stack->workerManagedObjectContext()->perform([&] { storing.tryAcquire(1, 10000); });
+    client->setHolding(true);
     presenter->setIssue(first);
     presenter->addAttachments({ QUrl::fromLocalFile(u"/tmp/a.png"_s) });
+    bool answered = false;
+    client->releaseHeld();
+    QMetaObject::invokeMethod(QCoreApplication::instance(), [&] { answered = true; }, Qt::QueuedConnection);
+    ASSERT_TRUE(waitFor([&] { return answered && !main().hasChanges(); }));
+    stored = true;
+    storing.release();
+
     presenter->setIssue(second);
-    ASSERT_TRUE(waitFor([&] { return first->attachmentsCount() == 1; }));
+    ASSERT_TRUE(waitFor([&] { return first->attachmentsCount() == 1 && delegate.loaders == 0; }));
     EXPECT_EQ(presenter->issue(), second);
     EXPECT_TRUE(presenter->attachmentsViewModel()->attachmentTableCellViewModels.isEmpty());
     EXPECT_EQ(presenter->attachmentsViewModel()->numberOfFileBeingUploaded, 0);
+    // Once every answer is stored, the upload is still on its issue.
+    EXPECT_TRUE(waitFor([&] { return !main().hasChanges() && calls(u"search"_s).size() == 2; }));
+    EXPECT_EQ(first->attachmentsCount(), 1);
 }
 
 // Comments and users

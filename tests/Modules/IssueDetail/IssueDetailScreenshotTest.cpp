@@ -47,7 +47,7 @@ protected:
 
     void SetUp() override
     {
-        StoreScreenTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(StoreScreenTest::SetUp());
         Settings::standard().setBool(UserDefaultKeys::timeTrackingEnabled, true);
         m_reachability = std::make_shared<SwitchableReachability>();
         m_reachability->reachable = false;

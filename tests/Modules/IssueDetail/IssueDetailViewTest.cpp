@@ -30,7 +30,7 @@ class IssueDetailViewTest : public IssueDetailTest
 protected:
     void SetUp() override
     {
-        IssueDetailTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(IssueDetailTest::SetUp());
         IssueDetailWireframe::Dependencies dependencies;
         dependencies.reachability = reachability;
         dependencies.pickList = pickList;

@@ -51,7 +51,7 @@ class IssueListStoreTest : public ModuleStoreTest
 protected:
     void SetUp() override
     {
-        ModuleStoreTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(ModuleStoreTest::SetUp());
         me = user(u"me"_qs, u"Me Myself"_qs);
         other = user(u"ann"_qs, u"Ann Other"_qs);
         active = Sprint::create(5, main());

@@ -94,7 +94,7 @@ class BoardModuleTest : public StoreTest
 protected:
     void SetUp() override
     {
-        StoreTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(StoreTest::SetUp());
         Settings::setStandard(
             std::make_shared<Settings>(m_settingsDir.filePath(QStringLiteral("settings.ini"))));
         stack = std::make_shared<Stack>(container());

@@ -64,7 +64,7 @@ class KanbanColumnActionsTest : public KanbanColumnTest
 protected:
     void SetUp() override
     {
-        KanbanColumnTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(KanbanColumnTest::SetUp());
         project = Project::create(10, mainContext());
         issueType = IssueType::insertNew(mainContext());
         board->addToProjects(project);

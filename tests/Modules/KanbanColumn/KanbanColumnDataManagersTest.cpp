@@ -83,7 +83,7 @@ class KanbanColumnDataManagersTest : public KanbanColumnTest
 protected:
     void SetUp() override
     {
-        KanbanColumnTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(KanbanColumnTest::SetUp());
         remote = std::make_shared<KanbanColumnRemoteDataManager>(client);
         remote->setRemoteRequestHandler(handler);
     }

@@ -42,7 +42,7 @@ class KanbanColumnInteractorTest : public KanbanColumnTest
 protected:
     void SetUp() override
     {
-        KanbanColumnTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(KanbanColumnTest::SetUp());
         interactor = std::make_shared<KanbanColumnInteractor>();
         local = std::make_shared<KanbanColumnLocalDataManager>(client, stack);
         remote = std::make_shared<KanbanColumnRemoteDataManager>(client);

@@ -24,7 +24,7 @@ class MainViewDemoSiteTest : public MainViewStoreTest
 protected:
     void SetUp() override
     {
-        MainViewStoreTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(MainViewStoreTest::SetUp());
         auto client = demoSiteClient();
 
         presenter = std::make_shared<MainViewPresenter>([this] { return autoSync; });

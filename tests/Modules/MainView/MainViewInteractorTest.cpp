@@ -125,7 +125,7 @@ class MainViewInteractorTest : public MainViewStoreTest
 protected:
     void SetUp() override
     {
-        MainViewStoreTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(MainViewStoreTest::SetUp());
         accounts = std::make_shared<AccountManager>(std::make_shared<InMemoryKeychainStore>());
         remote = std::make_shared<FakeRemoteDataManager>(std::make_shared<JiraAPIClient>(
             accounts, std::make_shared<URLSessionMock>(URLSessionMock::ResponseTable())));

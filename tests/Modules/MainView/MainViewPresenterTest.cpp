@@ -77,7 +77,7 @@ class MainViewPresenterTest : public MainViewStoreTest
 protected:
     void SetUp() override
     {
-        MainViewStoreTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(MainViewStoreTest::SetUp());
         presenter = std::make_shared<MainViewPresenter>([this] { return autoSync; });
         presenter->setViewController(&viewController, &viewController);
         presenter->setInteractor(interactor);

@@ -79,7 +79,7 @@ class MainWindowInteractorTest : public MainViewStoreTest
 protected:
     void SetUp() override
     {
-        MainViewStoreTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(MainViewStoreTest::SetUp());
         auto accounts = std::make_shared<AccountManager>(std::make_shared<InMemoryKeychainStore>());
         CurrentAccountValues values;
         values.hostname = QStringLiteral("demo.zuvo.invalid");

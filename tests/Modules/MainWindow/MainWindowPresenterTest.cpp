@@ -85,7 +85,7 @@ private:
 
 void MainWindowPresenterTestBase::SetUp()
 {
-    MainViewStoreTest::SetUp();
+    ASSERT_NO_FATAL_FAILURE(MainViewStoreTest::SetUp());
     window = new FakeWindowController(log);
     wireframe = std::make_shared<FakeWireframe>(log);
     sidebar = std::make_shared<FakeSidebar>(log);

@@ -117,7 +117,7 @@ class MainWindowWindowTest : public MainViewStoreTest
 protected:
     void SetUp() override
     {
-        MainViewStoreTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(MainViewStoreTest::SetUp());
         MainWindowWireframe::Factories factories;
         factories.sidebar = [](std::shared_ptr<JiraAPIClientProtocol>) { return std::make_shared<WidgetSidebar>(); };
         factories.mainView = [this](std::shared_ptr<JiraAPIClientProtocol>) {

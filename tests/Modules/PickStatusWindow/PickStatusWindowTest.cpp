@@ -47,7 +47,7 @@ protected:
 
     void SetUp() override
     {
-        BoardViews::StoreTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(BoardViews::StoreTest::SetUp());
         column = Column::insertNew(context());
     }
 

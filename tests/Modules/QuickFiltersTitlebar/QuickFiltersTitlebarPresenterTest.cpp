@@ -100,7 +100,7 @@ class QuickFiltersTitlebarPresenterTest : public ModuleStoreTest
 protected:
     void SetUp() override
     {
-        ModuleStoreTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(ModuleStoreTest::SetUp());
         presenter = std::make_shared<QuickFiltersTitlebarPresenter>();
         interactor = std::make_shared<QuickFiltersTitlebarInteractor>();
         interactor->setLocalDataManager(std::make_shared<QuickFiltersTitlebarLocalDataManager>());

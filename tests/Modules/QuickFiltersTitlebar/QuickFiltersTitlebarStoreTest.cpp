@@ -21,7 +21,7 @@ class QuickFiltersTitlebarStoreTest : public ModuleStoreTest
 protected:
     void SetUp() override
     {
-        ModuleStoreTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(ModuleStoreTest::SetUp());
         local = std::make_shared<QuickFiltersTitlebarLocalDataManager>();
         interactor.setLocalDataManager(local);
     }

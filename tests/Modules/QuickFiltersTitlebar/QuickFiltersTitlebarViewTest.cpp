@@ -54,7 +54,7 @@ class QuickFiltersTitlebarViewTest : public ModuleStoreTest
 protected:
     void SetUp() override
     {
-        ModuleStoreTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(ModuleStoreTest::SetUp());
         presenter = QuickFiltersTitlebarWireframe::createModule();
         presenter->setDelegate(delegate);
         presenter->setEventTracker(nullptr);

@@ -46,7 +46,7 @@ class SearchInteractorTest : public SearchStoreTest
 protected:
     void SetUp() override
     {
-        SearchStoreTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(SearchStoreTest::SetUp());
         output = std::make_shared<FakeSearchOutput>();
         interactor = std::make_shared<SearchInteractor>();
         remote = std::make_shared<SearchRemoteDataManager>(client);

@@ -5,7 +5,7 @@
 
 void SidebarModuleTest::SetUp()
 {
-    SidebarStoreTest::SetUp();
+    ASSERT_NO_FATAL_FAILURE(SidebarStoreTest::SetUp());
     build(sidebarClient(AccountType::cloud, std::make_shared<SidebarSiteSession>()));
 }
 

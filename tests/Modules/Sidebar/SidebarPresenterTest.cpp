@@ -23,7 +23,7 @@ class SidebarPresenterTest : public SidebarModuleTest
 protected:
     void SetUp() override
     {
-        SidebarModuleTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(SidebarModuleTest::SetUp());
         store->createRootGroupsIfNeeded();
         Project *alpha = makeProject(1, u"Alpha"_s, u"AL"_s);
         Project *gamma = makeProject(2, u"Gamma"_s, u"GA"_s);

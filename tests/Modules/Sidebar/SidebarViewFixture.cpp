@@ -18,7 +18,7 @@ using namespace Qt::StringLiterals;
 
 void SidebarViewTest::SetUp()
 {
-    SidebarStoreTest::SetUp();
+    ASSERT_NO_FATAL_FAILURE(SidebarStoreTest::SetUp());
     fillStore();
 }
 

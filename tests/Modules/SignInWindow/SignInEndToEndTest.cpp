@@ -81,6 +81,8 @@ TEST(SignInEndToEnd, TheWebRoadSignsInWithTheSiteSessionCookie)
 
         ASSERT_TRUE(QTest::qWaitFor([&] { return !delegate->accounts.isEmpty(); }, 60000))
             << "requests seen: " << site.received().size();
+        // Its save is queued behind the hand-over.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !delegate->accounts.constFirst()->isInserted(); }, 5000));
         QTest::qWait(50);
         window->close();
     }

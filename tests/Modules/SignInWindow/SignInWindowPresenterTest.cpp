@@ -18,6 +18,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
+#include <QTest>
 
 using Kind = SignInWindowState::Kind;
 using LoginType = SignInWindowPresenter::LoginType;
@@ -318,6 +319,7 @@ TEST_F(SignInModuleTest, WebRoadStoresACookieAccountWithItsValueInTheKeychain)
     EXPECT_EQ(request.url.toString(), QStringLiteral("https://jira.example.com/rest/api/2/myself"));
     EXPECT_FALSE(request.value(QByteArrayLiteral("Authorization")));
 
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !wireframe->accounts.isEmpty(); }, 5000));
     ASSERT_EQ(wireframe->accounts.size(), 1);
     Account *account = wireframe->accounts.first();
     EXPECT_EQ(account->type(), QStringLiteral("SERVER"));
@@ -333,8 +335,8 @@ TEST_F(SignInModuleTest, WebRoadStoresACookieAccountWithItsValueInTheKeychain)
     EXPECT_EQ(accountManager->currentAccountSessionCookie()->value(), QByteArrayLiteral("session-value"));
     EXPECT_GE(controller->stopCount, 1);
 
-    // The save was queued behind the hand-over and has run since.
-    EXPECT_FALSE(account->isInserted());
+    // The save was queued behind the hand-over and runs once it is done.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !account->isInserted(); }, 5000));
     EXPECT_EQ(storedAccounts().size(), 1);
 }
 

@@ -34,7 +34,7 @@ class SmartbarWindowControllerTest : public SearchStoreTest
 protected:
     void SetUp() override
     {
-        SearchStoreTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(SearchStoreTest::SetUp());
         fillFixture();
         for (int i = 20; i < 28; ++i)
             issue(100 + i, u"ABC-%1"_s.arg(i), u"Issue %1"_s.arg(i));

@@ -38,7 +38,7 @@ class SmartbarWindowModuleTest : public SearchStoreTest
 protected:
     void SetUp() override
     {
-        SearchStoreTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(SearchStoreTest::SetUp());
         presenter = std::make_shared<SmartbarWindowPresenter>();
         interactor = std::make_shared<SmartbarWindowInteractor>();
         remote = std::make_shared<SmartbarWindowRemoteDataManager>(client);

@@ -48,7 +48,7 @@ class TimeTrackingSetEstimateTest : public DialogTest
 protected:
     void SetUp() override
     {
-        DialogTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(DialogTest::SetUp());
         presenter = TimeTrackingSetEstimateWireframe::createModule(client);
         presenter->setDelegate(host);
         controller = qobject_cast<TimeTrackingSetEstimateViewController *>(presenter->viewControllerObject());

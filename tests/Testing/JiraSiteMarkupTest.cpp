@@ -46,6 +46,14 @@ TEST(JiraSiteMarkupTest, WikiMarkupRendersAsASiteRendersIt)
             "<ol>\n\t<li>a\n\t<ul>\n\t\t<li>b</li>\n\t</ul>\n\t</li>\n\t<li>c</li>\n</ol>" },
         { "a dashed list, then a paragraph", "- a\n- b\nafter",
             "<ul class=\"alternate\" type=\"square\">\n\t<li>a</li>\n\t<li>b</li>\n</ul>\n<p>after</p>" },
+        { "a list right after a line of text", "text:\n* one\n* two",
+            "<p>text:</p>\n<ul>\n\t<li>one</li>\n\t<li>two</li>\n</ul>" },
+        { "a numbered list right after a line of text", "steps:\n# one\n# two\nthen",
+            "<p>steps:</p>\n<ol>\n\t<li>one</li>\n\t<li>two</li>\n</ol>\n<p>then</p>" },
+        { "a heading and a table right after a line of text", "text\nh2. Title\nmore\n||a||\n|b|",
+            "<p>text</p>\n<h2><a name=\"Title\"></a>Title</h2>\n<p>more</p>\n<div class='table-wrap'>\n"
+            "<table class='confluenceTable'><tbody>\n<tr>\n<th class='confluenceTh'>a</th>\n</tr>\n"
+            "<tr>\n<td class='confluenceTd'>b</td>\n</tr>\n</tbody></table>\n</div>" },
         { "bold at the start of a line is no list", "*bold* start", "<p><b>bold</b> start</p>" },
         { "a table", "||Name||Value||\n|a|[link|https://x.org]|\n|{{x|y}}|\\|b|",
             "<div class='table-wrap'>\n<table class='confluenceTable'><tbody>\n"

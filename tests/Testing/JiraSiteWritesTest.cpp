@@ -102,6 +102,24 @@ TEST_P(JiraSiteWritesKinds, EachWriteShowsInTheNextRead)
             [](SiteFixture &f) {
                 EXPECT_EQ(boardKeys(f, 1), (QStringList { QStringLiteral("ABC-4"), QStringLiteral("ABC-3"), QStringLiteral("ABC-2") }));
             } },
+        { "rank a sub-task after the last card, away from its parent", "ABC-4",
+            [](SiteFixture &f) {
+                f.send(Request(Request::Rank { { 1004 }, QStringLiteral("ABC-2"), std::nullopt, 10002 }));
+                return f.send(Request(Request::Rank { { 1004 }, std::nullopt, QStringLiteral("ABC-3"), 10002 }));
+            },
+            204,
+            [](SiteFixture &f) {
+                EXPECT_EQ(boardKeys(f, 1), (QStringList { QStringLiteral("ABC-2"), QStringLiteral("ABC-3"), QStringLiteral("ABC-4") }));
+                EXPECT_EQ(f.search(QStringLiteral("project = ABC ORDER BY Rank")),
+                    (QStringList { QStringLiteral("ABC-1"), QStringLiteral("ABC-2"), QStringLiteral("ABC-3"),
+                        QStringLiteral("ABC-4"), QStringLiteral("ABC-5") }));
+                // Its own rank, between the anchor's and the next issue's: not under its parent's.
+                const auto rank = [&f](const char *key) {
+                    return f.fields(QLatin1String(key)).value(QStringLiteral("customfield_10002")).toString();
+                };
+                EXPECT_LT(rank("ABC-3"), rank("ABC-4"));
+                EXPECT_LT(rank("ABC-4"), rank("ABC-5"));
+            } },
         { "move to a future sprint", "ABC-2", [](SiteFixture &f) { return f.send(Request(Request::MoveToSprint { 13, { 1002 } })); },
             204,
             [](SiteFixture &f) {

@@ -63,9 +63,11 @@ protected:
         while (!QFileInfo::exists(socket) && !deadline.hasExpired())
             QTest::qWait(50);
         // A program with a full queue of connections (one just woken, say) refuses at once
-        // rather than letting a launch wait: asked again until it answers.
+        // rather than letting a launch wait, and a question it dropped is never answered:
+        // asked again, a few seconds at a time, until it answers.
         while (!deadline.hasExpired()) {
-            if (SingleInstance(socket).forwardToRunningInstance({}, int(std::max<qint64>(deadline.remainingTime(), 1)))
+            const qint64 patience = std::clamp<qint64>(deadline.remainingTime(), 1, 3000);
+            if (SingleInstance(socket).forwardToRunningInstance({}, int(patience))
                 == SingleInstance::Forwarding::forwarded)
                 return true;
             QTest::qWait(50);

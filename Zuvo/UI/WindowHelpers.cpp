@@ -1,8 +1,11 @@
 #include "UI/WindowHelpers.h"
 
+#include "UI/Appearance.h"
+
 #include <QCursor>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QPainter>
 #include <QScreen>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -19,9 +22,54 @@ QPoint middle(const QRect &frame)
     return frame.topLeft() + QPoint(frame.width() / 2, frame.height() / 2);
 }
 
+// The start of a popover of that length along one direction: the preferred start, or the
+// flipped one when the preferred crosses the bounds [low, high), then moved within them.
+int placeAlong(int preferred, int flipped, int length, int low, int high)
+{
+    int start = preferred;
+    if (start < low || start + length > high)
+        start = flipped;
+    return std::clamp(start, low, std::max(low, high - length));
+}
+
 } // namespace
 
+void PopoverWindowFrame::paintEvent(QPaintEvent *event)
+{
+    QFrame::paintEvent(event);
+    QPainter painter(this);
+    painter.setPen(Appearance::color(Appearance::Color::darkBorder, palette()));
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+}
+
 namespace WindowHelpers {
+
+QPoint popoverPosition(const QRect &anchor, const QSize &size, bool below, const QRect &window, const QRect &available)
+{
+    const QRect screen = available.isValid() ? available : window;
+    const QRect inside = window.isValid() ? window.intersected(screen) : screen;
+    const QRect horizontal = size.width() <= inside.width() ? inside : screen;
+    const QRect vertical = size.height() <= inside.height() ? inside : screen;
+    const int w = size.width();
+    const int h = size.height();
+    const int gap = below ? 4 : 8;
+    const int x = below ? placeAlong(anchor.left(), anchor.left() + anchor.width() - w, w, horizontal.left(), horizontal.left() + horizontal.width())
+                        : placeAlong(anchor.left() + anchor.width() + gap, anchor.left() - gap - w, w, horizontal.left(), horizontal.left() + horizontal.width());
+    const int middle = anchor.top() + anchor.height() / 2 - h / 2;
+    const int y = below ? placeAlong(anchor.top() + anchor.height() + gap, anchor.top() - gap - h, h, vertical.top(), vertical.top() + vertical.height())
+                        : placeAlong(middle, middle, h, vertical.top(), vertical.top() + vertical.height());
+    return { x, y };
+}
+
+QPoint popoverPosition(const QWidget *anchor, const QRect &rect, const QSize &size, bool below)
+{
+    const QRect global(anchor->mapToGlobal(rect.topLeft()), rect.size());
+    const QWidget *window = anchor->window();
+    const QRect windowFrame(window->mapToGlobal(QPoint(0, 0)), window->size());
+    const QScreen *screen = anchor->screen();
+    return popoverPosition(global, size, below, windowFrame, screen ? screen->availableGeometry() : QRect());
+}
+
 
 QPoint positionOnMouseScreen(const QPoint &mouse, const QList<QRect> &screens, const QRect &windowFrame)
 {

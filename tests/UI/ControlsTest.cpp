@@ -80,6 +80,36 @@ TEST(ControlsTest, windowsGoToTheMouseScreen)
     EXPECT_EQ(WindowHelpers::positionOnMouseScreen({5, 5}, {}, QRect(100, 50, 400, 300)), QPoint(0, 0));
 }
 
+TEST(ControlsTest, popoversStayInTheirWindowAndFlipAtItsEdges)
+{
+    const QRect screen(0, 0, 1600, 1000);
+    const QRect window(300, 100, 1000, 700); // right edge at 1300, bottom at 800
+    const QSize size(320, 200);
+    struct Case {
+        const char *name;
+        QRect anchor;
+        bool below;
+        QRect window;
+        QPoint expected;
+    };
+    const Case cases[] = {
+        { "room below and to the right", QRect(400, 200, 30, 20), true, window, QPoint(400, 224) },
+        { "at the window's right edge: right-aligned to the anchor", QRect(1200, 200, 90, 20), true, window, QPoint(970, 224) },
+        { "near the bottom: above the anchor", QRect(400, 700, 30, 20), true, window, QPoint(400, 496) },
+        { "an anchor across the window's edge: moved in", QRect(1250, 200, 100, 20), true, window, QPoint(980, 224) },
+        { "beside the anchor, flipped to its left", QRect(1100, 300, 0, 20), false, window, QPoint(772, 210) },
+        { "beside the anchor, room at its right", QRect(400, 300, 0, 20), false, window, QPoint(408, 210) },
+        { "a window narrower than the popover: the screen bounds it", QRect(1500, 200, 20, 20), true, QRect(1400, 100, 150, 700), QPoint(1200, 224) },
+        { "no window: the screen bounds it", QRect(1500, 900, 20, 20), true, QRect(), QPoint(1200, 696) },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QPoint at = WindowHelpers::popoverPosition(c.anchor, size, c.below, c.window, screen);
+        EXPECT_EQ(at, c.expected);
+        EXPECT_TRUE(screen.contains(QRect(at, size)));
+    }
+}
+
 // Scrolls that reach it, so that a test sees where a wheel event went.
 class WheelCatcher final : public QWidget
 {

@@ -142,4 +142,31 @@ TEST_F(DialogsInIssueDetailTest, TheTimeTrackingRowsButtonsOpenTheDialogsOnTheSh
     EXPECT_TRUE(viewController.errors.isEmpty());
 }
 
+TEST_F(DialogsInIssueDetailTest, TheLogWorkPopoverStaysInsideTheWindowAtItsRightEdge)
+{
+    detail->setIssue(makeIssue(u"ABC-8"_s, 8));
+    ASSERT_TRUE(waitFor([&] { return delegate.loaders == 0; }));
+    ASSERT_NE(timeTracking(), nullptr);
+    for (const int width : { 600, 380 }) {
+        SCOPED_TRACE(width);
+        view->resize(width, 900);
+        QTest::qWait(20);
+        controller->closePopover();
+        QWidget *button = timeTracking()->addWorklogButton();
+        QTest::mouseClick(button, Qt::LeftButton);
+        ASSERT_NE(shownInPopover<AddWorklogView>(), nullptr);
+        const QRect window(view->window()->mapToGlobal(QPoint(0, 0)), view->window()->size());
+        const QRect anchor(button->mapToGlobal(QPoint(0, 0)), button->size());
+        const QRect popover = controller->popover()->geometry();
+        ASSERT_LE(popover.width(), window.width());
+        EXPECT_TRUE(window.contains(popover)) << "popover " << popover.x() << "," << popover.width()
+                                              << " window " << window.x() << "," << window.width();
+        EXPECT_FALSE(popover.intersects(anchor)) << "beside its button, not over it";
+        if (width == 380) {
+            EXPECT_GT(anchor.left() + popover.width(), window.right()) << "from the button's left it would cross the edge";
+        }
+    }
+    controller->closePopover();
+}
+
 } // namespace

@@ -138,6 +138,11 @@ TEST_P(CreateIssueScreenshotTest, TheWindowPointsAtAMissingRequiredField)
     const auto middleOf = [](const QWidget *widget) { return widget->mapToGlobal(widget->rect().center()).y(); };
     EXPECT_LT(std::abs(controller->popover()->geometry().center().y() - middleOf(teamRow)), 6);
     save(grabWithPopover(&window, controller->popover()), "missing-field");
+    // The hint's edge stands out from its inside in either palette.
+    const QImage hint = controller->popover()->grab().toImage();
+    const QColor edge = hint.pixelColor(0, hint.height() / 2);
+    const QColor inside = hint.pixelColor(2, 2);
+    EXPECT_GE(contrastOn(edge, inside), 1.5) << edge.name().toStdString() << " on " << inside.name().toStdString();
 
     // A hint for a row past the table shows nothing; the first listed row gets it.
     controller->closeMentionList();

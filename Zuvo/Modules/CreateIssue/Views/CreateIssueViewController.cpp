@@ -9,6 +9,7 @@
 #include "UI/ProgressIndicator.h"
 #include "UI/SuggestionTokenField.h"
 #include "UI/TextView.h"
+#include "UI/WindowHelpers.h"
 
 #include <QFileDialog>
 #include <QFrame>
@@ -286,10 +287,9 @@ void CreateIssueViewController::showPopover(QWidget *content, QWidget *anchor, c
     if (!content || !anchor || !window())
         return;
     if (!m_popover) {
-        m_popover = new QFrame(window(), Qt::ToolTip | Qt::FramelessWindowHint);
+        m_popover = new PopoverWindowFrame(window(), Qt::ToolTip | Qt::FramelessWindowHint);
         m_popover->setObjectName(u"CreateIssueViewController.popover"_s);
         m_popover->setAttribute(Qt::WA_ShowWithoutActivating);
-        m_popover->setFrameShape(QFrame::StyledPanel);
         auto *layout = new QVBoxLayout(m_popover);
         layout->setContentsMargins(5, 5, 5, 5);
     }
@@ -300,15 +300,7 @@ void CreateIssueViewController::showPopover(QWidget *content, QWidget *anchor, c
     m_popoverContent = content;
     content->show();
     m_popover->adjustSize();
-    QPoint position = anchor->mapToGlobal(below ? rect.bottomLeft() + QPoint(0, 4)
-                                                : QPoint(rect.right() + 8, rect.center().y() - m_popover->height() / 2));
-    if (const QScreen *screen = anchor->screen()) {
-        const QRect available = screen->availableGeometry();
-        position.setX(std::clamp(position.x(), available.left(), std::max(available.left(), available.right() - m_popover->width())));
-        if (position.y() + m_popover->height() > available.bottom())
-            position.setY(anchor->mapToGlobal(rect.topLeft()).y() - m_popover->height() - 4);
-    }
-    m_popover->move(position);
+    m_popover->move(WindowHelpers::popoverPosition(anchor, rect, m_popover->size(), below));
     m_popover->show();
     m_popover->raise();
 }

@@ -17,6 +17,7 @@
 #include "UI/AlertSheet.h"
 #include "UI/AssigneeButton.h"
 #include "UI/TextView.h"
+#include "UI/WindowHelpers.h"
 #include "UI/ZuvoWebView.h"
 
 #include <QApplication>
@@ -32,8 +33,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QScrollBar>
 #include <QScreen>
+#include <QScrollBar>
 #include <QThreadPool>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -365,9 +366,8 @@ void IssueDetailViewController::showInPopover(QObject *content, QWidget *anchor,
     if (!widget || !anchor || !root)
         return;
     if (!m_popover) {
-        m_popover = new QFrame(root->window(), Qt::Popup);
+        m_popover = new PopoverWindowFrame(root->window(), Qt::Popup);
         m_popover->setObjectName(u"IssueDetailViewController.popover"_s);
-        m_popover->setFrameShape(QFrame::StyledPanel);
         auto *layout = new QVBoxLayout(m_popover);
         layout->setContentsMargins(4, 4, 4, 4);
     }
@@ -384,14 +384,7 @@ void IssueDetailViewController::showInPopover(QObject *content, QWidget *anchor,
     m_popover->layout()->addWidget(widget);
     widget->show();
     m_popover->adjustSize();
-    QPoint position = anchor->mapToGlobal(anchorRect.bottomLeft() + QPoint(0, 4));
-    if (const QScreen *screen = anchor->screen()) {
-        const QRect available = screen->availableGeometry();
-        position.setX(std::clamp(position.x(), available.left(), std::max(available.left(), available.right() - m_popover->width())));
-        if (position.y() + m_popover->height() > available.bottom())
-            position.setY(anchor->mapToGlobal(anchorRect.topLeft()).y() - m_popover->height() - 4);
-    }
-    m_popover->move(position);
+    m_popover->move(WindowHelpers::popoverPosition(anchor, anchorRect, m_popover->size(), true));
     m_popover->show();
 }
 

@@ -244,6 +244,15 @@ void KanbanColumnPresenter::contextDidChange(const ObjectsDidChangeNotification 
     auto *view = viewController();
     if (!view || !m_arrayController)
         return;
+    if (m_createdIssueToReveal) {
+        const QList<Issue *> &rows = m_arrayController->arrangedObjectsIssues();
+        const int row = int(rows.indexOf(m_createdIssueToReveal));
+        if (row < 0 || !m_createdIssueToReveal->isBeingCreated()) {
+            m_createdIssueToReveal = nullptr;
+            if (row >= 0)
+                view->scrollRowToVisible(row);
+        }
+    }
     QSet<ManagedObject *> changed = note.updated;
     changed.unite(note.refreshed);
     if (changed.isEmpty())
@@ -894,6 +903,7 @@ void KanbanColumnPresenter::didFinish(Issue *issue, ConcurrentOperation::Kind ki
         const int row = int(rows.indexOf(issue));
         view->scrollRowToVisible(row >= 0 ? row : int(rows.size()) - 1);
     }
+    m_createdIssueToReveal = issue->isBeingCreated() ? issue : nullptr;
 }
 
 bool KanbanColumnPresenter::canMoveIssuesToBacklog() const

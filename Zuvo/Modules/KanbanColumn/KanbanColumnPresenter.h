@@ -206,6 +206,9 @@ private:
     std::optional<QList<int>> m_dragSourceRowIndexes;
     std::unique_ptr<IssueArrayController> m_arrayController;
     QMetaObject::Connection m_contextConnection;
+    // A created issue whose report came before its changes reached this store: scrolled
+    // into view once it leaves the new-issue row for its place.
+    Issue *m_createdIssueToReveal = nullptr;
     QList<IssueRankRequest> m_rankRequests;
     bool m_rankInFlight = false;
     LoaderShowings<KanbanMainWindowPresenterProtocol> m_loaders;

@@ -3,6 +3,7 @@
 #include "Modules/Kanban/KanbanAutoscroller.h"
 #include "Modules/Kanban/Views/KanbanView.h"
 #include "Modules/KanbanColumn/IssueCardTableCellViewModel.h"
+#include "Modules/KanbanColumn/KanbanColumnPresenter.h"
 #include "Modules/KanbanColumn/Views/KanbanColumnCardDelegate.h"
 #include "Modules/PickStatusWindow/Views/PickStatusWindowController.h"
 #include "Modules/PickStatusWindow/Views/PickStatusWindowView.h"
@@ -241,6 +242,40 @@ TEST_F(BoardModuleTest, ArrowsScrollTheSelectedCardIntoViewSidewaysAndDownwards)
     host->resize(320, 480);
     settle();
     EXPECT_EQ(view->scrollOffset(), 0);
+}
+
+TEST_F(BoardModuleTest, ACardCreatedInTheNewIssueRowIsSelectedAndScrolledIntoView)
+{
+    // More cards than the column shows; the new issue is ranked last.
+    for (int i = 1; i <= 12; ++i)
+        card(i, QStringLiteral("A-%1").arg(i), todo);
+    open();
+    KanbanColumnViewController *controller = columnController(0);
+    KanbanColumnTableView *list = table(0);
+    list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
+    settle();
+    controller->addIssue();
+    settle();
+    auto *column = dynamic_cast<KanbanColumnPresenter *>(columnPresenter(0));
+    ASSERT_NE(column, nullptr);
+    Issue *created = column->issuesBeingCreated();
+    ASSERT_NE(created, nullptr);
+
+    // The report of the creation may come before the created issue's changes reach the
+    // main store, while the issue still waits in the new-issue row.
+    column->didFinish(created, ConcurrentOperation::Kind::completionAdaptor);
+    created->setIsBeingCreated(false);
+    created->setId(99);
+    created->setKey(QStringLiteral("A-99"));
+    created->setSummary(QStringLiteral("Created"));
+    created->setLexoRank(QStringLiteral("0|z"));
+    created->setStatus(todoStatus);
+    save();
+    settle();
+    ASSERT_EQ(keys(0).last(), QStringLiteral("A-99"));
+    EXPECT_EQ(rows(0)->selectedObjects(), QList<Issue *> { created });
+    const QRect card = list->visualRect(rows(0)->index(12, 0));
+    EXPECT_TRUE(list->viewport()->rect().contains(card)) << card.top() << " in " << list->viewport()->height();
 }
 
 TEST_F(BoardModuleTest, ACardDraggedToAnotherColumnMovesThereWithOneTransitionRequest)

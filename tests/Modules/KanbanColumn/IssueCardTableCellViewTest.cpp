@@ -3,6 +3,7 @@
 #include "Modules/KanbanColumn/IssueCardTableCellViewModel.h"
 #include "Modules/KanbanColumn/Views/EpicAndLabelCollectionViewItem.h"
 #include "Modules/KanbanColumn/Views/IssueCardInlineView.h"
+#include "Modules/KanbanColumn/Views/IssueCardPainting.h"
 #include "Modules/KanbanColumn/Views/IssueCardTableCellView.h"
 #include "UI/Appearance.h"
 #include "UI/TextHelpers.h"
@@ -203,6 +204,52 @@ TEST_F(IssueCardTableCellViewTest, TheKeyOfASelectedCardStaysReadableOnTheSelect
     card.setBackgroundStyle(IssueCardTableCellView::BackgroundStyle::emphasized);
     EXPECT_LT(contrastOn(Appearance::color(Appearance::Color::textSecondary, light), card.backgroundColor(light)), 3);
     EXPECT_GE(contrastOn(card.keyColor(light), card.backgroundColor(light)), 4.5);
+}
+
+TEST_F(IssueCardTableCellViewTest, TheFlagOfASelectedCardStaysVisibleOnTheSelectionColour)
+{
+    Issue *flagged = issue(1, QStringLiteral("ABC-1"));
+    flagged->setIsFlagged(true);
+    IssueCardTableCellView card;
+    card.configure(model(flagged), true);
+    QPalette paleSelection = ScreenshotGallery::lightPalette();
+    paleSelection.setColor(QPalette::Highlight, QColor(255, 226, 140));
+    paleSelection.setColor(QPalette::HighlightedText, Qt::black);
+    const QList<std::pair<const char *, QPalette>> palettes {
+        { "light", ScreenshotGallery::lightPalette() },
+        { "dark", ScreenshotGallery::darkPalette() },
+        { "the style's own", QStyleFactory::create(QStringLiteral("Fusion"))->standardPalette() },
+        { "a pale selection with dark text", paleSelection },
+    };
+    for (const auto &[name, palette] : palettes) {
+        // 3 to 1 on the selection, as a graphic needs, wherever the selected text reaches it.
+        card.setBackgroundStyle(IssueCardTableCellView::BackgroundStyle::emphasized);
+        const QColor background = card.backgroundColor(palette);
+        const qreal reachable = contrastOn(card.summaryColor(palette), background);
+        EXPECT_GE(contrastOn(card.flagColor(palette), background), std::min(3.0, reachable) - 0.01) << name;
+        // Unselected, the flag is red.
+        card.setBackgroundStyle(IssueCardTableCellView::BackgroundStyle::normal);
+        EXPECT_EQ(card.flagColor(palette), IssueCardPainting::flagColor()) << name;
+    }
+    // The light palette's red on its selection was below 3 to 1; the flag still leans red.
+    const QPalette light = ScreenshotGallery::lightPalette();
+    card.setBackgroundStyle(IssueCardTableCellView::BackgroundStyle::emphasized);
+    const QColor background = card.backgroundColor(light);
+    ASSERT_LT(contrastOn(IssueCardPainting::flagColor(), background), 3);
+    const QColor flag = card.flagColor(light);
+    EXPECT_GE(contrastOn(flag, background), 3);
+    EXPECT_GT(flag.red(), flag.blue());
+
+    // The painted flag shows the colour.
+    const Layout &parts = measured(card);
+    ASSERT_TRUE(parts.flag);
+    QImage image(parts.size.toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    card.paint(&painter, QPointF(0, 0), light);
+    painter.end();
+    const QPoint cloth = QPointF(parts.flag->left() + 4, parts.flag->top() + 3).toPoint();
+    EXPECT_EQ(image.pixelColor(cloth).rgb(), flag.rgb());
 }
 
 TEST_F(IssueCardTableCellViewTest, PreferredWidthIsTheTableWidthLessThirtyNeverLessAgain)

@@ -55,12 +55,16 @@ QStringList summaryLines(const QString &text, const QFont &font, qreal width)
     return lines;
 }
 
-void drawFlag(QPainter *painter, const QRectF &frame)
+QColor flagColor()
+{
+    return QColor(229, 73, 58);
+}
+
+void drawFlag(QPainter *painter, const QRectF &frame, const QColor &color)
 {
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
-    const QColor red(229, 73, 58);
-    painter->setPen(QPen(red, 1.4, Qt::SolidLine, Qt::RoundCap));
+    painter->setPen(QPen(color, 1.4, Qt::SolidLine, Qt::RoundCap));
     painter->drawLine(QPointF(frame.left() + 1.5, frame.top() + 0.5), QPointF(frame.left() + 1.5, frame.bottom()));
     QPainterPath cloth;
     cloth.moveTo(frame.left() + 2, frame.top() + 1);
@@ -69,7 +73,7 @@ void drawFlag(QPainter *painter, const QRectF &frame)
     cloth.lineTo(frame.right(), frame.top() + 8);
     cloth.lineTo(frame.left() + 2, frame.top() + 8);
     cloth.closeSubpath();
-    painter->fillPath(cloth, red);
+    painter->fillPath(cloth, color);
     painter->restore();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QImage>
 #include <QRectF>
 #include <QString>
@@ -16,8 +17,10 @@ namespace IssueCardPainting {
 // The text on at most two lines of the width in the font, the second cut at its end when
 // the text goes on; an empty text takes one empty line.
 QStringList summaryLines(const QString &text, const QFont &font, qreal width);
-// The red flag of a flagged issue.
-void drawFlag(QPainter *painter, const QRectF &frame);
+// The red of a flagged issue's flag.
+QColor flagColor();
+// The flag of a flagged issue, red unless a colour is given.
+void drawFlag(QPainter *painter, const QRectF &frame, const QColor &color = flagColor());
 // An icon or avatar: the image clipped to a rounded square (or a circle), a placeholder
 // while it loads, nothing when it cannot come.
 void drawImage(

@@ -213,6 +213,25 @@ QColor IssueCardTableCellView::keyColor(const QPalette &palette) const
     return key;
 }
 
+QColor IssueCardTableCellView::flagColor(const QPalette &palette) const
+{
+    const QColor red = IssueCardPainting::flagColor();
+    if (m_normalLook)
+        return red;
+    // A red of the light palette's lightness all but vanishes on a blue selection: the red
+    // mixed with the selected text, as little as the contrast allows.
+    const QColor background = backgroundColor(palette);
+    const QColor text = summaryColor(palette);
+    for (int percent = 0; percent < 100; percent += 5) {
+        const qreal t = percent / 100.0;
+        const QColor mixed = QColor::fromRgbF(float(red.redF() * (1 - t) + text.redF() * t),
+            float(red.greenF() * (1 - t) + text.greenF() * t), float(red.blueF() * (1 - t) + text.blueF() * t));
+        if (contrastRatio(mixed, background) >= minimumFlagContrast)
+            return mixed;
+    }
+    return text;
+}
+
 const IssueCardTableCellView::Layout &IssueCardTableCellView::layout()
 {
     if (m_layoutValid)
@@ -353,6 +372,6 @@ void IssueCardTableCellView::paint(QPainter *painter, const QPointF &origin, con
     if (parts.avatar)
         drawImage(painter, *parts.avatar, m_avatarURL, palette, true);
     if (parts.flag)
-        IssueCardPainting::drawFlag(painter, *parts.flag);
+        IssueCardPainting::drawFlag(painter, *parts.flag, flagColor(palette));
     painter->restore();
 }

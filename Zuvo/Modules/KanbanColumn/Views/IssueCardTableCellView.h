@@ -97,6 +97,10 @@ public:
     // least minimumKeyContrast where the palette's selected text reaches it.
     QColor keyColor(const QPalette &palette) const;
     static constexpr qreal minimumKeyContrast = 4.5;
+    // The flag is red; on the selection colour it turns towards the selected text until it
+    // keeps a contrast of at least minimumFlagContrast where that text reaches it.
+    QColor flagColor(const QPalette &palette) const;
+    static constexpr qreal minimumFlagContrast = 3;
 
     // Laid out when needed for the current width and content.
     const Layout &layout();

@@ -46,6 +46,20 @@ protected:
             Appearance::font(Appearance::FontFace::regular, IssueCardTableCellView::summaryFontSize))
             .lineSpacing();
     }
+
+    // Palettes whose selection colours the selected card's parts must stay readable on.
+    static QList<std::pair<const char *, QPalette>> selectionPalettes()
+    {
+        QPalette paleSelection = ScreenshotGallery::lightPalette();
+        paleSelection.setColor(QPalette::Highlight, QColor(255, 226, 140));
+        paleSelection.setColor(QPalette::HighlightedText, Qt::black);
+        return {
+            { "light", ScreenshotGallery::lightPalette() },
+            { "dark", ScreenshotGallery::darkPalette() },
+            { "the style's own", QStyleFactory::create(QStringLiteral("Fusion"))->standardPalette() },
+            { "a pale selection with dark text", paleSelection },
+        };
+    }
 };
 
 TEST_F(IssueCardTableCellViewTest, ACardWithoutChipsIsTheSumOfItsRowsAndAtLeast95High)
@@ -174,15 +188,7 @@ TEST_F(IssueCardTableCellViewTest, TheKeyOfASelectedCardStaysReadableOnTheSelect
 {
     IssueCardTableCellView card;
     card.configure(model(issue(1, QStringLiteral("ABC-1"))), true);
-    QPalette paleSelection = ScreenshotGallery::lightPalette();
-    paleSelection.setColor(QPalette::Highlight, QColor(255, 226, 140));
-    paleSelection.setColor(QPalette::HighlightedText, Qt::black);
-    const QList<std::pair<const char *, QPalette>> palettes {
-        { "light", ScreenshotGallery::lightPalette() },
-        { "dark", ScreenshotGallery::darkPalette() },
-        { "the style's own", QStyleFactory::create(QStringLiteral("Fusion"))->standardPalette() },
-        { "a pale selection with dark text", paleSelection },
-    };
+    const QList<std::pair<const char *, QPalette>> palettes = selectionPalettes();
     for (const auto &[name, palette] : palettes) {
         card.setBackgroundStyle(IssueCardTableCellView::BackgroundStyle::emphasized);
         const QColor background = card.backgroundColor(palette);
@@ -212,15 +218,7 @@ TEST_F(IssueCardTableCellViewTest, TheFlagOfASelectedCardStaysVisibleOnTheSelect
     flagged->setIsFlagged(true);
     IssueCardTableCellView card;
     card.configure(model(flagged), true);
-    QPalette paleSelection = ScreenshotGallery::lightPalette();
-    paleSelection.setColor(QPalette::Highlight, QColor(255, 226, 140));
-    paleSelection.setColor(QPalette::HighlightedText, Qt::black);
-    const QList<std::pair<const char *, QPalette>> palettes {
-        { "light", ScreenshotGallery::lightPalette() },
-        { "dark", ScreenshotGallery::darkPalette() },
-        { "the style's own", QStyleFactory::create(QStringLiteral("Fusion"))->standardPalette() },
-        { "a pale selection with dark text", paleSelection },
-    };
+    const QList<std::pair<const char *, QPalette>> palettes = selectionPalettes();
     for (const auto &[name, palette] : palettes) {
         // 3 to 1 on the selection, as a graphic needs, wherever the selected text reaches it.
         card.setBackgroundStyle(IssueCardTableCellView::BackgroundStyle::emphasized);

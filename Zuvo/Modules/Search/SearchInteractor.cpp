@@ -6,10 +6,9 @@
 #include "Model/Issue.h"
 #include "Model/User.h"
 #include "NetworkKit/JiraAPIClientProtocol.h"
-#include "Operations/IssueSearchPage.h"
 #include "Operations/JqlText.h"
 #include "Persistence/ManagedObjectContext.h"
-#include "Services/ContextSaveBlocks.h"
+#include "Services/SearchAnswerImport.h"
 #include "Support/DataKitStrings.h"
 
 #include <QCoreApplication>
@@ -114,25 +113,12 @@ void SearchInteractor::remoteSearchDidSucceed(const QByteArray &data, quint64 se
     auto self = shared_from_this();
     // The answer is read and imported off the main thread; only identifiers come back.
     worker->perform([self, worker, data, search] {
-        const std::optional<IssueSearchPage> page = IssueSearchPage::read(data);
-        if (!page) {
-            onMainThread([self, search] { self->remoteSearchDidFail(ZuvoDataKitError::serialization(), search); });
+        const auto imported = importSearchAnswer(data, *worker);
+        if (!imported) {
+            onMainThread([self, error = imported.error(), search] { self->remoteSearchDidFail(error, search); });
             return;
         }
-        const auto imported = Issue::parseDetailedJSON(
-            page->issues, page->sprintCustomFieldKey(), page->rankCustomFieldKey(), *worker, &page->reading);
-        const std::optional<ZuvoDataKitError> failed
-            = imported.ok() ? saveContextIfChanged(worker) : std::optional<ZuvoDataKitError>(imported.error());
-        if (failed) {
-            // Nothing half imported stays behind for the worker's next save.
-            worker->rollback();
-            onMainThread([self, error = *failed, search] { self->remoteSearchDidFail(error, search); });
-            return;
-        }
-        QList<ObjectId> ids;
-        for (const Issue *issue : imported.value())
-            ids.append(issue->objectID());
-        onMainThread([self, ids, search] { self->reportImported(ids, search); });
+        onMainThread([self, ids = imported.value(), search] { self->reportImported(ids, search); });
     });
 }
 

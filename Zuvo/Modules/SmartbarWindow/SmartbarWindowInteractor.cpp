@@ -1,10 +1,9 @@
 #include "Modules/SmartbarWindow/SmartbarWindowInteractor.h"
 
 #include "Model/Issue.h"
-#include "Operations/IssueSearchPage.h"
 #include "Operations/JqlText.h"
 #include "Persistence/ManagedObjectContext.h"
-#include "Services/ContextSaveBlocks.h"
+#include "Services/SearchAnswerImport.h"
 
 #include <QCoreApplication>
 
@@ -53,24 +52,12 @@ void SmartbarWindowInteractor::didFetch(const QByteArray &data, quint64 search)
         return didFail(ZuvoDataKitError::coreData(), search);
     auto self = shared_from_this();
     worker->perform([self, worker, data, search] {
-        const std::optional<IssueSearchPage> page = IssueSearchPage::read(data);
-        if (!page) {
-            onMainThread([self, search] { self->didFail(ZuvoDataKitError::serialization(), search); });
+        const auto imported = importSearchAnswer(data, *worker);
+        if (!imported) {
+            onMainThread([self, error = imported.error(), search] { self->didFail(error, search); });
             return;
         }
-        const auto imported = Issue::parseDetailedJSON(
-            page->issues, page->sprintCustomFieldKey(), page->rankCustomFieldKey(), *worker, &page->reading);
-        const std::optional<ZuvoDataKitError> failed
-            = imported.ok() ? saveContextIfChanged(worker) : std::optional<ZuvoDataKitError>(imported.error());
-        if (failed) {
-            worker->rollback();
-            onMainThread([self, error = *failed, search] { self->didFail(error, search); });
-            return;
-        }
-        QList<ObjectId> ids;
-        for (const Issue *issue : imported.value())
-            ids.append(issue->objectID());
-        onMainThread([self, ids, search] { self->report(ids, search); });
+        onMainThread([self, ids = imported.value(), search] { self->report(ids, search); });
     });
 }
 

@@ -325,6 +325,8 @@ PersistenceError StoreConnection::error(const QString &what) const
         kind = PersistenceError::Code::Corrupt;
     else if (code == SQLITE_READONLY)
         kind = PersistenceError::Code::ReadOnly;
+    else if (code == SQLITE_FULL)
+        kind = PersistenceError::Code::DiskFull;
     return PersistenceError::make(kind, what + QStringLiteral(": ") + lastError());
 }
 

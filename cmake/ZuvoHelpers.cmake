@@ -25,7 +25,7 @@ function(zuvo_precompile_headers target)
     list(APPEND headers QApplication QEvent QHBoxLayout QLabel QLineEdit QPainter
       QPushButton QVBoxLayout QWidget)
   endif()
-  list(TRANSFORM headers REPLACE "(.+)" "$<$<COMPILE_LANGUAGE:CXX>:<\\1>>")
+  list(TRANSFORM headers REPLACE "(.+)" "$<$<COMPILE_LANGUAGE:CXX>:<\\1$<ANGLE-R>>")
   target_precompile_headers(${target} PRIVATE ${headers})
 endfunction()
 

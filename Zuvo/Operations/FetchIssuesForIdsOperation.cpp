@@ -6,8 +6,8 @@
 #include "Model/Board.h"
 #include "Model/Issue.h"
 #include "NetworkKit/Request.h"
+#include "Operations/BoardPageImport.h"
 #include "Operations/FetchColumnsIssueIdsOperation.h"
-#include "Operations/ImportReaders.h"
 #include "Operations/OperationErrors.h"
 #include "Operations/SearchRequest.h"
 #include "Operations/StoreQueries.h"
@@ -233,12 +233,10 @@ bool FetchIssuesForIdsOperation::importPage(
         for (const auto &after : m_chunks.guessesAfter(*page, m_expected.cursor, advanced, pagesAhead - 1))
             fetchIssues(PageRequest { after.chunk, after.cursor });
     }
-    const auto imported
-        = ImportReaders::searchPageIssues(*page, board.value()->rankCustomFieldKey(), context());
+    const auto imported = BoardPageImport::importAndSave(
+        *page, board.value()->rankCustomFieldKey(), context(), [this] { return saveWorkerContext(); });
     if (!imported)
         return fail(imported.error());
-    if (auto error = saveWorkerContext())
-        return fail(*error);
     return !more;
 }
 

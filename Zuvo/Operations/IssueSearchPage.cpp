@@ -1,7 +1,132 @@
 #include "Operations/IssueSearchPage.h"
 
 #include "Model/Issue.h"
+#include "Model/IssueAnswerDigests.h"
 #include "Operations/JsonReading.h"
+
+namespace {
+
+// Walks a body that is known to be valid JSON, to find the bytes of each element of the
+// top object's "issues" array. Gives nothing when it cannot tell them for sure: a key of
+// the top object that is written with an escape, or "issues" named twice.
+class IssueSpans
+{
+public:
+    explicit IssueSpans(const QByteArray &body) : m_p(body.constData()), m_end(body.constData() + body.size()) { }
+
+    std::optional<QList<QByteArrayView>> find()
+    {
+        QList<QByteArrayView> spans;
+        int named = 0;
+        blanks();
+        if (!next('{'))
+            return std::nullopt;
+        for (;;) {
+            blanks();
+            if (next('}'))
+                break;
+            if (m_p >= m_end || *m_p != '"')
+                return std::nullopt;
+            const char *keyStart = m_p + 1;
+            if (!string())
+                return std::nullopt;
+            const QByteArrayView key(keyStart, m_p - 1 - keyStart);
+            if (key.contains('\\'))
+                return std::nullopt;
+            blanks();
+            if (!next(':'))
+                return std::nullopt;
+            blanks();
+            if (key == QByteArrayView("issues")) {
+                ++named;
+                if (!next('['))
+                    return std::nullopt;
+                for (;;) {
+                    blanks();
+                    if (next(']'))
+                        break;
+                    const char *start = m_p;
+                    if (!value())
+                        return std::nullopt;
+                    spans.append(QByteArrayView(start, m_p - start));
+                    blanks();
+                    if (!next(',') && (m_p >= m_end || *m_p != ']'))
+                        return std::nullopt;
+                }
+            } else if (!value()) {
+                return std::nullopt;
+            }
+            blanks();
+            if (!next(',') && (m_p >= m_end || *m_p != '}'))
+                return std::nullopt;
+        }
+        if (named != 1)
+            return std::nullopt;
+        return spans;
+    }
+
+private:
+    void blanks()
+    {
+        while (m_p < m_end && (*m_p == ' ' || *m_p == '\n' || *m_p == '\r' || *m_p == '\t'))
+            ++m_p;
+    }
+    bool next(char c)
+    {
+        if (m_p < m_end && *m_p == c) {
+            ++m_p;
+            return true;
+        }
+        return false;
+    }
+    // At its opening quote; ends after the closing one.
+    bool string()
+    {
+        ++m_p;
+        while (m_p < m_end) {
+            const char c = *m_p++;
+            if (c == '\\') {
+                ++m_p;
+            } else if (c == '"') {
+                return m_p <= m_end;
+            }
+        }
+        return false;
+    }
+    bool value()
+    {
+        if (m_p >= m_end)
+            return false;
+        if (*m_p == '"')
+            return string();
+        if (*m_p == '{' || *m_p == '[') {
+            int depth = 0;
+            while (m_p < m_end) {
+                const char c = *m_p;
+                if (c == '"') {
+                    if (!string())
+                        return false;
+                    continue;
+                }
+                ++m_p;
+                if (c == '{' || c == '[')
+                    ++depth;
+                else if ((c == '}' || c == ']') && --depth == 0)
+                    return true;
+            }
+            return false;
+        }
+        while (m_p < m_end && *m_p != ',' && *m_p != '}' && *m_p != ']' && *m_p != ' ' && *m_p != '\n'
+               && *m_p != '\r' && *m_p != '\t')
+            ++m_p;
+        return true;
+    }
+
+    const char *m_p;
+    const char *m_end;
+};
+
+} // namespace
 
 std::optional<IssueSearchPage> IssueSearchPage::read(const QByteArray &body)
 {
@@ -22,6 +147,11 @@ std::optional<IssueSearchPage> IssueSearchPage::read(const QByteArray &body)
         || (!json->contains(QStringLiteral("startAt")) && json->contains(QStringLiteral("isLast")));
     page.reading = Issue::readAnswer(page.issues);
     page.sprintKey = page.sprintCustomFieldKey();
+    if (const auto spans = IssueSpans(body).find(); spans && spans->size() == page.issues.size()) {
+        page.answerHashes.reserve(spans->size());
+        for (const QByteArrayView span : *spans)
+            page.answerHashes.append(IssueAnswerDigests::answerHash(span.data(), span.size()));
+    }
     return page;
 }
 

@@ -30,6 +30,9 @@ struct IssueSearchPage
     bool tokenPaging = false; // the answer pages by token
     AnswerReading reading;    // what the issues say without the store, read with the page
     QString sprintKey;        // sprintCustomFieldKey(), read with the page
+    // A hash of each issue's own bytes in the body, in the order of "issues"; empty when
+    // the body does not lay them out plainly (then no issue is taken as unchanged).
+    QList<QByteArray> answerHashes;
 
     // Null when the body is not a JSON object whose "issues" is an array of objects.
     static std::optional<IssueSearchPage> read(const QByteArray &body);

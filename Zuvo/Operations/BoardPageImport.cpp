@@ -93,11 +93,14 @@ Result<PageRun, ZuvoDataKitError> PageRun::run(
             ++result.unchanged;
             continue;
         }
-        rest.append(page.issues.at(i));
+        // An issue the decoder left unread, which the store does not find unchanged after all,
+        // is read here.
+        const QJsonObject issue = page.issue(i);
+        rest.append(issue);
         if (ownValuesRead)
-            restReading.ownValues.append(page.reading.ownValues.at(i));
+            restReading.ownValues.append(page.isUnparsed(i) ? IssueOwnValues::read(issue) : page.reading.ownValues.at(i));
     }
-    const bool whole = result.unchanged == 0;
+    const bool whole = result.unchanged == 0 && page.unparsed.isEmpty();
     if (!whole)
         restReading.ids = Issue::idsNamedBy(rest);
     auto imported = rest.isEmpty() ? ImportResult<QList<Issue *>>(QList<Issue *>())

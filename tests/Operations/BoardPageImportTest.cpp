@@ -2,6 +2,7 @@
 // as synced: the store it leaves must be the one that importing every issue again leaves,
 // whatever changed in the store or the answer in between.
 
+#include "Model/IssueAnswerDigests.h"
 #include "Model/ZuvoModel.h"
 #include "Operations/BoardPageImport.h"
 #include "Operations/IssueSearchPage.h"
@@ -61,11 +62,11 @@ struct Store
 
     // Imports the page as the board's issue fetch does, telling unchanged issues only
     // when `digests`; answers how many were unchanged (-1 on an error).
-    qsizetype sync(const QByteArray &answer, bool digests)
+    qsizetype sync(const QByteArray &answer, bool digests, const IssueSearchPage::KnownDigests *known = nullptr)
     {
         qsizetype unchanged = -1;
         worker().performAndWait([&] {
-            auto page = IssueSearchPage::read(answer);
+            auto page = IssueSearchPage::read(answer, known);
             if (!page)
                 return;
             if (!digests)
@@ -80,6 +81,20 @@ struct Store
                 unchanged = imported.value();
         });
         return unchanged;
+    }
+
+    // The digests stored now, as a sync reads them before its pages are decoded.
+    IssueSearchPage::KnownDigests known()
+    {
+        IssueSearchPage::KnownDigests digests;
+        digests.rankKey = rankKey;
+        worker().performAndWait([&] {
+            const auto stored = IssueAnswerDigests::stored({10000, 10001, 10002}, worker());
+            EXPECT_TRUE(stored.has_value());
+            for (auto it = stored->cbegin(); it != stored->cend(); ++it)
+                digests.byId.insert(it.key(), it.value().digest);
+        });
+        return digests;
     }
 
     // Every object of the store with all its values and whom it points at, but the
@@ -335,6 +350,8 @@ class BoardPageImportTest : public ::testing::TestWithParam<Change>
 // Each change, then a sync with and one without telling unchanged issues, in two stores
 // of the same history: both stores hold the same, and only the issues the change touched
 // are imported in full; a further sync of the same answer finds every issue unchanged.
+// The told store's pages are decoded with the digests it held before the change, as a sync
+// reads them before the pages come in: what they no longer tell is read after all.
 TEST_P(BoardPageImportTest, ALaterSyncLeavesTheStoreAsImportingEveryIssueAgain)
 {
     const Change &change = GetParam();
@@ -344,16 +361,19 @@ TEST_P(BoardPageImportTest, ALaterSyncLeavesTheStoreAsImportingEveryIssueAgain)
     ASSERT_EQ(told.sync(first, true), 0);
     ASSERT_EQ(full.sync(first, false), 0);
     ASSERT_EQ(difference(told.contents(), full.contents()), "");
+    const IssueSearchPage::KnownDigests before = told.known();
+    ASSERT_EQ(before.byId.size(), 3);
     if (change.edit) {
         for (Store *store : {&told, &full}) {
             change.edit(store->main());
             ASSERT_TRUE(store->main().save().ok());
         }
     }
-    EXPECT_EQ(told.sync(next, true), change.unchanged);
+    EXPECT_EQ(told.sync(next, true, &before), change.unchanged);
     EXPECT_EQ(full.sync(next, false), 0);
     EXPECT_EQ(difference(told.contents(), full.contents()), "");
-    EXPECT_EQ(told.sync(next, true), 3);
+    const IssueSearchPage::KnownDigests after = told.known();
+    EXPECT_EQ(told.sync(next, true, &after), 3);
     EXPECT_EQ(full.sync(next, false), 0);
     EXPECT_EQ(difference(told.contents(), full.contents()), "");
 }

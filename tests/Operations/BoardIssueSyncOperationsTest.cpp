@@ -180,6 +180,47 @@ TEST_F(BoardSync, IssuesForIdsImportPagesInOrderWhateverOrderTheyComeIn)
     EXPECT_EQ(inWorker([&] { return workerContext()->count(FetchRequest(Issue::entityName())).valueOr(-1); }), 320);
 }
 
+// A second sync of the same answers takes its issues as unchanged, but for one edited here
+// since: that one is imported again and has the answer's summary back; every issue has
+// its time of sync moved on.
+TEST_F(BoardSync, IssuesForIdsSyncedAgainTakeOnlyWhatChangedSinceAsChanged)
+{
+    QList<qint64> all;
+    for (qint64 id = 1; id <= 200; ++id)
+        all.append(id);
+    const auto sync = [&] {
+        client.answerJson(QStringLiteral("search"), searchPage(all.mid(0, 150), 0, 150, 200));
+        client.answerJson(QStringLiteral("search"), searchPage(all.mid(150), 150, 150, 200));
+        client.answerJson(QStringLiteral("search"), searchPage({}, 300, 150, 200));
+        StepReport report;
+        auto op = FetchIssuesForIdsOperation::create(MainViewSyncOperation::issues, client, boardId, workerContext(),
+                                                     nullptr, recordInto(report, MainViewSyncOperation::issues));
+        op->setIssueIdsInBoardToFetch(all);
+        run(op);
+        EXPECT_FALSE(report.error.has_value());
+    };
+    const auto lastSyncs = [&] {
+        return inWorker([&] {
+            QList<double> times;
+            for (qint64 id : {qint64(1), qint64(100), qint64(200)})
+                times.append(findIssue(id, *workerContext())->lastSync());
+            return times;
+        });
+    };
+    sync();
+    const QString answered = inWorker([&] { return findIssue(160, *workerContext())->summary(); });
+    const QList<double> first = lastSyncs();
+    findIssue(160, mainContext())->setSummary(QStringLiteral("Edited here"));
+    saveMain();
+    QTest::qWait(5);
+    sync();
+    EXPECT_EQ(inWorker([&] { return findIssue(160, *workerContext())->summary(); }), answered);
+    const QList<double> second = lastSyncs();
+    for (int i = 0; i < 3; ++i)
+        EXPECT_GT(second[i], first[i]) << i;
+    EXPECT_EQ(inWorker([&] { return workerContext()->count(FetchRequest(Issue::entityName())).valueOr(-1); }), 200);
+}
+
 // A cloud site pages by token: nothing is asked for on a guess, each page follows the
 // token of the one before.
 TEST_F(BoardSync, IssuesForIdsOnACloudSiteAskForEachPageByTheTokenBeforeIt)

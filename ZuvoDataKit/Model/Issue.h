@@ -25,7 +25,6 @@ public:
     // What the issues of a search answer say without the store, read from the answer alone:
     // the thread that decoded the answer can read it while the store imports another.
     static AnswerReading readAnswer(const QJsonArray &issueArray);
-    static AnswerIds idsNamedBy(const QJsonArray &issueArray);
     // Replaces rather than merges: a missing value clears its attribute, a missing array
     // empties its relationship, and the issue's transitions are made anew. `own`, when
     // given, holds IssueOwnValues::read(issueDictionary), read beforehand.

@@ -31,6 +31,9 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 constexpr int ticketCount = 100000;
@@ -399,11 +402,23 @@ void boardSearchFoldedVsLike(benchmark::State &state)
     state.counters["times_like"] = likeNs > 0 ? double(fetchNs) / double(likeNs) : 0;
 }
 
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
 // The first fetch of 100 issues by id on a store just opened (its connection has prepared no
 // statement and read no page of the table yet), beside the same query of the same columns on
-// a plain connection just opened and set alike, in each iteration; opening either is not
-// timed. "times_plain": the
-// fetch over the plain query (goal: below 1.1).
+// a plain connection just opened and set alike. In each iteration both are opened on the
+// store in the same state (both open at once, so they see the same log and the same file
+// pages in the system's cache, and neither has a page of its own yet), then both queries
+// run, in turns first and second, then both close; opening and closing are not timed. The
+// machine is shared, so the figures are medians over the iterations: "times_plain" is the
+// median of each iteration's fetch over its plain query (goal: below 1.1).
 void firstFetchByIdsAfterOpening(benchmark::State &state)
 {
     BoardStore &board = boardStore();
@@ -415,52 +430,70 @@ void firstFetchByIdsAfterOpening(benchmark::State &state)
     for (int i = 0; i < 100; ++i)
         sql += i ? ", ?" : "?";
     sql += ")";
-    qint64 fetchNs = 0, plainNs = 0;
+    std::vector<double> fetchUs, plainUs, ratios;
     QElapsedTimer timer;
+    bool fetchFirst = true;
     for (auto _ : state) {
-        state.PauseTiming();
         const QVariantList ids = hundredIds(random);
         auto container = std::make_unique<PersistentContainer>(zuvoModel(), board.path);
         if (!container->load().ok())
             qFatal("cannot open the board store");
-        state.ResumeTiming();
-        timer.start();
-        FetchRequest request = Issue::fetchRequest();
-        request.setPredicate(Predicate::fromFormat(s("id IN %@"), {QVariant(ids)}));
-        auto fetched = container->viewContext()->execute(request);
-        fetchNs += timer.nsecsElapsed();
-        if (!fetched.ok() || fetched.value().size() != 100)
-            state.SkipWithError("ids not found");
-        state.PauseTiming();
-        container.reset();
         sqlite3 *db = nullptr;
-        if (sqlite3_open_v2(board.path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+        // Set as the store's connections are: no lock around each call, the same page cache
+        // (which reads the schema, as their opening does).
+        if (sqlite3_open_v2(board.path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX,
+                            nullptr)
+            != SQLITE_OK)
             qFatal("cannot open the board store with sqlite3");
-        // Set as the store's connections are (which reads the schema, as their opening does).
         sqlite3_exec(db, "PRAGMA cache_size=-32768", nullptr, nullptr, nullptr);
-        state.ResumeTiming();
-        timer.start();
-        sqlite3_stmt *statement = nullptr;
-        if (sqlite3_prepare_v2(db, sql.constData(), -1, &statement, nullptr) != SQLITE_OK)
-            qFatal("plain query: %s", sqlite3_errmsg(db));
-        for (int i = 0; i < 100; ++i)
-            sqlite3_bind_int64(statement, i + 1, ids[i].toLongLong());
-        const int rows = readEveryColumn(statement);
-        sqlite3_finalize(statement);
-        plainNs += timer.nsecsElapsed();
-        state.PauseTiming();
+
+        auto fetch = [&] {
+            timer.start();
+            FetchRequest request = Issue::fetchRequest();
+            request.setPredicate(Predicate::fromFormat(s("id IN %@"), {QVariant(ids)}));
+            auto fetched = container->viewContext()->execute(request);
+            const qint64 ns = timer.nsecsElapsed();
+            if (!fetched.ok() || fetched.value().size() != 100)
+                state.SkipWithError("ids not found");
+            return ns;
+        };
+        auto plain = [&] {
+            timer.start();
+            sqlite3_stmt *statement = nullptr;
+            if (sqlite3_prepare_v2(db, sql.constData(), -1, &statement, nullptr) != SQLITE_OK)
+                qFatal("plain query: %s", sqlite3_errmsg(db));
+            for (int i = 0; i < 100; ++i)
+                sqlite3_bind_int64(statement, i + 1, ids[i].toLongLong());
+            const int rows = readEveryColumn(statement);
+            sqlite3_finalize(statement);
+            const qint64 ns = timer.nsecsElapsed();
+            if (rows != 100)
+                state.SkipWithError("ids not found");
+            return ns;
+        };
+        qint64 fetchNs = 0, plainNs = 0;
+        if (fetchFirst) {
+            fetchNs = fetch();
+            plainNs = plain();
+        } else {
+            plainNs = plain();
+            fetchNs = fetch();
+        }
+        fetchFirst = !fetchFirst;
+        state.SetIterationTime(double(fetchNs) / 1e9);
+        fetchUs.push_back(double(fetchNs) / 1e3);
+        plainUs.push_back(double(plainNs) / 1e3);
+        ratios.push_back(plainNs > 0 ? double(fetchNs) / double(plainNs) : 0);
+
         sqlite3_close(db);
-        if (rows != 100)
-            state.SkipWithError("ids not found");
-        state.ResumeTiming();
+        container.reset();
     }
     board.container = std::make_unique<PersistentContainer>(zuvoModel(), board.path);
     if (!board.container->load().ok())
         qFatal("cannot open the board store");
-    const double iterations = double(state.iterations());
-    state.counters["fetch_us"] = double(fetchNs) / 1e3 / iterations;
-    state.counters["plain_us"] = double(plainNs) / 1e3 / iterations;
-    state.counters["times_plain"] = plainNs > 0 ? double(fetchNs) / double(plainNs) : 0;
+    state.counters["fetch_us"] = median(fetchUs);
+    state.counters["plain_us"] = median(plainUs);
+    state.counters["times_plain"] = median(ratios);
 }
 
 BENCHMARK(fetchByKey)->Unit(benchmark::kMicrosecond);
@@ -475,6 +508,6 @@ BENCHMARK(compiledSqlSearchFolded)->Unit(benchmark::kMillisecond);
 BENCHMARK(plainSqlSearchLike)->Unit(benchmark::kMillisecond);
 BENCHMARK(parseBoardSearch)->Unit(benchmark::kMicrosecond);
 BENCHMARK(boardSearchFoldedVsLike)->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(firstFetchByIdsAfterOpening)->Unit(benchmark::kMicrosecond)->Iterations(20);
+BENCHMARK(firstFetchByIdsAfterOpening)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(200);
 
 } // namespace

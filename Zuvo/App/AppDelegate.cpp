@@ -431,7 +431,8 @@ bool AppDelegate::setAsideRefusedStore(const QString &storePath, const Persisten
         QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(1); });
         return false;
     };
-    if (storePath.isEmpty() || StoreRefusedAlert::ask(storePath, error.message) == StoreRefusedAlert::Choice::quit)
+    if (storePath.isEmpty() || StoreRefusedAlert::ask(storePath, error.message, error.code == PersistenceError::Code::DiskFull)
+                                     == StoreRefusedAlert::Choice::quit)
         return quit();
     const StoreSetAside::Result setAside = StoreSetAside::setAside(storePath, QDateTime::currentDateTime());
     if (!setAside.done) {

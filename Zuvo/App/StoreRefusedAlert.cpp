@@ -11,7 +11,8 @@ const char *const setAsideName = "AppDelegate.storeLoadError.setAside";
 const char *const quitName = "AppDelegate.storeLoadError.quit";
 } // namespace
 
-std::unique_ptr<QMessageBox> StoreRefusedAlert::make(const QString &storePath, const QString &reason, QWidget *parent)
+std::unique_ptr<QMessageBox> StoreRefusedAlert::make(const QString &storePath, const QString &reason, QWidget *parent,
+                                                     bool diskFull)
 {
     //% "Zuvo cannot open its store"
     const QString title = qtTrId("AppDelegate_store_refused_title");
@@ -24,17 +25,24 @@ std::unique_ptr<QMessageBox> StoreRefusedAlert::make(const QString &storePath, c
         font.setBold(true);
         headline->setFont(font);
     }
-    //% "%1\n\nYou can set the store aside and start with a new one: its files stay in “%2”, renamed with today's date, and nothing is deleted. Signing in and the next synchronisation fill the new store.\n\nOr quit, and everything stays as it is."
-    box->setInformativeText(qtTrId("AppDelegate_store_refused_message")
-                                .arg(reason, QDir::toNativeSeparators(QFileInfo(storePath).absolutePath())));
-    //% "Set Aside and Start Anew"
-    QPushButton *setAside = box->addButton(qtTrId("AppDelegate_store_refused_set_aside"), QMessageBox::AcceptRole);
-    setAside->setObjectName(QLatin1String(setAsideName));
+    const QString folder = QDir::toNativeSeparators(QFileInfo(storePath).absolutePath());
     //% "Quit"
     QPushButton *quit = box->addButton(qtTrId("AppDelegate_store_refused_quit"), QMessageBox::RejectRole);
     quit->setObjectName(QLatin1String(quitName));
-    box->setDefaultButton(setAside);
     box->setEscapeButton(quit);
+    if (diskFull) {
+        //% "%1\n\nThe disk that holds “%2” is full. Make room on it and open Zuvo again: the store stays as it is."
+        box->setInformativeText(qtTrId("AppDelegate_store_disk_full_message").arg(reason, folder));
+        box->setDefaultButton(quit);
+        return box;
+    }
+    //% "%1\n\nYou can set the store aside and start with a new one: its files stay in “%2”, renamed with today's date, and nothing is deleted. Signing in and the next synchronisation fill the new store.\n\nOr quit, and everything stays as it is."
+    box->setInformativeText(qtTrId("AppDelegate_store_refused_message")
+                                .arg(reason, folder));
+    //% "Set Aside and Start Anew"
+    QPushButton *setAside = box->addButton(qtTrId("AppDelegate_store_refused_set_aside"), QMessageBox::AcceptRole);
+    setAside->setObjectName(QLatin1String(setAsideName));
+    box->setDefaultButton(setAside);
     return box;
 }
 
@@ -44,9 +52,9 @@ StoreRefusedAlert::Choice StoreRefusedAlert::choiceOf(const QMessageBox &box)
     return clicked && clicked->objectName() == QLatin1String(setAsideName) ? Choice::setAside : Choice::quit;
 }
 
-StoreRefusedAlert::Choice StoreRefusedAlert::ask(const QString &storePath, const QString &reason)
+StoreRefusedAlert::Choice StoreRefusedAlert::ask(const QString &storePath, const QString &reason, bool diskFull)
 {
-    const std::unique_ptr<QMessageBox> box = make(storePath, reason);
+    const std::unique_ptr<QMessageBox> box = make(storePath, reason, nullptr, diskFull);
     box->exec();
     return choiceOf(*box);
 }

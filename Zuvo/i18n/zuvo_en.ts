@@ -1910,5 +1910,11 @@ Zuvo quits and leaves the store&apos;s files as they are.</source>
         <source>Issues</source>
         <translation type="unfinished"></translation>
     </message>
+    <message id="AppDelegate_store_disk_full_message">
+        <source>%1
+
+The disk that holds “%2” is full. Make room on it and open Zuvo again: the store stays as it is.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 </TS>

@@ -14,6 +14,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <new>
 
 std::atomic<quint64> ManagedObjectContextPrivate::nextTemporaryId{1};
 
@@ -213,16 +214,32 @@ void ManagedObjectContextPrivate::fillFromRow(ManagedObject *o, sqlite3_stmt *s,
     const EntityDescription &e = *o->m_entity;
     const int attributes = int(e.attributes.size());
     ++o->m_changeStamp;
-    for (int i = 0; i < attributes; ++i) {
-        QVariant v = StoreValues::read(s, first + 1 + i, e.attributes[i].type);
-        if (keepChanged && o->m_changed.test(size_t(i))) {
-            if (o->m_committed)
-                o->m_committed[size_t(i)] = std::move(v);
-            continue;
+    if (!keepChanged && !o->m_committed) {
+        // Nothing to keep: the stored values straight into their slots. Slots just made
+        // hold null values, which own nothing: each stored value is made in its slot
+        // instead of being moved in from the stack.
+        const bool made = !o->m_values;
+        QVariant *values = o->values();
+        const AttributeDescription *descriptions = e.attributes.constData();
+        for (int i = 0; i < attributes; ++i) {
+            if (made) {
+                ::new (&values[i]) QVariant(StoreValues::read(s, first + 1 + i, descriptions[i].type));
+            } else {
+                values[i] = StoreValues::read(s, first + 1 + i, descriptions[i].type);
+            }
         }
-        if (o->m_committed)
-            o->m_committed[size_t(i)] = v;
-        o->values()[size_t(i)] = std::move(v);
+    } else {
+        for (int i = 0; i < attributes; ++i) {
+            QVariant v = StoreValues::read(s, first + 1 + i, e.attributes[i].type);
+            if (keepChanged && o->m_changed.test(size_t(i))) {
+                if (o->m_committed)
+                    o->m_committed[size_t(i)] = std::move(v);
+                continue;
+            }
+            if (o->m_committed)
+                o->m_committed[size_t(i)] = v;
+            o->values()[size_t(i)] = std::move(v);
+        }
     }
     int column = first + StoreSchema::toOneColumnBase(e);
     for (const auto &r : e.relationships) {

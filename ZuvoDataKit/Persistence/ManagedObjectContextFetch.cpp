@@ -6,6 +6,8 @@
 #include "Persistence/PredicateNode.h"
 #include "Persistence/SqlSchema.h"
 
+#include <QMutex>
+
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -114,6 +116,36 @@ bool readsOwnAttributesOnly(const EntityDescription &e, const PredicateTree::Nod
     return false;
 }
 
+// The statement texts of fetches without sort descriptors, shared by every context.
+class FetchTextCache
+{
+public:
+    QString find(const FetchTextKey &key) const
+    {
+        QMutexLocker lock(&m_mutex);
+        return m_texts.value(key);
+    }
+
+    void insert(const FetchTextKey &key, const QString &text)
+    {
+        QMutexLocker lock(&m_mutex);
+        if (m_texts.size() >= maxTexts)
+            m_texts.clear();
+        m_texts.insert(key, text);
+    }
+
+private:
+    static constexpr qsizetype maxTexts = 1024;
+    mutable QMutex m_mutex;
+    QHash<FetchTextKey, QString> m_texts;
+};
+
+FetchTextCache &fetchTexts()
+{
+    static FetchTextCache cache;
+    return cache;
+}
+
 bool hasAttributeChanges(int attributes, const std::bitset<128> &changed)
 {
     for (int i = 0; i < attributes; ++i)
@@ -185,42 +217,43 @@ ManagedObjectContextPrivate::execute(const FetchRequest &request, bool countOnly
 
     const bool countInSql = countOnly && !local;
     const bool sqlLimit = limit > 0 && pushSort && !local && !countOnly;
+    // SQLite orders the rows only where it must (a sort it can do, a limit): ordered by row
+    // id alone, a fetch through an index would copy every row into a sorter; its objects
+    // are put in row id order below instead.
+    const bool orderInSql = sqlLimit || (pushSort && !local && !sorts.isEmpty());
     auto makeText = [&]() -> QString {
         const QString table = SqlSchema::table(*e);
         const QString whereClause = filtered ? QStringLiteral(" WHERE (") + where + QLatin1Char(')') : QString();
         if (countInSql)
             return QStringLiteral("SELECT count(*) FROM ") + table + QStringLiteral(" t0") + whereClause;
-        QString order;
-        if (pushSort && !local) {
-            for (const auto &sd : sorts)
-                order += QStringLiteral("t0.") + SqlSchema::quoted(sd.keyPath)
-                    + (sd.ascending ? QStringLiteral(" ASC,") : QStringLiteral(" DESC,"));
-        }
-        order += QStringLiteral("t0.") + SqlSchema::primaryKey();
         // Not sql(*e).columns: a first fetch would make every statement text of the entity
         // (its inserts, updates and relationships) for the one it needs.
         const QString columns = countOnly || faults ? QStringLiteral("t0.") + SqlSchema::primaryKey()
                                                     : StoreSchema::selectColumns(*e, QStringLiteral("t0"));
         QString text = QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM ") + table + QStringLiteral(" t0")
-            + whereClause + QStringLiteral(" ORDER BY ") + order;
+            + whereClause;
+        if (orderInSql) {
+            QString order;
+            for (const auto &sd : sorts)
+                order += QStringLiteral("t0.") + SqlSchema::quoted(sd.keyPath)
+                    + (sd.ascending ? QStringLiteral(" ASC,") : QStringLiteral(" DESC,"));
+            text += QStringLiteral(" ORDER BY ") + order + QStringLiteral("t0.") + SqlSchema::primaryKey();
+        }
         if (sqlLimit)
             text += QStringLiteral(" LIMIT ") + QString::number(limit);
         return text;
     };
     // The text depends on the predicate only through its SQL, so a kept SQL text (same
-    // shape id) gives the same statement text: it is made once.
+    // shape id) gives the same statement text: it is made once in the process, and a
+    // context just made (a store just opened) finds it.
     QString text;
     if (sorts.isEmpty() && (!filtered || shapeId != 0)) {
-        const FetchTextKey key{filtered ? shapeId : 0, e->index,
+        const FetchTextKey key{filtered ? shapeId : 0, model->serial(), e->index,
                                (countOnly ? 1 : 0) | (local ? 2 : 0) | (faults ? 4 : 0), sqlLimit ? limit : 0};
-        auto it = fetchTexts.constFind(key);
-        if (it != fetchTexts.constEnd()) {
-            text = *it;
-        } else {
+        text = fetchTexts().find(key);
+        if (text.isNull()) {
             text = makeText();
-            if (fetchTexts.size() >= 1024)
-                fetchTexts.clear();
-            fetchTexts.insert(key, text);
+            fetchTexts().insert(key, text);
         }
     } else {
         text = makeText();
@@ -308,7 +341,7 @@ ManagedObjectContextPrivate::execute(const FetchRequest &request, bool countOnly
         return QList<ManagedObject *>();
     }
 
-    if (local)
+    if (!orderInSql && !std::is_sorted(result.cbegin(), result.cend(), byIdentity))
         std::sort(result.begin(), result.end(), byIdentity);
     if (!sorts.isEmpty() && (local || !pushSort)) {
         struct Keyed

@@ -115,21 +115,24 @@ struct DoomedRows
 };
 
 // A fetch's statement text by what it is made of: the predicate's kept SQL (0 for none),
-// the entity, whether it counts, reads only row ids or orders in memory, and its limit.
+// the model and entity, whether it counts, reads only row ids or orders in memory, and its
+// limit.
 struct FetchTextKey
 {
     quint64 shapeId;
+    quint64 model; // ModelDescription::serial()
     int entity;
     int variant;
     int limit;
     friend bool operator==(const FetchTextKey &a, const FetchTextKey &b)
     {
-        return a.shapeId == b.shapeId && a.entity == b.entity && a.variant == b.variant && a.limit == b.limit;
+        return a.shapeId == b.shapeId && a.model == b.model && a.entity == b.entity && a.variant == b.variant
+            && a.limit == b.limit;
     }
 };
 inline size_t qHash(const FetchTextKey &k, size_t seed = 0)
 {
-    return qHashMulti(seed, k.shapeId, k.entity, k.variant, k.limit);
+    return qHashMulti(seed, k.shapeId, k.model, k.entity, k.variant, k.limit);
 }
 
 class ManagedObjectContextPrivate
@@ -162,7 +165,6 @@ public:
     QHash<QPair<const EntityDescription *, qint64>, bool> verifiedRows; // during a save: rows that exist
     std::vector<qint64> saveTargets; // during a save: the to-one targets of one updated row
 
-    QHash<FetchTextKey, QString> fetchTexts; // fetches without sort descriptors
 
     ObjectsDidChangeNotification pending;
     QHash<const ManagedObject *, ColumnMask> postedKeys; // the keys notePosted() put in pending

@@ -13,7 +13,8 @@ struct PersistenceError
         Corrupt,           // the file is not a store, or is damaged
         ReadOnly,          // the store can be read but not written
         NewerVersion,      // the file was written by a newer schema than this program knows
-        SqlError,          // a statement failed (disk full, read-only, locked, ...)
+        SqlError,          // a statement failed (read-only, locked, ...)
+        DiskFull,          // the disk holds no more: nothing changed, and nothing can be written
         InvalidFetch,      // the fetch request names an unknown entity or key
         InvalidPredicate,  // predicate text that cannot be parsed or does not fit the entity
         Conflict,          // a save would overwrite what another context saved since it read it

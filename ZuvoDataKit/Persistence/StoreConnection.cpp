@@ -330,6 +330,8 @@ PersistenceError StoreConnection::error(const QString &what) const
         kind = PersistenceError::Code::Corrupt;
     else if (code == SQLITE_READONLY)
         kind = PersistenceError::Code::ReadOnly;
+    else if (code == SQLITE_FULL)
+        kind = PersistenceError::Code::DiskFull;
     return PersistenceError::make(kind, what + QStringLiteral(": ") + lastError());
 }
 
@@ -537,36 +539,38 @@ void bind(sqlite3_stmt *s, int index, AttributeType type, const QVariant &value,
 
 QVariant read(sqlite3_stmt *s, int column, AttributeType type)
 {
-    const bool null = sqlite3_column_type(s, column) == SQLITE_NULL;
+    // A number reads NULL as 0; the other kinds read it as no value. The constructors of
+    // each kind, not fromValue(): no call through the type's table, no copy of the text.
+    const auto null = [s, column] { return sqlite3_column_type(s, column) == SQLITE_NULL; };
     switch (type) {
     case AttributeType::Int64:
-        return QVariant::fromValue<qint64>(sqlite3_column_int64(s, column));
+        return QVariant(qlonglong(sqlite3_column_int64(s, column)));
     case AttributeType::Int32:
-        return QVariant::fromValue<int>(int(sqlite3_column_int64(s, column)));
+        return QVariant(int(sqlite3_column_int64(s, column)));
     case AttributeType::Bool:
-        return QVariant::fromValue<bool>(sqlite3_column_int64(s, column) != 0);
+        return QVariant(sqlite3_column_int64(s, column) != 0);
     case AttributeType::Double:
-        return QVariant::fromValue<double>(sqlite3_column_double(s, column));
+        return QVariant(sqlite3_column_double(s, column));
     case AttributeType::Float:
-        return QVariant::fromValue<float>(float(sqlite3_column_double(s, column)));
+        return QVariant(float(sqlite3_column_double(s, column)));
     case AttributeType::String: {
-        if (null)
+        if (null())
             return {};
         // The store's text is UTF-8: one conversion here instead of one in SQLite and a copy.
         const auto *data = reinterpret_cast<const char *>(sqlite3_column_text(s, column));
         const int bytes = sqlite3_column_bytes(s, column);
-        return QVariant::fromValue(textFromStore(data, bytes));
+        return QVariant(textFromStore(data, bytes));
     }
     case AttributeType::Date:
-        if (null)
+        if (null())
             return {};
-        return QVariant::fromValue(dateFromStore(sqlite3_column_double(s, column)));
+        return QVariant(dateFromStore(sqlite3_column_double(s, column)));
     case AttributeType::Transformable: {
-        if (null)
+        if (null())
             return {};
         const auto *data = static_cast<const char *>(sqlite3_column_blob(s, column));
         const int bytes = sqlite3_column_bytes(s, column);
-        return QVariant::fromValue(data ? QByteArray(data, bytes) : QByteArray(""));
+        return QVariant(data ? QByteArray(data, bytes) : QByteArray(""));
     }
     }
     return {};

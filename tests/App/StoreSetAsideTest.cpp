@@ -86,6 +86,22 @@ TEST(StoreRefusedAlert, OffersToSetTheStoreAsideOrToQuit)
     EXPECT_EQ(StoreRefusedAlert::choiceOf(*again), StoreRefusedAlert::Choice::quit);
 }
 
+TEST(StoreRefusedAlert, OnAFullDiskOnlyQuittingIsOffered)
+{
+    // A new store could not be written either, and the one set aside would be sound.
+    const auto box = StoreRefusedAlert::make(u"/home/ada/.local/share/Zuvo/Zuvo.sqlite"_s,
+                                             u"The store cannot be written: database or disk is full"_s, nullptr, true);
+    EXPECT_TRUE(box->informativeText().startsWith(u"The store cannot be written: database or disk is full\n\n"_s));
+    EXPECT_TRUE(box->informativeText().contains(u"“/home/ada/.local/share/Zuvo” is full"_s));
+    EXPECT_EQ(box->findChild<QPushButton *>(u"AppDelegate.storeLoadError.setAside"_s), nullptr);
+    auto *quit = box->findChild<QPushButton *>(u"AppDelegate.storeLoadError.quit"_s);
+    ASSERT_NE(quit, nullptr);
+    EXPECT_EQ(box->buttons().size(), 1);
+    EXPECT_EQ(box->defaultButton(), quit);
+    EXPECT_EQ(box->escapeButton(), quit);
+    EXPECT_EQ(StoreRefusedAlert::choiceOf(*box), StoreRefusedAlert::Choice::quit);
+}
+
 TEST(StoreRefusedAlert, Screenshots)
 {
     const QList<QImage> images = ScreenshotGallery::capture(

@@ -110,6 +110,62 @@ TEST_F(Fetching, SortsThroughAToOne)
               QStringList({QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("1")}));
 }
 
+TEST_F(Fetching, WithoutASortStoredRowsComeInTheOrderTheyWereSaved)
+{
+    // The ids fall as the rows are saved: a fetch through the index of id reads them in
+    // the other order, and so does a sort whose keys tie.
+    auto *ann = Person::insertNew(view());
+    ann->setDisplayName(QStringLiteral("Ann"));
+    QVariantList ids;
+    for (int i = 0; i < 12; ++i) {
+        auto *t = ticket(view(), QString::number(i), i % 2);
+        t->setId(100 - i);
+        t->setOwner(ann);
+        ids.append(qint64(100 - i));
+    }
+    save(view());
+    const QStringList saved = {QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
+                               QStringLiteral("4"), QStringLiteral("5"), QStringLiteral("6"), QStringLiteral("7"),
+                               QStringLiteral("8"), QStringLiteral("9"), QStringLiteral("10"), QStringLiteral("11")};
+    struct Case
+    {
+        const char *name;
+        QString format;
+        QList<SortDescriptor> sort;
+        int limit;
+        bool faults;
+        QStringList keys;
+    };
+    const QList<Case> cases = {
+        {"by ids", QStringLiteral("id IN %@"), {}, 0, false, saved},
+        {"by ids, as faults", QStringLiteral("id IN %@"), {}, 0, true, saved},
+        {"by ids, the first three", QStringLiteral("id IN %@"), {}, 3, false, saved.mid(0, 3)},
+        {"by a range of ids", QStringLiteral("id > 89 AND id IN %@"), {}, 0, false, saved.mid(0, 11)},
+        {"ties of a sort through a to-one", QStringLiteral("id IN %@"), {{QStringLiteral("owner.displayName")}}, 0,
+         false, saved},
+        {"ties of a sort by level", QStringLiteral("id IN %@"), {{QStringLiteral("level")}}, 0, false,
+         {QStringLiteral("0"), QStringLiteral("2"), QStringLiteral("4"), QStringLiteral("6"), QStringLiteral("8"),
+          QStringLiteral("10"), QStringLiteral("1"), QStringLiteral("3"), QStringLiteral("5"), QStringLiteral("7"),
+          QStringLiteral("9"), QStringLiteral("11")}},
+    };
+    // On a store just opened (nothing registered), then again with every object known.
+    for (bool reopened : {true, false}) {
+        if (reopened)
+            open();
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (reopened ? ", store just opened" : ""));
+            FetchRequest request(Ticket::entityName());
+            request.setPredicate(Predicate::fromFormat(c.format, {QVariant(ids)}));
+            request.setSortDescriptors(c.sort);
+            request.setFetchLimit(c.limit);
+            request.setReturnsObjectsAsFaults(c.faults);
+            auto result = view().fetch<Ticket>(request);
+            ASSERT_TRUE(result.ok()) << qPrintable(result.error().message);
+            EXPECT_EQ(keysOf(result.value()), c.keys);
+        }
+    }
+}
+
 TEST_F(Fetching, PredicatesThroughRelationshipsSeeUnsavedLinks)
 {
     auto *ann = Person::insertNew(view());
@@ -179,6 +235,70 @@ TEST_F(Fetching, LinksToRowsTheOtherContextDeletedAreNotWritten)
     ASSERT_TRUE(waitFor([&] { return ann->isDeleted(); }));
     EXPECT_EQ(t->owner(), nullptr);
     EXPECT_TRUE(t->tags().isEmpty());
+}
+
+// An object of a model made in the test.
+class Note : public ManagedObject
+{
+public:
+    Note(const EntityDescription &entity, ManagedObjectContext *context) : ManagedObject(entity, context) {}
+};
+
+TEST(FetchingTwoModels, EachReadsItsOwnColumns)
+{
+    // Two models whose first entity has the same name and other columns: the statement
+    // texts that fetches keep for the process belong to one model each.
+    auto makeModel = [](bool withNumber) {
+        auto model = std::make_unique<ModelDescription>();
+        model->name = QStringLiteral("Notes");
+        EntityDescription e;
+        e.name = QStringLiteral("Note");
+        e.className = QStringLiteral("Note");
+        if (withNumber)
+            e.attributes.append(AttributeDescription{QStringLiteral("number"), AttributeType::Int64, -1, false, false});
+        e.attributes.append(AttributeDescription{QStringLiteral("text"), AttributeType::String, -1, false, false});
+        e.factory = [](const EntityDescription &entity, ManagedObjectContext *context) -> ManagedObject * {
+            return new Note(entity, context);
+        };
+        model->addEntity(std::move(e));
+        EXPECT_EQ(model->finalize(), QString());
+        return model;
+    };
+    const auto plain = makeModel(false), numbered = makeModel(true);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const auto *model : {plain.get(), numbered.get()}) {
+        const bool withNumber = model == numbered.get();
+        SCOPED_TRACE(withNumber ? "with a number" : "text only");
+        const QString path = dir.filePath(withNumber ? QStringLiteral("b.sqlite") : QStringLiteral("a.sqlite"));
+        for (bool reopened : {false, true}) {
+            PersistentContainer container(*model, path);
+            ASSERT_TRUE(container.load().ok());
+            ManagedObjectContext &context = *container.viewContext();
+            if (!reopened) {
+                ManagedObject *note = context.insertNewObject(QStringLiteral("Note"));
+                note->setValueForKey(QStringLiteral("text"), withNumber ? QStringLiteral("b") : QStringLiteral("a"));
+                if (withNumber)
+                    note->setValueForKey(QStringLiteral("number"), qint64(7));
+                ASSERT_TRUE(context.save().ok());
+                continue;
+            }
+            for (const char *format : {"", "text != nil"}) {
+                FetchRequest request(QStringLiteral("Note"));
+                if (*format)
+                    request.setPredicate(Predicate::fromFormat(QString::fromUtf8(format)));
+                auto fetched = context.execute(request);
+                ASSERT_TRUE(fetched.ok()) << qPrintable(fetched.error().message);
+                ASSERT_EQ(fetched.value().size(), 1);
+                const ManagedObject *note = fetched.value().first();
+                EXPECT_EQ(note->valueForKey(QStringLiteral("text")).toString(),
+                          withNumber ? QStringLiteral("b") : QStringLiteral("a"));
+                if (withNumber) {
+                    EXPECT_EQ(note->valueForKey(QStringLiteral("number")).toLongLong(), 7);
+                }
+            }
+        }
+    }
 }
 
 } // namespace

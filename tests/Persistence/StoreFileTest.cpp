@@ -40,7 +40,7 @@ TEST_F(StoreFile, AFailedSaveWritesNothingAndKeepsTheChanges)
     t->addToTags(red);
     auto result = view().save();
     ASSERT_FALSE(result.ok());
-    EXPECT_EQ(result.error().code, PersistenceError::Code::SqlError);
+    EXPECT_EQ(result.error().code, PersistenceError::Code::DiskFull);
     EXPECT_FALSE(result.error().message.isEmpty());
 
     EXPECT_TRUE(view().hasChanges());

@@ -201,6 +201,7 @@ protected:
     // and the site's data.
     void storeAccountWithData(CoreDataStackController &store)
     {
+        ASSERT_TRUE(store.isLoaded()) << qPrintable(store.loadError().message);
         ManagedObjectContext &context = *store.mainManagedObjectContext();
         Server *server = Accounts::createServer(u"https://"_s, u"jira.example.net"_s, context);
         ASSERT_TRUE(Accounts::create(User::insertNew(context), server, u"ada"_s, u"secret"_s, AccountType::server,

@@ -1,5 +1,7 @@
 #include "BoardTestStore.h"
 
+#include "Modules/Backlog/IssueTableCellViewModel.h"
+#include "Modules/Backlog/Views/IssueTableCellView.h"
 #include "Modules/KanbanColumn/IssueCardTableCellViewModel.h"
 #include "Modules/KanbanColumn/Views/EpicAndLabelCollectionViewItem.h"
 #include "Modules/KanbanColumn/Views/IssueCardInlineView.h"
@@ -248,6 +250,37 @@ TEST_F(IssueCardTableCellViewTest, TheFlagOfASelectedCardStaysVisibleOnTheSelect
     painter.end();
     const QPoint cloth = QPointF(parts.flag->left() + 4, parts.flag->top() + 3).toPoint();
     EXPECT_EQ(image.pixelColor(cloth).rgb(), flag.rgb());
+}
+
+// A row of the backlog and the lists paints its flag as the card does: red, and on the
+// selection readable wherever the selected text is.
+TEST_F(IssueCardTableCellViewTest, TheFlagOfASelectedRowStaysVisibleOnTheSelectionColour)
+{
+    Issue *flagged = issue(1, QStringLiteral("ABC-1"));
+    flagged->setIsFlagged(true);
+    IssueTableCellView row;
+    row.configure(std::make_shared<IssueTableCellViewModel>(flagged, true, true, false, true), true);
+    const IssueTableCellView::Layout parts = row.layout(600);
+    ASSERT_TRUE(parts.flag);
+    const QPoint cloth = QPointF(parts.flag->left() + 4, parts.flag->top() + 3).toPoint();
+    const auto paintedFlag = [&](const QColor &background, const QPalette &palette) {
+        QImage image(parts.size.toSize(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(background);
+        QPainter painter(&image);
+        row.paint(&painter, QRectF(QPointF(0, 0), parts.size), palette);
+        painter.end();
+        return image.pixelColor(cloth);
+    };
+    const QList<std::pair<const char *, QPalette>> palettes = selectionPalettes();
+    for (const auto &[name, palette] : palettes) {
+        row.updateColors(false);
+        const QColor selection = palette.color(QPalette::Active, QPalette::Highlight);
+        const qreal reachable = contrastOn(palette.color(QPalette::Active, QPalette::HighlightedText), selection);
+        EXPECT_GE(contrastOn(paintedFlag(selection, palette), selection), std::min(3.0, reachable) - 0.01) << name;
+        row.updateColors(true);
+        const QColor plain = Appearance::color(Appearance::Color::issueBackground, palette);
+        EXPECT_EQ(paintedFlag(plain, palette).rgb(), IssueCardPainting::flagColor().rgb()) << name;
+    }
 }
 
 TEST_F(IssueCardTableCellViewTest, PreferredWidthIsTheTableWidthLessThirtyNeverLessAgain)

@@ -12,9 +12,6 @@
 #include "Modules/Backlog/Views/IssueOutlineMenu.h"
 #include "Modules/Backlog/Views/IssueOutlineView.h"
 #include "Modules/KanbanColumn/Views/IssueCardImageLoader.h"
-#include "Services/Analytics.h"
-#include "Services/Settings.h"
-#include "Services/UserDefaultKeys.h"
 #include "Support/DataKitStrings.h"
 #include "UI/AlertSheet.h"
 
@@ -26,17 +23,13 @@
 #include <cmath>
 
 BacklogViewController::BacklogViewController(QWidget *parent)
-    : QWidget(parent)
+    : IssueOutlineViewController(QStringLiteral("BacklogViewController"), parent)
     , m_view(new BacklogView(this, this))
 {
-    setObjectName(QStringLiteral("BacklogViewController"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_view);
     outlineView()->dragDelegate = this;
-    // A change of what rows show draws them anew.
-    connect(&Settings::standard(), &Settings::valueChanged, this,
-        [this](const QString &key, const QVariant &) { settingDidChange(key); });
 }
 
 BacklogViewController::~BacklogViewController()
@@ -50,45 +43,18 @@ IssueOutlineView *BacklogViewController::outlineView() const
     return m_view->outlineView();
 }
 
-void BacklogViewController::setImageLoader(IssueCardImageLoader *images)
-{
-    if (m_images == images)
-        return;
-    if (m_images)
-        disconnect(m_images, nullptr, this, nullptr);
-    m_images = images;
-    if (images)
-        connect(images, &IssueCardImageLoader::imageLoaded, this, [this] { imageDidLoad(); });
-}
-
-void BacklogViewController::imageDidLoad()
-{
-    outlineView()->viewport()->update();
-}
-
 void BacklogViewController::showEvent(QShowEvent *event)
 {
-    QWidget::showEvent(event);
+    IssueOutlineViewController::showEvent(event);
     if (const auto presenter = m_presenter.lock())
         presenter->viewDidAppear();
-}
-
-void BacklogViewController::settingDidChange(const QString &key)
-{
-    if (key == UserDefaultKeys::issuesShowEpics || key == UserDefaultKeys::issuesShowLabels
-        || key == UserDefaultKeys::issuesShowPriority || key == UserDefaultKeys::issuesShowDueDate)
-        reloadItem(nullptr);
 }
 
 // MARK: - BacklogViewControllerProtocol
 
 void BacklogViewController::bind(IssueOutlineModel *model)
 {
-    IssueOutlineView *outline = outlineView();
-    outline->setOutlineModel(model);
-    if (outline->selectionModel())
-        connect(outline->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-            &BacklogViewController::selectionDidChange, Qt::UniqueConnection);
+    bindOutline(model);
     if (model) {
         connect(model, &QAbstractItemModel::rowsInserted, this, &BacklogViewController::placeNewIssueRow);
         connect(model, &QAbstractItemModel::layoutChanged, this, &BacklogViewController::placeNewIssueRow);
@@ -137,8 +103,7 @@ void BacklogViewController::select(Issue *issue)
 
 void BacklogViewController::deselectAll()
 {
-    if (QItemSelectionModel *selection = outlineView()->selectionModel())
-        selection->clearSelection();
+    clearSelection();
 }
 
 void BacklogViewController::collapseAll()
@@ -159,12 +124,10 @@ void BacklogViewController::noteHeightOfRows()
 void BacklogViewController::showDeleteConfirmation(const QString &text, const QList<Issue *> &issues)
 {
     const std::weak_ptr<BacklogPresenter> weakPresenter = m_presenter;
-    m_deleteConfirmation = AlertSheet::showDeleteIssuesConfirmation(this, text, [weakPresenter, issues] {
+    showDeleteIssuesConfirmation(text, [weakPresenter, issues] {
         if (const auto presenter = weakPresenter.lock())
             presenter->deleteConfirmed(issues);
     });
-    if (m_deleteConfirmation)
-        m_deleteConfirmation->setObjectName(QStringLiteral("BacklogViewController.deleteConfirmation"));
 }
 
 void BacklogViewController::showAlert(const QString &title, const QString &message, std::function<void()> completion)
@@ -273,17 +236,13 @@ bool BacklogViewController::eventFilter(QObject *watched, QEvent *event)
             }, Qt::QueuedConnection);
         }
     }
-    return QWidget::eventFilter(watched, event);
+    return IssueOutlineViewController::eventFilter(watched, event);
 }
 
-void BacklogViewController::selectionDidChange()
+void BacklogViewController::didSelectIssue(Issue *issue)
 {
-    const auto presenter = m_presenter.lock();
-    Issue *issue = outlineView()->selectedIssue();
-    if (!presenter || !issue)
-        return;
-    Analytics::track(AnalyticsEvent::selectIssue);
-    presenter->didSelect(issue);
+    if (const auto presenter = m_presenter.lock())
+        presenter->didSelect(issue);
 }
 
 void BacklogViewController::didClickAddIssue(const QModelIndex &index)
@@ -304,29 +263,13 @@ void BacklogViewController::didDoubleClick(const QModelIndex &index)
 
 // MARK: - Context menu
 
-QList<Issue *> BacklogViewController::clickedItems() const
-{
-    return m_presenter.lock() ? IssueOutlineMenu::clickedIssues(outlineView(), m_clickedIndex) : QList<Issue *>();
-}
-
-QMenu *BacklogViewController::contextMenu()
-{
-    if (!m_contextMenu) {
-        m_contextMenu = new QMenu(this);
-        m_contextMenu->setObjectName(QStringLiteral("BacklogViewControllerMenu"));
-        m_contextMenu->setTitle(QStringLiteral("BacklogViewControllerMenu"));
-    }
-    return m_contextMenu;
-}
-
 QMenu *BacklogViewController::menu(const QModelIndex &index)
 {
     const auto presenter = m_presenter.lock();
     // Group rows, the inline new-issue row and anything else have no menu.
     if (!presenter || presenter->rowKind(index) != BacklogPresenter::RowKind::issue)
         return nullptr;
-    m_clickedIndex = index;
-    QMenu *shown = contextMenu();
+    QMenu *shown = contextMenuFor(index);
     menuNeedsUpdate(shown);
     return shown;
 }

@@ -1,12 +1,7 @@
 #pragma once
 
 #include "Modules/Backlog/BacklogProtocols.h"
-#include "Modules/Backlog/Views/IssueOutlineDataSource.h"
-#include "Modules/KanbanColumn/Views/IssueCardImageLoader.h"
-
-#include <QMessageBox>
-#include <QPointer>
-#include <QWidget>
+#include "Modules/Backlog/Views/IssueOutlineViewController.h"
 
 #include <memory>
 
@@ -21,9 +16,8 @@ class QMenu;
 // the section headers, the context menu's choices (move to a sprint, move to the board,
 // delete) and the drags and drops, asks before issues are deleted, and draws the rows anew
 // when a display option of the preferences changes.
-class BacklogViewController final : public QWidget,
+class BacklogViewController final : public IssueOutlineViewController,
                                     public BacklogViewControllerProtocol,
-                                    public IssueOutlineDataSource,
                                     public IssueOutlineDragDelegate
 {
     Q_OBJECT
@@ -35,20 +29,12 @@ public:
     // The presenter owns the module; the view controller holds it weakly.
     void setPresenter(const std::weak_ptr<BacklogPresenter> &presenter) { m_presenter = presenter; }
     std::shared_ptr<BacklogPresenter> presenter() const { return m_presenter.lock(); }
-    void setImageLoader(IssueCardImageLoader *images);
 
     BacklogView *rootView() const { return m_view; }
-    IssueOutlineView *outlineView() const;
+    IssueOutlineView *outlineView() const override;
 
-    // The rows the context menu acts on: the selection when the clicked row is in it,
-    // else the clicked row alone.
-    QList<Issue *> clickedItems() const;
-    void setClickedIndex(const QModelIndex &index) { m_clickedIndex = index; }
-    QMenu *contextMenu();
-    // The menu's items for the clicked rows.
+    // The context menu's items for the clicked rows.
     void menuNeedsUpdate(QMenu *menu);
-    // The confirmation shown last, while it is up.
-    QMessageBox *deleteConfirmation() const { return m_deleteConfirmation; }
 
     // BacklogViewControllerProtocol
     void bind(IssueOutlineModel *model) override;
@@ -71,7 +57,6 @@ public:
     std::shared_ptr<IssueTableCellViewModel> issueViewModel(const QModelIndex &index) const override;
     Group group(const QModelIndex &index) const override;
     qreal newIssueRowHeight() const override;
-    IssueCardImageLoader *imageLoader() const override { return m_images; }
     void didClickAddIssue(const QModelIndex &index) override;
     QMenu *menu(const QModelIndex &index) override;
     void didDoubleClick(const QModelIndex &index) override;
@@ -86,17 +71,12 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void selectionDidChange();
-    void settingDidChange(const QString &key);
-    void imageDidLoad();
+    void didSelectIssue(Issue *issue) override;
+    void displayOptionsDidChange() override { reloadItem(nullptr); }
     void placeNewIssueRow();
 
     std::weak_ptr<BacklogPresenter> m_presenter;
     BacklogView *m_view;
-    QPointer<IssueCardImageLoader> m_images;
-    QPointer<QMenu> m_contextMenu;
-    QPointer<QMessageBox> m_deleteConfirmation;
-    QPersistentModelIndex m_clickedIndex;
     // The row that holds the inline new-issue row, while one does.
     QPersistentModelIndex m_newIssueRowIndex;
 };

@@ -188,7 +188,10 @@ void IssueTableCellView::paint(QPainter *painter, const QRectF &rect, const QPal
         m_chipItems.at(i).view().paint(painter, parts.chips.at(i), palette);
     if (parts.avatar)
         drawImage(painter, *parts.avatar, m_avatarURL, palette, true);
-    if (parts.flag)
-        IssueCardPainting::drawFlag(painter, *parts.flag);
+    if (parts.flag) {
+        IssueCardPainting::drawFlag(painter, *parts.flag,
+            m_normalLook ? IssueCardPainting::flagColor()
+                         : IssueCardPainting::flagColor(palette.color(QPalette::Active, QPalette::Highlight), text));
+    }
     painter->restore();
 }

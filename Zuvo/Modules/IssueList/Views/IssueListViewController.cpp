@@ -10,9 +10,6 @@
 #include "Modules/IssueList/IssueListPresenter.h"
 #include "Modules/IssueList/Views/IssueListView.h"
 #include "Modules/KanbanColumn/Views/IssueCardImageLoader.h"
-#include "Services/Analytics.h"
-#include "Services/Settings.h"
-#include "Services/UserDefaultKeys.h"
 #include "Support/DataKitStrings.h"
 #include "UI/AlertSheet.h"
 
@@ -22,16 +19,12 @@
 #include <cstdio>
 
 IssueListViewController::IssueListViewController(QWidget *parent)
-    : QWidget(parent)
+    : IssueOutlineViewController(QStringLiteral("IssueListViewController"), parent)
     , m_view(new IssueListView(this, this))
 {
-    setObjectName(QStringLiteral("IssueListViewController"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_view);
-    // A change of what rows show draws them anew.
-    connect(&Settings::standard(), &Settings::valueChanged, this,
-        [this](const QString &key, const QVariant &) { settingDidChange(key); });
 }
 
 IssueListViewController::~IssueListViewController()
@@ -46,33 +39,11 @@ IssueOutlineView *IssueListViewController::outlineView() const
     return m_view->outlineView();
 }
 
-void IssueListViewController::setImageLoader(IssueCardImageLoader *images)
-{
-    if (m_images == images)
-        return;
-    if (m_images)
-        disconnect(m_images, nullptr, this, nullptr);
-    m_images = images;
-    if (images)
-        connect(images, &IssueCardImageLoader::imageLoaded, this, [this] { outlineView()->viewport()->update(); });
-}
-
-void IssueListViewController::settingDidChange(const QString &key)
-{
-    if (key == UserDefaultKeys::issuesShowEpics || key == UserDefaultKeys::issuesShowLabels
-        || key == UserDefaultKeys::issuesShowPriority || key == UserDefaultKeys::issuesShowDueDate)
-        reloadData(nullptr);
-}
-
 // MARK: - IssueListViewControllerProtocol
 
 void IssueListViewController::bind(IssueOutlineModel *model)
 {
-    IssueOutlineView *outline = outlineView();
-    outline->setOutlineModel(model);
-    if (outline->selectionModel())
-        connect(outline->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-            &IssueListViewController::selectionDidChange, Qt::UniqueConnection);
+    bindOutline(model);
 }
 
 void IssueListViewController::reloadData(Issue *selecting)
@@ -89,18 +60,15 @@ void IssueListViewController::showIssues(bool show)
 void IssueListViewController::showDeleteConfirmation(const QString &text, const QList<Issue *> &issues)
 {
     const std::weak_ptr<IssueListPresenter> weakPresenter = m_presenter;
-    m_deleteConfirmation = AlertSheet::showDeleteIssuesConfirmation(this, text, [weakPresenter, issues] {
+    showDeleteIssuesConfirmation(text, [weakPresenter, issues] {
         if (const auto presenter = weakPresenter.lock())
             presenter->deleteIssues(issues);
     });
-    if (m_deleteConfirmation)
-        m_deleteConfirmation->setObjectName(QStringLiteral("IssueListViewController.deleteConfirmation"));
 }
 
 void IssueListViewController::deselectAll()
 {
-    if (QItemSelectionModel *selection = outlineView()->selectionModel())
-        selection->clearSelection();
+    clearSelection();
 }
 
 void IssueListViewController::expandAllSections()
@@ -158,14 +126,10 @@ IssueOutlineDataSource::Group IssueListViewController::group(const QModelIndex &
     return group;
 }
 
-void IssueListViewController::selectionDidChange()
+void IssueListViewController::didSelectIssue(Issue *issue)
 {
-    const auto presenter = m_presenter.lock();
-    Issue *issue = outlineView()->selectedIssue();
-    if (!presenter || !issue)
-        return;
-    Analytics::track(AnalyticsEvent::selectIssue);
-    presenter->didSelect(issue);
+    if (const auto presenter = m_presenter.lock())
+        presenter->didSelect(issue);
 }
 
 void IssueListViewController::didDoubleClick(const QModelIndex &index)
@@ -178,29 +142,13 @@ void IssueListViewController::didDoubleClick(const QModelIndex &index)
 
 // MARK: - Context menu
 
-QList<Issue *> IssueListViewController::clickedItems() const
-{
-    return m_presenter.lock() ? IssueOutlineMenu::clickedIssues(outlineView(), m_clickedIndex) : QList<Issue *>();
-}
-
-QMenu *IssueListViewController::contextMenu()
-{
-    if (!m_contextMenu) {
-        m_contextMenu = new QMenu(this);
-        m_contextMenu->setObjectName(QStringLiteral("IssueListViewControllerMenu"));
-        m_contextMenu->setTitle(QStringLiteral("IssueListViewControllerMenu"));
-    }
-    return m_contextMenu;
-}
-
 QMenu *IssueListViewController::menu(const QModelIndex &index)
 {
     const auto presenter = m_presenter.lock();
     // Group rows have no menu.
     if (!presenter || presenter->itemKind(index) != IssueListPresenter::ItemKind::issue)
         return nullptr;
-    m_clickedIndex = index;
-    QMenu *shown = contextMenu();
+    QMenu *shown = contextMenuFor(index);
     menuNeedsUpdate(shown);
     return shown;
 }

@@ -1,13 +1,7 @@
 #pragma once
 
-#include "Modules/Backlog/Views/IssueOutlineDataSource.h"
+#include "Modules/Backlog/Views/IssueOutlineViewController.h"
 #include "Modules/IssueList/IssueListProtocols.h"
-#include "Modules/KanbanColumn/Views/IssueCardImageLoader.h"
-
-#include <QMessageBox>
-#include <QPersistentModelIndex>
-#include <QPointer>
-#include <QWidget>
 
 #include <memory>
 
@@ -22,9 +16,7 @@ class QMenu;
 // clicks and the context menu's choices (move to an active or future sprint, delete after
 // a confirmation), and draws the rows anew when a display option of the preferences
 // changes, keeping the selection and the scroll position.
-class IssueListViewController final : public QWidget,
-                                      public IssueListViewControllerProtocol,
-                                      public IssueOutlineDataSource
+class IssueListViewController final : public IssueOutlineViewController, public IssueListViewControllerProtocol
 {
     Q_OBJECT
 
@@ -34,18 +26,12 @@ public:
 
     void setPresenter(const std::weak_ptr<IssueListPresenter> &presenter) { m_presenter = presenter; }
     std::shared_ptr<IssueListPresenter> presenter() const { return m_presenter.lock(); }
-    void setImageLoader(IssueCardImageLoader *images);
 
     IssueListView *rootView() const { return m_view; }
-    IssueOutlineView *outlineView() const;
+    IssueOutlineView *outlineView() const override;
 
-    // The rows the context menu acts on: the selection when the clicked row is in it,
-    // else the clicked row alone.
-    QList<Issue *> clickedItems() const;
-    void setClickedIndex(const QModelIndex &index) { m_clickedIndex = index; }
-    QMenu *contextMenu();
+    // The context menu's items for the clicked rows.
     void menuNeedsUpdate(QMenu *menu);
-    QMessageBox *deleteConfirmation() const { return m_deleteConfirmation; }
 
     // IssueListViewControllerProtocol
     void bind(IssueOutlineModel *model) override;
@@ -61,18 +47,13 @@ public:
     RowKind rowKind(const QModelIndex &index) const override;
     std::shared_ptr<IssueTableCellViewModel> issueViewModel(const QModelIndex &index) const override;
     Group group(const QModelIndex &index) const override;
-    IssueCardImageLoader *imageLoader() const override { return m_images; }
     QMenu *menu(const QModelIndex &index) override;
     void didDoubleClick(const QModelIndex &index) override;
 
 private:
-    void selectionDidChange();
-    void settingDidChange(const QString &key);
+    void didSelectIssue(Issue *issue) override;
+    void displayOptionsDidChange() override { reloadData(nullptr); }
 
     std::weak_ptr<IssueListPresenter> m_presenter;
     IssueListView *m_view;
-    QPointer<IssueCardImageLoader> m_images;
-    QPointer<QMenu> m_contextMenu;
-    QPointer<QMessageBox> m_deleteConfirmation;
-    QPersistentModelIndex m_clickedIndex;
 };

@@ -10,6 +10,9 @@
 #include <QPixmapCache>
 #include <QTextLayout>
 
+#include <algorithm>
+#include <cmath>
+
 namespace IssueCardPainting {
 
 namespace {
@@ -58,6 +61,41 @@ QStringList summaryLines(const QString &text, const QFont &font, qreal width)
 QColor flagColor()
 {
     return QColor(229, 73, 58);
+}
+
+QColor flagColor(const QColor &background, const QColor &text, qreal minimumContrast)
+{
+    // A red of the light palette's lightness all but vanishes on a blue selection.
+    const QColor red = flagColor();
+    for (int percent = 0; percent < 100; percent += 5) {
+        const qreal t = percent / 100.0;
+        const QColor mixed = QColor::fromRgbF(float(red.redF() * (1 - t) + text.redF() * t),
+            float(red.greenF() * (1 - t) + text.greenF() * t), float(red.blueF() * (1 - t) + text.blueF() * t));
+        if (contrastRatio(mixed, background) >= minimumContrast)
+            return mixed;
+    }
+    return text;
+}
+
+QColor composed(const QColor &top, const QColor &below)
+{
+    const qreal a = top.alphaF();
+    return QColor::fromRgbF(float(top.redF() * a + below.redF() * (1 - a)),
+        float(top.greenF() * a + below.greenF() * (1 - a)), float(top.blueF() * a + below.blueF() * (1 - a)));
+}
+
+qreal contrastRatio(const QColor &a, const QColor &b)
+{
+    // Relative luminance of each colour.
+    const auto luminance = [](const QColor &color) {
+        const auto linear = [](qreal channel) {
+            return channel <= 0.04045 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * linear(color.redF()) + 0.7152 * linear(color.greenF()) + 0.0722 * linear(color.blueF());
+    };
+    const qreal first = luminance(a);
+    const qreal second = luminance(b);
+    return (std::max(first, second) + 0.05) / (std::min(first, second) + 0.05);
 }
 
 void drawFlag(QPainter *painter, const QRectF &frame, const QColor &color)

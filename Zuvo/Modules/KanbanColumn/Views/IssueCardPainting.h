@@ -19,6 +19,14 @@ namespace IssueCardPainting {
 QStringList summaryLines(const QString &text, const QFont &font, qreal width);
 // The red of a flagged issue's flag.
 QColor flagColor();
+// The flag's colour on a selection: the red mixed with the selected text, as little as a
+// contrast of at least minimumContrast allows (the text itself where none reaches it).
+QColor flagColor(const QColor &background, const QColor &text, qreal minimumContrast = 3);
+// The colour seen where a colour with alpha is painted on an opaque one.
+QColor composed(const QColor &top, const QColor &below);
+// The contrast ratio of two opaque colours, as the web's accessibility guidelines define it
+// (1 to 21).
+qreal contrastRatio(const QColor &a, const QColor &b);
 // The flag of a flagged issue, red unless a colour is given.
 void drawFlag(QPainter *painter, const QRectF &frame, const QColor &color = flagColor());
 // An icon or avatar: the image clipped to a rounded square (or a circle), a placeholder

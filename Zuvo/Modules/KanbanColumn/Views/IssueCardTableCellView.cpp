@@ -37,31 +37,6 @@ QFont keyFont()
     return Appearance::font(Appearance::FontFace::regular, IssueCardTableCellView::keyFontSize);
 }
 
-// The colour seen where a colour with alpha is painted on an opaque one.
-QColor composed(const QColor &top, const QColor &below)
-{
-    const qreal a = top.alphaF();
-    return QColor::fromRgbF(float(top.redF() * a + below.redF() * (1 - a)),
-        float(top.greenF() * a + below.greenF() * (1 - a)), float(top.blueF() * a + below.blueF() * (1 - a)));
-}
-
-// The relative luminance of an opaque colour and the contrast ratio of two, as the web's
-// accessibility guidelines define them (1 to 21).
-qreal luminance(const QColor &color)
-{
-    const auto linear = [](qreal channel) {
-        return channel <= 0.04045 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * linear(color.redF()) + 0.7152 * linear(color.greenF()) + 0.0722 * linear(color.blueF());
-}
-
-qreal contrastRatio(const QColor &a, const QColor &b)
-{
-    const qreal first = luminance(a);
-    const qreal second = luminance(b);
-    return (std::max(first, second) + 0.05) / (std::min(first, second) + 0.05);
-}
-
 } // namespace
 
 IssueCardTableCellView::IssueCardTableCellView()
@@ -206,7 +181,7 @@ QColor IssueCardTableCellView::keyColor(const QPalette &palette) const
     QColor key = summaryColor(palette);
     for (int percent = 70; percent < 100; percent += 5) {
         key.setAlphaF(float(percent / 100.0));
-        if (contrastRatio(composed(key, background), background) >= minimumKeyContrast)
+        if (IssueCardPainting::contrastRatio(IssueCardPainting::composed(key, background), background) >= minimumKeyContrast)
             return key;
     }
     key.setAlphaF(1);
@@ -215,21 +190,9 @@ QColor IssueCardTableCellView::keyColor(const QPalette &palette) const
 
 QColor IssueCardTableCellView::flagColor(const QPalette &palette) const
 {
-    const QColor red = IssueCardPainting::flagColor();
     if (m_normalLook)
-        return red;
-    // A red of the light palette's lightness all but vanishes on a blue selection: the red
-    // mixed with the selected text, as little as the contrast allows.
-    const QColor background = backgroundColor(palette);
-    const QColor text = summaryColor(palette);
-    for (int percent = 0; percent < 100; percent += 5) {
-        const qreal t = percent / 100.0;
-        const QColor mixed = QColor::fromRgbF(float(red.redF() * (1 - t) + text.redF() * t),
-            float(red.greenF() * (1 - t) + text.greenF() * t), float(red.blueF() * (1 - t) + text.blueF() * t));
-        if (contrastRatio(mixed, background) >= minimumFlagContrast)
-            return mixed;
-    }
-    return text;
+        return IssueCardPainting::flagColor();
+    return IssueCardPainting::flagColor(backgroundColor(palette), summaryColor(palette), minimumFlagContrast);
 }
 
 const IssueCardTableCellView::Layout &IssueCardTableCellView::layout()

@@ -5,6 +5,7 @@
 #include "Modules/Backlog/IssueOutlineModel.h"
 #include "Modules/Backlog/IssueTableCellViewModel.h"
 #include "Modules/Backlog/Views/GroupIssueTableCellView.h"
+#include "Modules/Backlog/Views/IssueOutlineMenu.h"
 #include "Modules/Backlog/Views/IssueOutlineView.h"
 #include "Modules/CreateQuery/QueryPredicateEditorRowTemplate.h"
 #include "Modules/CreateQuery/QueryPredicateText.h"
@@ -12,9 +13,6 @@
 #include "Modules/Search/SearchPresenter.h"
 #include "Modules/Search/Views/SearchView.h"
 #include "Operations/JqlText.h"
-#include "Services/Analytics.h"
-#include "Services/Settings.h"
-#include "Services/UserDefaultKeys.h"
 #include "Support/DataKitStrings.h"
 #include "UI/AlertSheet.h"
 
@@ -28,10 +26,9 @@
 using DataKitStrings::localized;
 
 SearchViewController::SearchViewController(QWidget *parent)
-    : QWidget(parent)
+    : IssueOutlineViewController(QStringLiteral("SearchViewController"), parent)
     , m_view(new SearchView(this, this))
 {
-    setObjectName(QStringLiteral("SearchViewController"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_view);
@@ -47,12 +44,6 @@ SearchViewController::SearchViewController(QWidget *parent)
         [this] { m_view->predicateEditor()->addCompoundRow(0); });
     connect(m_view->predicateEditor(), &QueryPredicateEditor::predicateDidChange, this,
         &SearchViewController::predicateDidChange);
-    // A change of what rows show draws them anew.
-    connect(&Settings::standard(), &Settings::valueChanged, this, [this](const QString &key, const QVariant &) {
-        if (key == UserDefaultKeys::issuesShowEpics || key == UserDefaultKeys::issuesShowLabels
-            || key == UserDefaultKeys::issuesShowPriority || key == UserDefaultKeys::issuesShowDueDate)
-            reloadResults();
-    });
 }
 
 SearchViewController::~SearchViewController()
@@ -65,17 +56,6 @@ SearchViewController::~SearchViewController()
 IssueOutlineView *SearchViewController::outlineView() const
 {
     return m_view->outlineView();
-}
-
-void SearchViewController::setImageLoader(IssueCardImageLoader *images)
-{
-    if (m_images == images)
-        return;
-    if (m_images)
-        disconnect(m_images, nullptr, this, nullptr);
-    m_images = images;
-    if (images)
-        connect(images, &IssueCardImageLoader::imageLoaded, this, [this] { outlineView()->viewport()->update(); });
 }
 
 // MARK: - The query area
@@ -159,11 +139,7 @@ void SearchViewController::showSearchText(const QString &text)
 
 void SearchViewController::bind(IssueOutlineModel *model)
 {
-    IssueOutlineView *outline = outlineView();
-    outline->setOutlineModel(model);
-    if (outline->selectionModel())
-        connect(outline->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-            &SearchViewController::selectionDidChange, Qt::UniqueConnection);
+    bindOutline(model);
 }
 
 void SearchViewController::setLoading(SearchResultsState state, const QString &message)
@@ -201,12 +177,10 @@ void SearchViewController::focusResults()
 void SearchViewController::showDeleteAlert(const QString &text, const QList<Issue *> &issues)
 {
     const std::weak_ptr<SearchPresenter> weakPresenter = m_presenter;
-    m_deleteConfirmation = AlertSheet::showDeleteIssuesConfirmation(this, text, [weakPresenter, issues] {
+    showDeleteIssuesConfirmation(text, [weakPresenter, issues] {
         if (const auto presenter = weakPresenter.lock())
             presenter->deleteIssues(issues);
     });
-    if (m_deleteConfirmation)
-        m_deleteConfirmation->setObjectName(QStringLiteral("SearchViewController.deleteConfirmation"));
 }
 
 void SearchViewController::handle(const ZuvoDataKitError &error)
@@ -252,14 +226,10 @@ IssueOutlineDataSource::Group SearchViewController::group(const QModelIndex &ind
     return group;
 }
 
-void SearchViewController::selectionDidChange()
+void SearchViewController::didSelectIssue(Issue *issue)
 {
-    const auto presenter = m_presenter.lock();
-    Issue *issue = outlineView()->selectedIssue();
-    if (!presenter || !issue)
-        return;
-    Analytics::track(AnalyticsEvent::selectIssue);
-    presenter->didSelect(issue);
+    if (const auto presenter = m_presenter.lock())
+        presenter->didSelect(issue);
 }
 
 void SearchViewController::didDoubleClick(const QModelIndex &index)
@@ -272,43 +242,14 @@ void SearchViewController::didDoubleClick(const QModelIndex &index)
 
 // MARK: - Context menu
 
-QList<Issue *> SearchViewController::clickedItems() const
-{
-    const auto presenter = m_presenter.lock();
-    IssueOutlineModel *model = presenter ? presenter->results() : nullptr;
-    if (!model || !m_clickedIndex.isValid())
-        return {};
-    QItemSelectionModel *selection = outlineView()->selectionModel();
-    if (selection && selection->isSelected(m_clickedIndex))
-        return outlineView()->selectedIssues();
-    Issue *clicked = model->issueAt(m_clickedIndex);
-    return clicked ? QList<Issue *> { clicked } : QList<Issue *>();
-}
-
-QMenu *SearchViewController::contextMenu()
-{
-    if (!m_contextMenu) {
-        m_contextMenu = new QMenu(this);
-        m_contextMenu->setObjectName(QStringLiteral("SearchViewControllerMenu"));
-        m_contextMenu->setTitle(QStringLiteral("SearchViewControllerMenu"));
-    }
-    return m_contextMenu;
-}
-
 QMenu *SearchViewController::menu(const QModelIndex &index)
 {
     const auto presenter = m_presenter.lock();
     // Group rows have no menu.
     if (!presenter || presenter->itemKind(index) != SearchPresenter::ItemKind::issue)
         return nullptr;
-    m_clickedIndex = index;
-    QMenu *shown = contextMenu();
-    shown->clear();
-    //% "Delete Issues (%1)"
-    QAction *remove
-        = shown->addAction(localized(QT_TRID_NOOP("Delete Issues"), "Delete Issues (%1)").arg(clickedItems().size()));
-    remove->setObjectName(QStringLiteral("SearchViewController.delete"));
-    connect(remove, &QAction::triggered, this, [this] {
+    QMenu *shown = contextMenuFor(index);
+    IssueOutlineMenu::addDeleteAction(shown, clickedItems().size(), QStringLiteral("SearchViewController.delete"), [this] {
         if (const auto presenter = m_presenter.lock())
             presenter->confirmDelete(clickedItems());
     });

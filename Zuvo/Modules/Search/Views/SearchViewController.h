@@ -1,13 +1,7 @@
 #pragma once
 
-#include "Modules/Backlog/Views/IssueOutlineDataSource.h"
+#include "Modules/Backlog/Views/IssueOutlineViewController.h"
 #include "Modules/Search/SearchProtocols.h"
-#include "Modules/KanbanColumn/Views/IssueCardImageLoader.h"
-
-#include <QMessageBox>
-#include <QPersistentModelIndex>
-#include <QPointer>
-#include <QWidget>
 
 #include <memory>
 
@@ -22,9 +16,7 @@ class SearchView;
 // further right, per subtask) or the spinner or text of the presenter's state, and hands
 // the presenter selections, double clicks and the context menu's deletions. A change of a
 // display option of the preferences draws the rows anew.
-class SearchViewController final : public QWidget,
-                                   public SearchViewControllerProtocol,
-                                   public IssueOutlineDataSource
+class SearchViewController final : public IssueOutlineViewController, public SearchViewControllerProtocol
 {
     Q_OBJECT
 
@@ -34,10 +26,9 @@ public:
 
     void setPresenter(const std::weak_ptr<SearchPresenter> &presenter) { m_presenter = presenter; }
     std::shared_ptr<SearchPresenter> presenter() const { return m_presenter.lock(); }
-    void setImageLoader(IssueCardImageLoader *images);
 
     SearchView *rootView() const { return m_view; }
-    IssueOutlineView *outlineView() const;
+    IssueOutlineView *outlineView() const override;
 
     // The query editor's stored query text; empty without a condition.
     QString editorQuery() const;
@@ -46,12 +37,6 @@ public:
     void disclosePredicateEditorAction();
     // The menu of the "..." button, made anew for each press.
     QMenu *makeSaveAsListMenu();
-
-    // The rows the context menu acts on: the selection when the clicked row is in it,
-    // else the clicked row alone.
-    QList<Issue *> clickedItems() const;
-    QMenu *contextMenu();
-    QMessageBox *deleteConfirmation() const { return m_deleteConfirmation; }
 
     // SearchViewControllerProtocol
     void bind(IssueOutlineModel *model) override;
@@ -66,18 +51,14 @@ public:
     RowKind rowKind(const QModelIndex &index) const override;
     std::shared_ptr<IssueTableCellViewModel> issueViewModel(const QModelIndex &index) const override;
     Group group(const QModelIndex &index) const override;
-    IssueCardImageLoader *imageLoader() const override { return m_images; }
     QMenu *menu(const QModelIndex &index) override;
     void didDoubleClick(const QModelIndex &index) override;
 
 private:
-    void selectionDidChange();
+    void didSelectIssue(Issue *issue) override;
+    void displayOptionsDidChange() override { reloadResults(); }
     void predicateDidChange();
 
     std::weak_ptr<SearchPresenter> m_presenter;
     SearchView *m_view;
-    QPointer<IssueCardImageLoader> m_images;
-    QPointer<QMenu> m_contextMenu;
-    QPointer<QMessageBox> m_deleteConfirmation;
-    QPersistentModelIndex m_clickedIndex;
 };

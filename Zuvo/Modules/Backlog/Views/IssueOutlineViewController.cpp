@@ -1,0 +1,88 @@
+#include "Modules/Backlog/Views/IssueOutlineViewController.h"
+
+#include "Modules/Backlog/Views/IssueOutlineMenu.h"
+#include "Modules/Backlog/Views/IssueOutlineView.h"
+#include "Services/Analytics.h"
+#include "Services/Settings.h"
+#include "Services/UserDefaultKeys.h"
+#include "UI/AlertSheet.h"
+
+#include <QMenu>
+
+IssueOutlineViewController::IssueOutlineViewController(const QString &name, QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(name);
+    // A change of what rows show draws them anew.
+    connect(&Settings::standard(), &Settings::valueChanged, this, [this](const QString &key, const QVariant &) {
+        if (key == UserDefaultKeys::issuesShowEpics || key == UserDefaultKeys::issuesShowLabels
+            || key == UserDefaultKeys::issuesShowPriority || key == UserDefaultKeys::issuesShowDueDate)
+            displayOptionsDidChange();
+    });
+}
+
+IssueOutlineViewController::~IssueOutlineViewController() = default;
+
+void IssueOutlineViewController::setImageLoader(IssueCardImageLoader *images)
+{
+    if (m_images == images)
+        return;
+    if (m_images)
+        disconnect(m_images, nullptr, this, nullptr);
+    m_images = images;
+    if (images)
+        connect(images, &IssueCardImageLoader::imageLoaded, this, [this] { outlineView()->viewport()->update(); });
+}
+
+void IssueOutlineViewController::bindOutline(IssueOutlineModel *model)
+{
+    IssueOutlineView *outline = outlineView();
+    outline->setOutlineModel(model);
+    if (outline->selectionModel())
+        connect(outline->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &IssueOutlineViewController::selectionDidChange, Qt::UniqueConnection);
+}
+
+void IssueOutlineViewController::selectionDidChange()
+{
+    if (Issue *issue = outlineView()->selectedIssue()) {
+        Analytics::track(AnalyticsEvent::selectIssue);
+        didSelectIssue(issue);
+    }
+}
+
+void IssueOutlineViewController::clearSelection()
+{
+    if (QItemSelectionModel *selection = outlineView()->selectionModel())
+        selection->clearSelection();
+}
+
+QList<Issue *> IssueOutlineViewController::clickedItems() const
+{
+    return IssueOutlineMenu::clickedIssues(outlineView(), m_clickedIndex);
+}
+
+QMenu *IssueOutlineViewController::contextMenu()
+{
+    if (!m_contextMenu) {
+        m_contextMenu = new QMenu(this);
+        m_contextMenu->setObjectName(objectName() + QStringLiteral("Menu"));
+        m_contextMenu->setTitle(m_contextMenu->objectName());
+    }
+    return m_contextMenu;
+}
+
+QMenu *IssueOutlineViewController::contextMenuFor(const QModelIndex &clicked)
+{
+    m_clickedIndex = clicked;
+    QMenu *shown = contextMenu();
+    shown->clear();
+    return shown;
+}
+
+void IssueOutlineViewController::showDeleteIssuesConfirmation(const QString &text, std::function<void()> confirmed)
+{
+    m_deleteConfirmation = AlertSheet::showDeleteIssuesConfirmation(this, text, std::move(confirmed));
+    if (m_deleteConfirmation)
+        m_deleteConfirmation->setObjectName(objectName() + QStringLiteral(".deleteConfirmation"));
+}

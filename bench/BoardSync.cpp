@@ -22,6 +22,8 @@
 //                                 (resident: once the heap's free memory is given back)
 //   third_heap_mb, third_rss_mb   the same for the third sync over the second: what each
 //                                 further sync would add
+//   first_worker_cpu_ms, second_worker_cpu_ms, third_worker_cpu_ms
+//                                 processor time of the worker context's thread in each
 //
 // Goals: times_fetch below 1.3 at every size; the 50,000 chain within 30 times the 2,000
 // chain; peak_rss_mb of the 50,000 chain below 250; a second sync adds no memory.
@@ -280,21 +282,26 @@ void BM_SecondFullSync(benchmark::State &state)
         return;
     }
     double addedHeap = 0, addedRss = 0, thirdHeap = 0, thirdRss = 0;
-    double fetchNs = 0, firstNs = 0, secondNs = 0, thirdNs = 0;
-    // A sync's wall time, until the freeing of its last pages is waited for.
-    auto timedSync = [&](Store &store, double &ns) {
+    double fetchNs = 0, firstNs = 0, secondNs = 0, thirdNs = 0, firstWorker = 0, secondWorker = 0,
+           thirdWorker = 0;
+    // A sync's wall time, until the freeing of its last pages is waited for, and its worker's
+    // processor time.
+    auto timedSync = [&](Store &store, double &ns, double &workerNs) {
+        ManagedObjectContext &worker = *store.container->backgroundContext();
+        const qint64 workerStart = workerCpuNanoseconds(worker);
         QElapsedTimer timer;
         timer.start();
         if (!runChain(site, store))
             return false;
         ns += double(timer.nsecsElapsed());
+        workerNs += double(workerCpuNanoseconds(worker) - workerStart);
         return FetchIssuesForIdsOperation::waitForPageThreads(10000);
     };
     for (auto _ : state) {
         state.PauseTiming();
         Store store;
         trimHeap();
-        if (!store.open(site.boardId()) || !timedSync(store, firstNs)) {
+        if (!store.open(site.boardId()) || !timedSync(store, firstNs, firstWorker)) {
             state.SkipWithError("the first sync did not finish cleanly");
             return;
         }
@@ -313,7 +320,7 @@ void BM_SecondFullSync(benchmark::State &state)
         const double rss = statusMegabytes("VmRSS");
         state.ResumeTiming();
 
-        if (!timedSync(store, secondNs)) {
+        if (!timedSync(store, secondNs, secondWorker)) {
             state.SkipWithError("the second sync did not finish cleanly");
             return;
         }
@@ -325,7 +332,7 @@ void BM_SecondFullSync(benchmark::State &state)
         const double secondRss = statusMegabytes("VmRSS");
         addedHeap = qMax(addedHeap, secondHeap - heap);
         addedRss = qMax(addedRss, secondRss - rss);
-        if (!timedSync(store, thirdNs)) {
+        if (!timedSync(store, thirdNs, thirdWorker)) {
             state.SkipWithError("the third sync did not finish cleanly");
             return;
         }
@@ -345,6 +352,9 @@ void BM_SecondFullSync(benchmark::State &state)
     state.counters["first_ms"] = firstNs / 1e6 / iterations;
     state.counters["second_ms"] = secondNs / 1e6 / iterations;
     state.counters["third_ms"] = thirdNs / 1e6 / iterations;
+    state.counters["first_worker_cpu_ms"] = firstWorker / 1e6 / iterations;
+    state.counters["second_worker_cpu_ms"] = secondWorker / 1e6 / iterations;
+    state.counters["third_worker_cpu_ms"] = thirdWorker / 1e6 / iterations;
     state.counters["first_times_fetch"] = fetchNs > 0 ? firstNs / fetchNs : 0;
     state.counters["second_times_fetch"] = fetchNs > 0 ? secondNs / fetchNs : 0;
     state.counters["third_times_fetch"] = fetchNs > 0 ? thirdNs / fetchNs : 0;

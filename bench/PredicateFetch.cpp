@@ -3,7 +3,8 @@
 // local search (CONTAINS[cd] over summary, key and the owner's name).
 //
 // firstFetchByIdsAfterOpening: the first fetch of 100 issues by id on a store just opened,
-// beside plain SQLite on a connection just opened.
+// beside plain SQLite on a connection just opened, both in each iteration, in turns first;
+// medians over 200 iterations.
 //
 // boardSearchFoldedVsLike: the board's local search over 100,000 issues of the program's
 // own model (CONTAINS[cd] over summary, key, epic name and assignee name), beside a plain
@@ -402,13 +403,16 @@ void boardSearchFoldedVsLike(benchmark::State &state)
     state.counters["times_like"] = likeNs > 0 ? double(fetchNs) / double(likeNs) : 0;
 }
 
-double median(std::vector<double> values)
+// The value below which the given share of the values lie (0.5: the median).
+double quantile(std::vector<double> values, double share)
 {
     if (values.empty())
         return 0;
     std::sort(values.begin(), values.end());
-    const size_t middle = values.size() / 2;
-    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+    const double at = share * double(values.size() - 1);
+    const size_t below = size_t(at);
+    const size_t above = std::min(below + 1, values.size() - 1);
+    return values[below] + (values[above] - values[below]) * (at - double(below));
 }
 
 // The first fetch of 100 issues by id on a store just opened (its connection has prepared no
@@ -491,9 +495,12 @@ void firstFetchByIdsAfterOpening(benchmark::State &state)
     board.container = std::make_unique<PersistentContainer>(zuvoModel(), board.path);
     if (!board.container->load().ok())
         qFatal("cannot open the board store");
-    state.counters["fetch_us"] = median(fetchUs);
-    state.counters["plain_us"] = median(plainUs);
-    state.counters["times_plain"] = median(ratios);
+    state.counters["fetch_us"] = quantile(fetchUs, 0.5);
+    state.counters["plain_us"] = quantile(plainUs, 0.5);
+    state.counters["times_plain"] = quantile(ratios, 0.5);
+    // The middle half of the iterations' ratios lies between these.
+    state.counters["times_plain_q1"] = quantile(ratios, 0.25);
+    state.counters["times_plain_q3"] = quantile(ratios, 0.75);
 }
 
 BENCHMARK(fetchByKey)->Unit(benchmark::kMicrosecond);

@@ -8,6 +8,27 @@ function(zuvo_target_defaults target)
     QT_NO_FOREACH)
 endfunction()
 
+# zuvo_precompile_headers(<target> [WIDGETS])
+# Precompiles the standard and Qt headers that most of the target's files include: a fresh
+# build then parses them once per target instead of once per file (about half the compile
+# time). Off where a compiler launcher such as ccache is set (see ZUVO_PRECOMPILED_HEADERS):
+# ccache caches no file built with a precompiled header unless told to be sloppy about it.
+function(zuvo_precompile_headers target)
+  cmake_parse_arguments(P "WIDGETS" "" "" ${ARGN})
+  if(NOT ZUVO_PRECOMPILED_HEADERS)
+    return()
+  endif()
+  set(headers algorithm functional memory optional
+    QByteArray QDateTime QHash QJsonArray QJsonDocument QJsonObject QList QObject QPointer
+    QSet QString QStringList QUrl QVariant)
+  if(P_WIDGETS)
+    list(APPEND headers QApplication QEvent QHBoxLayout QLabel QLineEdit QPainter
+      QPushButton QVBoxLayout QWidget)
+  endif()
+  list(TRANSFORM headers REPLACE "(.+)" "$<$<COMPILE_LANGUAGE:CXX>:<\\1$<ANGLE-R>>")
+  target_precompile_headers(${target} PRIVATE ${headers})
+endfunction()
+
 # zuvo_generate_model(<target> <model file> <output dir> [PREFIX <folder/>])
 # Runs the model generator over one model file and adds the generated sources to <target>.
 # With PREFIX, the sources go to <output dir>/<folder> and are included as "<folder>/...".

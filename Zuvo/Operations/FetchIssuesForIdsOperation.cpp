@@ -5,9 +5,10 @@
 #include "Accounts/AccountManagerService.h"
 #include "Model/Board.h"
 #include "Model/Issue.h"
+#include "Model/IssueAnswerDigests.h"
 #include "NetworkKit/Request.h"
+#include "Operations/BoardPageImport.h"
 #include "Operations/FetchColumnsIssueIdsOperation.h"
-#include "Operations/ImportReaders.h"
 #include "Operations/OperationErrors.h"
 #include "Operations/SearchRequest.h"
 #include "Operations/StoreQueries.h"
@@ -87,6 +88,7 @@ void FetchIssuesForIdsOperation::runInWorker()
     }
     if (ids.isEmpty())
         return finishRun(std::nullopt);
+    readKnownDigests(ids);
     m_chunks = IdSearchChunks(ids, QStringLiteral(" ORDER BY Rank ASC"));
     m_expected = PageRequest {};
     fetchIssues(m_expected);
@@ -101,6 +103,24 @@ void FetchIssuesForIdsOperation::runInWorker()
     }
 }
 
+// The digests of the stored issues to fetch, so that the decoding threads leave unread what
+// the store will most likely find unchanged (the store's import tells for sure).
+void FetchIssuesForIdsOperation::readKnownDigests(const QList<qint64> &ids)
+{
+    const auto board = StoreQueries::requiredBoard(m_boardId, context());
+    if (!board || context().hasChanges() || !IssueAnswerDigests::prepare(context()))
+        return;
+    auto stored = IssueAnswerDigests::stored(ids, context());
+    if (!stored || stored->isEmpty())
+        return;
+    auto known = std::make_shared<IssueSearchPage::KnownDigests>();
+    known->rankKey = board.value()->rankCustomFieldKey();
+    known->byId.reserve(stored->size());
+    for (auto it = stored->cbegin(); it != stored->cend(); ++it)
+        known->byId.insert(it.key(), it.value().digest);
+    m_knownDigests = std::move(known);
+}
+
 // The page is decoded on a pool thread, so that decoding it and importing the page before
 // it run at the same time. An answer that arrives after the run ended (asked for early,
 // before a page that then failed) is dropped.
@@ -111,16 +131,17 @@ void FetchIssuesForIdsOperation::fetchIssues(const PageRequest &request)
     const int decoder = m_nextDecoder++ % decodingThreadCount; // pages in turn, two at once
     m_asked.append(request);
     auto self = sharedFromThisAs<FetchIssuesForIdsOperation>();
+    std::shared_ptr<const IssueSearchPage::KnownDigests> known = m_knownDigests; // the decoder's own copy
     sendSearchRequest(client(), m_chunks.query(request.chunk), request.cursor,
-        ClientAnswer::block([self, request, decoder](ClientAnswer answer) {
+        ClientAnswer::block([self, request, decoder, known](ClientAnswer answer) {
             if (self->m_ended)
                 return;
             if (self->isCancelled())
                 return self->finishCancelled();
-            decodingThread(decoder).start([self, request, decoder, answer = std::move(answer)]() mutable {
+            decodingThread(decoder).start([self, request, decoder, known, answer = std::move(answer)]() mutable {
                 ArrivedPage arrived { request, decoder, std::move(answer), std::nullopt };
                 if (!arrived.answer.error && arrived.answer.data) {
-                    arrived.page = IssueSearchPage::read(*arrived.answer.data);
+                    arrived.page = IssueSearchPage::read(*arrived.answer.data, known.get());
                     arrived.answer.data = QByteArray(); // read: the bytes go now
                 }
                 self->performInWorker(
@@ -233,12 +254,10 @@ bool FetchIssuesForIdsOperation::importPage(
         for (const auto &after : m_chunks.guessesAfter(*page, m_expected.cursor, advanced, pagesAhead - 1))
             fetchIssues(PageRequest { after.chunk, after.cursor });
     }
-    const auto imported
-        = ImportReaders::searchPageIssues(*page, board.value()->rankCustomFieldKey(), context());
+    const auto imported = BoardPageImport::importAndSave(
+        *page, board.value()->rankCustomFieldKey(), context(), [this] { return saveWorkerContext(); });
     if (!imported)
         return fail(imported.error());
-    if (auto error = saveWorkerContext())
-        return fail(*error);
     return !more;
 }
 
@@ -253,6 +272,7 @@ void FetchIssuesForIdsOperation::finish(std::optional<ZuvoDataKitError> error)
 void FetchIssuesForIdsOperation::finishRun(std::optional<ZuvoDataKitError> error)
 {
     releaseDecodingMemory();
+    m_knownDigests.reset();
     if (!error) {
         const auto board = StoreQueries::requiredBoard(m_boardId, context());
         if (!board) {

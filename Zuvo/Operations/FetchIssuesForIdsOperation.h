@@ -9,6 +9,7 @@
 #include <QList>
 
 #include <atomic>
+#include <memory>
 
 // Loads, page by page, every issue of a board's columns and backlog, then puts them
 // into the board's columns by status and into its backlog. The ids go to the search in
@@ -61,6 +62,7 @@ private:
         ClientAnswer answer;
         std::optional<IssueSearchPage> page;
     };
+    void readKnownDigests(const QList<qint64> &ids);
     void releasePage(ArrivedPage &done);
     static bool isAhead(const PageRequest &request, const PageRequest &of);
     void dropEarlyBefore(const PageRequest &expected);
@@ -84,4 +86,6 @@ private:
     QList<PageRequest> m_asked;
     int m_nextDecoder = 0;
     std::vector<ArrivedPage> m_early;
+    // Read before the first page is asked for and unchanged after, until the run ends.
+    std::shared_ptr<const IssueSearchPage::KnownDigests> m_knownDigests;
 };

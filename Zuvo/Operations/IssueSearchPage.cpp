@@ -1,7 +1,178 @@
 #include "Operations/IssueSearchPage.h"
 
 #include "Model/Issue.h"
+#include "Model/IssueAnswerDigests.h"
+#include "Model/IssueJsonReading.h"
 #include "Operations/JsonReading.h"
+
+#include <QJsonDocument>
+
+namespace {
+
+// Walks bytes that are known to be valid JSON, to find the bytes of values without reading
+// them. Refuses what it cannot tell for sure: a key written with an escape.
+class JsonScan
+{
+public:
+    explicit JsonScan(QByteArrayView bytes) : m_p(bytes.data()), m_end(bytes.data() + bytes.size()) { }
+
+    // The members of the object here: member(key, bytes of the value) for each.
+    template <class F>
+    bool members(F member)
+    {
+        blanks();
+        if (!next('{'))
+            return false;
+        for (;;) {
+            blanks();
+            if (next('}'))
+                return true;
+            if (m_p >= m_end || *m_p != '"')
+                return false;
+            const char *keyStart = m_p + 1;
+            if (!string())
+                return false;
+            const QByteArrayView key(keyStart, m_p - 1 - keyStart);
+            if (key.contains('\\'))
+                return false;
+            blanks();
+            if (!next(':'))
+                return false;
+            blanks();
+            const char *valueStart = m_p;
+            if (!value())
+                return false;
+            member(key, QByteArrayView(valueStart, m_p - valueStart));
+            blanks();
+            if (!next(',') && (m_p >= m_end || *m_p != '}'))
+                return false;
+        }
+    }
+
+    // The elements of the array here: element(bytes) for each.
+    template <class F>
+    bool elements(F element)
+    {
+        blanks();
+        if (!next('['))
+            return false;
+        for (;;) {
+            blanks();
+            if (next(']'))
+                return true;
+            const char *start = m_p;
+            if (!value())
+                return false;
+            element(QByteArrayView(start, m_p - start));
+            blanks();
+            if (!next(',') && (m_p >= m_end || *m_p != ']'))
+                return false;
+        }
+    }
+
+private:
+    static bool isBlank(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
+    void blanks()
+    {
+        while (m_p < m_end && isBlank(*m_p))
+            ++m_p;
+    }
+    bool next(char c)
+    {
+        if (m_p < m_end && *m_p == c) {
+            ++m_p;
+            return true;
+        }
+        return false;
+    }
+    // At its opening quote; ends after the closing one.
+    bool string()
+    {
+        ++m_p;
+        while (m_p < m_end) {
+            const char c = *m_p++;
+            if (c == '\\')
+                ++m_p;
+            else if (c == '"')
+                return true;
+        }
+        return false;
+    }
+    bool value()
+    {
+        if (m_p >= m_end)
+            return false;
+        if (*m_p == '"')
+            return string();
+        if (*m_p == '{' || *m_p == '[') {
+            int depth = 0;
+            while (m_p < m_end) {
+                const char c = *m_p;
+                if (c == '"') {
+                    if (!string())
+                        return false;
+                    continue;
+                }
+                ++m_p;
+                if (c == '{' || c == '[')
+                    ++depth;
+                else if ((c == '}' || c == ']') && --depth == 0)
+                    return true;
+            }
+            return false;
+        }
+        while (m_p < m_end && *m_p != ',' && *m_p != '}' && *m_p != ']' && !isBlank(*m_p))
+            ++m_p;
+        return true;
+    }
+
+    const char *m_p;
+    const char *m_end;
+};
+
+// The bytes of the top object's one "issues" array, and of each of its elements.
+struct IssueBytes
+{
+    QByteArrayView array;
+    QList<QByteArrayView> issues;
+};
+std::optional<IssueBytes> issueBytes(const QByteArray &body)
+{
+    int named = 0;
+    IssueBytes bytes;
+    const bool read = JsonScan(body).members([&](QByteArrayView key, QByteArrayView value) {
+        if (key == QByteArrayView("issues")) {
+            ++named;
+            bytes.array = value;
+        }
+    });
+    if (!read || named != 1)
+        return std::nullopt;
+    if (!JsonScan(bytes.array).elements([&](QByteArrayView element) { bytes.issues.append(element); }))
+        return std::nullopt;
+    return bytes;
+}
+
+// The "id" of one issue's bytes, when they name one once.
+std::optional<QJsonValue> idOf(QByteArrayView issue)
+{
+    int named = 0;
+    QByteArrayView raw;
+    const bool read = JsonScan(issue).members([&](QByteArrayView key, QByteArrayView value) {
+        if (key == QByteArrayView("id")) {
+            ++named;
+            raw = value;
+        }
+    });
+    if (!read || named != 1)
+        return std::nullopt;
+    const QJsonDocument wrapped = QJsonDocument::fromJson("[" + raw.toByteArray() + "]");
+    if (!wrapped.isArray() || wrapped.array().size() != 1)
+        return std::nullopt;
+    return wrapped.array().first();
+}
+
+} // namespace
 
 std::optional<IssueSearchPage> IssueSearchPage::read(const QByteArray &body)
 {
@@ -22,7 +193,64 @@ std::optional<IssueSearchPage> IssueSearchPage::read(const QByteArray &body)
         || (!json->contains(QStringLiteral("startAt")) && json->contains(QStringLiteral("isLast")));
     page.reading = Issue::readAnswer(page.issues);
     page.sprintKey = page.sprintCustomFieldKey();
+    if (const auto bytes = issueBytes(body); bytes && bytes->issues.size() == page.issues.size()) {
+        page.answerHashes.reserve(bytes->issues.size());
+        for (const QByteArrayView issue : bytes->issues)
+            page.answerHashes.append(IssueAnswerDigests::answerHash(issue.data(), issue.size()));
+    }
     return page;
+}
+
+std::optional<IssueSearchPage> IssueSearchPage::read(const QByteArray &body, const KnownDigests *known)
+{
+    if (!known || known->byId.isEmpty())
+        return read(body);
+    const auto bytes = issueBytes(body);
+    if (!bytes)
+        return read(body);
+    // The page's own values, read without its issues.
+    const qsizetype arrayAt = bytes->array.data() - body.constData();
+    auto page = read(body.left(arrayAt) + "[]" + body.mid(arrayAt + bytes->array.size()));
+    if (!page)
+        return read(body);
+    QJsonArray issues;
+    QList<QByteArray> unparsed(bytes->issues.size());
+    bool pruned = false;
+    for (qsizetype i = 0; i < bytes->issues.size(); ++i) {
+        const QByteArrayView bytesOfIssue = bytes->issues.at(i);
+        const QByteArray hash = IssueAnswerDigests::answerHash(bytesOfIssue.data(), bytesOfIssue.size());
+        const auto id = idOf(bytesOfIssue);
+        const auto number = id ? IssueJson::numberOrDecimalId(*id) : std::nullopt;
+        if (number
+            && known->byId.value(*number) == IssueAnswerDigests::digest(hash, page->sprintKey, known->rankKey)) {
+            issues.append(QJsonObject {{QStringLiteral("id"), *id}});
+            unparsed[i] = bytesOfIssue.toByteArray();
+            pruned = true;
+        } else {
+            const QJsonDocument issue = QJsonDocument::fromJson(bytesOfIssue.toByteArray());
+            if (!issue.isObject())
+                return read(body); // refused as a whole, as the page is
+            issues.append(issue.object());
+        }
+        page->answerHashes.append(hash);
+    }
+    page->issues = issues;
+    if (pruned)
+        page->unparsed = unparsed;
+    page->reading = Issue::readAnswer(page->issues);
+    return page;
+}
+
+QJsonObject IssueSearchPage::issue(qsizetype index) const
+{
+    if (index < unparsed.size() && !unparsed.at(index).isEmpty())
+        return QJsonDocument::fromJson(unparsed.at(index)).object();
+    return issues.at(index).toObject();
+}
+
+bool IssueSearchPage::isUnparsed(qsizetype index) const
+{
+    return index < unparsed.size() && !unparsed.at(index).isEmpty();
 }
 
 QString IssueSearchPage::customFieldKey(const QString &customType) const

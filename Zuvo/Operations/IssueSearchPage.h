@@ -3,6 +3,7 @@
 #include "Model/IssueImportTypes.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QString>
@@ -30,9 +31,29 @@ struct IssueSearchPage
     bool tokenPaging = false; // the answer pages by token
     AnswerReading reading;    // what the issues say without the store, read with the page
     QString sprintKey;        // sprintCustomFieldKey(), read with the page
+    // A hash of each issue's own bytes in the body, in the order of "issues"; empty when
+    // the body does not lay them out plainly (then no issue is taken as unchanged).
+    QList<QByteArray> answerHashes;
+    // The bytes of the issues left unread (see read() with known digests), by index; empty
+    // for an issue read. In `issues` such an issue is an object with only its "id".
+    QList<QByteArray> unparsed;
+
+    // The digests of the stored issues of a sync by id, and the board's rank field.
+    struct KnownDigests
+    {
+        QHash<qint64, QByteArray> byId;
+        QString rankKey;
+    };
 
     // Null when the body is not a JSON object whose "issues" is an array of objects.
     static std::optional<IssueSearchPage> read(const QByteArray &body);
+    // The same, but for an issue whose answer has a known digest: its bytes are kept
+    // unread, as the store will most likely find it unchanged and need none of it.
+    static std::optional<IssueSearchPage> read(const QByteArray &body, const KnownDigests *known);
+
+    // The issue at the index, read from its bytes when it was left unread.
+    QJsonObject issue(qsizetype index) const;
+    bool isUnparsed(qsizetype index) const;
 
     // The field whose schema entry carries the custom type, e.g. the sprint field
     // "com.pyxis.greenhopper.jira:gh-sprint". Entries that are not objects are skipped.

@@ -76,24 +76,27 @@ QVariant normalizedConstant(const QVariant &value, bool *ok)
         QVariantList out;
         if (value.metaType() == QMetaType::fromType<QList<ManagedObject *>>()) {
             const auto objects = value.value<QList<ManagedObject *>>();
+            out.reserve(objects.size());
             for (auto *o : objects)
                 out.append(o ? QVariant::fromValue(o) : QVariant());
             return out;
         }
         if (value.typeId() == QMetaType::QStringList) {
             const auto strings = value.toStringList();
+            out.reserve(strings.size());
             for (const auto &s : strings)
                 out.append(s);
             return out;
         }
         const auto items = value.toList();
+        out.reserve(items.size());
         for (const auto &item : items) {
             QVariant n = normalizedConstant(item, ok);
             if (!*ok || kindOf(n) == ValueKind::List) {
                 *ok = false;
                 return {};
             }
-            out.append(n);
+            out.append(std::move(n));
         }
         return out;
     }

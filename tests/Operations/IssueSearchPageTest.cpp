@@ -1,5 +1,10 @@
 #include "Operations/IssueSearchPage.h"
 #include "Operations/JsonReading.h"
+#include "Model/IssueAnswerDigests.h"
+
+#include <QJsonObject>
+
+#include <cstring>
 
 #include <gtest/gtest.h>
 
@@ -88,6 +93,51 @@ TEST(IssueSearchPage, FindsCustomFieldsBySchemaType)
     EXPECT_EQ(p.sprintCustomFieldKey(), QStringLiteral("customfield_10020"));
     EXPECT_EQ(p.rankCustomFieldKey(), QStringLiteral("customfield_10019"));
     EXPECT_TRUE(page(R"({"issues":[]})").sprintCustomFieldKey().isEmpty());
+}
+
+// The bytes of each issue are hashed as they stand in the body, where the body lays them
+// out plainly; a page read with the digests of stored issues leaves those it knows unread,
+// and reads them on demand as the plain reading does.
+TEST(IssueSearchPage, HashesEachIssuesBytesAndLeavesKnownOnesUnread)
+{
+    const QByteArray body = R"({"startAt": 0, "maxResults": 3, "total": 3, "schema": {"customfield_5": {"custom": "com.pyxis.greenhopper.jira:gh-sprint"}},
+        "issues": [ {"id": "1", "key": "A-1", "fields": {"summary": "One, \"two\" ]}"}},
+                    {"key": "A-2", "id": 2, "fields": {}} ,{"id": "3", "fields": {"labels": ["x"]}} ]})";
+    const IssueSearchPage plain = page(body.constData());
+    ASSERT_EQ(plain.answerHashes.size(), 3);
+    const auto hashOf = [](const char *bytes) { return IssueAnswerDigests::answerHash(bytes, qsizetype(strlen(bytes))); };
+    EXPECT_EQ(plain.answerHashes[0], hashOf(R"({"id": "1", "key": "A-1", "fields": {"summary": "One, \"two\" ]}"}})"));
+    EXPECT_EQ(plain.answerHashes[1], hashOf(R"({"key": "A-2", "id": 2, "fields": {}})"));
+    EXPECT_TRUE(plain.unparsed.isEmpty());
+
+    IssueSearchPage::KnownDigests known;
+    known.rankKey = QStringLiteral("customfield_9");
+    known.byId.insert(1, IssueAnswerDigests::digest(plain.answerHashes[0], plain.sprintKey, known.rankKey));
+    known.byId.insert(2, IssueAnswerDigests::digest(plain.answerHashes[1], plain.sprintKey, known.rankKey));
+    known.byId.insert(3, QByteArray("another answer"));
+    const auto pruned = IssueSearchPage::read(body, &known);
+    ASSERT_TRUE(pruned.has_value());
+    EXPECT_EQ(pruned->answerHashes, plain.answerHashes);
+    EXPECT_EQ(pruned->sprintKey, QStringLiteral("customfield_5"));
+    EXPECT_EQ(pruned->total, 3);
+    ASSERT_EQ(pruned->issues.size(), 3);
+    EXPECT_TRUE(pruned->isUnparsed(0));
+    EXPECT_TRUE(pruned->isUnparsed(1));
+    EXPECT_FALSE(pruned->isUnparsed(2));
+    EXPECT_EQ(pruned->issues[1].toObject(), QJsonObject({{QStringLiteral("id"), 2}}));
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(pruned->issue(i), plain.issues[i].toObject()) << i;
+    EXPECT_EQ(pruned->reading.ids.issues, (QList<qint64>{1, 2, 3}));
+}
+
+TEST(IssueSearchPage, GivesNoHashesWhereTheIssuesAreNotPlainlyLaidOut)
+{
+    for (const char *body : {R"({"issues": [{"id": "1"}], "issues": [{"id": "1"}]})",
+                             R"({"iss\u0075es": [{"id": "1"}], "issues": [{"id": "1"}]})"}) {
+        const auto read = IssueSearchPage::read(QByteArray(body));
+        ASSERT_TRUE(read.has_value()) << body;
+        EXPECT_TRUE(read->answerHashes.isEmpty()) << body;
+    }
 }
 
 TEST(JsonReading, IdsMustBeWholeNumbersOrDecimalTexts)

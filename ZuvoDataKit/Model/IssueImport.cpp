@@ -80,8 +80,6 @@ QString rankText(const QJsonValue &value)
     return pieces.isEmpty() ? QString() : pieces.last();
 }
 
-AnswerIds idsNamedBy(const QJsonArray &issueArray, const QList<IssueOwnValues> &own);
-
 ImportResult<bool> prefetchAnswer(const AnswerIds &ids, IssueImportCache &cache)
 {
     auto prefetched = cache.prefetch<Issue>(ids.issues);
@@ -222,13 +220,18 @@ IssueOwnValues IssueOwnValues::read(const QJsonObject &issue)
     return own;
 }
 
-namespace {
+AnswerIds Issue::idsNamedBy(const QJsonArray &issueArray)
+{
+    return readAnswer(issueArray).ids;
+}
 
 // The ids an answer names, for the prefetch: those of the comments and work logs and
-// their authors taken from what was read of each issue's own values (own, element by
-// element), the others from the issue objects.
-AnswerIds idsNamedBy(const QJsonArray &issueArray, const QList<IssueOwnValues> &own)
+// their authors taken from what was read of each issue's own values, the others from the
+// issue objects.
+AnswerIds Issue::idsNamedBy(const QJsonArray &issueArray, const QList<IssueOwnValues> &own)
 {
+    if (own.size() != issueArray.size())
+        return idsNamedBy(issueArray);
     AnswerIds ids;
     ids.issues.reserve(issueArray.size() * 2);
     auto collect = [](QList<qint64> &into, const QJsonArray &array) {
@@ -279,8 +282,6 @@ AnswerIds idsNamedBy(const QJsonArray &issueArray, const QList<IssueOwnValues> &
     }
     return ids;
 }
-
-} // namespace
 
 namespace {
 

@@ -6,6 +6,8 @@
 #include "Support/ZuvoLog.h"
 
 #include <QCryptographicHash>
+#include <QMutex>
+#include <QVariant>
 #include <QSet>
 #include <QStringList>
 
@@ -194,12 +196,31 @@ bool prepare(ManagedObjectContext &context)
     if (!db)
         return false;
     // The signature of the triggers as this model makes them: a store whose triggers were
-    // made otherwise (an earlier model) has them made anew, and its digests dropped.
-    const QStringList probe = schemaStatements(context.model(), QString());
-    if (probe.isEmpty())
+    // made otherwise (an earlier model) has them made anew, and its digests dropped. Told
+    // once per model, and then once per context (its connection keeps the store it opened).
+    static QHash<const ModelDescription *, QString> signatures;
+    static QMutex signaturesLock;
+    QString signature;
+    {
+        QMutexLocker locker(&signaturesLock);
+        auto known = signatures.constFind(&context.model());
+        if (known == signatures.constEnd()) {
+            const QStringList probe = schemaStatements(context.model(), QString());
+            known = signatures.insert(&context.model(),
+                                      probe.isEmpty() ? QString()
+                                                      : QString::fromLatin1(QCryptographicHash::hash(
+                                                                                probe.join(QLatin1Char('\n')).toUtf8(),
+                                                                                QCryptographicHash::Sha1)
+                                                                                .toHex()
+                                                                                .left(12)));
+        }
+        signature = *known;
+    }
+    if (signature.isEmpty())
         return false;
-    const QString signature = QString::fromLatin1(
-        QCryptographicHash::hash(probe.join(QLatin1Char('\n')).toUtf8(), QCryptographicHash::Sha1).toHex().left(12));
+    static const char *const preparedProperty = "IssueAnswerDigests.signature";
+    if (context.property(preparedProperty).toString() == signature)
+        return true;
     const QString marker = triggerPrefix + signature + QStringLiteral("_1");
     {
         Statement exists(db, "SELECT count(*) FROM sqlite_master WHERE type = 'trigger' AND name = ?");
@@ -209,8 +230,10 @@ bool prepare(ManagedObjectContext &context)
         sqlite3_bind_text(exists.s, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
         if (sqlite3_step(exists.s) != SQLITE_ROW)
             return false;
-        if (sqlite3_column_int(exists.s, 0) > 0)
+        if (sqlite3_column_int(exists.s, 0) > 0) {
+            context.setProperty(preparedProperty, signature);
             return true;
+        }
     }
     if (!sqlite3_get_autocommit(db))
         return false;
@@ -238,7 +261,12 @@ bool prepare(ManagedObjectContext &context)
             return false;
         }
     }
-    return exec(db, QStringLiteral("COMMIT")) || (exec(db, QStringLiteral("ROLLBACK")), false);
+    if (!exec(db, QStringLiteral("COMMIT"))) {
+        exec(db, QStringLiteral("ROLLBACK"));
+        return false;
+    }
+    context.setProperty(preparedProperty, signature);
+    return true;
 }
 
 QByteArray answerHash(const char *data, qsizetype size)

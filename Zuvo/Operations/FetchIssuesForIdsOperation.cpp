@@ -107,18 +107,18 @@ void FetchIssuesForIdsOperation::runInWorker()
 // the store will most likely find unchanged (the store's import tells for sure).
 void FetchIssuesForIdsOperation::readKnownDigests(const QList<qint64> &ids)
 {
+    auto known = std::make_shared<IssueSearchPage::KnownDigests>();
+    m_knownDigests = known; // none known: the pages are hashed and read in full
     const auto board = StoreQueries::requiredBoard(m_boardId, context());
     if (!board || context().hasChanges() || !IssueAnswerDigests::prepare(context()))
         return;
     auto stored = IssueAnswerDigests::stored(ids, context());
     if (!stored || stored->isEmpty())
         return;
-    auto known = std::make_shared<IssueSearchPage::KnownDigests>();
     known->rankKey = board.value()->rankCustomFieldKey();
     known->byId.reserve(stored->size());
     for (auto it = stored->cbegin(); it != stored->cend(); ++it)
         known->byId.insert(it.key(), it.value().digest);
-    m_knownDigests = std::move(known);
 }
 
 // The page is decoded on a pool thread, so that decoding it and importing the page before

@@ -193,21 +193,25 @@ std::optional<IssueSearchPage> IssueSearchPage::read(const QByteArray &body)
         || (!json->contains(QStringLiteral("startAt")) && json->contains(QStringLiteral("isLast")));
     page.reading = Issue::readAnswer(page.issues);
     page.sprintKey = page.sprintCustomFieldKey();
-    if (const auto bytes = issueBytes(body); bytes && bytes->issues.size() == page.issues.size()) {
-        page.answerHashes.reserve(bytes->issues.size());
-        for (const QByteArrayView issue : bytes->issues)
-            page.answerHashes.append(IssueAnswerDigests::answerHash(issue.data(), issue.size()));
-    }
     return page;
 }
 
 std::optional<IssueSearchPage> IssueSearchPage::read(const QByteArray &body, const KnownDigests *known)
 {
-    if (!known || known->byId.isEmpty())
+    if (!known)
         return read(body);
     const auto bytes = issueBytes(body);
     if (!bytes)
         return read(body);
+    if (known->byId.isEmpty()) {
+        auto page = read(body);
+        if (page && bytes->issues.size() == page->issues.size()) {
+            page->answerHashes.reserve(bytes->issues.size());
+            for (const QByteArrayView issue : bytes->issues)
+                page->answerHashes.append(IssueAnswerDigests::answerHash(issue.data(), issue.size()));
+        }
+        return page;
+    }
     // The page's own values, read without its issues.
     const qsizetype arrayAt = bytes->array.data() - body.constData();
     auto page = read(body.left(arrayAt) + "[]" + body.mid(arrayAt + bytes->array.size()));

@@ -31,8 +31,9 @@ struct IssueSearchPage
     bool tokenPaging = false; // the answer pages by token
     AnswerReading reading;    // what the issues say without the store, read with the page
     QString sprintKey;        // sprintCustomFieldKey(), read with the page
-    // A hash of each issue's own bytes in the body, in the order of "issues"; empty when
-    // the body does not lay them out plainly (then no issue is taken as unchanged).
+    // A hash of each issue's own bytes in the body, in the order of "issues", when read with
+    // known digests (none may be known); empty when the body does not lay them out plainly
+    // (then no issue is taken as unchanged).
     QList<QByteArray> answerHashes;
     // The bytes of the issues left unread (see read() with known digests), by index; empty
     // for an issue read. In `issues` such an issue is an object with only its "id".
@@ -47,8 +48,9 @@ struct IssueSearchPage
 
     // Null when the body is not a JSON object whose "issues" is an array of objects.
     static std::optional<IssueSearchPage> read(const QByteArray &body);
-    // The same, but for an issue whose answer has a known digest: its bytes are kept
-    // unread, as the store will most likely find it unchanged and need none of it.
+    // The same with the hashes of the issues' bytes, for a board's sync; an issue whose
+    // answer has a known digest has its bytes kept unread, as the store will most likely
+    // find it unchanged and need none of it.
     static std::optional<IssueSearchPage> read(const QByteArray &body, const KnownDigests *known);
 
     // The issue at the index, read from its bytes when it was left unread.

@@ -66,11 +66,10 @@ struct Store
     {
         qsizetype unchanged = -1;
         worker().performAndWait([&] {
-            auto page = IssueSearchPage::read(answer, known);
+            const IssueSearchPage::KnownDigests none;
+            auto page = IssueSearchPage::read(answer, digests ? (known ? known : &none) : nullptr);
             if (!page)
                 return;
-            if (!digests)
-                page->answerHashes.clear();
             auto imported = BoardPageImport::importAndSave(*page, rankKey, worker(), [this]() -> std::optional<ZuvoDataKitError> {
                 const auto saved = worker().save();
                 if (saved.ok())
@@ -395,7 +394,8 @@ TEST(BoardPageImportEdits, AnEditSavedDuringTheImportKeepsNoDigestOfThePage)
     const QByteArray answer = recordedAnswer();
     Store store;
     store.worker().performAndWait([&] {
-        auto page = IssueSearchPage::read(answer);
+        const IssueSearchPage::KnownDigests none;
+        auto page = IssueSearchPage::read(answer, &none);
         ASSERT_TRUE(page.has_value());
         const auto imported = BoardPageImport::importAndSave(*page, rankKey, store.worker(), [&]() -> std::optional<ZuvoDataKitError> {
             EXPECT_TRUE(store.worker().save().ok());

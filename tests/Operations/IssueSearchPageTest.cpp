@@ -103,7 +103,9 @@ TEST(IssueSearchPage, HashesEachIssuesBytesAndLeavesKnownOnesUnread)
     const QByteArray body = R"({"startAt": 0, "maxResults": 3, "total": 3, "schema": {"customfield_5": {"custom": "com.pyxis.greenhopper.jira:gh-sprint"}},
         "issues": [ {"id": "1", "key": "A-1", "fields": {"summary": "One, \"two\" ]}"}},
                     {"key": "A-2", "id": 2, "fields": {}} ,{"id": "3", "fields": {"labels": ["x"]}} ]})";
-    const IssueSearchPage plain = page(body.constData());
+    EXPECT_TRUE(page(body.constData()).answerHashes.isEmpty()); // but for a board's sync
+    const IssueSearchPage::KnownDigests none;
+    const IssueSearchPage plain = IssueSearchPage::read(body, &none).value_or(IssueSearchPage {});
     ASSERT_EQ(plain.answerHashes.size(), 3);
     const auto hashOf = [](const char *bytes) { return IssueAnswerDigests::answerHash(bytes, qsizetype(strlen(bytes))); };
     EXPECT_EQ(plain.answerHashes[0], hashOf(R"({"id": "1", "key": "A-1", "fields": {"summary": "One, \"two\" ]}"}})"));
@@ -134,7 +136,8 @@ TEST(IssueSearchPage, GivesNoHashesWhereTheIssuesAreNotPlainlyLaidOut)
 {
     for (const char *body : {R"({"issues": [{"id": "1"}], "issues": [{"id": "1"}]})",
                              R"({"iss\u0075es": [{"id": "1"}], "issues": [{"id": "1"}]})"}) {
-        const auto read = IssueSearchPage::read(QByteArray(body));
+        const IssueSearchPage::KnownDigests none;
+        const auto read = IssueSearchPage::read(QByteArray(body), &none);
         ASSERT_TRUE(read.has_value()) << body;
         EXPECT_TRUE(read->answerHashes.isEmpty()) << body;
     }

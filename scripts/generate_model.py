@@ -315,7 +315,7 @@ def entity_source(model, e, by_name):
                    f"    const QVariant &v = primitiveValueRef({cap(a.name)}Attribute);\n"
                    f"    return {read};\n}}\n")
         out.append(f"\nvoid {b}::set{cap(a.name)}({param}{sep}value)\n{{\n"
-                   f"    setPrimitiveValue({cap(a.name)}Attribute, QVariant::fromValue(value));\n}}\n")
+                   f"    setTypedValue({cap(a.name)}Attribute, value);\n}}\n")
     for r in e.relationships:
         d = by_name[r.destination].class_name
         idx = f"{cap(r.name)}Relationship"

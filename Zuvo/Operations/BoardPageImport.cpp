@@ -101,8 +101,8 @@ Result<PageRun, ZuvoDataKitError> PageRun::run(
             restReading.ownValues.append(page.isUnparsed(i) ? IssueOwnValues::read(issue) : page.reading.ownValues.at(i));
     }
     const bool whole = result.unchanged == 0 && page.unparsed.isEmpty();
-    if (!whole)
-        restReading.ids = Issue::idsNamedBy(rest);
+    if (!whole && ownValuesRead)
+        restReading.ids = Issue::idsNamedBy(rest, restReading.ownValues);
     auto imported = rest.isEmpty() ? ImportResult<QList<Issue *>>(QList<Issue *>())
                                    : Issue::parseDetailedJSON(whole ? page.issues : rest, page.sprintKey,
                                                               rankCustomFieldKey, context,

@@ -25,6 +25,9 @@ public:
     // What the issues of a search answer say without the store, read from the answer alone:
     // the thread that decoded the answer can read it while the store imports another.
     static AnswerReading readAnswer(const QJsonArray &issueArray);
+    // The ids readAnswer() gives, of an answer whose issues' own values are read (`own`,
+    // element by element), or read here.
+    static AnswerIds idsNamedBy(const QJsonArray &issueArray, const QList<IssueOwnValues> &own);
     static AnswerIds idsNamedBy(const QJsonArray &issueArray);
     // Replaces rather than merges: a missing value clears its attribute, a missing array
     // empties its relationship, and the issue's transitions are made anew. `own`, when

@@ -129,14 +129,19 @@ ImportResult<QList<Issue *>> Issue::parseDetailedJSON(const QJsonArray &issueArr
 {
     QList<Issue *> result;
     result.reserve(issueArray.size());
+    // What the issues say without the store, read here when not beforehand: once, for the
+    // prefetch and for each issue.
+    std::optional<AnswerReading> readHere;
+    if (!read)
+        read = &readHere.emplace(readAnswer(issueArray));
     // The import's fetches read one snapshot of the store, in one read transaction.
     ManagedObjectContext::ReadScope readScope(context);
     IssueImportCache cache(context);
-    auto prefetched = prefetchAnswer(read ? read->ids : idsNamedBy(issueArray), cache);
+    auto prefetched = prefetchAnswer(read->ids, cache);
     if (!prefetched)
         return prefetched.error();
     readSetsOfStoredIssues(issueArray, cache, context);
-    const bool ownValuesRead = read && read->ownValues.size() == issueArray.size();
+    const bool ownValuesRead = read->ownValues.size() == issueArray.size();
     for (qsizetype index = 0; index < issueArray.size(); ++index) {
         const QJsonObject dictionary = issueArray.at(index).toObject();
         auto id = numberOrDecimalId(dictionary.value(QLatin1String("id")));
@@ -159,10 +164,11 @@ ImportResult<QList<Issue *>> Issue::parseDetailedJSON(const QJsonArray &issueArr
 
 AnswerReading Issue::readAnswer(const QJsonArray &issueArray)
 {
-    AnswerReading reading { idsNamedBy(issueArray), {} };
+    AnswerReading reading;
     reading.ownValues.reserve(issueArray.size());
     for (const QJsonValue &element : issueArray)
         reading.ownValues.append(IssueOwnValues::read(element.toObject()));
+    reading.ids = idsNamedBy(issueArray, reading.ownValues);
     return reading;
 }
 
@@ -216,7 +222,18 @@ IssueOwnValues IssueOwnValues::read(const QJsonObject &issue)
 
 AnswerIds Issue::idsNamedBy(const QJsonArray &issueArray)
 {
+    return readAnswer(issueArray).ids;
+}
+
+// The ids an answer names, for the prefetch: those of the comments and work logs and
+// their authors taken from what was read of each issue's own values, the others from the
+// issue objects.
+AnswerIds Issue::idsNamedBy(const QJsonArray &issueArray, const QList<IssueOwnValues> &own)
+{
+    if (own.size() != issueArray.size())
+        return idsNamedBy(issueArray);
     AnswerIds ids;
+    ids.issues.reserve(issueArray.size() * 2);
     auto collect = [](QList<qint64> &into, const QJsonArray &array) {
         for (const QJsonValue &element : array) {
             if (auto id = decimalId(element.toObject().value(QLatin1String("id"))))
@@ -229,8 +246,8 @@ AnswerIds Issue::idsNamedBy(const QJsonArray &issueArray)
                 ids.users.append(*key);
         }
     };
-    for (const QJsonValue &element : issueArray) {
-        const QJsonObject issue = element.toObject();
+    for (qsizetype index = 0; index < issueArray.size(); ++index) {
+        const QJsonObject issue = issueArray.at(index).toObject();
         if (auto id = numberOrDecimalId(issue.value(QLatin1String("id"))))
             ids.issues.append(*id);
         const QJsonObject fields = issue.value(kFields).toObject();
@@ -240,25 +257,28 @@ AnswerIds Issue::idsNamedBy(const QJsonArray &issueArray)
         const QJsonArray issueLinks = fields.value(QLatin1String("issuelinks")).toArray();
         collect(ids.links, issueLinks);
         for (const QJsonValue &link : issueLinks) {
+            const QJsonObject linkObject = link.toObject();
             for (QLatin1String end : {QLatin1String("outwardIssue"), QLatin1String("inwardIssue")}) {
-                if (auto id = decimalId(valueAt(link.toObject(), {end, QLatin1String("id")})))
+                if (auto id = decimalId(valueAt(linkObject, {end, QLatin1String("id")})))
                     ids.issues.append(*id);
             }
         }
-        collect(ids.comments, arrayAt(issue, {QLatin1String("renderedFields"), QLatin1String("comment"),
-                                              QLatin1String("comments")})
-                                  .value_or(QJsonArray()));
-        const QJsonArray worklogs
-            = arrayAt(fields, {QLatin1String("worklog"), QLatin1String("worklogs")}).value_or(QJsonArray());
-        collect(ids.worklogs, worklogs);
         for (QLatin1String role : {QLatin1String("assignee"), QLatin1String("reporter"), QLatin1String("creator")})
             addUser(fields.value(role));
-        for (const QJsonValue &comment :
-             arrayAt(fields, {QLatin1String("comment"), QLatin1String("comments")}).value_or(QJsonArray()))
-            addUser(comment.toObject().value(QLatin1String("author")));
-        for (const QJsonValue &worklog : worklogs)
-            addUser(worklog.toObject().value(QLatin1String("author")));
         collect(ids.attachments, fields.value(QLatin1String("attachment")).toArray());
+        const IssueOwnValues &values = own[index];
+        if (values.comments) {
+            ids.comments.append(values.comments->order);
+            for (const CommentValues &comment : values.comments->byId) {
+                if (comment.authorKey)
+                    ids.users.append(*comment.authorKey);
+            }
+        }
+        ids.worklogs.append(values.worklogs.order);
+        for (const WorklogValues &worklog : values.worklogs.byId) {
+            if (worklog.authorKey)
+                ids.users.append(*worklog.authorKey);
+        }
     }
     return ids;
 }

@@ -187,6 +187,11 @@ void ManagedObject::setPrimitiveValue(int attributeIndex, const QVariant &value)
     const QVariant &current = primitiveValueRef(attributeIndex);
     if (StoreValues::same(current, v))
         return;
+    assignValue(attributeIndex, std::move(v));
+}
+
+void ManagedObject::assignValue(int attributeIndex, QVariant &&v)
+{
     auto *d = m_context->d.get();
     // Back to the value as read: nothing to save any more.
     const bool reverts = !(m_flags & (Inserted | Deleted)) && !d->trackingSuspended
@@ -200,6 +205,78 @@ void ManagedObject::setPrimitiveValue(int attributeIndex, const QVariant &value)
     if (reverts)
         d->didRevert(this, attributeIndex);
 }
+
+namespace {
+
+// Whether a current value (in the value form: a text, date or blob that is unset, null or
+// invalid is a null QVariant) is the value, as StoreValues::same() tells of its value form.
+template <class T>
+bool holdsScalar(const QVariant &current, const T &value)
+{
+    return current.metaType() == QMetaType::fromType<T>() && *static_cast<const T *>(current.constData()) == value;
+}
+
+template <class T>
+bool holdsValue(const QVariant &current, const T &value, bool unset)
+{
+    if (unset)
+        return current.isNull();
+    return !current.isNull() && holdsScalar(current, value);
+}
+
+bool holds(const QVariant &current, qint64 value) { return holdsScalar(current, value); }
+bool holds(const QVariant &current, qint32 value) { return holdsScalar(current, value); }
+bool holds(const QVariant &current, double value) { return holdsScalar(current, value); }
+bool holds(const QVariant &current, float value) { return holdsScalar(current, value); }
+bool holds(const QVariant &current, bool value) { return holdsScalar(current, value); }
+bool holds(const QVariant &current, const QString &value) { return holdsValue(current, value, value.isNull()); }
+bool holds(const QVariant &current, const QDateTime &value) { return holdsValue(current, value, !value.isValid()); }
+bool holds(const QVariant &current, const QByteArray &value) { return holdsValue(current, value, value.isNull()); }
+
+// The value form of a value of the attribute's type.
+template <class T>
+QVariant valueForm(const T &value)
+{
+    return QVariant::fromValue(value);
+}
+template <>
+QVariant valueForm(const QString &value)
+{
+    return value.isNull() ? QVariant() : QVariant::fromValue(value);
+}
+template <>
+QVariant valueForm(const QDateTime &value)
+{
+    if (!value.isValid())
+        return {};
+    return QVariant::fromValue(value.timeSpec() == Qt::UTC ? value : value.toUTC());
+}
+template <>
+QVariant valueForm(const QByteArray &value)
+{
+    return value.isNull() ? QVariant() : QVariant::fromValue(value);
+}
+
+} // namespace
+
+template <class T>
+void ManagedObject::setTypedValue(int attributeIndex, const T &value)
+{
+    if (m_flags & (Gone | Discarded))
+        return;
+    if (holds(primitiveValueRef(attributeIndex), value))
+        return;
+    assignValue(attributeIndex, valueForm(value));
+}
+
+template void ManagedObject::setTypedValue(int, const qint64 &);
+template void ManagedObject::setTypedValue(int, const qint32 &);
+template void ManagedObject::setTypedValue(int, const double &);
+template void ManagedObject::setTypedValue(int, const float &);
+template void ManagedObject::setTypedValue(int, const bool &);
+template void ManagedObject::setTypedValue(int, const QString &);
+template void ManagedObject::setTypedValue(int, const QDateTime &);
+template void ManagedObject::setTypedValue(int, const QByteArray &);
 
 // ---- relationships -------------------------------------------------------------------
 

@@ -96,6 +96,11 @@ protected:
 
     // The stored value without a copy; valid until the value is set again.
     const QVariant &primitiveValueRef(int attributeIndex) const;
+    // setPrimitiveValue() for the generated setters, whose value has the attribute's C++
+    // type (qint64, qint32, double, float, bool, QString, QDateTime, QByteArray): compared
+    // with the current value as it is, and converted to the value form only when it differs.
+    template <class T>
+    void setTypedValue(int attributeIndex, const T &value);
 
     // Typed helpers for generated accessors.
     template <class T>
@@ -160,6 +165,9 @@ private:
         Released = 64,    // being let go of by its context (releaseUnused)
     };
 
+    // Stores a value in the value form that differs from the current one, with its change
+    // tracked (or, set back to the value as read, no longer a change).
+    void assignValue(int attributeIndex, QVariant &&value);
     void forEachInToMany(int relationshipIndex, const std::function<void(ManagedObject *)> &f) const;
     int keyCount() const { return int(m_entity->attributes.size() + m_entity->relationships.size()); }
 

@@ -43,6 +43,7 @@ ManagedObjectContextPrivate::ManagedObjectContextPrivate(ManagedObjectContext *q
     pendingPerEntity.assign(n, 0);
     insertedByEntity.resize(n);
     changedByEntity.resize(n);
+    newObjectValues.resize(n);
     statements.resize(n);
 }
 
@@ -157,6 +158,18 @@ EntityStatements &ManagedObjectContextPrivate::sql(const EntityDescription &e)
         s.relationships.push_back(std::move(per));
     }
     return s;
+}
+
+const std::vector<QVariant> &ManagedObjectContextPrivate::newValues(const EntityDescription &e)
+{
+    std::vector<QVariant> &values = newObjectValues[size_t(e.index)];
+    if (values.empty() && !e.attributes.isEmpty()) {
+        values.resize(size_t(e.attributes.size()));
+        for (qsizetype i = 0; i < e.attributes.size(); ++i)
+            if (isScalar(e.attributes[i].type))
+                values[size_t(i)] = StoreValues::normalized(e.attributes[i].type, QVariant());
+    }
+    return values;
 }
 
 ManagedObject *ManagedObjectContextPrivate::create(const EntityDescription &e)
@@ -1665,9 +1678,12 @@ ManagedObject *ManagedObjectContext::insertNewObject(const EntityDescription &e)
     ManagedObject *o = d->create(e);
     o->m_flags = ManagedObject::Inserted;
     o->m_temporaryId = ManagedObjectContextPrivate::nextTemporaryId.fetch_add(1, std::memory_order_relaxed);
-    for (qsizetype i = 0; i < e.attributes.size(); ++i)
-        if (isScalar(e.attributes[i].type))
-            o->values()[size_t(i)] = StoreValues::normalized(e.attributes[i].type, QVariant());
+    const std::vector<QVariant> &defaults = d->newValues(e);
+    QVariant *values = o->values();
+    for (size_t i = 0; i < defaults.size(); ++i) {
+        if (!defaults[i].isNull())
+            values[i] = defaults[i];
+    }
     // Its to-ones point nowhere; its to-manys are read from the unsaved changes when first
     // used, so that adding to a new object's inverse set (a new tag's tickets) costs nothing
     // until someone reads it.

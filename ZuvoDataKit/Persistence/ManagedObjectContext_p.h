@@ -180,6 +180,9 @@ public:
 
     // Objects and rows.
     ManagedObject *create(const EntityDescription &entity);
+    // A new object's attribute values by entity: 0 or false for scalars, null for the others.
+    const std::vector<QVariant> &newValues(const EntityDescription &entity);
+    std::vector<std::vector<QVariant>> newObjectValues;
     ManagedObject *objectForRow(const EntityDescription &entity, qint64 rowId); // registered or a fault
     // Fills (or makes) the object of the row the statement stands on; columns as
     // StoreSchema::selectColumns() from firstColumn. Keeps local unsaved values.

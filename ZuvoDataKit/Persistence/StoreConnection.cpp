@@ -17,6 +17,11 @@
 
 #include <sqlite3.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include <algorithm>
 #include <cmath>
 #include <condition_variable>
 #include <cstring>
@@ -351,32 +356,49 @@ QDateTime dateFromStore(double seconds)
 
 namespace {
 
-// Whether the text holds a UTF-16 surrogate without its partner.
-bool hasUnpairedSurrogate(const QString &text)
+// Writes the text as UTF-8, a surrogate without its partner as the three bytes of its
+// unit (ED A0..BF 80..BF), and returns the end: at most three bytes per unit. One pass,
+// runs of ASCII eight units at a time; the bytes are those of QString::toUtf8() for a
+// text whose surrogates are all paired.
+char *encodeText(const char16_t *units, qsizetype n, char *out)
 {
-    const char16_t *units = reinterpret_cast<const char16_t *>(text.utf16());
-    const qsizetype n = text.size();
     qsizetype i = 0;
-    // Most texts hold no surrogate at all: four units at a time up to the first one.
-    for (; i + 4 <= n; i += 4) {
-        quint64 word;
-        std::memcpy(&word, units + i, sizeof word);
-        // A unit that is a surrogate becomes 0 here.
-        const quint64 x = (word & 0xF800F800F800F800ULL) ^ 0xD800D800D800D800ULL;
-        if ((x - 0x0001000100010001ULL) & ~x & 0x8000800080008000ULL)
-            break;
-    }
-    for (; i < n; ++i) {
-        const char16_t c = units[i];
-        if ((c & 0xF800) != 0xD800)
-            continue;
-        if (c < 0xDC00 && i + 1 < n && (units[i + 1] & 0xFC00) == 0xDC00) {
-            ++i;
-            continue;
+    while (i < n) {
+#if defined(__SSE2__)
+        const __m128i nonAscii = _mm_set1_epi16(short(0xFF80));
+        for (; i + 8 <= n; i += 8, out += 8) {
+            const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units + i));
+            const __m128i high = _mm_and_si128(chunk, nonAscii);
+            if (_mm_movemask_epi8(_mm_cmpeq_epi16(high, _mm_setzero_si128())) != 0xFFFF)
+                break;
+            _mm_storel_epi64(reinterpret_cast<__m128i *>(out), _mm_packus_epi16(chunk, chunk));
         }
-        return true;
+#endif
+        // Up to the next run of eight ASCII units (or the end), a unit at a time.
+        const qsizetype stop = std::min(n, i + 8);
+        for (; i < stop; ++i) {
+            const char16_t c = units[i];
+            if (c < 0x80) {
+                *out++ = char(c);
+            } else if (c < 0x800) {
+                *out++ = char(0xC0 | (c >> 6));
+                *out++ = char(0x80 | (c & 0x3F));
+            } else if ((c & 0xFC00) == 0xD800 && i + 1 < n && (units[i + 1] & 0xFC00) == 0xDC00) {
+                const char32_t code = 0x10000 + ((char32_t(c) - 0xD800) << 10) + (char32_t(units[i + 1]) - 0xDC00);
+                *out++ = char(0xF0 | (code >> 18));
+                *out++ = char(0x80 | ((code >> 12) & 0x3F));
+                *out++ = char(0x80 | ((code >> 6) & 0x3F));
+                *out++ = char(0x80 | (code & 0x3F));
+                ++i;
+            } else {
+                // Any other unit, an unpaired surrogate included.
+                *out++ = char(0xE0 | (c >> 12));
+                *out++ = char(0x80 | ((c >> 6) & 0x3F));
+                *out++ = char(0x80 | (c & 0x3F));
+            }
+        }
     }
-    return false;
+    return out;
 }
 
 // The three bytes that stand for an unpaired surrogate: ED A0..BF 80..BF.
@@ -401,28 +423,11 @@ QString decodeUtf8(const char *data, qsizetype size)
 
 QByteArray textToStore(const QString &text)
 {
-    if (!hasUnpairedSurrogate(text))
-        return text.toUtf8();
-    QByteArray bytes;
-    bytes.reserve(text.size() * 3);
-    const char16_t *units = reinterpret_cast<const char16_t *>(text.utf16());
-    const qsizetype n = text.size();
-    qsizetype runStart = 0;
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t c = units[i];
-        if ((c & 0xF800) != 0xD800)
-            continue;
-        if (c < 0xDC00 && i + 1 < n && (units[i + 1] & 0xFC00) == 0xDC00) {
-            ++i;
-            continue;
-        }
-        bytes += QStringView(units + runStart, i - runStart).toUtf8();
-        bytes += char(0xE0 | (c >> 12));
-        bytes += char(0x80 | ((c >> 6) & 0x3F));
-        bytes += char(0x80 | (c & 0x3F));
-        runStart = i + 1;
-    }
-    bytes += QStringView(units + runStart, n - runStart).toUtf8();
+    if (text.isNull())
+        return QByteArray();
+    QByteArray bytes(text.size() * 3, Qt::Uninitialized);
+    char *end = encodeText(reinterpret_cast<const char16_t *>(text.utf16()), text.size(), bytes.data());
+    bytes.truncate(end - bytes.constData());
     return bytes;
 }
 
@@ -461,10 +466,6 @@ QString textFromStore(const char *data, qsizetype size)
 
 QByteArrayView BoundTexts::add(const QString &text)
 {
-    if (hasUnpairedSurrogate(text)) {
-        m_apart.push_back(textToStore(text)); // a moved QByteArray keeps its bytes where they are
-        return m_apart.back();
-    }
     const qsizetype most = text.size() * 3; // UTF-8 bytes of one UTF-16 unit, at most
     while (m_block < m_blocks.size() && m_blocks[m_block].size - m_used < most) {
         ++m_block;
@@ -476,9 +477,7 @@ QByteArrayView BoundTexts::add(const QString &text)
         m_used = 0;
     }
     char *out = m_blocks[m_block].data.get() + m_used;
-    // Stateless: the text is whole (every surrogate has its partner).
-    QStringEncoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-    char *end = utf8.appendToBuffer(out, text);
+    char *end = encodeText(reinterpret_cast<const char16_t *>(text.utf16()), text.size(), out);
     m_used += end - out;
     return QByteArrayView(out, end - out);
 }
@@ -487,7 +486,6 @@ void BoundTexts::clear()
 {
     m_block = 0;
     m_used = 0;
-    m_apart.clear();
 }
 
 void bindText(sqlite3_stmt *s, int index, const QString &text, BoundTexts &texts)

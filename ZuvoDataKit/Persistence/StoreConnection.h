@@ -155,7 +155,6 @@ private:
     std::vector<Block> m_blocks;
     size_t m_block = 0; // the block being filled
     qsizetype m_used = 0;
-    std::vector<QByteArray> m_apart; // texts with an unpaired surrogate
 };
 // Binds an attribute value (null binds NULL for strings, dates and blobs; 0 for scalars).
 // Text and blobs are not copied: the value (and the texts) must stay alive until the

@@ -717,6 +717,95 @@ TEST_F(ObjectGraph, SettingTheSameValueIsNoChange)
     EXPECT_TRUE(fresh->isInserted());
 }
 
+// Each attribute type, set through its setter on a ticket as read back from the store: to
+// an equal value in another form it is no change, and a null text, blob or date is not an
+// empty text or blob, nor a set date.
+TEST_F(ObjectGraph, AnEqualValueOfEachTypeIsNoChangeAndAnUnsetOneIsNotAnEmptyOne)
+{
+    const QDateTime instant = utc(1700000000123);
+    {
+        auto *t = Ticket::insertNew(view());
+        t->setId(7);
+        t->setLevel(3);
+        t->setEstimate(2.5);
+        t->setWeight(1.25f);
+        t->setFlagged(true);
+        t->setKey(QStringLiteral(""));
+        t->setSummary(QStringLiteral("x"));
+        t->setCreatedAt(instant.toOffsetFromUtc(7200)); // kept as the same instant in UTC
+        t->setPayload(QByteArray("p"));
+        Ticket::insertNew(view()); // every value unset
+        save(view());
+    }
+    open();
+    const auto read = all<Ticket>(view(), {SortDescriptor{QStringLiteral("id"), false}});
+    ASSERT_EQ(read.size(), 2);
+    Ticket *set = read[0], *unset = read[1];
+    ASSERT_EQ(set->id(), 7);
+    EXPECT_EQ(set->createdAt().timeSpec(), Qt::UTC);
+    EXPECT_EQ(set->createdAt(), instant);
+    EXPECT_TRUE(set->key().isEmpty() && !set->key().isNull());
+
+    struct Case
+    {
+        const char *what;
+        Ticket *ticket;
+        std::function<void(Ticket *)> set;
+        bool changes;
+    };
+    const QList<Case> cases = {
+        {"the same id", set, [](Ticket *t) { t->setId(7); }, false},
+        {"another id", set, [](Ticket *t) { t->setId(8); }, true},
+        {"the same level", set, [](Ticket *t) { t->setLevel(3); }, false},
+        {"the same estimate", set, [](Ticket *t) { t->setEstimate(2.5); }, false},
+        {"the same weight", set, [](Ticket *t) { t->setWeight(1.25f); }, false},
+        {"the same flag", set, [](Ticket *t) { t->setFlagged(true); }, false},
+        {"another flag", set, [](Ticket *t) { t->setFlagged(false); }, true},
+        {"the same text", set, [](Ticket *t) { t->setSummary(QStringLiteral("x")); }, false},
+        {"an empty text again", set, [](Ticket *t) { t->setKey(QStringLiteral("")); }, false},
+        {"a null text for an empty one", set, [](Ticket *t) { t->setKey(QString()); }, true},
+        {"the same instant at another offset", set,
+         [&instant](Ticket *t) { t->setCreatedAt(instant.toOffsetFromUtc(-3600)); }, false},
+        {"an invalid date for a set one", set, [](Ticket *t) { t->setCreatedAt(QDateTime()); }, true},
+        {"the same blob", set, [](Ticket *t) { t->setPayload(QByteArray("p")); }, false},
+        {"zeros for unset scalars", unset,
+         [](Ticket *t) {
+             t->setId(0);
+             t->setLevel(0);
+             t->setEstimate(0);
+             t->setWeight(0);
+             t->setFlagged(false);
+         },
+         false},
+        {"a null text, an invalid date and a null blob for unset ones", unset,
+         [](Ticket *t) {
+             t->setSummary(QString());
+             t->setCreatedAt(QDateTime());
+             t->setPayload(QByteArray());
+         },
+         false},
+        {"an empty text for an unset one", unset, [](Ticket *t) { t->setSummary(QStringLiteral("")); }, true},
+        {"an empty blob for an unset one", unset, [](Ticket *t) { t->setPayload(QByteArray("")); }, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        c.set(c.ticket);
+        EXPECT_EQ(c.ticket->hasChanges(), c.changes) << qPrintable(c.ticket->changedKeys().join(QLatin1Char(' ')));
+        view().rollback();
+        ASSERT_FALSE(view().hasChanges());
+    }
+    set->setKey(QString());
+    set->setCreatedAt(QDateTime());
+    unset->setSummary(QStringLiteral(""));
+    save(view());
+    open();
+    const auto again = all<Ticket>(view(), {SortDescriptor{QStringLiteral("id"), false}});
+    ASSERT_EQ(again.size(), 2);
+    EXPECT_TRUE(again[0]->key().isNull());
+    EXPECT_FALSE(again[0]->createdAt().isValid());
+    EXPECT_TRUE(again[1]->summary().isEmpty() && !again[1]->summary().isNull());
+}
+
 TEST_F(ObjectGraph, ResetForgetsEverything)
 {
     Ticket::insertNew(view())->setKey(QStringLiteral("kept"));

@@ -72,7 +72,7 @@ TEST_F(StoredTexts, EveryTextOfOneSaveReadsBackAsItWas)
     QStringList texts = {QString(), QStringLiteral(""), QString(20000, QChar(0x00E9)) + QStringLiteral("end"),
                          QString::fromUtf8("\xF0\x9F\x98\x80")};
     const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");
-    for (int length = 1; length <= 9; ++length) {
+    for (int length = 1; length <= 20; ++length) { // past runs of eight units, which are encoded at once
         for (int at = 0; at < length; ++at) {
             QString alone(length, QLatin1Char('a'));
             alone[at] = QChar(at % 2 ? 0xDC05 : 0xD805);

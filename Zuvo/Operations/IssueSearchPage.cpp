@@ -20,13 +20,7 @@ public:
     template <class F>
     bool members(F member)
     {
-        blanks();
-        if (!next('{'))
-            return false;
-        for (;;) {
-            blanks();
-            if (next('}'))
-                return true;
+        return items('{', '}', [&] {
             if (m_p >= m_end || *m_p != '"')
                 return false;
             const char *keyStart = m_p + 1;
@@ -43,34 +37,44 @@ public:
             if (!value())
                 return false;
             member(key, QByteArrayView(valueStart, m_p - valueStart));
-            blanks();
-            if (!next(',') && (m_p >= m_end || *m_p != '}'))
-                return false;
-        }
+            return true;
+        });
     }
 
     // The elements of the array here: element(bytes) for each.
     template <class F>
     bool elements(F element)
     {
-        blanks();
-        if (!next('['))
-            return false;
-        for (;;) {
-            blanks();
-            if (next(']'))
-                return true;
+        return items('[', ']', [&] {
             const char *start = m_p;
             if (!value())
                 return false;
             element(QByteArrayView(start, m_p - start));
+            return true;
+        });
+    }
+
+private:
+    // The comma-separated items between the brackets here, each read by item() from its
+    // first byte.
+    template <class F>
+    bool items(char open, char close, F item)
+    {
+        blanks();
+        if (!next(open))
+            return false;
+        for (;;) {
             blanks();
-            if (!next(',') && (m_p >= m_end || *m_p != ']'))
+            if (next(close))
+                return true;
+            if (!item())
+                return false;
+            blanks();
+            if (!next(',') && (m_p >= m_end || *m_p != close))
                 return false;
         }
     }
 
-private:
     static bool isBlank(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
     void blanks()
     {

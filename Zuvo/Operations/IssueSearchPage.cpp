@@ -251,7 +251,7 @@ std::optional<IssueSearchPage> IssueSearchPage::read(const QByteArray &body, con
 
 QJsonObject IssueSearchPage::issue(qsizetype index) const
 {
-    if (index < unparsed.size() && !unparsed.at(index).isEmpty())
+    if (isUnparsed(index))
         return QJsonDocument::fromJson(unparsed.at(index)).object();
     return issues.at(index).toObject();
 }

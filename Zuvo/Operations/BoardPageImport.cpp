@@ -5,9 +5,7 @@
 #include "Model/IssueJsonReading.h"
 #include "Operations/IssueSearchPage.h"
 #include "Persistence/ManagedObjectContext.h"
-#include "Persistence/SqlSchema.h"
 
-#include <QDateTime>
 #include <QHash>
 #include <QSet>
 
@@ -70,8 +68,7 @@ Result<PageRun, ZuvoDataKitError> PageRun::run(
             auto found = Issue::find(same, context);
             if (!found)
                 return found.error();
-            // As an import sets it: seconds since 2001-01-01 00:00 UTC.
-            const double now = QDateTime::currentMSecsSinceEpoch() / 1000.0 - double(SqlSchema::referenceDateUnixSeconds);
+            const double now = Issue::syncTimeNow();
             QSet<qint64> kept;
             for (Issue *issue : std::as_const(found.value())) {
                 if (issue->objectID().rowId != stored->value(issue->id()).rowId)

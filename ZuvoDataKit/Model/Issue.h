@@ -38,6 +38,9 @@ public:
                                                        ManagedObjectContext &context,
                                                        const IssueOwnValues *own = nullptr);
 
+    // The lastSync an import sets now: seconds since 2001-01-01 00:00 UTC.
+    static double syncTimeNow();
+
     // A new issue with only its id (or key) set, not being created.
     static Issue *create(qint64 id, ManagedObjectContext &context);
     static Issue *create(const QString &key, ManagedObjectContext &context);

@@ -37,11 +37,6 @@ const QLatin1String kFields("fields");
 // Seconds between 1970-01-01 and 2001-01-01, the reference date of `lastSync`.
 constexpr qint64 kReferenceDateOffset = 978307200;
 
-double secondsSinceReferenceDate()
-{
-    return QDateTime::currentMSecsSinceEpoch() / 1000.0 - double(kReferenceDateOffset);
-}
-
 QDateTime dateTimeAt(const QJsonObject &fields, QLatin1String key)
 {
     return JSONValue::dateTime(fields.value(key)).value_or(QDateTime());
@@ -120,6 +115,11 @@ void readSetsOfStoredIssues(const QJsonArray &issueArray, const IssueImportCache
 }
 
 } // namespace
+
+double Issue::syncTimeNow()
+{
+    return QDateTime::currentMSecsSinceEpoch() / 1000.0 - double(kReferenceDateOffset);
+}
 
 ImportResult<QList<Issue *>> Issue::parseDetailedJSON(const QJsonArray &issueArray,
                                                       const QString &sprintCustomFieldKey,
@@ -402,7 +402,7 @@ ImportResult<Issue *> Issue::updateWithDetailedDictionary(const QJsonObject &iss
     if (auto id = decimalId(issueDictionary.value(QLatin1String("id"))))
         setId(*id);
     SET_FROM(readObject(fields, QLatin1String("assignee"), readUser), setAssignee);
-    setLastSync(secondsSinceReferenceDate());
+    setLastSync(syncTimeNow());
     setCreatedAt(own.createdAt);
     setUpdatedAt(own.updatedAt);
     setLastViewed(own.lastViewed);

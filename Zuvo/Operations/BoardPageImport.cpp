@@ -57,9 +57,10 @@ Result<PageRun, ZuvoDataKitError> PageRun::run(
             else if (id)
                 once.append(*id);
         }
-        const auto stored = IssueAnswerDigests::stored(once, context);
+        // A page imported again in full only records digests: it reads none.
+        const auto stored = tellUnchanged ? IssueAnswerDigests::stored(once, context) : std::nullopt;
         result.dataVersion = IssueAnswerDigests::dataVersion(context);
-        if (tellUnchanged && stored && result.dataVersion && !stored->isEmpty()) {
+        if (stored && result.dataVersion && !stored->isEmpty()) {
             QList<qint64> same;
             for (qsizetype i = 0; i < count; ++i) {
                 if (ids[i] && stored->value(*ids[i]).digest == digests[i])

@@ -39,6 +39,7 @@
 #include "Operations/OperationQueue.h"
 #include "Persistence/ManagedObjectContext.h"
 #include "Persistence/PersistentContainer.h"
+#include "common/CpuTime.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -51,7 +52,6 @@
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
-#include <time.h>
 
 namespace {
 
@@ -70,23 +70,11 @@ bool waitFor(F done, int milliseconds)
     return true;
 }
 
-qint64 cpuNanoseconds(clockid_t clock)
-{
-    timespec now {};
-    clock_gettime(clock, &now);
-    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
-}
-
-qint64 processCpuNanoseconds()
-{
-    return cpuNanoseconds(CLOCK_PROCESS_CPUTIME_ID);
-}
-
 // The processor time of the worker context's thread so far.
 qint64 workerCpuNanoseconds(ManagedObjectContext &worker)
 {
     qint64 time = 0;
-    worker.performAndWait([&] { time = cpuNanoseconds(CLOCK_THREAD_CPUTIME_ID); });
+    worker.performAndWait([&] { time = CpuTime::thread(); });
     return time;
 }
 
@@ -221,13 +209,13 @@ void BM_FullBoardChain(benchmark::State &state)
         trimHeap();
         QElapsedTimer timer;
         timer.start();
-        qint64 cpu = processCpuNanoseconds();
+        qint64 cpu = CpuTime::process();
         if (!fetchOnly(site)) {
             state.SkipWithError("a fetch-only request failed");
             return;
         }
         fetchNs += double(timer.nsecsElapsed());
-        fetchCpu += double(processCpuNanoseconds() - cpu);
+        fetchCpu += double(CpuTime::process() - cpu);
         Store store;
         if (!store.open(site.boardId())) {
             state.SkipWithError("the store does not open");
@@ -240,13 +228,13 @@ void BM_FullBoardChain(benchmark::State &state)
         state.ResumeTiming();
 
         timer.start();
-        cpu = processCpuNanoseconds();
+        cpu = CpuTime::process();
         if (!runChain(site, store)) {
             state.SkipWithError("the chain did not finish cleanly");
             return;
         }
         chainNs += double(timer.nsecsElapsed());
-        chainCpu += double(processCpuNanoseconds() - cpu);
+        chainCpu += double(CpuTime::process() - cpu);
 
         state.PauseTiming();
         FetchIssuesForIdsOperation::waitForPageThreads(10000);

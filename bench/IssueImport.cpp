@@ -16,6 +16,7 @@
 #include "Persistence/ManagedObjectContext.h"
 #include "Persistence/PersistentContainer.h"
 #include "SampleIssues.h"
+#include "common/CpuTime.h"
 
 #include <benchmark/benchmark.h>
 
@@ -29,18 +30,9 @@
 
 #include <memory>
 
-#include <time.h>
-
 namespace {
 
 constexpr int kIssues = 1000;
-
-qint64 threadCpuNanoseconds()
-{
-    timespec now {};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
-}
 
 QJsonObject recordedIssue()
 {
@@ -124,17 +116,17 @@ bool parseThenImport(ManagedObjectContext &context, Ratios &ratios)
     const QByteArray &bytes = answerBytes();
     QElapsedTimer timer;
     context.performAndWait([&] {
-        const qint64 cpuStart = threadCpuNanoseconds();
+        const qint64 cpuStart = CpuTime::thread();
         timer.start();
         QJsonDocument document = QJsonDocument::fromJson(bytes);
         benchmark::DoNotOptimize(document);
         document = QJsonDocument();
         ratios.parseNanoseconds += timer.nsecsElapsed();
-        ratios.parseCpuNanoseconds += threadCpuNanoseconds() - cpuStart;
+        ratios.parseCpuNanoseconds += CpuTime::thread() - cpuStart;
     });
     bool ok = true;
     context.performAndWait([&] {
-        const qint64 cpuStart = threadCpuNanoseconds();
+        const qint64 cpuStart = CpuTime::thread();
         timer.start();
         const QJsonObject answer = QJsonDocument::fromJson(bytes).object();
         const QJsonArray issues = answer.value(QLatin1String("issues")).toArray();
@@ -142,7 +134,7 @@ bool parseThenImport(ManagedObjectContext &context, Ratios &ratios)
                                                  QStringLiteral("customfield_10009"), context);
         ok = imported.ok() && imported.value().size() == kIssues && context.save().ok();
         ratios.importNanoseconds += timer.nsecsElapsed();
-        ratios.importCpuNanoseconds += threadCpuNanoseconds() - cpuStart;
+        ratios.importCpuNanoseconds += CpuTime::thread() - cpuStart;
     });
     return ok;
 }
@@ -231,11 +223,11 @@ void BM_ReadDecodedAnswer(benchmark::State &state)
         state.ResumeTiming();
         bool ok = false;
         context.performAndWait([&] {
-            const qint64 start = threadCpuNanoseconds();
+            const qint64 start = CpuTime::thread();
             auto imported = Issue::parseDetailedJSON(issues, QStringLiteral("customfield_10005"),
                                                      QStringLiteral("customfield_10009"), context, &reading);
             ok = imported.ok() && imported.value().size() == kIssues;
-            cpu += threadCpuNanoseconds() - start;
+            cpu += CpuTime::thread() - start;
             context.rollback();
         });
         if (!ok) {

@@ -14,6 +14,7 @@
 #include "ShopModel.h"
 #include "Tag.h"
 #include "Ticket.h"
+#include "common/CpuTime.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -27,7 +28,6 @@
 #include <functional>
 #include <vector>
 #include <sys/resource.h>
-#include <time.h>
 
 namespace {
 
@@ -61,13 +61,6 @@ QString freshStore(QTemporaryDir &dir)
     if (!container.load().ok())
         qFatal("cannot create the store");
     return path;
-}
-
-qint64 cpuNanoseconds()
-{
-    timespec now {};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
 }
 
 void report(benchmark::State &state)
@@ -270,10 +263,10 @@ void BM_ObjectLayerBesideBaseline(benchmark::State &state)
         auto timed = [](double &ns, double &cpu, const std::function<bool()> &work) {
             QElapsedTimer timer;
             timer.start();
-            const qint64 cpuStart = cpuNanoseconds();
+            const qint64 cpuStart = CpuTime::process();
             const bool ok = work();
             ns += double(timer.nsecsElapsed());
-            cpu += double(cpuNanoseconds() - cpuStart);
+            cpu += double(CpuTime::process() - cpuStart);
             return ok;
         };
         auto baseline = [&] {

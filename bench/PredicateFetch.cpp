@@ -22,6 +22,7 @@
 
 #include "Person.h"
 #include "Ticket.h"
+#include "common/LikeScan.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -362,14 +363,10 @@ void boardSearchFoldedVsLike(benchmark::State &state)
         s("epic.name CONTAINS[cd] %@ OR summary CONTAINS[cd] %@ OR key CONTAINS[cd] %@ "
           "OR assignee.displayName CONTAINS[cd] %@"),
         {text, text, text, text});
-    sqlite3_stmt *like = nullptr;
-    if (sqlite3_prepare_v2(board.db,
-                           "SELECT t.* FROM \"Issue\" t LEFT JOIN \"Epic\" e ON e.\"Z_PK\" = t.\"epic\" "
-                           "LEFT JOIN \"User\" u ON u.\"Z_PK\" = t.\"assignee\" WHERE t.\"summary\" LIKE ?1 "
-                           "OR t.\"key\" LIKE ?1 OR e.\"name\" LIKE ?1 OR u.\"displayName\" LIKE ?1",
-                           -1, &like, nullptr)
-        != SQLITE_OK)
-        qFatal("plain query: %s", sqlite3_errmsg(board.db));
+    sqlite3_stmt *like = LikeScan::prepare(
+        board.db, "SELECT t.* FROM \"Issue\" t LEFT JOIN \"Epic\" e ON e.\"Z_PK\" = t.\"epic\" "
+                  "LEFT JOIN \"User\" u ON u.\"Z_PK\" = t.\"assignee\" WHERE t.\"summary\" LIKE ?1 "
+                  "OR t.\"key\" LIKE ?1 OR e.\"name\" LIKE ?1 OR u.\"displayName\" LIKE ?1");
     qint64 fetchNs = 0, likeNs = 0;
     int rows = 0, likeRows = 0;
     QElapsedTimer timer;
@@ -385,22 +382,11 @@ void boardSearchFoldedVsLike(benchmark::State &state)
         fetchNs += timer.nsecsElapsed();
 
         timer.start();
-        sqlite3_reset(like);
-        bindText(like, 1, s("%arger person 7%"));
-        likeRows = 0;
-        while (sqlite3_step(like) == SQLITE_ROW) {
-            for (int c = 0; c < sqlite3_column_count(like); ++c)
-                benchmark::DoNotOptimize(sqlite3_column_text(like, c));
-            ++likeRows;
-        }
+        likeRows = LikeScan::stepAll(like, s("%arger person 7%"));
         likeNs += timer.nsecsElapsed();
     }
     sqlite3_finalize(like);
-    state.counters["rows"] = rows;
-    state.counters["like_rows"] = likeRows; // LIKE folds ASCII case only: fewer rows
-    state.counters["fetch_ms"] = double(fetchNs) / 1e6 / double(state.iterations());
-    state.counters["like_ms"] = double(likeNs) / 1e6 / double(state.iterations());
-    state.counters["times_like"] = likeNs > 0 ? double(fetchNs) / double(likeNs) : 0;
+    LikeScan::report(state, fetchNs, likeNs, rows, likeRows);
 }
 
 // The value below which the given share of the values lie (0.5: the median).

@@ -19,6 +19,7 @@
 #include "Persistence/ManagedObjectContext.h"
 #include "Persistence/Predicate.h"
 #include "Store/CoreDataStackController.h"
+#include "common/LikeScan.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -124,42 +125,9 @@ SearchStore &searchStore()
     return store;
 }
 
-sqlite3_stmt *prepare(sqlite3 *db, const char *sql)
-{
-    sqlite3_stmt *statement = nullptr;
-    if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) != SQLITE_OK)
-        qFatal("plain query: %s", sqlite3_errmsg(db));
-    return statement;
-}
-
-// Every column of every row of the statement, as the fetch reads them; the rows' count.
-int stepAll(sqlite3_stmt *statement, const QString &pattern)
-{
-    sqlite3_reset(statement);
-    const QByteArray bytes = pattern.toUtf8();
-    sqlite3_bind_text(statement, 1, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
-    int rows = 0;
-    while (sqlite3_step(statement) == SQLITE_ROW) {
-        for (int c = 0; c < sqlite3_column_count(statement); ++c)
-            benchmark::DoNotOptimize(sqlite3_column_text(statement, c));
-        ++rows;
-    }
-    return rows;
-}
-
 const char *const likeSearch = "SELECT t.* FROM \"Issue\" t LEFT JOIN \"Epic\" e ON e.\"Z_PK\" = t.\"epic\" "
                                "LEFT JOIN \"User\" u ON u.\"Z_PK\" = t.\"assignee\" WHERE e.\"name\" LIKE ?1 "
                                "OR t.\"summary\" LIKE ?1 OR t.\"key\" LIKE ?1 OR u.\"displayName\" LIKE ?1";
-
-void report(benchmark::State &state, qint64 fetchNs, qint64 likeNs, int rows, int likeRows)
-{
-    const double n = double(state.iterations());
-    state.counters["rows"] = rows;
-    state.counters["like_rows"] = likeRows; // LIKE folds ASCII case only
-    state.counters["fetch_ms"] = double(fetchNs) / 1e6 / n;
-    state.counters["like_ms"] = double(likeNs) / 1e6 / n;
-    state.counters["times_like"] = likeNs > 0 ? double(fetchNs) / double(likeNs) : 0;
-}
 
 // The texts: three letters, a whole word, a word with an accent typed without it in capitals.
 const QStringList &texts()
@@ -184,7 +152,7 @@ void searchFetchVsLike(benchmark::State &state)
     const QString text = texts().at(state.range(0));
     state.SetLabel(text.toStdString());
     const Predicate search = Predicate::fromFormat(SearchLocalDataManager::textSearchFormat(), {text, text, text, text});
-    sqlite3_stmt *like = prepare(store.db, likeSearch);
+    sqlite3_stmt *like = LikeScan::prepare(store.db, likeSearch);
     qint64 fetchNs = 0, likeNs = 0;
     int rows = 0, likeRows = 0;
     QElapsedTimer timer;
@@ -200,11 +168,11 @@ void searchFetchVsLike(benchmark::State &state)
         context->reset();
 
         timer.start();
-        likeRows = stepAll(like, s("%") + text + s("%"));
+        likeRows = LikeScan::stepAll(like, s("%") + text + s("%"));
         likeNs += timer.nsecsElapsed();
     }
     sqlite3_finalize(like);
-    report(state, fetchNs, likeNs, rows, likeRows);
+    LikeScan::report(state, fetchNs, likeNs, rows, likeRows);
 }
 
 // Takes the local answer and stops.
@@ -226,7 +194,7 @@ void typingToFirstResults(benchmark::State &state)
     auto presenter = std::make_shared<FirstResults>();
     interactor->setPresenter(presenter);
     interactor->setLocalDataManager(std::make_shared<SearchLocalDataManager>());
-    sqlite3_stmt *like = prepare(store.db, likeSearch);
+    sqlite3_stmt *like = LikeScan::prepare(store.db, likeSearch);
     qint64 fetchNs = 0, likeNs = 0;
     int rows = 0, likeRows = 0, typed = 0;
     QElapsedTimer timer;
@@ -239,7 +207,7 @@ void typingToFirstResults(benchmark::State &state)
         fetchNs += timer.nsecsElapsed();
 
         timer.start();
-        likeRows = stepAll(like, s("%") + text + s("%"));
+        likeRows = LikeScan::stepAll(like, s("%") + text + s("%"));
         likeNs += timer.nsecsElapsed();
 
         state.PauseTiming();
@@ -248,7 +216,7 @@ void typingToFirstResults(benchmark::State &state)
         state.ResumeTiming();
     }
     sqlite3_finalize(like);
-    report(state, fetchNs, likeNs, rows, likeRows);
+    LikeScan::report(state, fetchNs, likeNs, rows, likeRows);
     interactor.reset();
     QCoreApplication::processEvents();
     context->reset();
@@ -261,7 +229,8 @@ void smartbarKeyPrefixVsLike(benchmark::State &state)
     const QString prefix = state.range(0) == 0 ? s("zv-1234") : s("ZV-99");
     state.SetLabel(prefix.toStdString());
     SmartbarWindowLocalDataManager manager;
-    sqlite3_stmt *like = prepare(store.db, "SELECT t.* FROM \"Issue\" t WHERE t.\"key\" LIKE ?1 ORDER BY t.\"id\"");
+    sqlite3_stmt *like
+        = LikeScan::prepare(store.db, "SELECT t.* FROM \"Issue\" t WHERE t.\"key\" LIKE ?1 ORDER BY t.\"id\"");
     qint64 fetchNs = 0, likeNs = 0;
     int rows = 0, likeRows = 0;
     QElapsedTimer timer;
@@ -273,11 +242,11 @@ void smartbarKeyPrefixVsLike(benchmark::State &state)
         context->reset();
 
         timer.start();
-        likeRows = stepAll(like, prefix + s("%"));
+        likeRows = LikeScan::stepAll(like, prefix + s("%"));
         likeNs += timer.nsecsElapsed();
     }
     sqlite3_finalize(like);
-    report(state, fetchNs, likeNs, rows, likeRows);
+    LikeScan::report(state, fetchNs, likeNs, rows, likeRows);
 }
 
 } // namespace

@@ -28,7 +28,6 @@ public:
     // The ids readAnswer() gives, of an answer whose issues' own values are read (`own`,
     // element by element), or read here.
     static AnswerIds idsNamedBy(const QJsonArray &issueArray, const QList<IssueOwnValues> &own);
-    static AnswerIds idsNamedBy(const QJsonArray &issueArray);
     // Replaces rather than merges: a missing value clears its attribute, a missing array
     // empties its relationship, and the issue's transitions are made anew. `own`, when
     // given, holds IssueOwnValues::read(issueDictionary), read beforehand.

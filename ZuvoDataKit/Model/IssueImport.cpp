@@ -220,18 +220,13 @@ IssueOwnValues IssueOwnValues::read(const QJsonObject &issue)
     return own;
 }
 
-AnswerIds Issue::idsNamedBy(const QJsonArray &issueArray)
-{
-    return readAnswer(issueArray).ids;
-}
-
 // The ids an answer names, for the prefetch: those of the comments and work logs and
 // their authors taken from what was read of each issue's own values, the others from the
 // issue objects.
 AnswerIds Issue::idsNamedBy(const QJsonArray &issueArray, const QList<IssueOwnValues> &own)
 {
     if (own.size() != issueArray.size())
-        return idsNamedBy(issueArray);
+        return readAnswer(issueArray).ids;
     AnswerIds ids;
     ids.issues.reserve(issueArray.size() * 2);
     auto collect = [](QList<qint64> &into, const QJsonArray &array) {

@@ -335,8 +335,7 @@ void ManagedObjectContextPrivate::loadToMany(ManagedObject *o, int r, bool asFau
     auto &per = *sql(*o->m_entity).relationships[size_t(r)];
     sqlite3_stmt *s = asFaults ? per.loadIds.get(store, per.loadIdsSql) : per.load.get(store, per.loadSql);
     if (!s) {
-        qWarning("ManagedObjectContext: cannot read %s.%s: %s", qPrintable(o->m_entity->name), qPrintable(rel.name),
-                 qPrintable(store.lastError()));
+        warnUnread(*o->m_entity, rel);
         return;
     }
     StatementScope scope(s);
@@ -350,15 +349,10 @@ void ManagedObjectContextPrivate::loadToMany(ManagedObject *o, int r, bool asFau
             members.append(m);
     }
     if (rc != SQLITE_DONE) {
-        qWarning("ManagedObjectContext: cannot read %s.%s: %s", qPrintable(o->m_entity->name), qPrintable(rel.name),
-                 qPrintable(store.lastError()));
+        warnUnread(*o->m_entity, rel);
         return;
     }
-    addUnsavedMembers(o, rel, members);
-    l.set.clear();
-    for (auto *m : std::as_const(members))
-        l.set.insert(m);
-    l.loaded = true;
+    setReadMembers(o, r, std::move(members));
 }
 
 void ManagedObjectContextPrivate::loadToManyOfEach(const QList<ManagedObject *> &objects, int r, bool asFaults)
@@ -416,8 +410,7 @@ void ManagedObjectContextPrivate::loadToManyOfEach(const QList<ManagedObject *> 
         sql += QLatin1Char(')');
         sqlite3_stmt *s = store.statement(sql);
         if (!s) {
-            qWarning("ManagedObjectContext: cannot read %s.%s: %s", qPrintable(entity->name), qPrintable(rel.name),
-                     qPrintable(store.lastError()));
+            warnUnread(*entity, rel);
             return;
         }
         StatementScope scope(s);
@@ -431,21 +424,28 @@ void ManagedObjectContextPrivate::loadToManyOfEach(const QList<ManagedObject *> 
                 members[sqlite3_column_int64(s, ownerColumn)].append(m);
         }
         if (rc != SQLITE_DONE) {
-            qWarning("ManagedObjectContext: cannot read %s.%s: %s", qPrintable(entity->name), qPrintable(rel.name),
-                     qPrintable(store.lastError()));
+            warnUnread(*entity, rel);
             return;
         }
     }
-    for (auto it = waiting.cbegin(); it != waiting.cend(); ++it) {
-        ManagedObject *o = it.value();
-        QList<ManagedObject *> list = members.take(it.key());
-        addUnsavedMembers(o, rel, list);
-        ManagedObject::Link &l = o->links()[size_t(r)];
-        l.set.clear();
-        for (auto *m : std::as_const(list))
-            l.set.insert(m);
-        l.loaded = true;
-    }
+    for (auto it = waiting.cbegin(); it != waiting.cend(); ++it)
+        setReadMembers(it.value(), r, members.take(it.key()));
+}
+
+void ManagedObjectContextPrivate::setReadMembers(ManagedObject *o, int r, QList<ManagedObject *> members)
+{
+    addUnsavedMembers(o, o->m_entity->relationships[r], members);
+    ManagedObject::Link &l = o->links()[size_t(r)];
+    l.set.clear();
+    for (auto *m : std::as_const(members))
+        l.set.insert(m);
+    l.loaded = true;
+}
+
+void ManagedObjectContextPrivate::warnUnread(const EntityDescription &entity, const RelationshipDescription &rel)
+{
+    qWarning("ManagedObjectContext: cannot read %s.%s: %s", qPrintable(entity.name), qPrintable(rel.name),
+             qPrintable(store.lastError()));
 }
 
 // The store holds the set as last saved; this context's unsaved changes of the other side

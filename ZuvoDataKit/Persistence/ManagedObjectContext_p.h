@@ -194,6 +194,10 @@ public:
     void loadToMany(ManagedObject *o, int relationshipIndex, bool asFaults = false);
     // The same for each of many objects of one entity, a few hundred per statement.
     void loadToManyOfEach(const QList<ManagedObject *> &objects, int relationshipIndex, bool asFaults);
+    // Makes the members read from the store, with this context's unsaved changes on top, the
+    // read set of o's to-many.
+    void setReadMembers(ManagedObject *o, int relationshipIndex, QList<ManagedObject *> members);
+    void warnUnread(const EntityDescription &entity, const RelationshipDescription &relationship);
     void addUnsavedMembers(ManagedObject *o, const RelationshipDescription &r, QList<ManagedObject *> &members);
     // Whether m is a member of o's to-many r, unsaved changes included, without reading the
     // set when it is not loaded: a large set (a field's values, a label's issues) is

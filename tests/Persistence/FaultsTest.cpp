@@ -31,29 +31,13 @@ protected:
         EXPECT_TRUE(fetched.ok());
         return fetched.ok() ? fetched.value() : QList<Ticket *>();
     }
-
-    // The statements the view context runs while f runs.
-    template <class F>
-    QStringList statementsOf(F f)
-    {
-        QStringList statements;
-        sqlite3_trace_v2(
-            view().databaseHandle(), SQLITE_TRACE_STMT,
-            [](unsigned, void *list, void *, void *text) {
-                static_cast<QStringList *>(list)->append(QString::fromUtf8(static_cast<const char *>(text)));
-                return 0;
-            },
-            &statements);
-        f();
-        sqlite3_trace_v2(view().databaseHandle(), 0, nullptr, nullptr);
-        return statements;
-    }
 };
 
 TEST_F(Faults, AFetchOfFaultsReadsRowIdsAndEachObjectItsValuesOnFirstUse)
 {
     QList<Ticket *> tickets;
-    const QStringList fetch = statementsOf([&] { tickets = fetchTickets(QStringLiteral("level > 1"), {}, true); });
+    const QStringList fetch
+        = statementsDuring(view(), [&] { tickets = fetchTickets(QStringLiteral("level > 1"), {}, true); });
     ASSERT_EQ(tickets.size(), 2);
     ASSERT_EQ(fetch.size(), 1);
     EXPECT_TRUE(fetch.first().startsWith(QStringLiteral("SELECT t0.\"Z_PK\" FROM"))) << qPrintable(fetch.first());
@@ -131,7 +115,7 @@ TEST_F(Faults, ChangingASetReadsItsMembersRowIdsOnly)
     open();
     red = all<Tag>(view()).value(0);
     ASSERT_TRUE(red);
-    const QStringList statements = statementsOf([&] { red->setTickets({}); });
+    const QStringList statements = statementsDuring(view(), [&] { red->setTickets({}); });
     for (const QString &statement : statements)
         EXPECT_FALSE(statement.contains(QStringLiteral("\"summary\""))) << "read values: " << qPrintable(statement);
     save(view());

@@ -9,22 +9,6 @@
 
 namespace {
 
-// The statements the context's connection runs while the work runs.
-QStringList statementsDuring(ManagedObjectContext &context, const std::function<void()> &work)
-{
-    QStringList statements;
-    sqlite3_trace_v2(
-        context.databaseHandle(), SQLITE_TRACE_STMT,
-        [](unsigned, void *list, void *, void *text) {
-            static_cast<QStringList *>(list)->append(QString::fromUtf8(static_cast<const char *>(text)));
-            return 0;
-        },
-        &statements);
-    work();
-    sqlite3_trace_v2(context.databaseHandle(), 0, nullptr, nullptr);
-    return statements;
-}
-
 // Whether a statement reads a whole set of the test model: an owner's tickets, or a tag's
 // tickets or a ticket's tags (a look-up of one pair is no such read).
 bool readsASet(const QString &statement)

@@ -18,7 +18,24 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <functional>
 #include <memory>
+
+// The statements the context's connection runs while the work runs.
+inline QStringList statementsDuring(ManagedObjectContext &context, const std::function<void()> &work)
+{
+    QStringList statements;
+    sqlite3_trace_v2(
+        context.databaseHandle(), SQLITE_TRACE_STMT,
+        [](unsigned, void *list, void *, void *text) {
+            static_cast<QStringList *>(list)->append(QString::fromUtf8(static_cast<const char *>(text)));
+            return 0;
+        },
+        &statements);
+    work();
+    sqlite3_trace_v2(context.databaseHandle(), 0, nullptr, nullptr);
+    return statements;
+}
 
 // A store in a temporary folder, with helpers to reopen it and to read it behind the
 // object layer's back.

@@ -70,7 +70,6 @@ QPoint popoverPosition(const QWidget *anchor, const QRect &rect, const QSize &si
     return popoverPosition(global, size, below, windowFrame, screen ? screen->availableGeometry() : QRect());
 }
 
-
 QPoint positionOnMouseScreen(const QPoint &mouse, const QList<QRect> &screens, const QRect &windowFrame)
 {
     if (screens.isEmpty())

@@ -13,11 +13,11 @@
 
 #include <QApplication>
 #include <QCursor>
-#include <QScreen>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QScreen>
 
 #include <algorithm>
 #include <chrono>

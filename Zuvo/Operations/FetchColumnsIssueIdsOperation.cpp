@@ -75,16 +75,17 @@ void FetchColumnsIssueIdsOperation::handleAnswer(const ClientAnswer &answer)
 std::optional<ZuvoDataKitError> FetchColumnsIssueIdsOperation::linkIssuesToColumns(
     Board *board, const QHash<qint64, QList<qint64>> &issueIdsPerStatus, ManagedObjectContext &context)
 {
+    // Each column is given its new set at once: an issue that stays in its column is not
+    // taken out and put back, which would mark every issue of the board changed.
     const QList<Column *> columns(board->columns().cbegin(), board->columns().cend());
-    for (Column *column : columns)
-        column->setIssues({});
+    QList<QSet<Issue *>> wanted(columns.size());
     for (auto entry = issueIdsPerStatus.cbegin(); entry != issueIdsPerStatus.cend(); ++entry) {
         const auto issues = StoreQueries::issues(entry.value(), context);
         if (!issues)
             return OperationErrors::coreData(issues.error().message);
-        for (Column *column : columns) {
+        for (qsizetype i = 0; i < columns.size(); ++i) {
             bool listsStatus = false;
-            for (const Status *status : column->status()) {
+            for (const Status *status : columns.at(i)->status()) {
                 if (status->id() == entry.key()) {
                     listsStatus = true;
                     break;
@@ -93,9 +94,11 @@ std::optional<ZuvoDataKitError> FetchColumnsIssueIdsOperation::linkIssuesToColum
             if (!listsStatus)
                 continue;
             for (Issue *issue : issues.value())
-                column->addToIssues(issue);
+                wanted[i].insert(issue);
             break;
         }
     }
+    for (qsizetype i = 0; i < columns.size(); ++i)
+        columns.at(i)->setIssues(wanted.at(i));
     return std::nullopt;
 }

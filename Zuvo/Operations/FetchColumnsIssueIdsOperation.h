@@ -18,8 +18,8 @@ public:
     const QList<qint64> &issueIdsInColumn() const { return m_issueIdsInColumn; }
     const QHash<qint64, QList<qint64>> &issueIdsPerStatus() const { return m_issueIdsPerStatus; }
 
-    // Empties every column of the board, then puts the local issues of each status into
-    // the first column that lists the status. Runs on the context's thread; no save.
+    // Sets every column of the board to the local issues of the statuses it is the first
+    // to list (none for the others). Runs on the context's thread; no save.
     static std::optional<ZuvoDataKitError> linkIssuesToColumns(
         Board *board, const QHash<qint64, QList<qint64>> &issueIdsPerStatus, ManagedObjectContext &context);
 

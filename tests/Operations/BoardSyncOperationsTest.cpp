@@ -399,6 +399,19 @@ TEST_F(BoardSync, ColumnIdsAreRecordedByStatusAndLocalIssuesGoIntoColumns)
     run(FetchColumnsIssueIdsOperation::create(MainViewSyncOperation::board, client, boardId, workerContext(),
         recordInto(report, MainViewSyncOperation::board)));
     EXPECT_EQ(inWorker(sprintCapabilities), QList<bool>{false});
+
+    // An issue that moved to another status changes column; one no longer on the board
+    // leaves its column, which stays, empty.
+    QJsonDocument moved = QJsonDocument::fromJson(workMode(true, false));
+    QJsonObject answer = moved.object();
+    answer.insert(QStringLiteral("issuesData"),
+        QJsonObject { { QStringLiteral("issues"),
+            QJsonArray { QJsonObject { { QStringLiteral("id"), 101 }, { QStringLiteral("statusId"), QStringLiteral("1") } } } } });
+    client.answerJson(QStringLiteral("boardIssues"), QJsonDocument(answer).toJson(QJsonDocument::Compact));
+    run(FetchColumnsIssueIdsOperation::create(MainViewSyncOperation::board, client, boardId, workerContext(),
+        recordInto(report, MainViewSyncOperation::board)));
+    EXPECT_FALSE(report.error.has_value());
+    EXPECT_EQ(inWorker(columnIssues), (QMap<qint64, QList<qint64>> { { 11, { 101 } }, { 12, {} } }));
 }
 
 TEST_F(BoardSync, BacklogWithout404AnswerDisablesTheCapabilityAndReportsTheError)

@@ -101,12 +101,24 @@ ManagedObject::~ManagedObject()
             ::operator delete(m_links);
     }
     if (m_values) {
-        std::destroy_n(m_values, m_entity->attributes.size());
+        if (!m_valuesKept)
+            std::destroy_n(m_values, m_entity->attributes.size());
         ::operator delete(m_values);
     }
 }
 
-void ManagedObject::makeSlots(bool values, bool links) const
+void ManagedObject::makeValues() const
+{
+    if (m_valuesKept) {
+        StoreValues::readKeptRow(m_entity->attributes.constData(), int(m_entity->attributes.size()),
+                                 reinterpret_cast<char *>(m_values));
+        m_valuesKept = false;
+        return;
+    }
+    makeSlots(true, false);
+}
+
+void ManagedObject::makeSlots(bool values, bool links, bool nullValues) const
 {
     values = values && !m_values;
     links = links && !m_links;
@@ -119,7 +131,8 @@ void ManagedObject::makeSlots(bool values, bool links) const
     char *block = static_cast<char *>(::operator new(valueCount * sizeof(QVariant) + linkCount * sizeof(Link)));
     if (values) {
         m_values = reinterpret_cast<QVariant *>(block);
-        std::uninitialized_value_construct_n(m_values, valueCount);
+        if (nullValues)
+            std::uninitialized_value_construct_n(m_values, valueCount);
         m_linksInValueBlock = links;
     }
     if (links) {

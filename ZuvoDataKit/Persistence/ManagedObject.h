@@ -175,8 +175,8 @@ private:
     // pointed at (a member of a set read by row id) costs little more than its row id.
     QVariant *values() const
     {
-        if (!m_values)
-            makeSlots(true, false);
+        if (!m_values || m_valuesKept)
+            makeValues();
         return m_values;
     }
     Link *links() const
@@ -185,9 +185,12 @@ private:
             makeSlots(false, true);
         return m_links;
     }
-    // Makes the value slots (null values) and the relationship slots asked for that are not
-    // made yet; both at once in one block, as for an object read from its row.
-    void makeSlots(bool values, bool links) const;
+    // Makes the value slots (null values, or left for the caller to make every value in)
+    // and the relationship slots asked for that are not made yet; both at once in one
+    // block, as for an object read from its row.
+    void makeSlots(bool values, bool links, bool nullValues = true) const;
+    // The values of values(): those of the row kept when it was read, or null ones.
+    void makeValues() const;
     // A slot only when made: null stands for a slot never used (unresolved, unloaded).
     const Link *linkIfMade(int relationshipIndex) const
     {
@@ -202,6 +205,9 @@ private:
     quint8 m_flags = 0;
     bool m_changeNoted = false;              // in the context's set of changed objects
     mutable bool m_linksInValueBlock = false; // m_links lies in m_values' block
+    // m_values' block holds the values of the row as the store gave them (StoreValues::
+    // keepRow()): a fetched object whose values are never read costs no decoding.
+    mutable bool m_valuesKept = false;
     quint32 m_changeStamp = 0;               // see changeStamp()
     std::bitset<128> m_changed;              // attributes, then relationships
     mutable QVariant *m_values = nullptr;         // current attribute values (see values())

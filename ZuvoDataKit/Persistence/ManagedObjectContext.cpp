@@ -220,20 +220,23 @@ void ManagedObjectContextPrivate::fillFromRow(ManagedObject *o, sqlite3_stmt *s,
     const int attributes = int(e.attributes.size());
     ++o->m_changeStamp;
     if (!keepChanged && !o->m_committed) {
-        // Nothing to keep: the stored values straight into their slots. Slots just made
-        // hold null values, which own nothing: each stored value is made in its slot
-        // instead of being moved in from the stack.
-        const bool made = !o->m_values;
-        if (made)
-            o->makeSlots(true, true);
-        QVariant *values = o->m_values;
+        // Nothing to keep: the stored values straight into their slots.
         const AttributeDescription *descriptions = e.attributes.constData();
-        for (int i = 0; i < attributes; ++i) {
-            if (made) {
-                ::new (&values[i]) QVariant(StoreValues::read(s, first + 1 + i, descriptions[i].type));
-            } else {
-                values[i] = StoreValues::read(s, first + 1 + i, descriptions[i].type);
+        if (!o->m_values) {
+            // Slots just made: the row kept as the store gives it, made into values when
+            // first read; else each value made in its slot.
+            o->makeSlots(true, true, false);
+            QVariant *values = o->m_values;
+            o->m_valuesKept = StoreValues::keepRow(s, first + 1, descriptions, attributes,
+                                                   reinterpret_cast<char *>(values), size_t(attributes) * sizeof(QVariant));
+            if (!o->m_valuesKept) {
+                for (int i = 0; i < attributes; ++i)
+                    ::new (&values[i]) QVariant(StoreValues::read(s, first + 1 + i, descriptions[i].type));
             }
+        } else {
+            QVariant *values = o->values();
+            for (int i = 0; i < attributes; ++i)
+                values[i] = StoreValues::read(s, first + 1 + i, descriptions[i].type);
         }
     } else {
         for (int i = 0; i < attributes; ++i) {

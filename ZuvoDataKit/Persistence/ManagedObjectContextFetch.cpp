@@ -231,9 +231,11 @@ ManagedObjectContextPrivate::execute(const FetchRequest &request, bool countOnly
         if (countInSql)
             return QStringLiteral("SELECT count(*) FROM ") + table + QStringLiteral(" t0") + whereClause;
         // Not sql(*e).columns: a first fetch would make every statement text of the entity
-        // (its inserts, updates and relationships) for the one it needs.
+        // (its inserts, updates and relationships) for the one it needs. The columns are
+        // those of t0, the one table of the outer query, without the prefix: a shorter text
+        // for SQLite to read.
         const QString columns = countOnly || faults ? QStringLiteral("t0.") + SqlSchema::primaryKey()
-                                                    : StoreSchema::selectColumns(*e, QStringLiteral("t0"));
+                                                    : StoreSchema::selectColumns(*e, QString());
         QString text = QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM ") + table + QStringLiteral(" t0")
             + whereClause;
         if (orderInSql) {

@@ -14,6 +14,7 @@
 #include <QThreadPool>
 #include <QTimeZone>
 #include <QUrl>
+#include <QVarLengthArray>
 
 #include <sqlite3.h>
 
@@ -559,43 +560,153 @@ void bind(sqlite3_stmt *s, int index, AttributeType type, const QVariant &value,
     }
 }
 
-QVariant read(sqlite3_stmt *s, int column, AttributeType type)
+namespace {
+
+// A column as the store gives it, before it is made into its value form.
+struct StoredValue
 {
-    // A number reads NULL as 0; the other kinds read it as no value. The constructors of
-    // each kind, not fromValue(): no call through the type's table, no copy of the text.
-    const auto null = [s, column] { return sqlite3_column_type(s, column) == SQLITE_NULL; };
+    bool null = false;
+    qint64 integer = 0;
+    double real = 0;
+    const char *data = nullptr;
+    qsizetype size = 0;
+};
+
+// Inlined, so that its value lives in registers.
+Q_ALWAYS_INLINE StoredValue storedColumn(sqlite3_stmt *s, int column, AttributeType type)
+{
+    // A number reads NULL as 0; the other kinds read it as no value.
+    StoredValue v;
     switch (type) {
     case AttributeType::Int64:
-        return QVariant(qlonglong(sqlite3_column_int64(s, column)));
     case AttributeType::Int32:
-        return QVariant(int(sqlite3_column_int64(s, column)));
     case AttributeType::Bool:
-        return QVariant(sqlite3_column_int64(s, column) != 0);
+        v.integer = sqlite3_column_int64(s, column);
+        break;
     case AttributeType::Double:
-        return QVariant(sqlite3_column_double(s, column));
     case AttributeType::Float:
-        return QVariant(float(sqlite3_column_double(s, column)));
-    case AttributeType::String: {
-        if (null())
-            return {};
-        // The store's text is UTF-8: one conversion here instead of one in SQLite and a copy.
-        const auto *data = reinterpret_cast<const char *>(sqlite3_column_text(s, column));
-        const int bytes = sqlite3_column_bytes(s, column);
-        return QVariant(textFromStore(data, bytes));
-    }
+        v.real = sqlite3_column_double(s, column);
+        break;
     case AttributeType::Date:
-        if (null())
-            return {};
-        return QVariant(dateFromStore(sqlite3_column_double(s, column)));
-    case AttributeType::Transformable: {
-        if (null())
-            return {};
-        const auto *data = static_cast<const char *>(sqlite3_column_blob(s, column));
-        const int bytes = sqlite3_column_bytes(s, column);
-        return QVariant(data ? QByteArray(data, bytes) : QByteArray(""));
+        v.null = sqlite3_column_type(s, column) == SQLITE_NULL;
+        if (!v.null)
+            v.real = sqlite3_column_double(s, column);
+        break;
+    case AttributeType::String:
+    case AttributeType::Transformable:
+        v.null = sqlite3_column_type(s, column) == SQLITE_NULL;
+        if (!v.null) {
+            // The store's text is UTF-8: one conversion later instead of one in SQLite and a copy.
+            v.data = type == AttributeType::String ? reinterpret_cast<const char *>(sqlite3_column_text(s, column))
+                                                   : static_cast<const char *>(sqlite3_column_blob(s, column));
+            v.size = sqlite3_column_bytes(s, column);
+        }
+        break;
     }
+    return v;
+}
+
+// The constructors of each kind, not fromValue(): no call through the type's table, no
+// copy of the text.
+QVariant valueForm(AttributeType type, const StoredValue &v)
+{
+    switch (type) {
+    case AttributeType::Int64: return QVariant(qlonglong(v.integer));
+    case AttributeType::Int32: return QVariant(int(v.integer));
+    case AttributeType::Bool: return QVariant(v.integer != 0);
+    case AttributeType::Double: return QVariant(v.real);
+    case AttributeType::Float: return QVariant(float(v.real));
+    case AttributeType::String: return v.null ? QVariant() : QVariant(textFromStore(v.data, v.size));
+    case AttributeType::Date: return v.null ? QVariant() : QVariant(dateFromStore(v.real));
+    case AttributeType::Transformable:
+        return v.null ? QVariant() : QVariant(v.size > 0 ? QByteArray(v.data, v.size) : QByteArray(""));
     }
     return {};
+}
+
+bool isBytes(AttributeType type)
+{
+    return type == AttributeType::String || type == AttributeType::Transformable;
+}
+
+// A date is kept as its seconds.
+bool isReal(AttributeType type)
+{
+    return type == AttributeType::Double || type == AttributeType::Float || type == AttributeType::Date;
+}
+
+// A kept row: its size in bytes, a bit for each value that is NULL, a word for each value
+// (the number, or where its bytes lie in the block and how many), then the bytes.
+struct KeptRow
+{
+    static size_t maskWords(int count) { return size_t(count + 63) / 64; }
+    static size_t fixedSize(int count) { return 8 * (1 + maskWords(count) + size_t(count)); }
+};
+
+} // namespace
+
+QVariant read(sqlite3_stmt *s, int column, AttributeType type)
+{
+    return valueForm(type, storedColumn(s, column, type));
+}
+
+bool keepRow(sqlite3_stmt *s, int first, const AttributeDescription *attributes, int count, char *block, size_t size)
+{
+    size_t used = KeptRow::fixedSize(count);
+    if (count == 0 || used > size)
+        return false;
+    quint64 *mask = reinterpret_cast<quint64 *>(block) + 1;
+    quint64 *words = mask + KeptRow::maskWords(count);
+    std::fill(mask, words, quint64(0));
+    for (int i = 0; i < count; ++i) {
+        const AttributeType type = attributes[i].type;
+        const StoredValue v = storedColumn(s, first + i, type);
+        if (v.null) {
+            mask[i / 64] |= quint64(1) << (i % 64);
+            words[i] = 0;
+        } else if (isBytes(type)) {
+            if (size_t(v.size) > size - used)
+                return false;
+            if (v.size > 0)
+                std::memcpy(block + used, v.data, size_t(v.size));
+            words[i] = (quint64(used) << 32) | quint64(v.size);
+            used += size_t(v.size);
+        } else if (isReal(type)) {
+            std::memcpy(&words[i], &v.real, sizeof(double));
+        } else {
+            words[i] = quint64(v.integer);
+        }
+    }
+    const quint64 total = used;
+    std::memcpy(block, &total, sizeof(total));
+    return true;
+}
+
+void readKeptRow(const AttributeDescription *attributes, int count, char *block)
+{
+    // The values are made where the row lies: from a copy of it.
+    quint64 used = 0;
+    std::memcpy(&used, block, sizeof(used));
+    QVarLengthArray<quint64, 256> copy(qsizetype((used + 7) / 8));
+    std::memcpy(copy.data(), block, size_t(used));
+    const quint64 *mask = copy.constData() + 1;
+    const quint64 *words = mask + KeptRow::maskWords(count);
+    const char *bytes = reinterpret_cast<const char *>(copy.constData());
+    auto *values = reinterpret_cast<QVariant *>(block);
+    for (int i = 0; i < count; ++i) {
+        const AttributeType type = attributes[i].type;
+        StoredValue v;
+        v.null = mask[i / 64] & (quint64(1) << (i % 64));
+        if (!v.null && isBytes(type)) {
+            v.data = bytes + (words[i] >> 32);
+            v.size = qsizetype(words[i] & 0xFFFFFFFFu);
+        } else if (!v.null && isReal(type)) {
+            std::memcpy(&v.real, &words[i], sizeof(double));
+        } else if (!v.null) {
+            v.integer = qint64(words[i]);
+        }
+        ::new (&values[i]) QVariant(valueForm(type, v));
+    }
 }
 
 void bindVariant(sqlite3_stmt *s, int index, const QVariant &value)

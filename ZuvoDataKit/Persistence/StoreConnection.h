@@ -164,6 +164,15 @@ void bind(sqlite3_stmt *statement, int index, AttributeType type, const QVariant
 void bindText(sqlite3_stmt *statement, int index, const QString &text, BoundTexts &texts);
 // Reads a column as the attribute's value form.
 QVariant read(sqlite3_stmt *statement, int column, AttributeType type);
+// A row's attribute values (from firstColumn on) kept as the store gives them: numbers,
+// and the bytes of texts and blobs, in a block of the given size, to be made into their
+// value forms when first read. False when they do not fit (long texts); the block then
+// holds nothing of use.
+bool keepRow(sqlite3_stmt *statement, int firstColumn, const AttributeDescription *attributes, int count,
+             char *block, size_t size);
+// Makes the values that keepRow() kept into count values in the value form, as read()
+// gives them, in place of the block (which holds at least count QVariants).
+void readKeptRow(const AttributeDescription *attributes, int count, char *block);
 // Binds any value a predicate or a key may carry (numbers, strings, dates, blobs).
 void bindVariant(sqlite3_stmt *statement, int index, const QVariant &value);
 // Turns a value into the attribute's value form (unset scalars become 0/false).

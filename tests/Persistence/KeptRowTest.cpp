@@ -1,0 +1,235 @@
+// A fetched object keeps its row as the store gave it and makes its values when one is
+// first read: every attribute type reads back as stored, null and empty included, however
+// late and by whichever access the first read comes, and a change, a merged save or a
+// refetch in between leaves nothing stale.
+#include "StoreFixture.h"
+
+#include <QSignalSpy>
+
+#include <limits>
+
+namespace {
+
+class KeptRows : public StoreFixture
+{
+protected:
+    struct Row
+    {
+        qint64 id;
+        qint32 level;
+        double estimate;
+        float weight;
+        bool flagged;
+        QString key;
+        QString summary;
+        QDateTime createdAt;
+        QByteArray payload;
+    };
+
+    static QDateTime utc(qint64 ms) { return QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC); }
+
+    // Rows of every attribute type, set and unset; the last ones hold more text than the
+    // slots of a row have room for, which is read at once.
+    static QList<Row> rows()
+    {
+        const QString bom(QChar(0xFEFF));
+        return {
+            {std::numeric_limits<qint64>::max(), std::numeric_limits<qint32>::min(), -1.5e300, 3.25f, true,
+             QStringLiteral("ascii-1"), QStringLiteral("Ärger mit 😀 und café"), utc(1700000000123),
+             QByteArray("\0\1\2", 3)},
+            {std::numeric_limits<qint64>::min(), 7, 0.1, -0.5f, false, QString(), QString(), QDateTime(),
+             QByteArray()},
+            {42, 0, 0, 0, false, QStringLiteral(""), QStringLiteral(""), utc(-86400000), QByteArray("")},
+            {3, 1, 2.5, 1.0f, true, bom + QStringLiteral("bom"), QString(QChar(0xD800)) + QStringLiteral("cut"),
+             utc(0), QByteArray(1, '\0')},
+            {4, 2, 1e-300, 0.25f, false, QStringLiteral("long-ascii"), QString(5000, QLatin1Char('x')), QDateTime(),
+             QByteArray(3000, 'p')},
+            {5, 3, -0.0, 2.0f, true, QStringLiteral("long-accents"), QString(400, QChar(0x00E9)), utc(1),
+             QByteArray("q")},
+        };
+    }
+
+    void storeRows()
+    {
+        for (const Row &r : rows()) {
+            auto *t = Ticket::insertNew(view());
+            t->setId(r.id);
+            t->setLevel(r.level);
+            t->setEstimate(r.estimate);
+            t->setWeight(r.weight);
+            t->setFlagged(r.flagged);
+            t->setKey(r.key);
+            t->setSummary(r.summary);
+            t->setCreatedAt(r.createdAt);
+            t->setPayload(r.payload);
+        }
+        save(view());
+        open();
+    }
+
+    static void expectRow(const Ticket *t, const Row &r)
+    {
+        EXPECT_EQ(t->id(), r.id);
+        EXPECT_EQ(t->level(), r.level);
+        EXPECT_EQ(t->estimate(), r.estimate);
+        EXPECT_EQ(t->weight(), r.weight);
+        EXPECT_EQ(t->flagged(), r.flagged);
+        EXPECT_EQ(t->key(), r.key);
+        EXPECT_EQ(t->key().isNull(), r.key.isNull());
+        EXPECT_EQ(t->summary(), r.summary);
+        EXPECT_EQ(t->summary().isNull(), r.summary.isNull());
+        EXPECT_EQ(t->createdAt(), r.createdAt);
+        EXPECT_EQ(t->payload(), r.payload);
+        EXPECT_EQ(t->payload().isNull(), r.payload.isNull());
+    }
+
+    // The stored tickets by id, fetched and not read.
+    QHash<qint64, Ticket *> fetched(ManagedObjectContext &context)
+    {
+        QHash<qint64, Ticket *> byId;
+        auto tickets = all<Ticket>(context);
+        // The row ids follow the order of insertion, and so do the rows.
+        std::sort(tickets.begin(), tickets.end(),
+                  [](const Ticket *a, const Ticket *b) { return a->objectID().rowId < b->objectID().rowId; });
+        const QList<Row> expected = rows();
+        for (qsizetype i = 0; i < tickets.size() && i < expected.size(); ++i)
+            byId.insert(expected[i].id, tickets[i]);
+        return byId;
+    }
+};
+
+TEST_F(KeptRows, EveryValueReadsBackAsStoredByEachWayOfReadingIt)
+{
+    storeRows();
+    struct Access
+    {
+        const char *what;
+        std::function<void(Ticket *)> first; // the first read or write of a value
+    };
+    const QList<Access> accesses = {
+        {"a generated getter", [](Ticket *t) { (void)t->level(); }},
+        {"a text's getter", [](Ticket *t) { (void)t->summary(); }},
+        {"key-value access", [](Ticket *t) { (void)t->valueForKey(QStringLiteral("payload")); }},
+        {"the changed keys", [](Ticket *t) { EXPECT_TRUE(t->changedKeys().isEmpty()); }},
+        {"a predicate", [](Ticket *t) {
+             EXPECT_FALSE(Predicate::fromFormat(QStringLiteral("level == 99")).evaluate(t));
+         }},
+    };
+    for (const Access &access : accesses) {
+        SCOPED_TRACE(access.what);
+        open();
+        const auto tickets = fetched(view());
+        ASSERT_EQ(tickets.size(), rows().size());
+        for (const Row &r : rows()) {
+            SCOPED_TRACE(r.id);
+            Ticket *t = tickets.value(r.id);
+            ASSERT_TRUE(t);
+            EXPECT_FALSE(t->isFault());
+            access.first(t);
+            expectRow(t, r);
+            EXPECT_FALSE(t->hasChanges());
+        }
+    }
+}
+
+TEST_F(KeptRows, AValueSetBeforeAnyIsReadChangesThatValueAlone)
+{
+    storeRows();
+    auto tickets = fetched(view());
+    Ticket *first = tickets.value(rows()[0].id), *unset = tickets.value(rows()[1].id);
+    ASSERT_TRUE(first && unset);
+    first->setSummary(QStringLiteral("new"));
+    unset->setPayload(QByteArray("set"));
+    EXPECT_EQ(first->changedKeys(), QStringList{QStringLiteral("summary")});
+    EXPECT_EQ(unset->changedKeys(), QStringList{QStringLiteral("payload")});
+    Row changedFirst = rows()[0], changedUnset = rows()[1];
+    changedFirst.summary = QStringLiteral("new");
+    changedUnset.payload = QByteArray("set");
+    expectRow(first, changedFirst);
+    expectRow(unset, changedUnset);
+    save(view());
+
+    open();
+    tickets = fetched(view());
+    expectRow(tickets.value(rows()[0].id), changedFirst);
+    expectRow(tickets.value(rows()[1].id), changedUnset);
+    expectRow(tickets.value(rows()[2].id), rows()[2]);
+}
+
+TEST_F(KeptRows, ASaveOfTheOtherContextOrARefetchBeforeTheFirstReadLeavesNothingStale)
+{
+    storeRows();
+    auto tickets = fetched(view());
+    Ticket *first = tickets.value(rows()[0].id), *longOne = tickets.value(rows()[4].id);
+    ASSERT_TRUE(first && longOne);
+    const ObjectId firstId = first->objectID(), longId = longOne->objectID();
+
+    QSignalSpy changes(&view(), &ManagedObjectContext::objectsDidChange);
+    background().performAndWait([&] {
+        auto *other = static_cast<Ticket *>(background().existingObject(firstId));
+        auto *otherLong = static_cast<Ticket *>(background().existingObject(longId));
+        ASSERT_TRUE(other && otherLong);
+        other->setSummary(QStringLiteral("theirs"));
+        other->setCreatedAt(QDateTime());
+        otherLong->setLevel(9);
+        ASSERT_TRUE(background().save().ok());
+    });
+    // Waits without reading a value of the view's objects.
+    ASSERT_TRUE(waitFor([&] { return changes.count() > 0; }));
+    Row theirs = rows()[0], theirLong = rows()[4];
+    theirs.summary = QStringLiteral("theirs");
+    theirs.createdAt = QDateTime();
+    theirLong.level = 9;
+    expectRow(first, theirs);
+    expectRow(longOne, theirLong);
+
+    // A fetch again of objects already fetched and not read yet.
+    open();
+    tickets = fetched(view());
+    const auto again = fetched(view());
+    for (const Row &r : rows()) {
+        SCOPED_TRACE(r.id);
+        EXPECT_EQ(again.value(r.id), tickets.value(r.id));
+        expectRow(tickets.value(r.id), r.id == theirs.id ? theirs : r.id == theirLong.id ? theirLong : r);
+    }
+}
+
+TEST_F(KeptRows, ATicketReadThroughARelationshipOrAsAFaultReadsItsValues)
+{
+    storeRows();
+    {
+        auto tickets = fetched(view());
+        auto *owner = Person::insertNew(view());
+        owner->setDisplayName(QStringLiteral("Ann"));
+        for (Ticket *t : std::as_const(tickets))
+            t->setOwner(owner);
+        save(view());
+    }
+    open();
+    Person *owner = all<Person>(view()).value(0);
+    ASSERT_TRUE(owner);
+    const QSet<Ticket *> owned = owner->tickets();
+    ASSERT_EQ(owned.size(), rows().size());
+    for (const Row &r : rows()) {
+        SCOPED_TRACE(r.id);
+        const auto it = std::find_if(owned.cbegin(), owned.cend(), [&r](const Ticket *t) { return t->id() == r.id; });
+        ASSERT_NE(it, owned.cend());
+        expectRow(*it, r);
+    }
+
+    open();
+    FetchRequest faults(Ticket::entityName());
+    faults.setReturnsObjectsAsFaults(true);
+    auto read = view().fetch<Ticket>(faults);
+    ASSERT_TRUE(read.ok());
+    const QList<Row> expected = rows();
+    ASSERT_EQ(read.value().size(), expected.size());
+    for (Ticket *t : read.value()) {
+        EXPECT_TRUE(t->isFault());
+        const auto row = std::find_if(expected.cbegin(), expected.cend(), [t](const Row &r) { return r.id == t->id(); });
+        ASSERT_NE(row, expected.cend());
+        expectRow(t, *row);
+    }
+}
+
+} // namespace

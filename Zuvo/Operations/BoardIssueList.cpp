@@ -1,5 +1,6 @@
 #include "Operations/BoardIssueList.h"
 
+#include "Operations/JsonByteCursor.h"
 #include "Operations/JsonReading.h"
 
 #include <QJsonArray>
@@ -15,10 +16,10 @@ namespace {
 // Walks JSON bytes and checks them as it goes, at least as strictly as the document reader:
 // whatever it takes for valid, the document reader takes too. It refuses what it cannot
 // tell for sure (an escaped UTF-16 surrogate, a number too long to be read exactly).
-class StrictScan
+class StrictScan : private JsonByteCursor
 {
 public:
-    explicit StrictScan(QByteArrayView bytes) : m_p(bytes.data()), m_begin(bytes.data()), m_end(bytes.data() + bytes.size()) { }
+    using JsonByteCursor::JsonByteCursor;
 
     qsizetype offset() const { return m_p - m_begin; }
     char peek()
@@ -121,20 +122,6 @@ private:
         }
     }
 
-    static bool isBlank(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
-    void blanks()
-    {
-        while (m_p < m_end && isBlank(*m_p))
-            ++m_p;
-    }
-    bool next(char c)
-    {
-        if (m_p < m_end && *m_p == c) {
-            ++m_p;
-            return true;
-        }
-        return false;
-    }
     bool literal(const char *word)
     {
         for (; *word; ++word) {
@@ -259,10 +246,6 @@ private:
         }
         return true;
     }
-
-    const char *m_p;
-    const char *m_begin;
-    const char *m_end;
 };
 
 // The bytes of one value as the document reader reads them: a text of plain ASCII and a

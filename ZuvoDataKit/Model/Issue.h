@@ -44,9 +44,9 @@ public:
     static Issue *create(qint64 id, ManagedObjectContext &context);
     static Issue *create(const QString &key, ManagedObjectContext &context);
     // The issue of a short issue object (a subtask, a parent, the far end of a link): the
-    // stored issue with its id, unchanged, or a new one with id, key, summary and issue
-    // type. "id" (a decimal text), "key" and "fields" → "summary" are required; a parsing
-    // error inserts nothing.
+    // stored issue with its id, unchanged, or a new one with id, key, summary, and the
+    // issue type and status when those are stored (none is made). "id" (a decimal text),
+    // "key" and "fields" → "summary" are required; a parsing error inserts nothing.
     static ImportResult<Issue *> createFromSubtaskDictionary(const QJsonObject &subtaskDictionary,
                                                              ManagedObjectContext &context);
     // The issue of a flat cloud object, the stored one with its id or a new one, added to

@@ -32,14 +32,53 @@ using namespace IssueJson;
 
 namespace {
 
-const QLatin1String kFields("fields");
+// The keys read of an issue object, of its "fields" and of the objects in those.
+struct IssueKeys
+{
+    JsonKey id { "id" }, key { "key" }, fields { "fields" }, renderedFields { "renderedFields" },
+        transitions { "transitions" }, editmeta { "editmeta" };
+};
+const IssueKeys kIssue;
+
+struct FieldKeys
+{
+    JsonKey created { "created" }, updated { "updated" }, lastViewed { "lastViewed" }, duedate { "duedate" },
+        resolutiondate { "resolutiondate" }, description { "description" }, summary { "summary" },
+        watches { "watches" }, votes { "votes" }, workratio { "workratio" }, workRatio { "workRatio" },
+        environment { "environment" }, labels { "labels" }, issuetype { "issuetype" },
+        timetracking { "timetracking" }, worklog { "worklog" }, comment { "comment" }, subtasks { "subtasks" },
+        parent { "parent" }, issuelinks { "issuelinks" }, assignee { "assignee" }, reporter { "reporter" },
+        creator { "creator" }, attachment { "attachment" }, priority { "priority" }, status { "status" },
+        components { "components" }, fixVersions { "fixVersions" }, versions { "versions" },
+        resolution { "resolution" }, project { "project" };
+};
+const FieldKeys kField;
+
+struct RenderedKeys
+{
+    JsonKey description { "description" }, comment { "comment" };
+};
+const RenderedKeys kRendered;
+
+const JsonKey kIsWatching("isWatching"), kWatchCount("watchCount");
+const JsonKey kVotes("votes"), kHasVoted("hasVoted");
+const JsonKey kSubtask("subtask");
+const JsonKey kOriginalEstimate("originalEstimate"), kRemainingEstimate("remainingEstimate"),
+    kTimeSpent("timeSpent"), kOriginalEstimateSeconds("originalEstimateSeconds"),
+    kRemainingEstimateSeconds("remainingEstimateSeconds"), kTimeSpentSeconds("timeSpentSeconds");
+const JsonKey kWorklogs("worklogs");
+const JsonKey kRenderedComments("comments"), kRawComments("comments");
+const JsonKey kEditFields("fields");
+const JsonKey kParentId("id"), kParentKey("key");
+const JsonKey kLinkId("id"), kOutwardIssue("outwardIssue"), kInwardIssue("inwardIssue"), kLinkedIssueId("id");
+const JsonKey kListedId("id"); // of an element of "subtasks", "issuelinks" or "attachment"
 
 // Seconds between 1970-01-01 and 2001-01-01, the reference date of `lastSync`.
 constexpr qint64 kReferenceDateOffset = 978307200;
 
-QDateTime dateTimeAt(const QJsonObject &fields, QLatin1String key)
+QDateTime dateTimeAt(const QJsonObject &fields, const JsonKey &key)
 {
-    return JSONValue::dateTime(fields.value(key)).value_or(QDateTime());
+    return JSONValue::dateTime(key.in(fields)).value_or(QDateTime());
 }
 
 template <class T>
@@ -100,7 +139,7 @@ void readSetsOfStoredIssues(const QJsonArray &issueArray, const IssueImportCache
 {
     QList<ManagedObject *> stored;
     for (const QJsonValue &element : issueArray) {
-        if (auto id = numberOrDecimalId(element.toObject().value(QLatin1String("id")))) {
+        if (auto id = numberOrDecimalId(kIssue.id.in(element.toObject()))) {
             if (const auto found = cache.find<Issue>(*id); found && *found)
                 stored.append(*found);
         }
@@ -144,7 +183,7 @@ ImportResult<QList<Issue *>> Issue::parseDetailedJSON(const QJsonArray &issueArr
     const bool ownValuesRead = read->ownValues.size() == issueArray.size();
     for (qsizetype index = 0; index < issueArray.size(); ++index) {
         const QJsonObject dictionary = issueArray.at(index).toObject();
-        auto id = numberOrDecimalId(dictionary.value(QLatin1String("id")));
+        auto id = numberOrDecimalId(kIssue.id.in(dictionary));
         if (!id) {
             qCInfo(zuvoLog, "Issue: no id");
             continue;
@@ -174,48 +213,46 @@ AnswerReading Issue::readAnswer(const QJsonArray &issueArray)
 
 IssueOwnValues IssueOwnValues::read(const QJsonObject &issue)
 {
-    const QJsonObject fields = JSONValue::object(issue.value(kFields)).value_or(QJsonObject());
-    const QJsonObject rendered = issue.value(QLatin1String("renderedFields")).toObject();
+    const QJsonObject fields = JSONValue::object(kIssue.fields.in(issue)).value_or(QJsonObject());
+    const QJsonObject rendered = kIssue.renderedFields.in(issue).toObject();
     IssueOwnValues own;
-    const QJsonValue key = issue.value(QLatin1String("key"));
+    const QJsonValue key = kIssue.key.in(issue);
     if (key.isString())
         own.key = key.toString();
-    own.createdAt = dateTimeAt(fields, QLatin1String("created"));
-    own.updatedAt = dateTimeAt(fields, QLatin1String("updated"));
-    own.lastViewed = dateTimeAt(fields, QLatin1String("lastViewed"));
-    own.dueDate = JSONValue::date(fields.value(QLatin1String("duedate"))).value_or(QDateTime());
-    own.resolutionDate = dateTimeAt(fields, QLatin1String("resolutiondate"));
-    own.explanation = text(fields.value(QLatin1String("description")));
-    own.explanationHTML = text(rendered.value(QLatin1String("description")));
-    own.summary = text(fields.value(QLatin1String("summary")));
+    own.createdAt = dateTimeAt(fields, kField.created);
+    own.updatedAt = dateTimeAt(fields, kField.updated);
+    own.lastViewed = dateTimeAt(fields, kField.lastViewed);
+    own.dueDate = JSONValue::date(kField.duedate.in(fields)).value_or(QDateTime());
+    own.resolutionDate = dateTimeAt(fields, kField.resolutiondate);
+    own.explanation = text(kField.description.in(fields));
+    own.explanationHTML = text(kRendered.description.in(rendered));
+    own.summary = text(kField.summary.in(fields));
     own.isFlagged = isImpediment(fields);
-    const QJsonObject watches = fields.value(QLatin1String("watches")).toObject();
-    own.isWatching = flag(watches.value(QLatin1String("isWatching")));
-    own.watchCount = integer(watches.value(QLatin1String("watchCount"))).value_or(0);
-    const QJsonObject votes = fields.value(QLatin1String("votes")).toObject();
-    own.voteCount = integer(votes.value(QLatin1String("votes"))).value_or(0);
-    own.hasVoted = flag(votes.value(QLatin1String("hasVoted")));
+    const QJsonObject watches = kField.watches.in(fields).toObject();
+    own.isWatching = flag(kIsWatching.in(watches));
+    own.watchCount = integer(kWatchCount.in(watches)).value_or(0);
+    const QJsonObject votes = kField.votes.in(fields).toObject();
+    own.voteCount = integer(kVotes.in(votes)).value_or(0);
+    own.hasVoted = flag(kHasVoted.in(votes));
     // Jira writes "workratio"; "workRatio" is read where the lower-case key is absent.
-    QJsonValue workRatio = fields.value(QLatin1String("workratio"));
+    QJsonValue workRatio = kField.workratio.in(fields);
     if (!integer(workRatio))
-        workRatio = fields.value(QLatin1String("workRatio"));
+        workRatio = kField.workRatio.in(fields);
     own.workRatio = integer(workRatio).value_or(0);
-    own.environment = text(fields.value(QLatin1String("environment")));
-    own.labels = JSONValue::arrayOfStrings(fields.value(QLatin1String("labels")));
-    own.isSubtask = flagAt(fields, {QLatin1String("issuetype"), QLatin1String("subtask")});
-    const QJsonObject timetracking = fields.value(QLatin1String("timetracking")).toObject();
-    own.originalEstimate = text(timetracking.value(QLatin1String("originalEstimate")));
-    own.remainingEstimate = text(timetracking.value(QLatin1String("remainingEstimate")));
-    own.timeSpent = text(timetracking.value(QLatin1String("timeSpent")));
-    own.originalEstimateSeconds = integer(timetracking.value(QLatin1String("originalEstimateSeconds"))).value_or(0);
-    own.remainingEstimateSeconds = integer(timetracking.value(QLatin1String("remainingEstimateSeconds"))).value_or(0);
-    own.timeSpentSeconds = integer(timetracking.value(QLatin1String("timeSpentSeconds"))).value_or(0);
-    own.worklogs = Worklog::read(
-        arrayAt(fields, {QLatin1String("worklog"), QLatin1String("worklogs")}).value_or(QJsonArray()));
-    if (auto renderedComments = arrayAt(rendered, {QLatin1String("comment"), QLatin1String("comments")})) {
-        own.comments = ZuvoComment::read(
-            *renderedComments,
-            arrayAt(fields, {QLatin1String("comment"), QLatin1String("comments")}).value_or(QJsonArray()));
+    own.environment = text(kField.environment.in(fields));
+    own.labels = JSONValue::arrayOfStrings(kField.labels.in(fields));
+    own.isSubtask = flagAt(fields, {kField.issuetype, kSubtask});
+    const QJsonObject timetracking = kField.timetracking.in(fields).toObject();
+    own.originalEstimate = text(kOriginalEstimate.in(timetracking));
+    own.remainingEstimate = text(kRemainingEstimate.in(timetracking));
+    own.timeSpent = text(kTimeSpent.in(timetracking));
+    own.originalEstimateSeconds = integer(kOriginalEstimateSeconds.in(timetracking)).value_or(0);
+    own.remainingEstimateSeconds = integer(kRemainingEstimateSeconds.in(timetracking)).value_or(0);
+    own.timeSpentSeconds = integer(kTimeSpentSeconds.in(timetracking)).value_or(0);
+    own.worklogs = Worklog::read(arrayAt(fields, {kField.worklog, kWorklogs}).value_or(QJsonArray()));
+    if (auto renderedComments = arrayAt(rendered, {kRendered.comment, kRenderedComments})) {
+        own.comments = ZuvoComment::read(*renderedComments,
+                                         arrayAt(fields, {kField.comment, kRawComments}).value_or(QJsonArray()));
     }
     return own;
 }
@@ -231,7 +268,7 @@ AnswerIds Issue::idsNamedBy(const QJsonArray &issueArray, const QList<IssueOwnVa
     ids.issues.reserve(issueArray.size() * 2);
     auto collect = [](QList<qint64> &into, const QJsonArray &array) {
         for (const QJsonValue &element : array) {
-            if (auto id = decimalId(element.toObject().value(QLatin1String("id"))))
+            if (auto id = decimalId(kListedId.in(element.toObject())))
                 into.append(*id);
         }
     };
@@ -243,24 +280,24 @@ AnswerIds Issue::idsNamedBy(const QJsonArray &issueArray, const QList<IssueOwnVa
     };
     for (qsizetype index = 0; index < issueArray.size(); ++index) {
         const QJsonObject issue = issueArray.at(index).toObject();
-        if (auto id = numberOrDecimalId(issue.value(QLatin1String("id"))))
+        if (auto id = numberOrDecimalId(kIssue.id.in(issue)))
             ids.issues.append(*id);
-        const QJsonObject fields = issue.value(kFields).toObject();
-        collect(ids.issues, fields.value(QLatin1String("subtasks")).toArray());
-        if (auto parent = decimalId(valueAt(fields, {QLatin1String("parent"), QLatin1String("id")})))
+        const QJsonObject fields = kIssue.fields.in(issue).toObject();
+        collect(ids.issues, kField.subtasks.in(fields).toArray());
+        if (auto parent = decimalId(valueAt(fields, {kField.parent, kParentId})))
             ids.issues.append(*parent);
-        const QJsonArray issueLinks = fields.value(QLatin1String("issuelinks")).toArray();
+        const QJsonArray issueLinks = kField.issuelinks.in(fields).toArray();
         collect(ids.links, issueLinks);
         for (const QJsonValue &link : issueLinks) {
             const QJsonObject linkObject = link.toObject();
-            for (QLatin1String end : {QLatin1String("outwardIssue"), QLatin1String("inwardIssue")}) {
-                if (auto id = decimalId(valueAt(linkObject, {end, QLatin1String("id")})))
+            for (const JsonKey *end : {&kOutwardIssue, &kInwardIssue}) {
+                if (auto id = decimalId(valueAt(linkObject, {*end, kLinkedIssueId})))
                     ids.issues.append(*id);
             }
         }
-        for (QLatin1String role : {QLatin1String("assignee"), QLatin1String("reporter"), QLatin1String("creator")})
-            addUser(fields.value(role));
-        collect(ids.attachments, fields.value(QLatin1String("attachment")).toArray());
+        for (const JsonKey *role : {&kField.assignee, &kField.reporter, &kField.creator})
+            addUser(role->in(fields));
+        collect(ids.attachments, kField.attachment.in(fields).toArray());
         const IssueOwnValues &values = own[index];
         if (values.comments) {
             ids.comments.append(values.comments->order);
@@ -284,13 +321,13 @@ namespace {
 // then name another issue), then by key, else made from the short object.
 ImportResult<Issue *> parentOf(const QJsonObject &fields, ManagedObjectContext &context)
 {
-    auto parent = objectAt(fields, {QLatin1String("parent")});
+    auto parent = objectAt(fields, {kField.parent});
     if (!parent)
         return static_cast<Issue *>(nullptr);
-    QJsonValue key = parent->value(QLatin1String("key"));
+    QJsonValue key = kParentKey.in(*parent);
     if (!key.isString())
         return static_cast<Issue *>(nullptr);
-    if (auto id = decimalId(parent->value(QLatin1String("id")))) {
+    if (auto id = decimalId(kParentId.in(*parent))) {
         auto byId = Issue::find(*id, context);
         if (!byId || byId.value())
             return byId;
@@ -353,18 +390,18 @@ ImportResult<Sprint *> sprintOf(const QJsonObject &fields, const QString &sprint
 }
 
 template <class T>
-ImportResult<T *> readObject(const QJsonObject &fields, QLatin1String key,
+ImportResult<T *> readObject(const QJsonObject &fields, const JsonKey &key,
                              const std::function<ImportResult<T *>(const QJsonObject &)> &read)
 {
-    auto object = objectAt(fields, {key});
+    auto object = JSONValue::object(key.in(fields));
     if (!object)
         return static_cast<T *>(nullptr);
     return read(*object);
 }
 
-QJsonArray arrayOrEmpty(const QJsonObject &object, std::initializer_list<QLatin1String> path)
+QJsonArray arrayOrEmpty(const QJsonObject &object, const JsonKey &key)
 {
-    return arrayAt(object, path).value_or(QJsonArray());
+    return array(key.in(object)).value_or(QJsonArray());
 }
 
 } // namespace
@@ -386,17 +423,17 @@ ImportResult<Issue *> Issue::updateWithDetailedDictionary(const QJsonObject &iss
                                                           ManagedObjectContext &context,
                                                           const IssueOwnValues *ownRead)
 {
-    const auto fieldsObject = JSONValue::object(issueDictionary.value(kFields));
+    const auto fieldsObject = JSONValue::object(kIssue.fields.in(issueDictionary));
     const QJsonObject fields = fieldsObject.value_or(QJsonObject());
-    const QJsonObject rendered = issueDictionary.value(QLatin1String("renderedFields")).toObject();
+    const QJsonObject rendered = kIssue.renderedFields.in(issueDictionary).toObject();
     const std::function<ImportResult<User *>(const QJsonObject &)> readUser
         = [&context](const QJsonObject &object) { return IssueImportCache::parseUser(object, context); };
     std::optional<IssueOwnValues> readHere;
     const IssueOwnValues &own = ownRead ? *ownRead : readHere.emplace(IssueOwnValues::read(issueDictionary));
 
-    if (auto id = decimalId(issueDictionary.value(QLatin1String("id"))))
+    if (auto id = decimalId(kIssue.id.in(issueDictionary)))
         setId(*id);
-    SET_FROM(readObject(fields, QLatin1String("assignee"), readUser), setAssignee);
+    SET_FROM(readObject(fields, kField.assignee, readUser), setAssignee);
     setLastSync(syncTimeNow());
     setCreatedAt(own.createdAt);
     setUpdatedAt(own.updatedAt);
@@ -414,7 +451,7 @@ ImportResult<Issue *> Issue::updateWithDetailedDictionary(const QJsonObject &iss
         setKey(*own.key);
     setExplanation(own.explanation);
     setExplanationHTML(own.explanationHTML);
-    SET_SET_FROM(Attachment::parseJSON(arrayOrEmpty(fields, {QLatin1String("attachment")}), context), setAttachments);
+    SET_SET_FROM(Attachment::parseJSON(arrayOrEmpty(fields, kField.attachment), context), setAttachments);
     setSummary(own.summary);
     setIsFlagged(own.isFlagged);
     setIsWatching(own.isWatching);
@@ -422,14 +459,14 @@ ImportResult<Issue *> Issue::updateWithDetailedDictionary(const QJsonObject &iss
     setVoteCount(own.voteCount);
     setHasVoted(own.hasVoted);
     setWorkRatio(own.workRatio);
-    SET_FROM(readObject<Priority>(fields, QLatin1String("priority"),
+    SET_FROM(readObject<Priority>(fields, kField.priority,
                                   [&context](const QJsonObject &o) { return Priority::parseJSON(o, context); }),
              setPriority);
-    SET_FROM(readObject<Status>(fields, QLatin1String("status"),
+    SET_FROM(readObject<Status>(fields, kField.status,
                                 [&context](const QJsonObject &o) { return Status::parseJSON(o, context); }),
              setStatus);
     setEnvironment(own.environment);
-    SET_SET_FROM(IssueComponent::parseJSON(arrayOrEmpty(fields, {QLatin1String("components")}), context),
+    SET_SET_FROM(IssueComponent::parseJSON(arrayOrEmpty(fields, kField.components), context),
                  setComponents);
 
     // Labels: no "fields" empties them; "fields" without a list of texts keeps them.
@@ -439,21 +476,20 @@ ImportResult<Issue *> Issue::updateWithDetailedDictionary(const QJsonObject &iss
         SET_SET_FROM(Label::parseJSON(*own.labels, context), setLabels);
     }
 
-    SET_FROM(readObject(fields, QLatin1String("reporter"), readUser), setReporter);
-    SET_FROM(readObject(fields, QLatin1String("creator"), readUser), setCreator);
+    SET_FROM(readObject(fields, kField.reporter, readUser), setReporter);
+    SET_FROM(readObject(fields, kField.creator, readUser), setCreator);
     setIsSubtask(own.isSubtask);
-    SET_SET_FROM(subtasksOf(arrayOrEmpty(fields, {QLatin1String("subtasks")}), context), setSubtasks);
-    SET_SET_FROM(Version::parseJSON(arrayOrEmpty(fields, {QLatin1String("fixVersions")}), context), setFixVersions);
-    SET_SET_FROM(Version::parseJSON(arrayOrEmpty(fields, {QLatin1String("versions")}), context), setAffectedVersions);
-    SET_FROM(readObject<Resolution>(fields, QLatin1String("resolution"),
+    SET_SET_FROM(subtasksOf(arrayOrEmpty(fields, kField.subtasks), context), setSubtasks);
+    SET_SET_FROM(Version::parseJSON(arrayOrEmpty(fields, kField.fixVersions), context), setFixVersions);
+    SET_SET_FROM(Version::parseJSON(arrayOrEmpty(fields, kField.versions), context), setAffectedVersions);
+    SET_FROM(readObject<Resolution>(fields, kField.resolution,
                                     [&context](const QJsonObject &o) { return Resolution::parseJSON(o, context); }),
              setResolution);
-    SET_FROM(readObject<Project>(
-                 fields, QLatin1String("project"),
+    SET_FROM(readObject<Project>(fields, kField.project,
                  [&context](const QJsonObject &o) { return Project::parseDetailedDictionary(o, context); }),
              setProject);
     if (Project *issueProject = project()) {
-        SET_FROM(readObject<IssueType>(fields, QLatin1String("issuetype"),
+        SET_FROM(readObject<IssueType>(fields, kField.issuetype,
                                        [&context, issueProject](const QJsonObject &o) {
                                            return IssueType::parseIssueTypeFieldJSON(o, issueProject, context);
                                        }),
@@ -474,8 +510,8 @@ ImportResult<Issue *> Issue::updateWithDetailedDictionary(const QJsonObject &iss
             oldTransitions.insert(transition->id(), transition);
     }
     QSet<IssueTransition *> offered;
-    if (auto array = arrayAt(issueDictionary, {QLatin1String("transitions")})) {
-        auto read = IssueTransition::parseTransitionsForIssue(*array, this, context, &oldTransitions);
+    if (auto offeredArray = array(kIssue.transitions.in(issueDictionary))) {
+        auto read = IssueTransition::parseTransitionsForIssue(*offeredArray, this, context, &oldTransitions);
         if (!read)
             return read.error();
         offered = QSet<IssueTransition *>(read.value().cbegin(), read.value().cend());
@@ -505,7 +541,7 @@ ImportResult<Issue *> Issue::updateWithDetailedDictionary(const QJsonObject &iss
         }
     }
 
-    if (auto editFields = objectAt(issueDictionary, {QLatin1String("editmeta"), kFields});
+    if (auto editFields = objectAt(issueDictionary, {kIssue.editmeta, kEditFields});
         editFields && issueType() && project()) {
         auto metas = CustomField::parseMetaJSON(*editFields, issueType(), project(), false, true, context);
         if (!metas)
@@ -517,7 +553,7 @@ ImportResult<Issue *> Issue::updateWithDetailedDictionary(const QJsonObject &iss
         }
     }
 
-    if (auto links = arrayAt(fields, {QLatin1String("issuelinks")})) {
+    if (auto links = array(kField.issuelinks.in(fields))) {
         auto read = IssueLink::parseJSON(*links, this, context);
         if (!read)
             return read.error();

@@ -5,8 +5,10 @@
 // the last must lead to an object; a value of another type counts as absent.
 
 #include "Model/JSONValue.h"
+#include "Model/JsonKey.h"
 #include "Support/ZuvoDataKitError.h"
 
+#include <functional>
 #include <initializer_list>
 
 namespace IssueJson {
@@ -22,17 +24,45 @@ inline QJsonValue valueAt(const QJsonObject &object, std::initializer_list<QLati
     return current;
 }
 
+// The same path in keys of one kind of object each (JsonKey).
+using KeyPath = std::initializer_list<std::reference_wrapper<const JsonKey>>;
+
+inline QJsonValue valueAt(const QJsonObject &object, KeyPath path)
+{
+    QJsonValue current(object);
+    for (const JsonKey &key : path) {
+        if (!current.isObject())
+            return QJsonValue(QJsonValue::Undefined);
+        current = key.in(current.toObject());
+    }
+    return current;
+}
+
+inline std::optional<QJsonArray> array(const QJsonValue &value)
+{
+    if (!value.isArray())
+        return std::nullopt;
+    return value.toArray();
+}
+
 inline std::optional<QJsonObject> objectAt(const QJsonObject &object, std::initializer_list<QLatin1String> path)
+{
+    return JSONValue::object(valueAt(object, path));
+}
+
+inline std::optional<QJsonObject> objectAt(const QJsonObject &object, KeyPath path)
 {
     return JSONValue::object(valueAt(object, path));
 }
 
 inline std::optional<QJsonArray> arrayAt(const QJsonObject &object, std::initializer_list<QLatin1String> path)
 {
-    QJsonValue value = valueAt(object, path);
-    if (!value.isArray())
-        return std::nullopt;
-    return value.toArray();
+    return array(valueAt(object, path));
+}
+
+inline std::optional<QJsonArray> arrayAt(const QJsonObject &object, KeyPath path)
+{
+    return array(valueAt(object, path));
 }
 
 inline QString text(const QJsonValue &value) { return JSONValue::string(value); }
@@ -63,6 +93,11 @@ inline std::optional<qint64> numberOrDecimalId(const QJsonValue &value)
 inline bool flag(const QJsonValue &value) { return JSONValue::boolOnly(value).value_or(false); }
 
 inline bool flagAt(const QJsonObject &object, std::initializer_list<QLatin1String> path)
+{
+    return flag(valueAt(object, path));
+}
+
+inline bool flagAt(const QJsonObject &object, KeyPath path)
 {
     return flag(valueAt(object, path));
 }

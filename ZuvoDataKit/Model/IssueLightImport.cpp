@@ -32,10 +32,21 @@ ImportResult<Issue *> Issue::createFromSubtaskDictionary(const QJsonObject &subt
             return found.error();
         type = found.value();
     }
+    // The status too, when stored (the program reads every status of the site at its
+    // start): a linked issue or sub-task shows it before the issue is read in detail.
+    Status *status = nullptr;
+    if (auto statusId = decimalId(
+            valueAt(subtaskDictionary, {QLatin1String("fields"), QLatin1String("status"), QLatin1String("id")}))) {
+        auto found = Status::find(*statusId, context);
+        if (!found)
+            return found.error();
+        status = found.value();
+    }
     Issue *issue = create(*id, context);
     issue->setKey(key.toString());
     issue->setSummary(summary.toString());
     issue->setIssueType(type);
+    issue->setStatus(status);
     return issue;
 }
 

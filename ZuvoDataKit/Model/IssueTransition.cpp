@@ -6,6 +6,18 @@
 
 using namespace IssueJson;
 
+namespace {
+
+// The keys read of a transition.
+struct TransitionKeys
+{
+    JsonKey id { "id" }, isGlobal { "isGlobal" }, isConditional { "isConditional" }, hasScreen { "hasScreen" },
+        isInitial { "isInitial" }, name { "name" }, to { "to" };
+};
+const TransitionKeys kTransition;
+
+} // namespace
+
 IssueTransition *IssueTransition::create(qint64 id, ManagedObjectContext &context)
 {
     return ModelFetch::insertWithId<IssueTransition>(id, context);
@@ -18,7 +30,7 @@ ImportResult<QList<IssueTransition *>> IssueTransition::parseTransitionsForIssue
     QList<IssueTransition *> result;
     for (const QJsonValue &value : transitionsArray) {
         QJsonObject object = value.toObject();
-        auto id = numberOrDecimalId(object.value(QLatin1String("id")));
+        auto id = numberOrDecimalId(kTransition.id.in(object));
         if (!id)
             continue;
         IssueTransition *transition = reusable ? reusable->take(*id) : nullptr;
@@ -34,17 +46,17 @@ ImportResult<QList<IssueTransition *>> IssueTransition::parseTransitionsForIssue
 
 ImportResult<bool> IssueTransition::parse(const QJsonObject &dictionary, Issue *, ManagedObjectContext &context)
 {
-    auto id = numberOrDecimalId(dictionary.value(QLatin1String("id")));
+    auto id = numberOrDecimalId(kTransition.id.in(dictionary));
     if (!id)
         return false;
     setId(*id);
-    setGlobal(flagOrNumber(dictionary.value(QLatin1String("isGlobal"))));
-    setHasConditions(flagOrNumber(dictionary.value(QLatin1String("isConditional"))));
-    setHasScreen(flagOrNumber(dictionary.value(QLatin1String("hasScreen"))));
-    setInitial(flagOrNumber(dictionary.value(QLatin1String("isInitial"))));
-    setName(text(dictionary.value(QLatin1String("name"))));
+    setGlobal(flagOrNumber(kTransition.isGlobal.in(dictionary)));
+    setHasConditions(flagOrNumber(kTransition.isConditional.in(dictionary)));
+    setHasScreen(flagOrNumber(kTransition.hasScreen.in(dictionary)));
+    setInitial(flagOrNumber(kTransition.isInitial.in(dictionary)));
+    setName(text(kTransition.name.in(dictionary)));
     Status *target = nullptr;
-    if (auto to = objectAt(dictionary, {QLatin1String("to")})) {
+    if (auto to = JSONValue::object(kTransition.to.in(dictionary))) {
         auto status = Status::parseJSON(*to, context);
         if (!status)
             return status.error();

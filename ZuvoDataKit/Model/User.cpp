@@ -1,10 +1,24 @@
 #include "Model/User.h"
 
 #include "Model/JSONValue.h"
+#include "Model/JsonKey.h"
 #include "Model/ModelFetch.h"
 #include "Support/ZuvoLog.h"
 
 using namespace JSONValue;
+
+namespace {
+
+// The keys read of a detailed user object.
+struct UserKeys
+{
+    JsonKey accountId { "accountId" }, key { "key" }, displayName { "displayName" }, avatarUrls { "avatarUrls" },
+        emailAddress { "emailAddress" }, name { "name" };
+};
+const UserKeys kUser;
+const JsonKey kAvatar48("48x48");
+
+} // namespace
 
 ImportResult<QList<User *>> User::Cloud::parseJSON(
     const QJsonObject &lightUsersDictionary, ManagedObjectContext &context)
@@ -43,9 +57,9 @@ ImportResult<QList<User *>> User::Cloud::parseJSON(
 
 std::optional<QString> User::identityKey(const QJsonObject &detailedDictionary)
 {
-    if (auto accountId = optionalString(detailedDictionary.value(QLatin1String("accountId"))))
+    if (auto accountId = optionalString(kUser.accountId.in(detailedDictionary)))
         return accountId;
-    return optionalString(detailedDictionary.value(QLatin1String("key")));
+    return optionalString(kUser.key.in(detailedDictionary));
 }
 
 ImportResult<User *> User::parseJSON(const QJsonObject &userDictionary, ManagedObjectContext &context)
@@ -65,19 +79,18 @@ ImportResult<User *> User::parseJSON(const QJsonObject &userDictionary, ManagedO
 ImportResult<User *> User::createDetailed(
     const QJsonObject &detailedDictionary, ManagedObjectContext &context)
 {
-    const auto displayName = optionalString(detailedDictionary.value(QLatin1String("displayName")));
-    const auto avatarUrls = object(detailedDictionary.value(QLatin1String("avatarUrls")));
-    const auto avatarUrl
-        = avatarUrls ? optionalString(avatarUrls->value(QLatin1String("48x48"))) : std::nullopt;
+    const auto displayName = optionalString(kUser.displayName.in(detailedDictionary));
+    const auto avatarUrls = object(kUser.avatarUrls.in(detailedDictionary));
+    const auto avatarUrl = avatarUrls ? optionalString(kAvatar48.in(*avatarUrls)) : std::nullopt;
     if (!displayName || !avatarUrl)
         return ImportError::parsing();
     User *user = User::insertNew(context);
-    user->setUserKey(string(detailedDictionary.value(QLatin1String("key"))));
-    user->setAccountId(string(detailedDictionary.value(QLatin1String("accountId"))));
-    user->setEmailAddress(string(detailedDictionary.value(QLatin1String("emailAddress"))));
+    user->setUserKey(string(kUser.key.in(detailedDictionary)));
+    user->setAccountId(string(kUser.accountId.in(detailedDictionary)));
+    user->setEmailAddress(string(kUser.emailAddress.in(detailedDictionary)));
     user->setDisplayName(*displayName);
     user->setAvatarUrl(*avatarUrl);
-    user->setName(string(detailedDictionary.value(QLatin1String("name"))));
+    user->setName(string(kUser.name.in(detailedDictionary)));
     return user;
 }
 

@@ -25,11 +25,24 @@ ImportResult<Worklog *> Worklog::create(const QJsonObject &dictionary, ManagedOb
     return worklog;
 }
 
+namespace {
+
+// The keys read of a work log entry.
+struct WorklogKeys
+{
+    JsonKey id { "id" }, created { "created" }, updated { "updated" }, started { "started" },
+        timeSpent { "timeSpent" }, timeSpentSeconds { "timeSpentSeconds" }, comment { "comment" },
+        author { "author" }, issue { "issue" };
+};
+const WorklogKeys kWorklog;
+
+} // namespace
+
 // A text: its date, or an invalid one when it does not parse. A missing or mistyped key
 // keeps what is stored.
-static std::optional<QDateTime> dateIn(const QJsonObject &dictionary, QLatin1String key)
+static std::optional<QDateTime> dateIn(const QJsonObject &dictionary, const JsonKey &key)
 {
-    const QJsonValue value = dictionary.value(key);
+    const QJsonValue value = key.in(dictionary);
     if (!value.isString())
         return std::nullopt;
     return JSONValue::dateTime(value.toString()).value_or(QDateTime());
@@ -38,16 +51,16 @@ static std::optional<QDateTime> dateIn(const QJsonObject &dictionary, QLatin1Str
 WorklogValues Worklog::read(const QJsonObject &dictionary)
 {
     WorklogValues values;
-    values.id = decimalId(dictionary.value(QLatin1String("id")));
-    values.created = dateIn(dictionary, QLatin1String("created"));
-    values.updated = dateIn(dictionary, QLatin1String("updated"));
-    values.started = dateIn(dictionary, QLatin1String("started"));
-    values.timeSpent = text(dictionary.value(QLatin1String("timeSpent")));
-    values.timeSpentSeconds = integer(dictionary.value(QLatin1String("timeSpentSeconds"))).value_or(0);
-    values.comment = text(dictionary.value(QLatin1String("comment")));
-    if (auto author = objectAt(dictionary, {QLatin1String("author")}))
+    values.id = decimalId(kWorklog.id.in(dictionary));
+    values.created = dateIn(dictionary, kWorklog.created);
+    values.updated = dateIn(dictionary, kWorklog.updated);
+    values.started = dateIn(dictionary, kWorklog.started);
+    values.timeSpent = text(kWorklog.timeSpent.in(dictionary));
+    values.timeSpentSeconds = integer(kWorklog.timeSpentSeconds.in(dictionary)).value_or(0);
+    values.comment = text(kWorklog.comment.in(dictionary));
+    if (auto author = JSONValue::object(kWorklog.author.in(dictionary)))
         values.authorKey = User::identityKey(*author);
-    values.issueId = decimalId(dictionary.value(QLatin1String("issue")));
+    values.issueId = decimalId(kWorklog.issue.in(dictionary));
     return values;
 }
 

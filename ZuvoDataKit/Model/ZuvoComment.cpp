@@ -25,20 +25,32 @@ static ImportResult<User *> authorOf(const CommentValues &values, ManagedObjectC
     return created;
 }
 
+namespace {
+
+// The keys read of a rendered comment and of a raw one.
+struct CommentKeys
+{
+    JsonKey id { "id" }, body { "body" }, created { "created" }, self { "self" }, updated { "updated" },
+        author { "author" };
+};
+const CommentKeys kRendered, kRaw;
+
+} // namespace
+
 // What one rendered comment object says.
 static CommentValues renderedValues(const QJsonObject &dictionary)
 {
     CommentValues values;
-    values.id = decimalId(dictionary.value(QLatin1String("id")));
-    const QJsonValue body = dictionary.value(QLatin1String("body"));
+    values.id = decimalId(kRendered.id.in(dictionary));
+    const QJsonValue body = kRendered.body.in(dictionary);
     if (body.isString())
         values.body = text(body);
-    const QJsonValue created = dictionary.value(QLatin1String("created"));
+    const QJsonValue created = kRendered.created.in(dictionary);
     if (created.isString())
         values.created = created.toString();
-    values.url = text(dictionary.value(QLatin1String("self")));
-    values.updated = text(dictionary.value(QLatin1String("updated")));
-    if (auto author = objectAt(dictionary, {QLatin1String("author")})) {
+    values.url = text(kRendered.self.in(dictionary));
+    values.updated = text(kRendered.updated.in(dictionary));
+    if (auto author = JSONValue::object(kRendered.author.in(dictionary))) {
         values.author = *author;
         values.authorKey = User::identityKey(*author);
     }
@@ -80,15 +92,15 @@ CommentsValues ZuvoComment::read(const QJsonArray &renderedCommentsArray, const 
         if (!element.isObject())
             continue;
         const QJsonObject raw = element.toObject();
-        const auto id = decimalId(raw.value(QLatin1String("id")));
+        const auto id = decimalId(kRaw.id.in(raw));
         if (!id)
             continue;
         const auto values = comments.byId.find(*id);
         if (values == comments.byId.end())
             continue;
         values->hasRaw = true;
-        values->rawCreated = text(raw.value(QLatin1String("created")));
-        values->rawUpdated = text(raw.value(QLatin1String("updated")));
+        values->rawCreated = text(kRaw.created.in(raw));
+        values->rawUpdated = text(kRaw.updated.in(raw));
     }
     return comments;
 }

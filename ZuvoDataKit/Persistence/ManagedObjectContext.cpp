@@ -94,8 +94,13 @@ EntityStatements &ManagedObjectContextPrivate::sql(const EntityDescription &e)
     const int columnCount = int(marks.size() + 1) / 2;
     const int variables = store.handle() ? std::min(32766, sqlite3_limit(store.handle(), SQLITE_LIMIT_VARIABLE_NUMBER, -1))
                                          : 999;
+    // Rows of an entity with a trigram index go up to 256 to a statement, since the index
+    // writes out what each statement added; others at most 64, whose shorter statement
+    // text takes a quarter of the time to prepare on a connection just opened.
+    const bool textIndexed
+        = std::any_of(e.attributes.cbegin(), e.attributes.cend(), [](const auto &a) { return a.folded; });
     for (int rows : {256, 64, 16, 4}) {
-        if (rows * columnCount > variables)
+        if (rows * columnCount > variables || (rows > 64 && !textIndexed))
             continue;
         auto batch = std::make_unique<EntityStatements::InsertBatch>();
         batch->rows = rows;

@@ -47,13 +47,24 @@ TEST_F(IssueLightImportTest, SubtaskObjectMakesAnIssueOnceAndRefusesIncompleteOb
         ASSERT_FALSE(result.ok());
         EXPECT_EQ(result.error().kind(), ZuvoDataKitError::Kind::Parsing);
     }
-    // An issue type that is not stored is not made.
+    // An issue type or status that is not stored is not made.
     auto untyped = Issue::createFromSubtaskDictionary(
-        object(R"({"id": "15", "key": "T-15", "fields": {"summary": "s", "issuetype": {"id": "77"}}})"), context());
+        object(R"({"id": "15", "key": "T-15", "fields": {"summary": "s", "issuetype": {"id": "77"}, "status": {"id": "9"}}})"),
+        context());
     ASSERT_TRUE(untyped.ok());
     EXPECT_EQ(untyped.value()->issueType(), nullptr);
+    EXPECT_EQ(untyped.value()->status(), nullptr);
     EXPECT_EQ(count(QStringLiteral("Issue")), 2);
     EXPECT_EQ(count(QStringLiteral("IssueType")), 1);
+    EXPECT_EQ(count(QStringLiteral("Status")), 0);
+
+    // A stored status is taken: the far end of a link shows it before it is read in detail.
+    Status *toDo = Status::create(10000, context());
+    auto linked = Issue::createFromSubtaskDictionary(
+        object(R"({"id": "16", "key": "T-16", "fields": {"summary": "s", "status": {"id": "10000", "name": "To Do"}}})"),
+        context());
+    ASSERT_TRUE(linked.ok());
+    EXPECT_EQ(linked.value()->status(), toDo);
 }
 
 TEST_F(IssueLightImportTest, CloudObjectFillsFromStoredObjectsOnly)

@@ -1,5 +1,6 @@
 #include "IssueDetailTestSupport.h"
 
+#include "Model/Event.h"
 #include "Model/User.h"
 #include "Model/ZuvoComment.h"
 #include "Modules/IssueDetail/Views/Comments/IssueDetailCommentsTableCellView.h"
@@ -10,10 +11,14 @@
 #include "Modules/IssueDetail/Views/IssueDetailWireframe.h"
 #include "Persistence/ManagedObjectContext.h"
 #include "UI/TextView.h"
+#include "UI/ZuvoWebView.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QDropEvent>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QMimeData>
 #include <QPushButton>
 #include <QScrollArea>
@@ -185,4 +190,36 @@ TEST_F(IssueDetailViewTest, CopyLinkPutsTheAddressOnTheClipboard)
     shown->setIssue(makeIssue(u"ABC-7"_s, 7, u"Fix it"_s));
     shown->copyLink();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), u"https://jira.example.com/browse/ABC-7"_s);
+}
+
+// An issue opened from an activity event is not in the store: its rows are built when the
+// site's answer is saved, with the pane on screen. The comments and the field editors,
+// built right after the pane's next paint, come although the rows cover the pane whole.
+TEST_F(IssueDetailViewTest, AnIssueOfAnEventShowsItsCommentsOnceFetched)
+{
+    view->resize(600, 300);
+    QJsonObject answer = QJsonDocument::fromJson(searchAnswer(u"ABC-40"_s, 40)).object();
+    QJsonArray issues = answer.value(u"issues"_s).toArray();
+    QJsonObject issue = issues.first().toObject();
+    QJsonArray comments;
+    for (const int id : { 401, 402 })
+        comments.append(QJsonObject { { u"id"_s, QString::number(id) }, { u"created"_s, u"1 Dec 2026"_s },
+            { u"author"_s, QJsonObject { { u"accountId"_s, u"a-1"_s }, { u"displayName"_s, u"Ann Lee"_s } } },
+            { u"body"_s, u"<p>Word number %1</p>"_s.arg(id) } });
+    issue.insert(u"renderedFields"_s, QJsonObject { { u"comment"_s, QJsonObject { { u"comments"_s, comments } } } });
+    issues.replace(0, issue);
+    answer.insert(u"issues"_s, issues);
+    client->answerJson(u"search"_s, QJsonDocument(answer).toJson(QJsonDocument::Compact));
+    auto *event = static_cast<Event *>(main().insertNewObject(Event::entityDescription()));
+    event->setId(5);
+    event->setIssueKey(u"ABC-40"_s);
+    ASSERT_TRUE(main().save().ok());
+
+    shown->showEvent(event);
+    ASSERT_TRUE(waitFor([&] { return shown->issue() && delegate.loaders == 0; }));
+    auto *row = static_cast<IssueDetailCommentsTableCellView *>(controller->cell(IssueDetailCellType::comments));
+    ASSERT_TRUE(row);
+    EXPECT_TRUE(waitFor([&] { return row->webView()->toPlainText().contains(u"Word number 402"_s); }))
+        << qPrintable(row->webView()->toPlainText());
+    EXPECT_TRUE(row->webView()->toPlainText().contains(u"Word number 401"_s));
 }

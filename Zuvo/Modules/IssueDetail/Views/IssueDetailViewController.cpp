@@ -84,7 +84,12 @@ void IssueDetailViewController::viewDidLoad()
 bool IssueDetailViewController::eventFilter(QObject *watched, QEvent *event)
 {
     IssueDetailView *root = qobject_cast<IssueDetailView *>(viewIfLoaded());
-    if (root && watched == root->contentView() && event->type() == QEvent::Paint && m_awaitingPaint) {
+    // Qt paints no part of the content that its rows cover, so the content may get no paint
+    // at all: the window's update request, whose handling paints the pane, ends the wait too.
+    const bool painted = root
+        && ((watched == root->contentView() && event->type() == QEvent::Paint)
+            || (watched == root->window() && event->type() == QEvent::UpdateRequest));
+    if (painted && m_awaitingPaint) {
         m_awaitingPaint = false;
         QMetaObject::invokeMethod(this, &IssueDetailViewController::configureDeferredRows, Qt::QueuedConnection);
     }
@@ -247,6 +252,7 @@ void IssueDetailViewController::reloadAllRows()
     m_shownTypes = types;
     if (!m_deferred.isEmpty()) {
         m_awaitingPaint = true;
+        root->window()->installEventFilter(this);
         root->contentView()->update();
     }
 }

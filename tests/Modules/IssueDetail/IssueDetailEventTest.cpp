@@ -1,0 +1,130 @@
+#include "IssueDetailTestSupport.h"
+
+#include "Accounts/AccountManager.h"
+#include "Model/Event.h"
+#include "Model/Status.h"
+#include "Model/ZuvoComment.h"
+#include "Modules/IssueDetail/IssueDetailInteractor.h"
+#include "Modules/IssueDetail/IssueDetailRelatedIssues.h"
+#include "Modules/IssueDetail/IssueDetailRemoteDataManager.h"
+#include "NetworkKit/JiraAPIClient.h"
+#include "Persistence/ManagedObjectContext.h"
+#include "Testing/InMemoryKeychainStore.h"
+#include "Testing/JiraSite.h"
+#include "Testing/JiraSiteSeed.h"
+#include "Testing/JiraSiteSession.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QTimeZone>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A site whose issue EVT-1 has two comments and blocks EVT-2; the store knows none of
+// its issues.
+const char *eventSeed()
+{
+    return R"({
+ "demo": {"kind": "cloud", "baseUrl": "https://site.invalid", "person": "ann"},
+ "title": "Events",
+ "people": [
+  {"key": "ann", "accountId": "a-1", "name": "Ann Lee", "email": "ann@site.invalid", "password": "pw"},
+  {"key": "bob", "accountId": "b-2", "name": "Bob Stone", "email": "bob@site.invalid", "password": "pw"}
+ ],
+ "statuses": [{"id": 10, "name": "Open", "category": "new"}, {"id": 30, "name": "Doing", "category": "indeterminate"}],
+ "priorities": [{"id": 2, "name": "Medium"}],
+ "issueTypes": [{"id": 3, "name": "Task"}, {"id": 5, "name": "Sub-task", "subtask": true}],
+ "linkTypes": [{"id": 10000, "name": "Blocks", "inward": "is blocked by", "outward": "blocks"}],
+ "workflows": [{"name": "Flow", "initial": "Open", "transitions": [{"id": 21, "name": "Start", "to": "Doing", "from": ["Open"]}]}],
+ "projects": [{"id": 500, "key": "EVT", "name": "Events", "lead": "ann", "workflow": "Flow"}],
+ "issues": [
+  {"key": "EVT-1", "id": 5001, "type": "Task", "summary": "Sync a board", "status": "Doing", "priority": "Medium",
+   "reporter": "ann", "created": "-3d 09:00",
+   "comments": [{"author": "bob", "body": "The first word", "created": "-2d 10:00"},
+                {"author": "ann", "body": "The second word", "created": "-1d 10:00"}],
+   "links": [{"type": "Blocks", "outward": "EVT-2"}]},
+  {"key": "EVT-2", "id": 5002, "type": "Task", "summary": "Show the progress", "status": "Open", "priority": "Medium",
+   "reporter": "bob", "created": "-2d 09:00"}
+ ]
+})";
+}
+
+// The fixture's issue detail, whose remote data manager asks that site through the REST
+// client, as the program does.
+class IssueDetailEventTest : public IssueDetailTest
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(IssueDetailTest::SetUp());
+        QString problem;
+        const QTimeZone zone("Europe/Berlin");
+        auto seed = JiraSiteSeed::read(QByteArray(eventSeed()), QDateTime(QDate(2026, 12, 27), QTime(12, 0), zone), zone,
+            &problem);
+        ASSERT_TRUE(seed) << qPrintable(problem);
+        JiraSite::Options options;
+        options.kind = JiraSite::Kind::cloud;
+        options.baseUrl = u"https://site.invalid"_s;
+        options.timeZone = zone;
+        auto site = std::make_shared<JiraSite>(std::move(seed->state), options);
+        auto accounts = std::make_shared<AccountManager>(std::make_shared<InMemoryKeychainStore>());
+        CurrentAccountValues account;
+        account.hostname = u"site.invalid"_s;
+        account.username = u"ann@site.invalid"_s;
+        account.password = u"pw"_s;
+        account.accountType = AccountType::cloud;
+        account.authenticationType = AuthenticationType::basic;
+        accounts->setCurrentAccountValues(account);
+        siteClient = std::make_shared<JiraAPIClient>(accounts, std::make_shared<JiraSiteSession>(site));
+        auto *interactor = static_cast<IssueDetailInteractor *>(presenter->interactor());
+        auto remote = std::make_shared<IssueDetailRemoteDataManager>(siteClient, reachability);
+        remote->setRemoteRequestHandler(std::static_pointer_cast<IssueDetailInteractor>(interactor->shared_from_this()));
+        interactor->setRemoteDataManager(remote);
+    }
+
+    Event *makeEvent(const QString &issueKey)
+    {
+        auto *event = static_cast<Event *>(main().insertNewObject(Event::entityDescription()));
+        event->setId(77);
+        event->setIssueKey(issueKey);
+        event->setType(Event::rawValue(Event::EventType::comment));
+        EXPECT_TRUE(main().save().ok());
+        return event;
+    }
+
+    std::shared_ptr<JiraAPIClient> siteClient;
+};
+
+} // namespace
+
+// The store holds the site's statuses, read at the program's start, but none of its issues.
+TEST_F(IssueDetailEventTest, AnIssueOfAnEventThatTheStoreLacksComesWithItsCommentsAndItsLinkedIssuesStatus)
+{
+    bool read = false;
+    siteClient->fetchStatus([&](const std::optional<QByteArray> &data, const std::optional<URLResponse> &,
+                                const std::optional<ZuvoDataKitError> &) {
+        ASSERT_TRUE(Status::parseJSON(QJsonDocument::fromJson(data.value_or(QByteArray())).array(), main()).ok());
+        read = true;
+    });
+    ASSERT_TRUE(waitFor([&] { return read; }, 5000));
+    ASSERT_TRUE(main().save().ok());
+
+    presenter->showEvent(makeEvent(u"EVT-1"_s));
+    ASSERT_TRUE(waitFor([&] { return presenter->issue() && delegate.loaders == 0; }, 5000));
+    Issue *issue = presenter->issue();
+    EXPECT_EQ(issue->key(), u"EVT-1"_s);
+    ASSERT_TRUE(presenter->commentsViewModel());
+    const QList<ZuvoComment *> comments = presenter->commentsViewModel()->comments.value_or(QList<ZuvoComment *>());
+    ASSERT_EQ(comments.size(), 2);
+    EXPECT_TRUE(comments.first()->body().contains(u"The first word"_s));
+    EXPECT_TRUE(presenter->cellTypes().contains(IssueDetailCellType::issueLinks));
+    const auto groups = IssueDetailRelatedIssues::linkGroups(issue);
+    ASSERT_EQ(groups.size(), 1);
+    ASSERT_EQ(groups.first().issues.size(), 1);
+    const Issue *linked = groups.first().issues.first();
+    EXPECT_EQ(linked->key(), u"EVT-2"_s);
+    ASSERT_TRUE(linked->status());
+    EXPECT_EQ(linked->status()->name(), u"Open"_s);
+}

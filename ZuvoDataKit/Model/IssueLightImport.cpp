@@ -10,6 +10,22 @@
 
 using namespace IssueJson;
 
+namespace {
+
+// The stored object whose id (a decimal text) stands under "fields" → the key → "id";
+// none when that is absent or nothing stored has it (none is made). A failed fetch is the
+// error.
+template <class T>
+ImportResult<T *> storedInFields(const QJsonObject &dictionary, QLatin1String key, ManagedObjectContext &context)
+{
+    auto id = decimalId(valueAt(dictionary, {QLatin1String("fields"), key, QLatin1String("id")}));
+    if (!id)
+        return static_cast<T *>(nullptr);
+    return T::find(*id, context);
+}
+
+} // namespace
+
 ImportResult<Issue *> Issue::createFromSubtaskDictionary(const QJsonObject &subtaskDictionary,
                                                          ManagedObjectContext &context)
 {
@@ -24,29 +40,19 @@ ImportResult<Issue *> Issue::createFromSubtaskDictionary(const QJsonObject &subt
     if (!stored || stored.value())
         return stored;
 
-    IssueType *type = nullptr;
-    if (auto typeId = decimalId(
-            valueAt(subtaskDictionary, {QLatin1String("fields"), QLatin1String("issuetype"), QLatin1String("id")}))) {
-        auto found = IssueType::find(*typeId, context);
-        if (!found)
-            return found.error();
-        type = found.value();
-    }
-    // The status too, when stored (the program reads every status of the site at its
-    // start): a linked issue or sub-task shows it before the issue is read in detail.
-    Status *status = nullptr;
-    if (auto statusId = decimalId(
-            valueAt(subtaskDictionary, {QLatin1String("fields"), QLatin1String("status"), QLatin1String("id")}))) {
-        auto found = Status::find(*statusId, context);
-        if (!found)
-            return found.error();
-        status = found.value();
-    }
+    auto type = storedInFields<IssueType>(subtaskDictionary, QLatin1String("issuetype"), context);
+    if (!type)
+        return type.error();
+    // The status too (the program reads every status of the site at its start): a linked
+    // issue or sub-task shows it before the issue is read in detail.
+    auto status = storedInFields<Status>(subtaskDictionary, QLatin1String("status"), context);
+    if (!status)
+        return status.error();
     Issue *issue = create(*id, context);
     issue->setKey(key.toString());
     issue->setSummary(summary.toString());
-    issue->setIssueType(type);
-    issue->setStatus(status);
+    issue->setIssueType(type.value());
+    issue->setStatus(status.value());
     return issue;
 }
 

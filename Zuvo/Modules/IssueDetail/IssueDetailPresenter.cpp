@@ -152,7 +152,9 @@ QList<IssueDetailCellType> IssueDetailPresenter::cellTypes() const
         const QSet<IssueType *> issueTypes = project ? project->issueTypes() : QSet<IssueType *>();
         const bool hasSubtaskType
             = std::any_of(issueTypes.begin(), issueTypes.end(), [](const IssueType *type) { return type->subtask(); });
-        if (!m_issue->isSubtask() && project && hasSubtaskType)
+        // The issue types of a project come with its synchronisation; before it, the
+        // sub-tasks that the site named for the issue are shown all the same.
+        if (!m_issue->isSubtask() && project && (hasSubtaskType || m_issue->subtasksCount() > 0))
             types.append(IssueDetailCellType::subtasks);
         if (m_issue->isSubtask())
             types.append(IssueDetailCellType::parent);

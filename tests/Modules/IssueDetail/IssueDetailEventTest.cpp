@@ -2,6 +2,7 @@
 
 #include "Accounts/AccountManager.h"
 #include "Model/Event.h"
+#include "Model/Project.h"
 #include "Model/Status.h"
 #include "Model/ZuvoComment.h"
 #include "Modules/IssueDetail/IssueDetailInteractor.h"
@@ -22,8 +23,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// A site whose issue EVT-1 has two comments and blocks EVT-2; the store knows none of
-// its issues.
+// A site whose issue EVT-1 has two comments and a sub-task, and blocks EVT-2.
 const char *eventSeed()
 {
     return R"({
@@ -46,7 +46,9 @@ const char *eventSeed()
                 {"author": "ann", "body": "The second word", "created": "-1d 10:00"}],
    "links": [{"type": "Blocks", "outward": "EVT-2"}]},
   {"key": "EVT-2", "id": 5002, "type": "Task", "summary": "Show the progress", "status": "Open", "priority": "Medium",
-   "reporter": "bob", "created": "-2d 09:00"}
+   "reporter": "bob", "created": "-2d 09:00"},
+  {"key": "EVT-3", "id": 5003, "type": "Sub-task", "summary": "Name each step", "status": "Doing", "priority": "Medium",
+   "reporter": "bob", "created": "-1d 09:00", "parent": "EVT-1"}
  ]
 })";
 }
@@ -99,7 +101,8 @@ protected:
 
 } // namespace
 
-// The store holds the site's statuses, read at the program's start, but none of its issues.
+// The store holds the site's statuses, read at the program's start, but none of its issues
+// and nothing of its project.
 TEST_F(IssueDetailEventTest, AnIssueOfAnEventThatTheStoreLacksComesWithItsCommentsAndItsLinkedIssuesStatus)
 {
     bool read = false;
@@ -127,4 +130,13 @@ TEST_F(IssueDetailEventTest, AnIssueOfAnEventThatTheStoreLacksComesWithItsCommen
     EXPECT_EQ(linked->key(), u"EVT-2"_s);
     ASSERT_TRUE(linked->status());
     EXPECT_EQ(linked->status()->name(), u"Open"_s);
+
+    // The project was never synchronised, so its issue types are not known: the sub-task
+    // shows all the same.
+    EXPECT_TRUE(issue->project() && issue->project()->issueTypes().isEmpty());
+    EXPECT_TRUE(presenter->cellTypes().contains(IssueDetailCellType::subtasks));
+    const QList<Issue *> subtasks = IssueDetailRelatedIssues::subtasks(issue);
+    ASSERT_EQ(subtasks.size(), 1);
+    EXPECT_EQ(subtasks.first()->key(), u"EVT-3"_s);
+    EXPECT_TRUE(subtasks.first()->status() && subtasks.first()->status()->name() == u"Doing"_s);
 }

@@ -4,6 +4,8 @@
 
 #include <QDebug>
 
+#include <memory>
+
 // Sets are small on one side of most relationships (an issue's labels) and large on the
 // other (a label's issues): a list is fastest for the first, a hash for the second.
 static constexpr qsizetype indexThreshold = 24;
@@ -91,7 +93,40 @@ ManagedObject::ManagedObject(const EntityDescription &entity, ManagedObjectConte
     // they and the relationship slots are made on first use.
 }
 
-ManagedObject::~ManagedObject() = default;
+ManagedObject::~ManagedObject()
+{
+    if (m_links) {
+        std::destroy_n(m_links, m_entity->relationships.size());
+        if (!m_linksInValueBlock)
+            ::operator delete(m_links);
+    }
+    if (m_values) {
+        std::destroy_n(m_values, m_entity->attributes.size());
+        ::operator delete(m_values);
+    }
+}
+
+void ManagedObject::makeSlots(bool values, bool links) const
+{
+    values = values && !m_values;
+    links = links && !m_links;
+    if (!values && !links)
+        return;
+    const size_t valueCount = values ? size_t(m_entity->attributes.size()) : 0;
+    const size_t linkCount = links ? size_t(m_entity->relationships.size()) : 0;
+    static_assert(sizeof(QVariant) % alignof(Link) == 0);
+    // Never null, even when empty (operator new of no bytes gives a block of its own).
+    char *block = static_cast<char *>(::operator new(valueCount * sizeof(QVariant) + linkCount * sizeof(Link)));
+    if (values) {
+        m_values = reinterpret_cast<QVariant *>(block);
+        std::uninitialized_value_construct_n(m_values, valueCount);
+        m_linksInValueBlock = links;
+    }
+    if (links) {
+        m_links = reinterpret_cast<Link *>(block + valueCount * sizeof(QVariant));
+        std::uninitialized_default_construct_n(m_links, linkCount);
+    }
+}
 
 ObjectId ManagedObject::objectID() const
 {

@@ -176,15 +176,18 @@ private:
     QVariant *values() const
     {
         if (!m_values)
-            m_values.reset(new QVariant[size_t(m_entity->attributes.size())]);
-        return m_values.get();
+            makeSlots(true, false);
+        return m_values;
     }
     Link *links() const
     {
         if (!m_links)
-            m_links.reset(new Link[size_t(m_entity->relationships.size())]);
-        return m_links.get();
+            makeSlots(false, true);
+        return m_links;
     }
+    // Makes the value slots (null values) and the relationship slots asked for that are not
+    // made yet; both at once in one block, as for an object read from its row.
+    void makeSlots(bool values, bool links) const;
     // A slot only when made: null stands for a slot never used (unresolved, unloaded).
     const Link *linkIfMade(int relationshipIndex) const
     {
@@ -198,11 +201,12 @@ private:
     qint64 m_savingRowId = 0; // the row id given while a save is under way
     quint8 m_flags = 0;
     bool m_changeNoted = false;              // in the context's set of changed objects
+    mutable bool m_linksInValueBlock = false; // m_links lies in m_values' block
     quint32 m_changeStamp = 0;               // see changeStamp()
     std::bitset<128> m_changed;              // attributes, then relationships
-    mutable std::unique_ptr<QVariant[]> m_values; // current attribute values (see values())
+    mutable QVariant *m_values = nullptr;         // current attribute values (see values())
     std::unique_ptr<QVariant[]> m_committed;      // stored values, kept once an attribute changes
-    mutable std::unique_ptr<Link[]> m_links;      // see links()
+    mutable Link *m_links = nullptr;              // see links()
 };
 
 Q_DECLARE_METATYPE(ManagedObject *)

@@ -224,7 +224,9 @@ void ManagedObjectContextPrivate::fillFromRow(ManagedObject *o, sqlite3_stmt *s,
         // hold null values, which own nothing: each stored value is made in its slot
         // instead of being moved in from the stack.
         const bool made = !o->m_values;
-        QVariant *values = o->values();
+        if (made)
+            o->makeSlots(true, true);
+        QVariant *values = o->m_values;
         const AttributeDescription *descriptions = e.attributes.constData();
         for (int i = 0; i < attributes; ++i) {
             if (made) {
@@ -247,11 +249,12 @@ void ManagedObjectContextPrivate::fillFromRow(ManagedObject *o, sqlite3_stmt *s,
         }
     }
     int column = first + StoreSchema::toOneColumnBase(e);
+    ManagedObject::Link *links = o->links();
     for (const auto &r : e.relationships) {
         if (r.toMany)
             continue;
         const qint64 target = sqlite3_column_int64(s, column++);
-        auto &l = o->links()[size_t(r.index)];
+        auto &l = links[size_t(r.index)];
         if (keepChanged && o->m_changed.test(size_t(attributes + r.index))) {
             l.storedRowId = target;
             continue;
@@ -1684,6 +1687,7 @@ ManagedObject *ManagedObjectContext::insertNewObject(const EntityDescription &e)
     o->m_flags = ManagedObject::Inserted;
     o->m_temporaryId = ManagedObjectContextPrivate::nextTemporaryId.fetch_add(1, std::memory_order_relaxed);
     const std::vector<QVariant> &defaults = d->newValues(e);
+    o->makeSlots(true, true);
     QVariant *values = o->values();
     for (size_t i = 0; i < defaults.size(); ++i) {
         if (!defaults[i].isNull())

@@ -64,6 +64,10 @@ bool byIdentity(const ManagedObject *a, const ManagedObject *b)
 
 void bindArgument(sqlite3_stmt *s, int index, const QVariant &value)
 {
+    if (value.typeId() == QMetaType::LongLong) { // ids, most often
+        sqlite3_bind_int64(s, index, *static_cast<const qlonglong *>(value.constData()));
+        return;
+    }
     if (value.metaType() == QMetaType::fromType<ManagedObject *>()) {
         const ManagedObject *o = value.value<ManagedObject *>();
         // An object not yet saved matches no stored row.

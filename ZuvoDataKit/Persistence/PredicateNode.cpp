@@ -5,6 +5,8 @@
 #include <QDateTime>
 #include <QStringList>
 
+#include <algorithm>
+
 namespace PredicateTree {
 
 ValueKind kindOf(const QVariant &value)
@@ -89,6 +91,11 @@ QVariant normalizedConstant(const QVariant &value, bool *ok)
             return out;
         }
         const auto items = value.toList();
+        // A list of 64-bit integers (ids, mostly) is in its normal form already: kept as it is.
+        if (value.typeId() == QMetaType::QVariantList
+            && std::all_of(items.cbegin(), items.cend(),
+                           [](const QVariant &item) { return item.typeId() == QMetaType::LongLong; }))
+            return value;
         out.reserve(items.size());
         for (const auto &item : items) {
             QVariant n = normalizedConstant(item, ok);

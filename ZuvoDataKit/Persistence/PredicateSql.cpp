@@ -618,11 +618,20 @@ bool appendShape(std::string &shape, const QVariant &value, bool listItem = fals
         if (list.isEmpty())
             return true;
         std::string first, other;
-        if (kindOf(list.first()) == ValueKind::List || !appendShape(first, list.first(), true))
+        const ValueKind firstKind = kindOf(list.first());
+        if (firstKind == ValueKind::List || !appendShape(first, list.first(), true))
             return false;
+        // Items of any other kind than objects have the shape of their kind.
+        const bool byKind = firstKind != ValueKind::Object;
         for (qsizetype i = 1; i < list.size(); ++i) {
+            const ValueKind kind = kindOf(list[i]);
+            if (byKind) {
+                if (kind != firstKind)
+                    return false;
+                continue;
+            }
             other.clear();
-            if (kindOf(list[i]) == ValueKind::List || !appendShape(other, list[i], true) || other != first)
+            if (kind == ValueKind::List || !appendShape(other, list[i], true) || other != first)
                 return false;
         }
         shape += first;
@@ -634,7 +643,23 @@ bool appendShape(std::string &shape, const QVariant &value, bool listItem = fals
 
 std::atomic<quint64> nextShapeId{1};
 
-QVariant boundValue(const CompiledPredicateSql::Binding &b, const Node &node)
+// The list of the node whose items are being bound, read once for all of them.
+struct BoundList
+{
+    const Node *node = nullptr;
+    QVariantList items;
+
+    const QVariantList &of(const Node &listNode)
+    {
+        if (node != &listNode) {
+            node = &listNode;
+            items = listNode.value.toList();
+        }
+        return items;
+    }
+};
+
+QVariant boundValue(const CompiledPredicateSql::Binding &b, const Node &node, BoundList &lists)
 {
     if (b.item == -1)
         return SqlCompiler::bindable(node.value, b.options);
@@ -644,7 +669,7 @@ QVariant boundValue(const CompiledPredicateSql::Binding &b, const Node &node)
         return foldPredicateText(node.value.toString(), b.options);
     if (b.item == prefixEndBinding)
         return prefixEnd(foldPredicateText(node.value.toString(), b.options));
-    const QVariantList list = node.value.toList();
+    const QVariantList &list = lists.of(node);
     if (b.item == -2) {
         QVariantList items;
         items.reserve(list.size());
@@ -680,8 +705,9 @@ PersistenceResult<SqlFragment> Predicate::toSql(const EntityDescription &root) c
                 fragment.sql = compiled->sql;
                 fragment.shapeId = compiled->shapeId;
                 fragment.bindings.reserve(qsizetype(compiled->bindings.size()));
+                BoundList lists;
                 for (const auto &b : compiled->bindings)
-                    fragment.bindings.append(boundValue(b, *comparisons[size_t(b.comparison)]));
+                    fragment.bindings.append(boundValue(b, *comparisons[size_t(b.comparison)], lists));
                 return fragment;
             }
         }

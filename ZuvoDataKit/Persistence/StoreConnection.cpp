@@ -431,9 +431,31 @@ QByteArray textToStore(const QString &text)
     return bytes;
 }
 
+namespace {
+
+// Whether every byte is below 0x80, sixteen at a time.
+bool isAscii(const unsigned char *p, qsizetype size)
+{
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    for (; i + 16 <= size; i += 16)
+        if (_mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i))) != 0)
+            return false;
+#endif
+    for (; i < size; ++i)
+        if (p[i] & 0x80)
+            return false;
+    return true;
+}
+
+} // namespace
+
 QString textFromStore(const char *data, qsizetype size)
 {
     const auto *begin = reinterpret_cast<const unsigned char *>(data);
+    // Most texts are ASCII, whose bytes are their characters: no mark, no surrogate.
+    if (size > 0 && isAscii(begin, size))
+        return QString::fromLatin1(data, size);
     const auto *end = begin + size;
     const unsigned char *p = begin;
     bool surrogates = false;

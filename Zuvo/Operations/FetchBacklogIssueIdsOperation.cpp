@@ -3,6 +3,7 @@
 #include "Model/Board.h"
 #include "Model/Capability.h"
 #include "Model/Issue.h"
+#include "Operations/BoardIssueList.h"
 #include "Operations/ImportReaders.h"
 #include "Operations/JsonReading.h"
 #include "Operations/OperationErrors.h"
@@ -48,25 +49,25 @@ void FetchBacklogIssueIdsOperation::handleAnswer(const ClientAnswer &answer)
             return finish(saveError);
         return finish(error);
     }
-    const auto json = JsonReading::object(*answer.data);
+    const auto list = BoardIssueList::read(*answer.data, {QLatin1String("issues")});
     const auto found = StoreQueries::requiredBoard(m_boardId, context());
     if (!found)
         return finish(found.error());
-    if (!json || !JsonReading::isArrayOfObjects(json->value(QStringLiteral("issues")))) {
+    if (!list) {
         if (auto saveError = saveWorkerContext())
             return finish(saveError);
         return finish(OperationErrors::serialization());
     }
     Board *board = found.value();
-    const QJsonValue backlogColumn = json->value(QStringLiteral("backlogColumn"));
+    const QJsonValue backlogColumn = list->json.value(QStringLiteral("backlogColumn"));
     if (const auto columnId = JsonReading::integer(backlogColumn.toObject().value(QStringLiteral("id")));
         backlogColumn.isObject() && columnId)
         board->setBacklogColumnId(*columnId);
 
     QList<qint64> ids;
-    const QJsonArray issues = json->value(QStringLiteral("issues")).toArray();
-    for (const QJsonValue &value : issues) {
-        if (const auto id = JsonReading::integer(value.toObject().value(QStringLiteral("id"))))
+    ids.reserve(list->issues.size());
+    for (const BoardIssueList::Issue &issue : list->issues) {
+        if (const auto id = JsonReading::integer(issue.id))
             ids.append(*id);
     }
     m_issueIdsInBacklog = ids;

@@ -5,6 +5,7 @@
 #include "Model/Column.h"
 #include "Model/Issue.h"
 #include "Model/Status.h"
+#include "Operations/BoardIssueList.h"
 #include "Operations/ImportReaders.h"
 #include "Operations/JsonReading.h"
 #include "Operations/OperationErrors.h"
@@ -29,12 +30,10 @@ void FetchColumnsIssueIdsOperation::handleAnswer(const ClientAnswer &answer)
         return finish(answer.error);
     if (!answer.data)
         return finish(OperationErrors::empty());
-    const auto json = JsonReading::object(*answer.data);
-    const QJsonObject issuesData
-        = json ? json->value(QStringLiteral("issuesData")).toObject() : QJsonObject();
-    if (!json || !json->value(QStringLiteral("issuesData")).isObject()
-        || !JsonReading::isArrayOfObjects(issuesData.value(QStringLiteral("issues"))))
+    const auto list = BoardIssueList::read(*answer.data, {QLatin1String("issuesData"), QLatin1String("issues")});
+    if (!list)
         return finish(OperationErrors::serialization());
+    const QJsonObject &json = list->json;
     const auto found = StoreQueries::requiredBoard(m_boardId, context());
     if (!found)
         return finish(found.error());
@@ -42,9 +41,9 @@ void FetchColumnsIssueIdsOperation::handleAnswer(const ClientAnswer &answer)
 
     // One "SPRINTS" capability per board, enabled while the board sends sprint data and
     // switched off once it stops.
-    board->updateSprintCapability(json->value(QStringLiteral("sprintsData")).isObject(), context());
+    board->updateSprintCapability(json.value(QStringLiteral("sprintsData")).isObject(), context());
 
-    const QJsonObject columnsData = json->value(QStringLiteral("columnsData")).toObject();
+    const QJsonObject columnsData = json.value(QStringLiteral("columnsData")).toObject();
     if (JsonReading::isArrayOfObjects(columnsData.value(QStringLiteral("columns")))) {
         auto columns
             = ImportReaders::columns(columnsData.value(QStringLiteral("columns")).toArray(), context());
@@ -55,11 +54,9 @@ void FetchColumnsIssueIdsOperation::handleAnswer(const ClientAnswer &answer)
         board->setColumns(QSet<Column *>(columns.value().cbegin(), columns.value().cend()));
     }
 
-    const QJsonArray issues = issuesData.value(QStringLiteral("issues")).toArray();
-    for (const QJsonValue &value : issues) {
-        const QJsonObject issue = value.toObject();
-        const auto statusId = JsonReading::decimalText(issue.value(QStringLiteral("statusId")));
-        const auto id = JsonReading::integer(issue.value(QStringLiteral("id")));
+    for (const BoardIssueList::Issue &issue : list->issues) {
+        const auto statusId = JsonReading::decimalText(issue.statusId);
+        const auto id = JsonReading::integer(issue.id);
         if (!statusId || !id)
             continue;
         m_issueIdsInColumn.append(*id);

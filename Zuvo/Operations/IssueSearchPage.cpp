@@ -3,6 +3,7 @@
 #include "Model/Issue.h"
 #include "Model/IssueAnswerDigests.h"
 #include "Model/IssueJsonReading.h"
+#include "Operations/JsonByteCursor.h"
 #include "Operations/JsonReading.h"
 
 #include <QJsonDocument>
@@ -11,10 +12,10 @@ namespace {
 
 // Walks bytes that are known to be valid JSON, to find the bytes of values without reading
 // them. Refuses what it cannot tell for sure: a key written with an escape.
-class JsonScan
+class JsonScan : private JsonByteCursor
 {
 public:
-    explicit JsonScan(QByteArrayView bytes) : m_p(bytes.data()), m_end(bytes.data() + bytes.size()) { }
+    using JsonByteCursor::JsonByteCursor;
 
     // The members of the object here: member(key, bytes of the value) for each.
     template <class F>
@@ -75,20 +76,6 @@ private:
         }
     }
 
-    static bool isBlank(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
-    void blanks()
-    {
-        while (m_p < m_end && isBlank(*m_p))
-            ++m_p;
-    }
-    bool next(char c)
-    {
-        if (m_p < m_end && *m_p == c) {
-            ++m_p;
-            return true;
-        }
-        return false;
-    }
     // At its opening quote; ends after the closing one.
     bool string()
     {
@@ -129,9 +116,6 @@ private:
             ++m_p;
         return true;
     }
-
-    const char *m_p;
-    const char *m_end;
 };
 
 // The bytes of the top object's one "issues" array, and of each of its elements.

@@ -6,18 +6,6 @@
 
 using namespace IssueJson;
 
-namespace {
-
-// The keys read of a transition.
-struct TransitionKeys
-{
-    JsonKey id { "id" }, isGlobal { "isGlobal" }, isConditional { "isConditional" }, hasScreen { "hasScreen" },
-        isInitial { "isInitial" }, name { "name" }, to { "to" };
-};
-const TransitionKeys kTransition;
-
-} // namespace
-
 IssueTransition *IssueTransition::create(qint64 id, ManagedObjectContext &context)
 {
     return ModelFetch::insertWithId<IssueTransition>(id, context);
@@ -30,7 +18,7 @@ ImportResult<QList<IssueTransition *>> IssueTransition::parseTransitionsForIssue
     QList<IssueTransition *> result;
     for (const QJsonValue &value : transitionsArray) {
         QJsonObject object = value.toObject();
-        auto id = numberOrDecimalId(kTransition.id.in(object));
+        auto id = numberOrDecimalId(object.value(QLatin1String("id")));
         if (!id)
             continue;
         IssueTransition *transition = reusable ? reusable->take(*id) : nullptr;
@@ -46,17 +34,17 @@ ImportResult<QList<IssueTransition *>> IssueTransition::parseTransitionsForIssue
 
 ImportResult<bool> IssueTransition::parse(const QJsonObject &dictionary, Issue *, ManagedObjectContext &context)
 {
-    auto id = numberOrDecimalId(kTransition.id.in(dictionary));
+    auto id = numberOrDecimalId(dictionary.value(QLatin1String("id")));
     if (!id)
         return false;
     setId(*id);
-    setGlobal(flagOrNumber(kTransition.isGlobal.in(dictionary)));
-    setHasConditions(flagOrNumber(kTransition.isConditional.in(dictionary)));
-    setHasScreen(flagOrNumber(kTransition.hasScreen.in(dictionary)));
-    setInitial(flagOrNumber(kTransition.isInitial.in(dictionary)));
-    setName(text(kTransition.name.in(dictionary)));
+    setGlobal(flagOrNumber(dictionary.value(QLatin1String("isGlobal"))));
+    setHasConditions(flagOrNumber(dictionary.value(QLatin1String("isConditional"))));
+    setHasScreen(flagOrNumber(dictionary.value(QLatin1String("hasScreen"))));
+    setInitial(flagOrNumber(dictionary.value(QLatin1String("isInitial"))));
+    setName(text(dictionary.value(QLatin1String("name"))));
     Status *target = nullptr;
-    if (auto to = JSONValue::object(kTransition.to.in(dictionary))) {
+    if (auto to = objectAt(dictionary, {QLatin1String("to")})) {
         auto status = Status::parseJSON(*to, context);
         if (!status)
             return status.error();

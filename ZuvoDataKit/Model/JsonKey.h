@@ -13,9 +13,11 @@
 // the sorted keys comparing them character by character. Elsewhere or absent, the key is
 // searched as QJsonObject::value does; the value found is the same either way.
 //
-// One JsonKey serves one kind of object (an issue's "fields", a work log): the place it
-// remembers is that of its kind. It may be used by several threads at once: the place is
-// only a hint, checked at every look-up.
+// One JsonKey serves one kind of object (an issue's "fields", a work log): the places it
+// remembers, the last two where it stood (objects of a kind may differ by an optional
+// key), are those of its kind. A key absent from the last object is searched at once. It
+// may be used by several threads at once: the places are only hints, checked at every
+// look-up.
 class JsonKey
 {
 public:
@@ -30,5 +32,5 @@ public:
 private:
     QLatin1String m_name;
     QCborValue m_key;
-    mutable std::atomic<qsizetype> m_place { -1 };
+    mutable std::atomic<qsizetype> m_places[2] { -1, -1 };
 };

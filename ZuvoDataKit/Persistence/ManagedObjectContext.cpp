@@ -14,7 +14,9 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <map>
 #include <new>
+#include <tuple>
 
 std::atomic<quint64> ManagedObjectContextPrivate::nextTemporaryId{1};
 
@@ -29,6 +31,71 @@ QString keyName(const EntityDescription &e, int key)
 {
     const int attributes = int(e.attributes.size());
     return key < attributes ? e.attributes[key].name : e.relationships[key - attributes].name;
+}
+
+// The statement texts of one entity into statements of their own (the updates, made as
+// they are met, are not copied).
+void copyTexts(const EntityStatements &from, EntityStatements &to)
+{
+    to.columns = from.columns;
+    to.insertSql = from.insertSql;
+    to.selectSql = from.selectSql;
+    to.deleteSql = from.deleteSql;
+    to.existsSql = from.existsSql;
+    to.maxRowIdSql = from.maxRowIdSql;
+    for (const auto &batch : from.insertBatches) {
+        auto copy = std::make_unique<EntityStatements::InsertBatch>();
+        copy->rows = batch->rows;
+        copy->sql = batch->sql;
+        to.insertBatches.push_back(std::move(copy));
+    }
+    for (const auto &per : from.relationships) {
+        auto copy = std::make_unique<EntityStatements::PerRelationship>();
+        copy->loadSql = per->loadSql;
+        copy->loadIdsSql = per->loadIdsSql;
+        copy->joinInsertSql = per->joinInsertSql;
+        copy->joinInsertBatchSql = per->joinInsertBatchSql;
+        copy->joinInsertCheckedSql = per->joinInsertCheckedSql;
+        copy->joinDeleteSql = per->joinDeleteSql;
+        copy->joinExistsSql = per->joinExistsSql;
+        copy->joinDeleteAllSql = per->joinDeleteAllSql;
+        copy->nullifySql = per->nullifySql;
+        to.relationships.push_back(std::move(copy));
+    }
+}
+
+// The statement texts of each entity of each model, for a limit of bound values: the same
+// for every connection, so made once in the process and copied into the statements of each
+// context (making them took a tenth of a first save on a store just opened).
+class EntityTexts
+{
+public:
+    bool copyInto(quint64 model, int entity, int variables, EntityStatements &to)
+    {
+        QMutexLocker lock(&m_mutex);
+        const auto it = m_texts.find({model, entity, variables});
+        if (it == m_texts.end())
+            return false;
+        copyTexts(*it->second, to);
+        return true;
+    }
+    void keep(quint64 model, int entity, int variables, const EntityStatements &from)
+    {
+        auto kept = std::make_unique<EntityStatements>();
+        copyTexts(from, *kept);
+        QMutexLocker lock(&m_mutex);
+        m_texts.try_emplace({model, entity, variables}, std::move(kept));
+    }
+
+private:
+    QMutex m_mutex;
+    std::map<std::tuple<quint64, int, int>, std::unique_ptr<EntityStatements>> m_texts;
+};
+
+EntityTexts &entityTexts()
+{
+    static EntityTexts texts;
+    return texts;
 }
 
 } // namespace
@@ -67,6 +134,10 @@ EntityStatements &ManagedObjectContextPrivate::sql(const EntityDescription &e)
         return *slot;
     slot = std::make_unique<EntityStatements>();
     EntityStatements &s = *slot;
+    const int variables = store.handle() ? std::min(32766, sqlite3_limit(store.handle(), SQLITE_LIMIT_VARIABLE_NUMBER, -1))
+                                         : 999;
+    if (entityTexts().copyInto(model->serial(), e.index, variables, s))
+        return s;
     const QString table = SqlSchema::table(e);
     const QString pk = SqlSchema::primaryKey();
     s.columns = StoreSchema::selectColumns(e, QStringLiteral("t0"));
@@ -92,8 +163,6 @@ EntityStatements &ManagedObjectContextPrivate::sql(const EntityDescription &e)
     // OR FAIL: a conflict (never expected, the row ids are new) fails the save all the
     // same, and SQLite keeps no statement journal for the rows of the statement.
     const int columnCount = int(marks.size() + 1) / 2;
-    const int variables = store.handle() ? std::min(32766, sqlite3_limit(store.handle(), SQLITE_LIMIT_VARIABLE_NUMBER, -1))
-                                         : 999;
     // Rows of an entity with a trigram index go up to 256 to a statement, since the index
     // writes out what each statement added; others at most 64, whose shorter statement
     // text takes a quarter of the time to prepare on a connection just opened.
@@ -162,6 +231,7 @@ EntityStatements &ManagedObjectContextPrivate::sql(const EntityDescription &e)
         }
         s.relationships.push_back(std::move(per));
     }
+    entityTexts().keep(model->serial(), e.index, variables, s);
     return s;
 }
 

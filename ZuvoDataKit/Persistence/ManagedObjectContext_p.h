@@ -59,7 +59,8 @@ struct UpdateStatement
     CachedStatement statement;
 };
 
-// The statements of one entity, made once per connection.
+// The statements of one entity, made once per connection; their texts are made once per
+// process and copied (copyTexts in ManagedObjectContext.cpp copies every text here).
 struct EntityStatements
 {
     QString columns; // StoreSchema::selectColumns(entity, "t0")

@@ -100,4 +100,110 @@ TEST_F(BatchedSaves, ManyNewRowsAreWrittenWholeAndLinked)
     }
 }
 
+// Every row of every table of the store at the path, as read behind the object layer.
+QByteArray storedRows(const QString &path)
+{
+    sqlite3 *db = nullptr;
+    sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    QByteArray rows;
+    QStringList tables;
+    sqlite3_stmt *s = nullptr;
+    sqlite3_prepare_v2(db, "SELECT name FROM sqlite_master WHERE type='table' ORDER BY name", -1, &s, nullptr);
+    while (sqlite3_step(s) == SQLITE_ROW)
+        tables.append(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(s, 0))));
+    sqlite3_finalize(s);
+    for (const QString &table : std::as_const(tables)) {
+        const QByteArray sql = "SELECT * FROM \"" + table.toUtf8() + "\" ORDER BY rowid";
+        if (sqlite3_prepare_v2(db, sql.constData(), -1, &s, nullptr) != SQLITE_OK)
+            continue; // a virtual table without row ids
+        rows += table.toUtf8() + ":\n";
+        while (sqlite3_step(s) == SQLITE_ROW) {
+            for (int c = 0; c < sqlite3_column_count(s); ++c) {
+                const char *bytes = static_cast<const char *>(sqlite3_column_blob(s, c));
+                rows += QByteArray::number(sqlite3_column_type(s, c)) + '|'
+                    + QByteArray(bytes, sqlite3_column_bytes(s, c)).toHex() + ',';
+            }
+            rows += '\n';
+        }
+        sqlite3_finalize(s);
+    }
+    sqlite3_close(db);
+    return rows;
+}
+
+// New rows, then, with none of their neighbours read (the context reset), changes and
+// deletes across every kind of relationship.
+void writeAndChange(ManagedObjectContext &context)
+{
+    QList<Person *> people;
+    for (int p = 0; p < 3; ++p) {
+        people.append(Person::insertNew(context));
+        people.last()->setAccountId(QStringLiteral("p%1").arg(p));
+    }
+    auto *shared = Tag::insertNew(context);
+    shared->setName(QStringLiteral("shared"));
+    for (int i = 0; i < 90; ++i) {
+        auto *t = Ticket::insertNew(context);
+        t->setId(i);
+        t->setSummary(Expected::summary(i));
+        t->setOwner(people[i % 3]);
+        auto *own = Tag::insertNew(context);
+        own->setName(QStringLiteral("t-%1").arg(i));
+        t->addToTags(own);
+        if (i % 2 == 0)
+            t->addToTags(shared);
+        if (i % 5 == 0)
+            t->setNote(TicketNote::insertNew(context));
+    }
+    ASSERT_TRUE(context.save().ok());
+    context.reset();
+
+    auto fetched = [&context](const QString &entity, const QString &sortKey) {
+        FetchRequest request(entity);
+        if (!sortKey.isEmpty())
+            request.setSortDescriptors({SortDescriptor{sortKey, true}});
+        auto result = context.execute(request);
+        EXPECT_TRUE(result.ok());
+        return result.ok() ? result.value() : QList<ManagedObject *>();
+    };
+    const auto readPeople = fetched(Person::entityName(), QStringLiteral("accountId"));
+    const auto notes = fetched(TicketNote::entityName(), QString());
+    const auto tags = fetched(Tag::entityName(), QStringLiteral("name"));
+    ASSERT_FALSE(readPeople.isEmpty());
+    ASSERT_FALSE(notes.isEmpty());
+    ASSERT_FALSE(tags.isEmpty());
+    context.deleteObject(readPeople[0]);
+    context.deleteObject(notes[0]);
+    context.deleteObject(tags.last()); // "t-9", after "shared"
+    ASSERT_TRUE(context.save().ok());
+    for (ManagedObject *object : fetched(Ticket::entityName(), QStringLiteral("id"))) {
+        auto *ticket = static_cast<Ticket *>(object);
+        if (ticket->id() % 7 == 0)
+            ticket->setLevel(int(ticket->id()));
+        if (ticket->id() == 1)
+            ticket->removeFromTags(*ticket->tags().cbegin());
+    }
+    ASSERT_TRUE(context.save().ok());
+}
+
+// A store opened after another one in the process, whose statements copy the texts the
+// first one made, writes the same rows as the first.
+TEST_F(BatchedSaves, AStoreOpenedAfterAnotherWritesWhatTheFirstWrote)
+{
+    writeAndChange(view());
+    QTemporaryDir second;
+    ASSERT_TRUE(second.isValid());
+    const QString secondPath = second.filePath(QStringLiteral("Shop.sqlite"));
+    {
+        PersistentContainer other(shopModel(), secondPath);
+        ASSERT_TRUE(other.load().ok());
+        writeAndChange(*other.viewContext());
+    }
+    m_container.reset();
+    const QByteArray first = storedRows(path());
+    EXPECT_TRUE(first.contains("Ticket:\n"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM Ticket WHERE note IS NOT NULL")), 17);
+    EXPECT_EQ(storedRows(secondPath), first);
+}
+
 } // namespace

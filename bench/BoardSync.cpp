@@ -13,11 +13,14 @@
 //                                 program, and the fake site it replaces held none
 //   worker_cpu_ms                 processor time of the worker context's thread in the chain
 // BM_SecondFullSync/<issues> syncs the same board again into the store of a first sync, then
-// a third time, with the fetch-only of the same requests between the first and the second:
+// a third time, each sync just after a fetch-only of the same requests:
 //   first_times_fetch, second_times_fetch, third_times_fetch
-//                                 each sync over fetch-only, wall time (goal for the second
-//                                 and the third: below 1.3)
-//   first_ms, second_ms, third_ms, fetch_ms  their wall times
+//                                 each sync over the fetch-only just before it, wall time;
+//                                 the median of the iterations' (three, one at 50,000)
+//                                 (goal for the second and the third: below 1.3)
+//   first_ms, second_ms, third_ms  their wall times
+//   first_fetch_ms, fetch_ms, third_fetch_ms
+//                                 the wall times of the fetch-only before each
 //   added_heap_mb, added_rss_mb   memory in use after the second sync less after the first
 //                                 (resident: once the heap's free memory is given back)
 //   third_heap_mb, third_rss_mb   the same for the third sync over the second: what each
@@ -52,6 +55,8 @@
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -270,8 +275,22 @@ void BM_SecondFullSync(benchmark::State &state)
         return;
     }
     double addedHeap = 0, addedRss = 0, thirdHeap = 0, thirdRss = 0;
-    double fetchNs = 0, firstNs = 0, secondNs = 0, thirdNs = 0, firstWorker = 0, secondWorker = 0,
-           thirdWorker = 0;
+    double firstFetchNs = 0, secondFetchNs = 0, thirdFetchNs = 0, firstNs = 0, secondNs = 0, thirdNs = 0,
+           firstWorker = 0, secondWorker = 0, thirdWorker = 0;
+    // The fetch-only just before a sync, so that the two are measured on the machine as it
+    // is then: the host's load changes from one second to the next.
+    auto timedFetch = [&](double &ns) {
+        site.server->clearRequests();
+        trimHeap();
+        QElapsedTimer timer;
+        timer.start();
+        if (!fetchOnly(site))
+            return false;
+        ns += double(timer.nsecsElapsed());
+        site.server->clearRequests(); // the site's own log of requests is not the client's memory
+        trimHeap(); // what stays resident, not what the allocator keeps for later
+        return true;
+    };
     // A sync's wall time, until the freeing of its last pages is waited for, and its worker's
     // processor time.
     auto timedSync = [&](Store &store, double &ns, double &workerNs) {
@@ -285,25 +304,25 @@ void BM_SecondFullSync(benchmark::State &state)
         workerNs += double(workerCpuNanoseconds(worker) - workerStart);
         return FetchIssuesForIdsOperation::waitForPageThreads(10000);
     };
+    // Each iteration's ratios, of which the median is reported: one phase of a loaded
+    // machine can take twice as long as the next.
+    QList<double> firstRatios, secondRatios, thirdRatios;
+    auto ratio = [](QList<double> &ratios, double syncNs, double syncBefore, double fetchNs, double fetchBefore) {
+        if (fetchNs > fetchBefore)
+            ratios.append((syncNs - syncBefore) / (fetchNs - fetchBefore));
+    };
     for (auto _ : state) {
         state.PauseTiming();
         Store store;
-        trimHeap();
-        if (!store.open(site.boardId()) || !timedSync(store, firstNs, firstWorker)) {
+        const double before[] = {firstFetchNs, firstNs, secondFetchNs, secondNs, thirdFetchNs, thirdNs};
+        if (!timedFetch(firstFetchNs) || !store.open(site.boardId()) || !timedSync(store, firstNs, firstWorker)) {
             state.SkipWithError("the first sync did not finish cleanly");
             return;
         }
-        site.server->clearRequests();
-        trimHeap();
-        QElapsedTimer timer;
-        timer.start();
-        if (!fetchOnly(site)) {
+        if (!timedFetch(secondFetchNs)) {
             state.SkipWithError("a fetch-only request failed");
             return;
         }
-        fetchNs += double(timer.nsecsElapsed());
-        site.server->clearRequests(); // the site's own log of requests is not the client's memory
-        trimHeap(); // what stays resident, not what the allocator keeps for later
         const double heap = heapInUseMegabytes();
         const double rss = statusMegabytes("VmRSS");
         state.ResumeTiming();
@@ -320,34 +339,53 @@ void BM_SecondFullSync(benchmark::State &state)
         const double secondRss = statusMegabytes("VmRSS");
         addedHeap = qMax(addedHeap, secondHeap - heap);
         addedRss = qMax(addedRss, secondRss - rss);
+        if (!timedFetch(thirdFetchNs)) {
+            state.SkipWithError("a fetch-only request failed");
+            return;
+        }
+        const double thirdStartHeap = heapInUseMegabytes();
+        const double thirdStartRss = statusMegabytes("VmRSS");
         if (!timedSync(store, thirdNs, thirdWorker)) {
             state.SkipWithError("the third sync did not finish cleanly");
             return;
         }
         site.server->clearRequests();
         trimHeap();
-        thirdHeap = qMax(thirdHeap, heapInUseMegabytes() - secondHeap);
-        thirdRss = qMax(thirdRss, statusMegabytes("VmRSS") - secondRss);
+        thirdHeap = qMax(thirdHeap, heapInUseMegabytes() - thirdStartHeap);
+        thirdRss = qMax(thirdRss, statusMegabytes("VmRSS") - thirdStartRss);
         store.container.reset();
+        ratio(firstRatios, firstNs, before[1], firstFetchNs, before[0]);
+        ratio(secondRatios, secondNs, before[3], secondFetchNs, before[2]);
+        ratio(thirdRatios, thirdNs, before[5], thirdFetchNs, before[4]);
         state.ResumeTiming();
     }
+    auto median = [](QList<double> values) {
+        if (values.isEmpty())
+            return 0.0;
+        std::sort(values.begin(), values.end());
+        const qsizetype middle = values.size() / 2;
+        return values.size() % 2 ? values.at(middle) : (values.at(middle - 1) + values.at(middle)) / 2;
+    };
     state.counters["added_heap_mb"] = addedHeap;
     state.counters["added_rss_mb"] = addedRss;
     state.counters["third_heap_mb"] = thirdHeap;
     state.counters["third_rss_mb"] = thirdRss;
     const double iterations = double(state.iterations());
-    state.counters["fetch_ms"] = fetchNs / 1e6 / iterations;
+    state.counters["fetch_ms"] = secondFetchNs / 1e6 / iterations;
+    state.counters["first_fetch_ms"] = firstFetchNs / 1e6 / iterations;
+    state.counters["third_fetch_ms"] = thirdFetchNs / 1e6 / iterations;
     state.counters["first_ms"] = firstNs / 1e6 / iterations;
     state.counters["second_ms"] = secondNs / 1e6 / iterations;
     state.counters["third_ms"] = thirdNs / 1e6 / iterations;
     state.counters["first_worker_cpu_ms"] = firstWorker / 1e6 / iterations;
     state.counters["second_worker_cpu_ms"] = secondWorker / 1e6 / iterations;
     state.counters["third_worker_cpu_ms"] = thirdWorker / 1e6 / iterations;
-    state.counters["first_times_fetch"] = fetchNs > 0 ? firstNs / fetchNs : 0;
-    state.counters["second_times_fetch"] = fetchNs > 0 ? secondNs / fetchNs : 0;
-    state.counters["third_times_fetch"] = fetchNs > 0 ? thirdNs / fetchNs : 0;
+    state.counters["first_times_fetch"] = median(firstRatios);
+    state.counters["second_times_fetch"] = median(secondRatios);
+    state.counters["third_times_fetch"] = median(thirdRatios);
     state.SetItemsProcessed(state.iterations() * issues);
 }
-BENCHMARK(BM_SecondFullSync)->Arg(2000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_SecondFullSync)->Arg(2000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_SecondFullSync)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 } // namespace

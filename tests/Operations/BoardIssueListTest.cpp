@@ -126,6 +126,9 @@ TEST(BoardIssueList, ReadsWhatADocumentReadsOfUnusualAnswers)
         R"({"issuesData":{"issues":[{"id" 1}]}})",
         R"({"issuesData":{"issues":[{"id":1 "key":"A"}]}})",
         R"({"issuesData":{"issues":[{"summary":1e400}]}})",
+        R"({"issuesData":{"issues":[{"summary":1e-400}]}})",
+        R"({"issuesData":{"issues":[{"summary":"a\u0000b","n":9.99e99,"m":-1E-99,"k":123456789012345678901234567890}]}})",
+        "\xEF\xBB\xBF{\"issuesData\":{\"issues\":[{\"id\":1}]}}",
         QByteArray("{\"issuesData\":{\"issues\":[{\"summary\":\"a\tb\"}]}}"),
         QByteArray("{\"issuesData\":{\"issues\":[{\"summary\":\"a\x01" "b\"}]}}"),
         // Bytes that are not UTF-8: overlong, a surrogate, a lone continuation, beyond U+10FFFF, cut short.

@@ -13,18 +13,7 @@ namespace {
 class KeptRows : public StoreFixture
 {
 protected:
-    struct Row
-    {
-        qint64 id;
-        qint32 level;
-        double estimate;
-        float weight;
-        bool flagged;
-        QString key;
-        QString summary;
-        QDateTime createdAt;
-        QByteArray payload;
-    };
+    using Row = TicketValues;
 
     static QDateTime utc(qint64 ms) { return QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC); }
 
@@ -35,53 +24,28 @@ protected:
         const QString bom(QChar(0xFEFF));
         return {
             {std::numeric_limits<qint64>::max(), std::numeric_limits<qint32>::min(), -1.5e300, 3.25f, true,
-             QStringLiteral("ascii-1"), QStringLiteral("Ärger mit 😀 und café"), utc(1700000000123),
-             QByteArray("\0\1\2", 3)},
-            {std::numeric_limits<qint64>::min(), 7, 0.1, -0.5f, false, QString(), QString(), QDateTime(),
-             QByteArray()},
-            {42, 0, 0, 0, false, QStringLiteral(""), QStringLiteral(""), utc(-86400000), QByteArray("")},
-            {3, 1, 2.5, 1.0f, true, bom + QStringLiteral("bom"), QString(QChar(0xD800)) + QStringLiteral("cut"),
-             utc(0), QByteArray(1, '\0')},
-            {4, 2, 1e-300, 0.25f, false, QStringLiteral("long-ascii"), QString(5000, QLatin1Char('x')), QDateTime(),
-             QByteArray(3000, 'p')},
-            {5, 3, -0.0, 2.0f, true, QStringLiteral("long-accents"), QString(400, QChar(0x00E9)), utc(1),
-             QByteArray("q")},
+             QStringLiteral("Ärger mit 😀 und café"), utc(1700000000123), QByteArray("\0\1\2", 3),
+             QStringLiteral("ascii-1")},
+            {std::numeric_limits<qint64>::min(), 7, 0.1, -0.5f, false, QString(), QDateTime(), QByteArray(), QString()},
+            {42, 0, 0, 0, false, QStringLiteral(""), utc(-86400000), QByteArray(""), QStringLiteral("")},
+            {3, 1, 2.5, 1.0f, true, QString(QChar(0xD800)) + QStringLiteral("cut"), utc(0), QByteArray(1, '\0'),
+             bom + QStringLiteral("bom")},
+            {4, 2, 1e-300, 0.25f, false, QString(5000, QLatin1Char('x')), QDateTime(), QByteArray(3000, 'p'),
+             QStringLiteral("long-ascii")},
+            {5, 3, -0.0, 2.0f, true, QString(400, QChar(0x00E9)), utc(1), QByteArray("q"),
+             QStringLiteral("long-accents")},
         };
     }
 
     void storeRows()
     {
-        for (const Row &r : rows()) {
-            auto *t = Ticket::insertNew(view());
-            t->setId(r.id);
-            t->setLevel(r.level);
-            t->setEstimate(r.estimate);
-            t->setWeight(r.weight);
-            t->setFlagged(r.flagged);
-            t->setKey(r.key);
-            t->setSummary(r.summary);
-            t->setCreatedAt(r.createdAt);
-            t->setPayload(r.payload);
-        }
+        for (const Row &r : rows())
+            r.setOn(Ticket::insertNew(view()));
         save(view());
         open();
     }
 
-    static void expectRow(const Ticket *t, const Row &r)
-    {
-        EXPECT_EQ(t->id(), r.id);
-        EXPECT_EQ(t->level(), r.level);
-        EXPECT_EQ(t->estimate(), r.estimate);
-        EXPECT_EQ(t->weight(), r.weight);
-        EXPECT_EQ(t->flagged(), r.flagged);
-        EXPECT_EQ(t->key(), r.key);
-        EXPECT_EQ(t->key().isNull(), r.key.isNull());
-        EXPECT_EQ(t->summary(), r.summary);
-        EXPECT_EQ(t->summary().isNull(), r.summary.isNull());
-        EXPECT_EQ(t->createdAt(), r.createdAt);
-        EXPECT_EQ(t->payload(), r.payload);
-        EXPECT_EQ(t->payload().isNull(), r.payload.isNull());
-    }
+    static void expectRow(const Ticket *t, const Row &r) { r.expectOf(t); }
 
     // The stored tickets by id, fetched and not read.
     QHash<qint64, Ticket *> fetched(ManagedObjectContext &context)

@@ -43,54 +43,22 @@ TEST_F(ObjectGraph, UnsetValuesReadEmpty)
 
 TEST_F(ObjectGraph, EveryAttributeTypeSurvivesSaveAndReopen)
 {
-    struct Row
-    {
-        qint64 id;
-        qint32 level;
-        double estimate;
-        float weight;
-        bool flagged;
-        QString summary;
-        QDateTime createdAt;
-        QByteArray payload;
-    };
-    const QList<Row> rows = {
+    const QList<TicketValues> rows = {
         {std::numeric_limits<qint64>::max(), std::numeric_limits<qint32>::min(), -1.5e300, 3.25f, true,
          QStringLiteral("Ärger mit 😀 und \"quotes\" ' ;--"), utc(1700000000123), QByteArray("\0\1\2", 3)},
         {std::numeric_limits<qint64>::min(), 7, 0.1, -0.5f, false, QString(), QDateTime(), QByteArray()},
         {42, 0, 0, 0, false, QStringLiteral(""), utc(-86400000), QByteArray("")},
     };
-    for (const auto &r : rows) {
-        auto *t = Ticket::insertNew(view());
-        t->setId(r.id);
-        t->setLevel(r.level);
-        t->setEstimate(r.estimate);
-        t->setWeight(r.weight);
-        t->setFlagged(r.flagged);
-        t->setSummary(r.summary);
-        t->setCreatedAt(r.createdAt);
-        t->setPayload(r.payload);
-    }
+    for (const auto &r : rows)
+        r.setOn(Ticket::insertNew(view()));
     save(view());
     open();
     const auto tickets = all<Ticket>(view(), {{QStringLiteral("level")}});
     ASSERT_EQ(tickets.size(), 3);
-    const QList<Row> expected = {rows[0], rows[2], rows[1]}; // by level
+    const QList<TicketValues> expected = {rows[0], rows[2], rows[1]}; // by level
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
-        const Ticket *t = tickets[i];
-        const Row &r = expected[i];
-        EXPECT_EQ(t->id(), r.id);
-        EXPECT_EQ(t->level(), r.level);
-        EXPECT_EQ(t->estimate(), r.estimate);
-        EXPECT_EQ(t->weight(), r.weight);
-        EXPECT_EQ(t->flagged(), r.flagged);
-        EXPECT_EQ(t->summary(), r.summary);
-        EXPECT_EQ(t->summary().isNull(), r.summary.isNull());
-        EXPECT_EQ(t->createdAt(), r.createdAt);
-        EXPECT_EQ(t->createdAt().timeSpec(), r.createdAt.isValid() ? Qt::UTC : t->createdAt().timeSpec());
-        EXPECT_EQ(t->payload(), r.payload);
-        EXPECT_EQ(t->payload().isNull(), r.payload.isNull());
+        expected[i].expectOf(tickets[i]);
     }
 }
 

@@ -37,6 +37,50 @@ inline QStringList statementsDuring(ManagedObjectContext &context, const std::fu
     return statements;
 }
 
+// A value of each attribute type of a ticket: set on a new ticket, and expected of one read.
+struct TicketValues
+{
+    qint64 id;
+    qint32 level;
+    double estimate;
+    float weight;
+    bool flagged;
+    QString summary;
+    QDateTime createdAt;
+    QByteArray payload;
+    QString key = QString();
+
+    void setOn(Ticket *t) const
+    {
+        t->setId(id);
+        t->setLevel(level);
+        t->setEstimate(estimate);
+        t->setWeight(weight);
+        t->setFlagged(flagged);
+        t->setSummary(summary);
+        t->setCreatedAt(createdAt);
+        t->setPayload(payload);
+        t->setKey(key);
+    }
+
+    void expectOf(const Ticket *t) const
+    {
+        EXPECT_EQ(t->id(), id);
+        EXPECT_EQ(t->level(), level);
+        EXPECT_EQ(t->estimate(), estimate);
+        EXPECT_EQ(t->weight(), weight);
+        EXPECT_EQ(t->flagged(), flagged);
+        EXPECT_EQ(t->summary(), summary);
+        EXPECT_EQ(t->summary().isNull(), summary.isNull());
+        EXPECT_EQ(t->createdAt(), createdAt);
+        EXPECT_EQ(t->createdAt().timeSpec(), createdAt.isValid() ? Qt::UTC : t->createdAt().timeSpec());
+        EXPECT_EQ(t->payload(), payload);
+        EXPECT_EQ(t->payload().isNull(), payload.isNull());
+        EXPECT_EQ(t->key(), key);
+        EXPECT_EQ(t->key().isNull(), key.isNull());
+    }
+};
+
 // A store in a temporary folder, with helpers to reopen it and to read it behind the
 // object layer's back.
 class StoreFixture : public ::testing::Test

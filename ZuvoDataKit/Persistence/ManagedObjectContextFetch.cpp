@@ -298,6 +298,16 @@ ManagedObjectContextPrivate::execute(const FetchRequest &request, bool countOnly
         StatementScope scope(s);
         bindAll(s);
         auto &map = registered[size_t(e->index)];
+        // Objects made for rows not yet known are registered after the last row, in a map
+        // grown once for all of them: the one table of the outer query gives each row once.
+        qsizetype fresh = 0;
+        auto registerFresh = [&] {
+            if (fresh == 0)
+                return;
+            map.reserve(map.size() + fresh);
+            for (auto *o : std::as_const(result))
+                map.insert(o->m_rowId, o);
+        };
         int rc;
         while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
             const qint64 rowId = sqlite3_column_int64(s, 0);
@@ -312,11 +322,21 @@ ManagedObjectContextPrivate::execute(const FetchRequest &request, bool countOnly
                 ++counted;
                 continue;
             }
-            if (faults)
+            if (faults) {
                 result.append(known ? known : objectForRow(*e, rowId));
-            else
-                result.append(known && !(known->m_flags & ManagedObject::Fault) ? known : materialize(*e, s, 0));
+            } else if (known) {
+                if (known->m_flags & ManagedObject::Fault)
+                    fillFromRow(known, s, 0, true);
+                result.append(known);
+            } else {
+                ManagedObject *o = create(*e);
+                o->m_rowId = rowId;
+                fillFromRow(o, s, 0, false);
+                result.append(o);
+                ++fresh;
+            }
         }
+        registerFresh();
         if (rc != SQLITE_DONE)
             return failed(s);
     }

@@ -1,6 +1,7 @@
 // Values, relationships and their inverses, deletes, the identity map and rollback.
 #include "StoreFixture.h"
 
+#include "Persistence/Predicate.h"
 #include "Persistence/SetPrefetch.h"
 
 #include <algorithm>
@@ -564,6 +565,45 @@ TEST_F(ObjectGraph, OneObjectPerRowInAContext)
     EXPECT_EQ(all<Person>(view()).value(0), owner);
     EXPECT_EQ(owner->tickets(), QSet<Ticket *>({first[0]}));
     EXPECT_EQ(view().existingObject(ObjectId{id.entity, 999, 0}), nullptr);
+}
+
+// A fetch of many rows, some already known (one of them still a fault), gives one
+// object per row, and the next fetch and existingObject find those same objects.
+TEST_F(ObjectGraph, OneObjectPerRowAfterAFetchOfManyRows)
+{
+    for (int i = 0; i < 150; ++i)
+        Ticket::insertNew(view())->setId(i + 1);
+    save(view());
+
+    open();
+    QVariantList firstIds;
+    for (int i = 0; i < 40; ++i)
+        firstIds.append(qint64(i * 3 + 1));
+    FetchRequest some(Ticket::entityName());
+    some.setPredicate(Predicate::fromFormat(QStringLiteral("id IN %@"), {QVariant(firstIds)}));
+    auto known = view().fetch<Ticket>(some);
+    ASSERT_TRUE(known.ok());
+    ASSERT_EQ(known.value().size(), 40);
+    FetchRequest last(Ticket::entityName());
+    last.setPredicate(Predicate::fromFormat(QStringLiteral("id == 150")));
+    last.setReturnsObjectsAsFaults(true);
+    auto faults = view().fetch<Ticket>(last);
+    ASSERT_TRUE(faults.ok());
+    ASSERT_EQ(faults.value().size(), 1);
+    Ticket *fault = faults.value().first();
+    ASSERT_TRUE(fault->isFault());
+
+    const auto every = all<Ticket>(view(), {{QStringLiteral("id")}});
+    ASSERT_EQ(every.size(), 150);
+    EXPECT_EQ(every.last(), fault);
+    EXPECT_FALSE(fault->isFault());
+    EXPECT_EQ(every.last()->id(), 150);
+    for (auto *t : known.value())
+        EXPECT_EQ(every.value(int(t->id() - 1)), t);
+    const auto again = all<Ticket>(view());
+    EXPECT_EQ(QSet<Ticket *>(again.cbegin(), again.cend()), QSet<Ticket *>(every.cbegin(), every.cend()));
+    for (auto *t : every)
+        EXPECT_EQ(view().existingObject(t->objectID()), t);
 }
 
 TEST_F(ObjectGraph, RelatedObjectsAreReadOnFirstUse)

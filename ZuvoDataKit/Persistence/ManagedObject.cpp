@@ -86,11 +86,62 @@ bool ManagedObject::ObjectSet::remove(ManagedObject *o)
     return true;
 }
 
+namespace {
+
+// The room asked for by makeWithSlotRoom(), then the allocation that holds it until the
+// object's constructor takes it.
+struct SlotRoom
+{
+    size_t wanted = 0;
+    size_t size = 0;
+    void *object = nullptr;
+    char *block = nullptr;
+};
+thread_local SlotRoom t_slotRoom;
+
+} // namespace
+
+void *ManagedObject::operator new(std::size_t size)
+{
+    SlotRoom &room = t_slotRoom;
+    if (!room.wanted)
+        return ::operator new(size);
+    constexpr size_t align = alignof(std::max_align_t);
+    const size_t at = (size + align - 1) / align * align;
+    char *p = static_cast<char *>(::operator new(at + room.wanted));
+    room.size = room.wanted;
+    room.wanted = 0;
+    room.object = p;
+    room.block = p + at;
+    return p;
+}
+
+void ManagedObject::operator delete(void *pointer)
+{
+    ::operator delete(pointer);
+}
+
+size_t ManagedObject::slotBlockSize(const EntityDescription &entity)
+{
+    return size_t(entity.attributes.size()) * sizeof(QVariant) + size_t(entity.relationships.size()) * sizeof(Link);
+}
+
+void ManagedObject::makeWithSlotRoom(const EntityDescription &entity)
+{
+    t_slotRoom.wanted = slotBlockSize(entity);
+}
+
 ManagedObject::ManagedObject(const EntityDescription &entity, ManagedObjectContext *context)
     : m_entity(&entity), m_context(context)
 {
     // Values come from the store, or for a new object from the context's defaults; both
-    // they and the relationship slots are made on first use.
+    // they and the relationship slots are made on first use, in the room made with the
+    // object when there is room for them.
+    SlotRoom &room = t_slotRoom;
+    if (room.object == this && room.size == slotBlockSize(entity))
+        m_slotRoom = room.block;
+    room.object = nullptr;
+    room.block = nullptr;
 }
 
 ManagedObject::~ManagedObject()
@@ -103,7 +154,8 @@ ManagedObject::~ManagedObject()
     if (m_values) {
         if (!m_valuesKept)
             std::destroy_n(m_values, m_entity->attributes.size());
-        ::operator delete(m_values);
+        if (!m_slotsInObject)
+            ::operator delete(m_values);
     }
 }
 
@@ -127,8 +179,16 @@ void ManagedObject::makeSlots(bool values, bool links, bool nullValues) const
     const size_t valueCount = values ? size_t(m_entity->attributes.size()) : 0;
     const size_t linkCount = links ? size_t(m_entity->relationships.size()) : 0;
     static_assert(sizeof(QVariant) % alignof(Link) == 0);
-    // Never null, even when empty (operator new of no bytes gives a block of its own).
-    char *block = static_cast<char *>(::operator new(valueCount * sizeof(QVariant) + linkCount * sizeof(Link)));
+    // Never null, even when empty (operator new of no bytes gives a block of its own). The
+    // room made with the object serves only both kinds of slots at once.
+    char *block = nullptr;
+    if (m_slotRoom && values && links) {
+        block = m_slotRoom;
+        m_slotsInObject = true;
+    } else {
+        block = static_cast<char *>(::operator new(valueCount * sizeof(QVariant) + linkCount * sizeof(Link)));
+    }
+    m_slotRoom = nullptr;
     if (values) {
         m_values = reinterpret_cast<QVariant *>(block);
         if (nullValues)

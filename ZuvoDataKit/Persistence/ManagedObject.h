@@ -53,6 +53,11 @@ public:
     ManagedObject(const ManagedObject &) = delete;
     ManagedObject &operator=(const ManagedObject &) = delete;
 
+    // An object made after ManagedObject::makeWithSlotRoom() gets the block of its value and
+    // relationship slots in the same allocation, right after itself.
+    static void *operator new(std::size_t size);
+    static void operator delete(void *pointer);
+
     const EntityDescription &entity() const { return *m_entity; }
     ManagedObjectContext *managedObjectContext() const { return m_context; }
     ObjectId objectID() const;
@@ -170,6 +175,10 @@ private:
     void assignValue(int attributeIndex, QVariant &&value);
     void forEachInToMany(int relationshipIndex, const std::function<void(ManagedObject *)> &f) const;
     int keyCount() const { return int(m_entity->attributes.size() + m_entity->relationships.size()); }
+    // The next object made on this thread gets room for the slots of an object of the entity
+    // (used when the object at once reads a row).
+    static void makeWithSlotRoom(const EntityDescription &entity);
+    static size_t slotBlockSize(const EntityDescription &entity);
 
     // The values and relationship slots are made when first needed: a fault that is only
     // pointed at (a member of a set read by row id) costs little more than its row id.
@@ -208,11 +217,13 @@ private:
     // m_values' block holds the values of the row as the store gave them (StoreValues::
     // keepRow()): a fetched object whose values are never read costs no decoding.
     mutable bool m_valuesKept = false;
+    mutable bool m_slotsInObject = false; // the slots' block lies in the object's allocation
     quint32 m_changeStamp = 0;               // see changeStamp()
     std::bitset<128> m_changed;              // attributes, then relationships
     mutable QVariant *m_values = nullptr;         // current attribute values (see values())
     std::unique_ptr<QVariant[]> m_committed;      // stored values, kept once an attribute changes
     mutable Link *m_links = nullptr;              // see links()
+    mutable char *m_slotRoom = nullptr;           // room for the slots after the object, unused yet
 };
 
 Q_DECLARE_METATYPE(ManagedObject *)

@@ -210,6 +210,14 @@ void addMember(ManagedObject *object, const char *relationship, ManagedObject *m
         object->addToMany(object->entity().relationshipIndex.value(QLatin1String(relationship)), member);
 }
 
+// The first member of a to-many of the object, when it has one.
+ManagedObject *firstMember(ManagedObject *object, const char *relationship)
+{
+    const auto members = object ? object->valueForKey(QLatin1String(relationship)).value<QList<ManagedObject *>>()
+                                : QList<ManagedObject *>();
+    return members.isEmpty() ? nullptr : members.first();
+}
+
 // The lines of one that the other lacks, each way.
 std::string difference(const QStringList &a, const QStringList &b)
 {
@@ -273,23 +281,8 @@ const QList<Change> &changes()
         {"link deleted",
          [](C &c) { remove(c, find(c, QStringLiteral("IssueLink"), QStringLiteral("id"), QStringLiteral("10100"))); },
          nullptr, 1},
-        {"transition deleted",
-         [](C &c) {
-             ManagedObject *sam1 = issue(c, "10000");
-             const auto transitions = sam1 ? sam1->valueForKey(QStringLiteral("transitions")).value<QList<ManagedObject *>>()
-                                           : QList<ManagedObject *>();
-             if (!transitions.isEmpty())
-                 remove(c, transitions.first());
-         },
-         nullptr, 2},
-        {"field value deleted",
-         [](C &c) {
-             ManagedObject *sam2 = issue(c, "10001");
-             const auto values = sam2 ? sam2->valueForKey(QStringLiteral("customFieldValues")).value<QList<ManagedObject *>>()
-                                      : QList<ManagedObject *>();
-             if (!values.isEmpty())
-                 remove(c, values.first());
-         },
+        {"transition deleted", [](C &c) { remove(c, firstMember(issue(c, "10000"), "transitions")); }, nullptr, 2},
+        {"field value deleted", [](C &c) { remove(c, firstMember(issue(c, "10001"), "customFieldValues")); },
          nullptr, 0},
         {"label taken off",
          [](C &c) {

@@ -46,10 +46,8 @@ public:
             if (!string(&plain))
                 return false;
             const QByteArrayView key(keyStart, m_p - 1 - keyStart);
-            blanks();
-            if (!next(':'))
+            if (!colon())
                 return false;
-            blanks();
             return member(key, plain);
         });
     }
@@ -100,27 +98,6 @@ public:
 private:
     static constexpr int maximumDepth = 200; // deeper than any answer nests
     static constexpr int maximumNumberLength = 40; // and so any number it takes fits a double
-
-    template <class F>
-    bool items(char open, char close, F item)
-    {
-        blanks();
-        if (!next(open))
-            return false;
-        blanks();
-        if (next(close))
-            return true;
-        for (;;) {
-            blanks();
-            if (!item())
-                return false;
-            blanks();
-            if (next(close))
-                return true;
-            if (!next(','))
-                return false;
-        }
-    }
 
     bool literal(const char *word)
     {

@@ -30,10 +30,8 @@ public:
             const QByteArrayView key(keyStart, m_p - 1 - keyStart);
             if (key.contains('\\'))
                 return false;
-            blanks();
-            if (!next(':'))
+            if (!colon())
                 return false;
-            blanks();
             const char *valueStart = m_p;
             if (!value())
                 return false;
@@ -56,26 +54,6 @@ public:
     }
 
 private:
-    // The comma-separated items between the brackets here, each read by item() from its
-    // first byte.
-    template <class F>
-    bool items(char open, char close, F item)
-    {
-        blanks();
-        if (!next(open))
-            return false;
-        for (;;) {
-            blanks();
-            if (next(close))
-                return true;
-            if (!item())
-                return false;
-            blanks();
-            if (!next(',') && (m_p >= m_end || *m_p != close))
-                return false;
-        }
-    }
-
     // At its opening quote; ends after the closing one.
     bool string()
     {

@@ -30,6 +30,38 @@ protected:
         return false;
     }
 
+    // Steps over a key's colon and the blanks around it.
+    bool colon()
+    {
+        blanks();
+        if (!next(':'))
+            return false;
+        blanks();
+        return true;
+    }
+    // The comma-separated items between the brackets here, each read by item() from its
+    // first byte; a comma before the closing bracket is refused.
+    template <class F>
+    bool items(char open, char close, F item)
+    {
+        blanks();
+        if (!next(open))
+            return false;
+        blanks();
+        if (next(close))
+            return true;
+        for (;;) {
+            blanks();
+            if (!item())
+                return false;
+            blanks();
+            if (next(close))
+                return true;
+            if (!next(','))
+                return false;
+        }
+    }
+
     const char *m_p;
     const char *m_begin;
     const char *m_end;

@@ -87,7 +87,15 @@ QStringList schemaStatements(const ModelDescription &model, const QString &signa
             dropOne(QStringLiteral("new.") + pk) + dropOne(QStringLiteral("old.") + parent)
                 + dropOne(QStringLiteral("new.") + parent));
     // A subtask's rank is read from its parent's, and its parent found by id or key.
-    trigger(QStringLiteral("UPDATE OF \"lexoRank\",\"id\",\"key\""), issues, dropSubtasks(QStringLiteral("new.") + pk));
+    QStringList readBySubtasks;
+    for (const char *name : {"lexoRank", "id", "key"}) {
+        const AttributeDescription *attribute = issue.attribute(QLatin1String(name));
+        if (!attribute)
+            return {};
+        readBySubtasks << SqlSchema::column(*attribute);
+    }
+    trigger(QStringLiteral("UPDATE OF ") + readBySubtasks.join(QLatin1Char(',')), issues,
+            dropSubtasks(QStringLiteral("new.") + pk));
 
     // Rows that point at an issue.
     for (const EntityDescription &e : model.entities()) {

@@ -21,6 +21,7 @@
 #include "Model/Worklog.h"
 #include "Model/ZuvoComment.h"
 #include "Persistence/SetPrefetch.h"
+#include "Persistence/SqlSchema.h"
 #include "Support/ZuvoLog.h"
 
 #include <QDateTime>
@@ -70,11 +71,8 @@ const JsonKey kWorklogs("worklogs");
 const JsonKey kRenderedComments("comments"), kRawComments("comments");
 const JsonKey kEditFields("fields");
 const JsonKey kParentId("id"), kParentKey("key");
-const JsonKey kLinkId("id"), kOutwardIssue("outwardIssue"), kInwardIssue("inwardIssue"), kLinkedIssueId("id");
-const JsonKey kListedId("id"); // of an element of "subtasks", "issuelinks" or "attachment"
-
-// Seconds between 1970-01-01 and 2001-01-01, the reference date of `lastSync`.
-constexpr qint64 kReferenceDateOffset = 978307200;
+const JsonKey kOutwardIssue("outwardIssue"), kInwardIssue("inwardIssue"), kLinkedIssueId("id");
+const JsonKey kSubtaskId("id"), kLinkId("id"), kAttachmentId("id"); // of an element of each list
 
 QDateTime dateTimeAt(const QJsonObject &fields, const JsonKey &key)
 {
@@ -157,7 +155,7 @@ void readSetsOfStoredIssues(const QJsonArray &issueArray, const IssueImportCache
 
 double Issue::syncTimeNow()
 {
-    return QDateTime::currentMSecsSinceEpoch() / 1000.0 - double(kReferenceDateOffset);
+    return QDateTime::currentMSecsSinceEpoch() / 1000.0 - double(SqlSchema::referenceDateUnixSeconds);
 }
 
 ImportResult<QList<Issue *>> Issue::parseDetailedJSON(const QJsonArray &issueArray,
@@ -266,9 +264,9 @@ AnswerIds Issue::idsNamedBy(const QJsonArray &issueArray, const QList<IssueOwnVa
         return readAnswer(issueArray).ids;
     AnswerIds ids;
     ids.issues.reserve(issueArray.size() * 2);
-    auto collect = [](QList<qint64> &into, const QJsonArray &array) {
+    auto collect = [](QList<qint64> &into, const QJsonArray &array, const JsonKey &idKey) {
         for (const QJsonValue &element : array) {
-            if (auto id = decimalId(kListedId.in(element.toObject())))
+            if (auto id = decimalId(idKey.in(element.toObject())))
                 into.append(*id);
         }
     };
@@ -283,11 +281,11 @@ AnswerIds Issue::idsNamedBy(const QJsonArray &issueArray, const QList<IssueOwnVa
         if (auto id = numberOrDecimalId(kIssue.id.in(issue)))
             ids.issues.append(*id);
         const QJsonObject fields = kIssue.fields.in(issue).toObject();
-        collect(ids.issues, kField.subtasks.in(fields).toArray());
+        collect(ids.issues, kField.subtasks.in(fields).toArray(), kSubtaskId);
         if (auto parent = decimalId(valueAt(fields, {kField.parent, kParentId})))
             ids.issues.append(*parent);
         const QJsonArray issueLinks = kField.issuelinks.in(fields).toArray();
-        collect(ids.links, issueLinks);
+        collect(ids.links, issueLinks, kLinkId);
         for (const QJsonValue &link : issueLinks) {
             const QJsonObject linkObject = link.toObject();
             for (const JsonKey *end : {&kOutwardIssue, &kInwardIssue}) {
@@ -297,7 +295,7 @@ AnswerIds Issue::idsNamedBy(const QJsonArray &issueArray, const QList<IssueOwnVa
         }
         for (const JsonKey *role : {&kField.assignee, &kField.reporter, &kField.creator})
             addUser(role->in(fields));
-        collect(ids.attachments, kField.attachment.in(fields).toArray());
+        collect(ids.attachments, kField.attachment.in(fields).toArray(), kAttachmentId);
         const IssueOwnValues &values = own[index];
         if (values.comments) {
             ids.comments.append(values.comments->order);

@@ -12,16 +12,21 @@ using namespace IssueJson;
 
 namespace {
 
-// The stored object whose id (a decimal text) stands under "fields" → the key → "id";
-// none when that is absent or nothing stored has it (none is made). A failed fetch is the
-// error.
+// The stored object of the id; none when the id is absent or nothing stored has it (none is
+// made). A failed fetch is the error.
 template <class T>
-ImportResult<T *> storedInFields(const QJsonObject &dictionary, QLatin1String key, ManagedObjectContext &context)
+ImportResult<T *> stored(std::optional<qint64> id, ManagedObjectContext &context)
 {
-    auto id = decimalId(valueAt(dictionary, {QLatin1String("fields"), key, QLatin1String("id")}));
     if (!id)
         return static_cast<T *>(nullptr);
     return T::find(*id, context);
+}
+
+// The stored object whose id (a decimal text) stands under "fields" → the key → "id".
+template <class T>
+ImportResult<T *> storedInFields(const QJsonObject &dictionary, QLatin1String key, ManagedObjectContext &context)
+{
+    return stored<T>(decimalId(valueAt(dictionary, {QLatin1String("fields"), key, QLatin1String("id")})), context);
 }
 
 } // namespace
@@ -89,9 +94,7 @@ void setIdentity(Issue *issue, const LightIdentity &identity)
 template <class T>
 T *storedOrNull(std::optional<qint64> id, ManagedObjectContext &context)
 {
-    if (!id)
-        return nullptr;
-    return T::find(*id, context).valueOr(nullptr);
+    return stored<T>(id, context).valueOr(nullptr);
 }
 
 } // namespace

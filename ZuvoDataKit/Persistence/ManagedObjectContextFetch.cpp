@@ -64,10 +64,6 @@ bool byIdentity(const ManagedObject *a, const ManagedObject *b)
 
 void bindArgument(sqlite3_stmt *s, int index, const QVariant &value)
 {
-    if (value.typeId() == QMetaType::LongLong) { // ids, most often
-        sqlite3_bind_int64(s, index, *static_cast<const qlonglong *>(value.constData()));
-        return;
-    }
     if (value.metaType() == QMetaType::fromType<ManagedObject *>()) {
         const ManagedObject *o = value.value<ManagedObject *>();
         // An object not yet saved matches no stored row.
@@ -300,12 +296,12 @@ ManagedObjectContextPrivate::execute(const FetchRequest &request, bool countOnly
         auto &map = registered[size_t(e->index)];
         // Objects made for rows not yet known are registered after the last row, in a map
         // grown once for all of them: the one table of the outer query gives each row once.
-        qsizetype fresh = 0;
+        QList<ManagedObject *> fresh;
         auto registerFresh = [&] {
-            if (fresh == 0)
+            if (fresh.isEmpty())
                 return;
-            map.reserve(map.size() + fresh);
-            for (auto *o : std::as_const(result))
+            map.reserve(map.size() + fresh.size());
+            for (auto *o : std::as_const(fresh))
                 map.insert(o->m_rowId, o);
         };
         int rc;
@@ -334,7 +330,7 @@ ManagedObjectContextPrivate::execute(const FetchRequest &request, bool countOnly
                 o->m_rowId = rowId;
                 fillFromRow(o, s, 0, false);
                 result.append(o);
-                ++fresh;
+                fresh.append(o);
             }
         }
         registerFresh();

@@ -711,6 +711,10 @@ void readKeptRow(const AttributeDescription *attributes, int count, char *block)
 
 void bindVariant(sqlite3_stmt *s, int index, const QVariant &value)
 {
+    if (value.typeId() == QMetaType::LongLong) { // ids, most often; never null
+        sqlite3_bind_int64(s, index, *static_cast<const qlonglong *>(value.constData()));
+        return;
+    }
     if (value.isNull()) {
         sqlite3_bind_null(s, index);
         return;

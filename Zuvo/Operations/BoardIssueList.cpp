@@ -257,24 +257,19 @@ std::optional<Answer> walk(const QByteArray &body, const QList<QLatin1String> &p
     StrictScan scan(body);
     Answer answer;
     qsizetype arrayStart = -1, arrayEnd = -1;
-    bool unsure = false;
     // The issues' array: each element an object, its "id" and "statusId" named at most once.
     auto issues = [&] {
         arrayStart = scan.offset();
         const bool read = scan.array([&] {
-            if (scan.peek() != '{') {
-                unsure = true; // not an object: the document reader tells
-                return false;
-            }
+            if (scan.peek() != '{')
+                return false; // not an object: the document reader tells
             QByteArrayView id, statusId;
             const bool issueRead = scan.object([&](QByteArrayView key, bool plain) {
                 QByteArrayView *kept = key == QByteArrayView("id") ? &id
                     : key == QByteArrayView("statusId")            ? &statusId
                                                                    : nullptr;
-                if (!plain || (kept && !kept->isEmpty())) {
-                    unsure = true;
+                if (!plain || (kept && !kept->isEmpty()))
                     return false;
-                }
                 const char *start = nullptr, *end = nullptr;
                 if (!scan.value(&start, &end))
                     return false;
@@ -293,23 +288,17 @@ std::optional<Answer> walk(const QByteArray &body, const QList<QLatin1String> &p
     std::function<bool(qsizetype)> level = [&](qsizetype depth) {
         int named = 0;
         const bool read = scan.object([&](QByteArrayView key, bool plain) {
-            if (!plain) {
-                unsure = true;
+            if (!plain)
                 return false;
-            }
             if (key != QByteArrayView(path.at(depth)))
                 return scan.value(nullptr, nullptr, int(depth) + 1);
-            if (++named > 1 || scan.peek() != (depth + 1 < path.size() ? '{' : '[')) {
-                unsure = true;
+            if (++named > 1 || scan.peek() != (depth + 1 < path.size() ? '{' : '['))
                 return false;
-            }
             return depth + 1 < path.size() ? level(depth + 1) : issues();
         });
-        if (read && named != 1)
-            unsure = true;
         return read && named == 1;
     };
-    if (path.isEmpty() || scan.peek() != '{' || !level(0) || !scan.atEnd() || unsure)
+    if (path.isEmpty() || scan.peek() != '{' || !level(0) || !scan.atEnd())
         return std::nullopt;
     auto rest = JsonReading::object(body.left(arrayStart) + "[]" + body.mid(arrayEnd));
     if (!rest)

@@ -60,7 +60,7 @@ private:
         ++m_p;
         while (m_p < m_end) {
             const char c = *m_p++;
-            if (c == '\\')
+            if (c == '\\' && m_p < m_end)
                 ++m_p;
             else if (c == '"')
                 return true;

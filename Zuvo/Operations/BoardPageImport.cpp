@@ -9,6 +9,8 @@
 #include <QHash>
 #include <QSet>
 
+#include <algorithm>
+
 namespace BoardPageImport {
 
 namespace {
@@ -83,28 +85,30 @@ Result<PageRun, ZuvoDataKitError> PageRun::run(
         }
     }
 
+    result.unchanged = std::count(unchanged.begin(), unchanged.end(), true);
+    // The page as it came when nothing is left out, else the issues left to import.
+    const bool whole = result.unchanged == 0 && page.unparsed.isEmpty();
     QJsonArray rest;
     AnswerReading restReading;
     const bool ownValuesRead = page.reading.ownValues.size() == count;
-    for (qsizetype i = 0; i < count; ++i) {
-        if (unchanged[i]) {
-            ++result.unchanged;
-            continue;
+    if (!whole) {
+        for (qsizetype i = 0; i < count; ++i) {
+            if (unchanged[i])
+                continue;
+            // An issue the decoder left unread, which the store does not find unchanged after
+            // all, is read here.
+            const QJsonObject issue = page.issue(i);
+            rest.append(issue);
+            if (ownValuesRead)
+                restReading.ownValues.append(page.isUnparsed(i) ? IssueOwnValues::read(issue) : page.reading.ownValues.at(i));
         }
-        // An issue the decoder left unread, which the store does not find unchanged after all,
-        // is read here.
-        const QJsonObject issue = page.issue(i);
-        rest.append(issue);
         if (ownValuesRead)
-            restReading.ownValues.append(page.isUnparsed(i) ? IssueOwnValues::read(issue) : page.reading.ownValues.at(i));
+            restReading.ids = Issue::idsNamedBy(rest, restReading.ownValues);
     }
-    const bool whole = result.unchanged == 0 && page.unparsed.isEmpty();
-    if (!whole && ownValuesRead)
-        restReading.ids = Issue::idsNamedBy(rest, restReading.ownValues);
-    auto imported = rest.isEmpty() ? ImportResult<QList<Issue *>>(QList<Issue *>())
-                                   : Issue::parseDetailedJSON(whole ? page.issues : rest, page.sprintKey,
-                                                              rankCustomFieldKey, context,
-                                                              whole ? &page.reading : (ownValuesRead ? &restReading : nullptr));
+    const QJsonArray &toImport = whole ? page.issues : rest;
+    auto imported = toImport.isEmpty() ? ImportResult<QList<Issue *>>(QList<Issue *>())
+                                       : Issue::parseDetailedJSON(toImport, page.sprintKey, rankCustomFieldKey, context,
+                                                                  whole ? &page.reading : (ownValuesRead ? &restReading : nullptr));
     if (!imported) {
         context.rollback();
         return imported.error();

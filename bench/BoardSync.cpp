@@ -43,6 +43,7 @@
 #include "Persistence/ManagedObjectContext.h"
 #include "Persistence/PersistentContainer.h"
 #include "common/CpuTime.h"
+#include "common/Quantile.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -306,10 +307,10 @@ void BM_SecondFullSync(benchmark::State &state)
     };
     // Each iteration's ratios, of which the median is reported: one phase of a loaded
     // machine can take twice as long as the next.
-    QList<double> firstRatios, secondRatios, thirdRatios;
-    auto ratio = [](QList<double> &ratios, double syncNs, double syncBefore, double fetchNs, double fetchBefore) {
+    std::vector<double> firstRatios, secondRatios, thirdRatios;
+    auto ratio = [](std::vector<double> &ratios, double syncNs, double syncBefore, double fetchNs, double fetchBefore) {
         if (fetchNs > fetchBefore)
-            ratios.append((syncNs - syncBefore) / (fetchNs - fetchBefore));
+            ratios.push_back((syncNs - syncBefore) / (fetchNs - fetchBefore));
     };
     for (auto _ : state) {
         state.PauseTiming();
@@ -359,13 +360,6 @@ void BM_SecondFullSync(benchmark::State &state)
         ratio(thirdRatios, thirdNs, before[5], thirdFetchNs, before[4]);
         state.ResumeTiming();
     }
-    auto median = [](QList<double> values) {
-        if (values.isEmpty())
-            return 0.0;
-        std::sort(values.begin(), values.end());
-        const qsizetype middle = values.size() / 2;
-        return values.size() % 2 ? values.at(middle) : (values.at(middle - 1) + values.at(middle)) / 2;
-    };
     state.counters["added_heap_mb"] = addedHeap;
     state.counters["added_rss_mb"] = addedRss;
     state.counters["third_heap_mb"] = thirdHeap;
@@ -380,9 +374,9 @@ void BM_SecondFullSync(benchmark::State &state)
     state.counters["first_worker_cpu_ms"] = firstWorker / 1e6 / iterations;
     state.counters["second_worker_cpu_ms"] = secondWorker / 1e6 / iterations;
     state.counters["third_worker_cpu_ms"] = thirdWorker / 1e6 / iterations;
-    state.counters["first_times_fetch"] = median(firstRatios);
-    state.counters["second_times_fetch"] = median(secondRatios);
-    state.counters["third_times_fetch"] = median(thirdRatios);
+    state.counters["first_times_fetch"] = quantile(firstRatios, 0.5);
+    state.counters["second_times_fetch"] = quantile(secondRatios, 0.5);
+    state.counters["third_times_fetch"] = quantile(thirdRatios, 0.5);
     state.SetItemsProcessed(state.iterations() * issues);
 }
 BENCHMARK(BM_SecondFullSync)->Arg(2000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();

@@ -23,6 +23,7 @@
 #include "Person.h"
 #include "Ticket.h"
 #include "common/LikeScan.h"
+#include "common/Quantile.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -387,18 +388,6 @@ void boardSearchFoldedVsLike(benchmark::State &state)
     }
     sqlite3_finalize(like);
     LikeScan::report(state, fetchNs, likeNs, rows, likeRows);
-}
-
-// The value below which the given share of the values lie (0.5: the median).
-double quantile(std::vector<double> values, double share)
-{
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    const double at = share * double(values.size() - 1);
-    const size_t below = size_t(at);
-    const size_t above = std::min(below + 1, values.size() - 1);
-    return values[below] + (values[above] - values[below]) * (at - double(below));
 }
 
 // The first fetch of 100 issues by id on a store just opened (its connection has prepared no

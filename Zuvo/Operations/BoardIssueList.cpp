@@ -39,16 +39,9 @@ public:
     bool object(F member)
     {
         return items('{', '}', [&] {
-            if (m_p >= m_end || *m_p != '"')
-                return false;
-            const char *keyStart = m_p + 1;
             bool plain = true;
-            if (!string(&plain))
-                return false;
-            const QByteArrayView key(keyStart, m_p - 1 - keyStart);
-            if (!colon())
-                return false;
-            return member(key, plain);
+            const auto read = key([&] { return string(&plain); });
+            return read && member(*read, plain);
         });
     }
 

@@ -22,20 +22,13 @@ public:
     bool members(F member)
     {
         return items('{', '}', [&] {
-            if (m_p >= m_end || *m_p != '"')
-                return false;
-            const char *keyStart = m_p + 1;
-            if (!string())
-                return false;
-            const QByteArrayView key(keyStart, m_p - 1 - keyStart);
-            if (key.contains('\\'))
-                return false;
-            if (!colon())
+            const auto read = key([&] { return string(); });
+            if (!read || read->contains('\\'))
                 return false;
             const char *valueStart = m_p;
             if (!value())
                 return false;
-            member(key, QByteArrayView(valueStart, m_p - valueStart));
+            member(*read, QByteArrayView(valueStart, m_p - valueStart));
             return true;
         });
     }

@@ -2,6 +2,8 @@
 
 #include <QByteArrayView>
 
+#include <optional>
+
 // A place in the bytes of a JSON answer, for the scanners that walk an answer without
 // making a document of it.
 class JsonByteCursor
@@ -38,6 +40,21 @@ protected:
             return false;
         blanks();
         return true;
+    }
+    // The key of the member here, its string stepped over by skipString(), and the colon
+    // after it; none when either is missing.
+    template <class Skip>
+    std::optional<QByteArrayView> key(Skip skipString)
+    {
+        if (m_p >= m_end || *m_p != '"')
+            return std::nullopt;
+        const char *start = m_p + 1;
+        if (!skipString())
+            return std::nullopt;
+        const QByteArrayView key(start, m_p - 1 - start);
+        if (!colon())
+            return std::nullopt;
+        return key;
     }
     // The comma-separated items between the brackets here, each read by item() from its
     // first byte; a comma before the closing bracket is refused.

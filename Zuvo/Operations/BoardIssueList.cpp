@@ -183,38 +183,15 @@ private:
         }
         return unit < 0xD800 || unit > 0xDFFF;
     }
-    // One character of two to four bytes, as UTF-8 allows it (no overlong form, no
-    // surrogate, nothing beyond U+10FFFF).
+    // The run of bytes beyond ASCII here, as UTF-8 allows it (no overlong form, no
+    // surrogate, nothing beyond U+10FFFF): no ASCII byte continues a character, so the run
+    // is valid exactly when each of its characters is.
     bool utf8()
     {
-        const auto lead = static_cast<unsigned char>(*m_p++);
-        int following = 0;
-        unsigned char low = 0x80, high = 0xBF;
-        if (lead >= 0xC2 && lead <= 0xDF) {
-            following = 1;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            following = 2;
-            if (lead == 0xE0)
-                low = 0xA0;
-            else if (lead == 0xED)
-                high = 0x9F;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            following = 3;
-            if (lead == 0xF0)
-                low = 0x90;
-            else if (lead == 0xF4)
-                high = 0x8F;
-        } else {
-            return false;
-        }
-        for (int i = 0; i < following; ++i, low = 0x80, high = 0xBF) {
-            if (m_p >= m_end)
-                return false;
-            const auto c = static_cast<unsigned char>(*m_p++);
-            if (c < low || c > high)
-                return false;
-        }
-        return true;
+        const char *start = m_p;
+        while (m_p < m_end && static_cast<unsigned char>(*m_p) >= 0x80)
+            ++m_p;
+        return QByteArrayView(start, m_p - start).isValidUtf8();
     }
 };
 

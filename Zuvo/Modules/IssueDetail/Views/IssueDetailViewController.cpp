@@ -91,6 +91,9 @@ bool IssueDetailViewController::eventFilter(QObject *watched, QEvent *event)
             || (watched == root->window() && event->type() == QEvent::UpdateRequest));
     if (painted && m_awaitingPaint) {
         m_awaitingPaint = false;
+        // The window is watched only while the rows wait (unless it is the view itself).
+        if (QWidget *window = root->window(); window != viewIfLoaded() && window != root->contentView())
+            window->removeEventFilter(this);
         QMetaObject::invokeMethod(this, &IssueDetailViewController::configureDeferredRows, Qt::QueuedConnection);
     }
     if (watched == viewIfLoaded() && event->type() == QEvent::Show) {

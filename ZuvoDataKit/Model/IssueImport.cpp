@@ -112,11 +112,50 @@ QString rankText(const QJsonValue &value)
     return pieces.isEmpty() ? QString() : pieces.last();
 }
 
-ImportResult<bool> prefetchAnswer(const AnswerIds &ids, IssueImportCache &cache)
+// The sets that reading an issue replaces, of every stored issue of the answer, read with a
+// few statements for the whole answer: a later sync finds them all stored, and reading
+// them one issue at a time took a statement per set and issue. Who is in them is enough
+// for most; the comments, work logs and attachments are read with their values and known
+// to the import by id from here, so that the answer's ids of them need no fetch of their
+// own; the transitions' and field values' own values are compared.
+void readSetsOfStoredIssues(const QJsonArray &issueArray, IssueImportCache &cache, ManagedObjectContext &context)
+{
+    QList<ManagedObject *> stored;
+    QList<Issue *> storedIssues;
+    for (const QJsonValue &element : issueArray) {
+        if (auto id = numberOrDecimalId(kIssue.id.in(element.toObject()))) {
+            if (const auto found = cache.find<Issue>(*id); found && *found) {
+                stored.append(*found);
+                storedIssues.append(*found);
+            }
+        }
+    }
+    if (stored.isEmpty())
+        return;
+    for (const char *name : {"components", "labels", "subtasks", "fixVersions", "affectedVersions"})
+        prefetchToMany(context, stored, QLatin1String(name));
+    for (const char *name : {"comments", "attachments", "worklogs", "transitions", "customFieldValues"})
+        prefetchToMany(context, stored, QLatin1String(name), false);
+    for (const Issue *issue : std::as_const(storedIssues)) {
+        for (ZuvoComment *comment : issue->comments())
+            cache.remember(comment->id(), comment);
+        for (Attachment *attachment : issue->attachments())
+            cache.remember(attachment->id(), attachment);
+        for (Worklog *worklog : issue->worklogs())
+            cache.remember(worklog->id(), worklog);
+    }
+}
+
+// The objects the answer names by id, each kind with one fetch of those not known yet; the
+// sets of the stored issues are read on the way (after the issues, before what they hold).
+ImportResult<bool> prefetchAnswer(const QJsonArray &issueArray, const AnswerIds &ids, IssueImportCache &cache,
+                                  ManagedObjectContext &context)
 {
     auto prefetched = cache.prefetch<Issue>(ids.issues);
-    if (prefetched)
-        prefetched = cache.prefetch<ZuvoComment>(ids.comments);
+    if (!prefetched)
+        return prefetched;
+    readSetsOfStoredIssues(issueArray, cache, context);
+    prefetched = cache.prefetch<ZuvoComment>(ids.comments);
     if (prefetched)
         prefetched = cache.prefetch<Worklog>(ids.worklogs);
     if (prefetched)
@@ -126,29 +165,6 @@ ImportResult<bool> prefetchAnswer(const AnswerIds &ids, IssueImportCache &cache)
     if (prefetched)
         prefetched = cache.prefetchUsers(ids.users);
     return prefetched;
-}
-
-// The sets that reading an issue replaces, of every stored issue of the answer, read with a
-// few statements for the whole answer: a later sync finds them all stored, and reading
-// them one issue at a time took a statement per set and issue. Who is in them is enough,
-// but for the transitions and field values, whose own values are compared.
-void readSetsOfStoredIssues(const QJsonArray &issueArray, const IssueImportCache &cache,
-                            ManagedObjectContext &context)
-{
-    QList<ManagedObject *> stored;
-    for (const QJsonValue &element : issueArray) {
-        if (auto id = numberOrDecimalId(kIssue.id.in(element.toObject()))) {
-            if (const auto found = cache.find<Issue>(*id); found && *found)
-                stored.append(*found);
-        }
-    }
-    if (stored.isEmpty())
-        return;
-    for (const char *name : {"comments", "attachments", "components", "labels", "subtasks", "fixVersions",
-                             "affectedVersions", "worklogs"})
-        prefetchToMany(context, stored, QLatin1String(name));
-    for (const char *name : {"transitions", "customFieldValues"})
-        prefetchToMany(context, stored, QLatin1String(name), false);
 }
 
 } // namespace
@@ -174,10 +190,9 @@ ImportResult<QList<Issue *>> Issue::parseDetailedJSON(const QJsonArray &issueArr
     // The import's fetches read one snapshot of the store, in one read transaction.
     ManagedObjectContext::ReadScope readScope(context);
     IssueImportCache cache(context);
-    auto prefetched = prefetchAnswer(read->ids, cache);
+    auto prefetched = prefetchAnswer(issueArray, read->ids, cache, context);
     if (!prefetched)
         return prefetched.error();
-    readSetsOfStoredIssues(issueArray, cache, context);
     const bool ownValuesRead = read->ownValues.size() == issueArray.size();
     for (qsizetype index = 0; index < issueArray.size(); ++index) {
         const QJsonObject dictionary = issueArray.at(index).toObject();

@@ -79,12 +79,6 @@ QDateTime dateTimeAt(const QJsonObject &fields, const JsonKey &key)
     return JSONValue::dateTime(key.in(fields)).value_or(QDateTime());
 }
 
-template <class T>
-QSet<T *> toSet(const QList<T *> &list)
-{
-    return QSet<T *>(list.begin(), list.end());
-}
-
 // Flagged when one "fields" array opens with an object of texts whose "value" is
 // "Impediment": the agile "Flagged" field, whatever its key.
 bool isImpediment(const QJsonObject &fields)
@@ -417,6 +411,38 @@ QJsonArray arrayOrEmpty(const QJsonObject &object, const JsonKey &key)
     return array(key.in(object)).value_or(QJsonArray());
 }
 
+// The issue's to-many relationships that reading it replaces, by index.
+struct IssueSets
+{
+    int comments = index("comments"), attachments = index("attachments"), components = index("components"),
+        labels = index("labels"), subtasks = index("subtasks"), fixVersions = index("fixVersions"),
+        affectedVersions = index("affectedVersions"), transitions = index("transitions"),
+        worklogs = index("worklogs");
+
+    static int index(const char *name)
+    {
+        return Issue::entityDescription().relationship(QLatin1String(name))->index;
+    }
+};
+
+const IssueSets &issueSets()
+{
+    static const IssueSets sets;
+    return sets;
+}
+
+// Sets a to-many relationship to the objects of a list (each once), as the generated
+// setters do from a set, without making a set of the list and a list of that set again.
+template <class T>
+void setMembers(ManagedObject *object, int relationship, const QList<T *> &members)
+{
+    QList<ManagedObject *> list;
+    list.reserve(members.size());
+    for (T *member : members)
+        list.append(member);
+    object->setToMany(relationship, list);
+}
+
 } // namespace
 
 // Runs a reader, stops the update with its error, or hands its value to the setter.
@@ -428,7 +454,8 @@ QJsonArray arrayOrEmpty(const QJsonObject &object, const JsonKey &key)
         setter(read.value());                                                                                    \
     } while (false)
 
-#define SET_SET_FROM(expression, setter) SET_FROM(expression, [this](const auto &list) { setter(toSet(list)); })
+#define SET_MEMBERS_FROM(expression, relationship)                                                              \
+    SET_FROM(expression, [this](const auto &list) { setMembers(this, issueSets().relationship, list); })
 
 ImportResult<Issue *> Issue::updateWithDetailedDictionary(const QJsonObject &issueDictionary,
                                                           const QString &sprintCustomFieldKey,
@@ -456,7 +483,7 @@ ImportResult<Issue *> Issue::updateWithDetailedDictionary(const QJsonObject &iss
 
     // Comments: the rendered list decides which comments the issue has.
     if (own.comments)
-        SET_SET_FROM(ZuvoComment::parseJSON(*own.comments, context), setComments);
+        SET_MEMBERS_FROM(ZuvoComment::parseJSON(*own.comments, context), comments);
     else
         setComments({});
 
@@ -464,7 +491,7 @@ ImportResult<Issue *> Issue::updateWithDetailedDictionary(const QJsonObject &iss
         setKey(*own.key);
     setExplanation(own.explanation);
     setExplanationHTML(own.explanationHTML);
-    SET_SET_FROM(Attachment::parseJSON(arrayOrEmpty(fields, kField.attachment), context), setAttachments);
+    SET_MEMBERS_FROM(Attachment::parseJSON(arrayOrEmpty(fields, kField.attachment), context), attachments);
     setSummary(own.summary);
     setIsFlagged(own.isFlagged);
     setIsWatching(own.isWatching);
@@ -479,22 +506,21 @@ ImportResult<Issue *> Issue::updateWithDetailedDictionary(const QJsonObject &iss
                                 [&context](const QJsonObject &o) { return Status::parseJSON(o, context); }),
              setStatus);
     setEnvironment(own.environment);
-    SET_SET_FROM(IssueComponent::parseJSON(arrayOrEmpty(fields, kField.components), context),
-                 setComponents);
+    SET_MEMBERS_FROM(IssueComponent::parseJSON(arrayOrEmpty(fields, kField.components), context), components);
 
     // Labels: no "fields" empties them; "fields" without a list of texts keeps them.
     if (!fieldsObject) {
         setLabels({});
     } else if (own.labels) {
-        SET_SET_FROM(Label::parseJSON(*own.labels, context), setLabels);
+        SET_MEMBERS_FROM(Label::parseJSON(*own.labels, context), labels);
     }
 
     SET_FROM(readObject(fields, kField.reporter, readUser), setReporter);
     SET_FROM(readObject(fields, kField.creator, readUser), setCreator);
     setIsSubtask(own.isSubtask);
-    SET_SET_FROM(subtasksOf(arrayOrEmpty(fields, kField.subtasks), context), setSubtasks);
-    SET_SET_FROM(Version::parseJSON(arrayOrEmpty(fields, kField.fixVersions), context), setFixVersions);
-    SET_SET_FROM(Version::parseJSON(arrayOrEmpty(fields, kField.versions), context), setAffectedVersions);
+    SET_MEMBERS_FROM(subtasksOf(arrayOrEmpty(fields, kField.subtasks), context), subtasks);
+    SET_MEMBERS_FROM(Version::parseJSON(arrayOrEmpty(fields, kField.fixVersions), context), fixVersions);
+    SET_MEMBERS_FROM(Version::parseJSON(arrayOrEmpty(fields, kField.versions), context), affectedVersions);
     SET_FROM(readObject<Resolution>(fields, kField.resolution,
                                     [&context](const QJsonObject &o) { return Resolution::parseJSON(o, context); }),
              setResolution);
@@ -522,14 +548,14 @@ ImportResult<Issue *> Issue::updateWithDetailedDictionary(const QJsonObject &iss
         else
             oldTransitions.insert(transition->id(), transition);
     }
-    QSet<IssueTransition *> offered;
+    QList<IssueTransition *> offered;
     if (auto offeredArray = array(kIssue.transitions.in(issueDictionary))) {
         auto read = IssueTransition::parseTransitionsForIssue(*offeredArray, this, context, &oldTransitions);
         if (!read)
             return read.error();
-        offered = QSet<IssueTransition *>(read.value().cbegin(), read.value().cend());
+        offered = std::move(read).value();
     }
-    setTransitions(offered);
+    setMembers(this, issueSets().transitions, offered);
     for (IssueTransition *transition : std::as_const(oldTransitions))
         context.deleteObject(transition);
     for (IssueTransition *transition : std::as_const(doubled))
@@ -578,6 +604,6 @@ ImportResult<Issue *> Issue::updateWithDetailedDictionary(const QJsonObject &iss
     setOriginalEstimateSeconds(own.originalEstimateSeconds);
     setRemainingEstimateSeconds(own.remainingEstimateSeconds);
     setTimeSpentSeconds(own.timeSpentSeconds);
-    SET_SET_FROM(Worklog::parseJSON(own.worklogs, context), setWorklogs);
+    SET_MEMBERS_FROM(Worklog::parseJSON(own.worklogs, context), worklogs);
     return this;
 }

@@ -89,7 +89,7 @@ bool isImpediment(const QJsonObject &fields)
         QJsonArray array = it->toArray();
         if (array.isEmpty() || !array.first().isObject())
             continue;
-        QJsonObject first = array.first().toObject();
+        const QJsonObject first = array.first().toObject();
         bool allTexts = std::all_of(first.begin(), first.end(), [](const QJsonValue &v) { return v.isString(); });
         if (allTexts && first.value(QLatin1String("value")).toString() == QLatin1String("Impediment"))
             return true;
@@ -106,18 +106,25 @@ QString rankText(const QJsonValue &value)
     return pieces.isEmpty() ? QString() : pieces.last();
 }
 
+// The identity key of a user object (User::identityKey); none for another value.
+std::optional<QString> identityKeyOf(const QJsonValue &user)
+{
+    return user.isObject() ? User::identityKey(user.toObject()) : std::nullopt;
+}
+
 // The sets that reading an issue replaces, of every stored issue of the answer, read with a
 // few statements for the whole answer: a later sync finds them all stored, and reading
 // them one issue at a time took a statement per set and issue. Who is in them is enough
 // for most; the comments, work logs and attachments are read with their values and known
 // to the import by id from here, so that the answer's ids of them need no fetch of their
 // own; the transitions' and field values' own values are compared.
-void readSetsOfStoredIssues(const QJsonArray &issueArray, IssueImportCache &cache, ManagedObjectContext &context)
+void readSetsOfStoredIssues(const QList<std::optional<qint64>> &issueIds, IssueImportCache &cache,
+                            ManagedObjectContext &context)
 {
     QList<ManagedObject *> stored;
     QList<Issue *> storedIssues;
-    for (const QJsonValue &element : issueArray) {
-        if (auto id = numberOrDecimalId(kIssue.id.in(element.toObject()))) {
+    for (const std::optional<qint64> &id : issueIds) {
+        if (id) {
             if (const auto found = cache.find<Issue>(*id); found && *found) {
                 stored.append(*found);
                 storedIssues.append(*found);
@@ -142,13 +149,13 @@ void readSetsOfStoredIssues(const QJsonArray &issueArray, IssueImportCache &cach
 
 // The objects the answer names by id, each kind with one fetch of those not known yet; the
 // sets of the stored issues are read on the way (after the issues, before what they hold).
-ImportResult<bool> prefetchAnswer(const QJsonArray &issueArray, const AnswerIds &ids, IssueImportCache &cache,
-                                  ManagedObjectContext &context)
+ImportResult<bool> prefetchAnswer(const AnswerIds &ids, const QList<std::optional<qint64>> &issueIds,
+                                  IssueImportCache &cache, ManagedObjectContext &context)
 {
     auto prefetched = cache.prefetch<Issue>(ids.issues);
     if (!prefetched)
         return prefetched;
-    readSetsOfStoredIssues(issueArray, cache, context);
+    readSetsOfStoredIssues(issueIds, cache, context);
     prefetched = cache.prefetch<ZuvoComment>(ids.comments);
     if (prefetched)
         prefetched = cache.prefetch<Worklog>(ids.worklogs);
@@ -184,13 +191,20 @@ ImportResult<QList<Issue *>> Issue::parseDetailedJSON(const QJsonArray &issueArr
     // The import's fetches read one snapshot of the store, in one read transaction.
     ManagedObjectContext::ReadScope readScope(context);
     IssueImportCache cache(context);
-    auto prefetched = prefetchAnswer(issueArray, read->ids, cache, context);
+    // The issues' ids, as their own values read them.
+    const bool ownValuesRead = read->ownValues.size() == issueArray.size();
+    QList<std::optional<qint64>> issueIds;
+    issueIds.reserve(issueArray.size());
+    for (qsizetype index = 0; index < issueArray.size(); ++index) {
+        issueIds.append(ownValuesRead ? read->ownValues[index].id
+                                      : numberOrDecimalId(kIssue.id.in(issueArray.at(index).toObject())));
+    }
+    auto prefetched = prefetchAnswer(read->ids, issueIds, cache, context);
     if (!prefetched)
         return prefetched.error();
-    const bool ownValuesRead = read->ownValues.size() == issueArray.size();
     for (qsizetype index = 0; index < issueArray.size(); ++index) {
         const QJsonObject dictionary = issueArray.at(index).toObject();
-        auto id = numberOrDecimalId(kIssue.id.in(dictionary));
+        const std::optional<qint64> id = issueIds[index];
         if (!id) {
             qCInfo(zuvoLog, "Issue: no id");
             continue;
@@ -223,6 +237,7 @@ IssueOwnValues IssueOwnValues::read(const QJsonObject &issue)
     const QJsonObject fields = JSONValue::object(kIssue.fields.in(issue)).value_or(QJsonObject());
     const QJsonObject rendered = kIssue.renderedFields.in(issue).toObject();
     IssueOwnValues own;
+    own.id = numberOrDecimalId(kIssue.id.in(issue));
     const QJsonValue key = kIssue.key.in(issue);
     if (key.isString())
         own.key = key.toString();
@@ -248,6 +263,9 @@ IssueOwnValues IssueOwnValues::read(const QJsonObject &issue)
     own.workRatio = integer(workRatio).value_or(0);
     own.environment = text(kField.environment.in(fields));
     own.labels = JSONValue::arrayOfStrings(kField.labels.in(fields));
+    own.assigneeKey = identityKeyOf(kField.assignee.in(fields));
+    own.reporterKey = identityKeyOf(kField.reporter.in(fields));
+    own.creatorKey = identityKeyOf(kField.creator.in(fields));
     own.isSubtask = flagAt(fields, {kField.issuetype, kSubtask});
     const QJsonObject timetracking = kField.timetracking.in(fields).toObject();
     own.originalEstimate = text(kOriginalEstimate.in(timetracking));
@@ -279,16 +297,11 @@ AnswerIds Issue::idsNamedBy(const QJsonArray &issueArray, const QList<IssueOwnVa
                 into.append(*id);
         }
     };
-    auto addUser = [&ids](const QJsonValue &user) {
-        if (user.isObject()) {
-            if (auto key = User::identityKey(user.toObject()))
-                ids.users.append(*key);
-        }
-    };
     for (qsizetype index = 0; index < issueArray.size(); ++index) {
         const QJsonObject issue = issueArray.at(index).toObject();
-        if (auto id = numberOrDecimalId(kIssue.id.in(issue)))
-            ids.issues.append(*id);
+        const IssueOwnValues &values = own[index];
+        if (values.id)
+            ids.issues.append(*values.id);
         const QJsonObject fields = kIssue.fields.in(issue).toObject();
         collect(ids.issues, kField.subtasks.in(fields).toArray(), kSubtaskId);
         if (auto parent = decimalId(valueAt(fields, {kField.parent, kParentId})))
@@ -302,10 +315,11 @@ AnswerIds Issue::idsNamedBy(const QJsonArray &issueArray, const QList<IssueOwnVa
                     ids.issues.append(*id);
             }
         }
-        for (const JsonKey *role : {&kField.assignee, &kField.reporter, &kField.creator})
-            addUser(role->in(fields));
+        for (const std::optional<QString> *person : {&values.assigneeKey, &values.reporterKey, &values.creatorKey}) {
+            if (*person)
+                ids.users.append(**person);
+        }
         collect(ids.attachments, kField.attachment.in(fields).toArray(), kAttachmentId);
-        const IssueOwnValues &values = own[index];
         if (values.comments) {
             ids.comments.append(values.comments->order);
             for (const CommentValues &comment : values.comments->byId) {
@@ -466,14 +480,19 @@ ImportResult<Issue *> Issue::updateWithDetailedDictionary(const QJsonObject &iss
     const auto fieldsObject = JSONValue::object(kIssue.fields.in(issueDictionary));
     const QJsonObject fields = fieldsObject.value_or(QJsonObject());
     const QJsonObject rendered = kIssue.renderedFields.in(issueDictionary).toObject();
-    const std::function<ImportResult<User *>(const QJsonObject &)> readUser
-        = [&context](const QJsonObject &object) { return IssueImportCache::parseUser(object, context); };
     std::optional<IssueOwnValues> readHere;
     const IssueOwnValues &own = ownRead ? *ownRead : readHere.emplace(IssueOwnValues::read(issueDictionary));
+    // A person of the issue, with the identity key read with its own values.
+    auto readPerson = [&](const JsonKey &role, const std::optional<QString> &identityKey) -> ImportResult<User *> {
+        auto object = JSONValue::object(role.in(fields));
+        if (!object)
+            return static_cast<User *>(nullptr);
+        return IssueImportCache::parseUser(*object, identityKey, context);
+    };
 
     if (auto id = decimalId(kIssue.id.in(issueDictionary)))
         setId(*id);
-    SET_FROM(readObject(fields, kField.assignee, readUser), setAssignee);
+    SET_FROM(readPerson(kField.assignee, own.assigneeKey), setAssignee);
     setLastSync(syncTimeNow());
     setCreatedAt(own.createdAt);
     setUpdatedAt(own.updatedAt);
@@ -515,8 +534,8 @@ ImportResult<Issue *> Issue::updateWithDetailedDictionary(const QJsonObject &iss
         SET_MEMBERS_FROM(Label::parseJSON(*own.labels, context), labels);
     }
 
-    SET_FROM(readObject(fields, kField.reporter, readUser), setReporter);
-    SET_FROM(readObject(fields, kField.creator, readUser), setCreator);
+    SET_FROM(readPerson(kField.reporter, own.reporterKey), setReporter);
+    SET_FROM(readPerson(kField.creator, own.creatorKey), setCreator);
     setIsSubtask(own.isSubtask);
     SET_MEMBERS_FROM(subtasksOf(arrayOrEmpty(fields, kField.subtasks), context), subtasks);
     SET_MEMBERS_FROM(Version::parseJSON(arrayOrEmpty(fields, kField.fixVersions), context), fixVersions);

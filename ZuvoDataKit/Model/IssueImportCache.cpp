@@ -191,8 +191,13 @@ void IssueImportCache::record(const EntityDescription &entity, qint64 id, Manage
 
 ImportResult<User *> IssueImportCache::parseUser(const QJsonObject &userDictionary, ManagedObjectContext &context)
 {
+    return parseUser(userDictionary, User::identityKey(userDictionary), context);
+}
+
+ImportResult<User *> IssueImportCache::parseUser(const QJsonObject &userDictionary,
+                                                 const std::optional<QString> &key, ManagedObjectContext &context)
+{
     IssueImportCache *cache = active(context);
-    const auto key = User::identityKey(userDictionary);
     if (cache && key) {
         if (User *known = cache->user(*key))
             return known;

@@ -38,6 +38,9 @@ class IssueImportCache
 public:
     // User::parseJSON and User::find, answered from the import's cache when one runs.
     static ImportResult<User *> parseUser(const QJsonObject &userDictionary, ManagedObjectContext &context);
+    // The same with the dictionary's identity key (User::identityKey) read beforehand.
+    static ImportResult<User *> parseUser(const QJsonObject &userDictionary, const std::optional<QString> &identityKey,
+                                          ManagedObjectContext &context);
     static ImportResult<User *> findUser(const QString &identityKey, ManagedObjectContext &context);
 
     explicit IssueImportCache(ManagedObjectContext &context);

@@ -909,8 +909,9 @@ void bindRow(ManagedObjectContextPrivate *d, sqlite3_stmt *s, ManagedObject *o, 
     const qint64 rowId = d->rowIdForSave(o);
     if (pkFirst)
         sqlite3_bind_int64(s, column++, rowId);
+    const QVariant *values = d->valuesRead(o);
     for (const auto &a : e.attributes)
-        StoreValues::bind(s, column++, a.type, d->valueRef(o, a.index), texts);
+        StoreValues::bind(s, column++, a.type, values[a.index], texts);
     for (const auto &r : e.relationships) {
         if (r.toMany)
             continue;
@@ -920,7 +921,7 @@ void bindRow(ManagedObjectContextPrivate *d, sqlite3_stmt *s, ManagedObject *o, 
         else
             sqlite3_bind_null(s, column++);
     }
-    bindFolded(s, column, e, [&](int attribute) -> const QVariant & { return d->valueRef(o, attribute); }, texts);
+    bindFolded(s, column, e, [values](int attribute) -> const QVariant & { return values[attribute]; }, texts);
     if (!pkFirst)
         sqlite3_bind_int64(s, column, rowId);
 }
@@ -929,9 +930,14 @@ void bindRow(ManagedObjectContextPrivate *d, sqlite3_stmt *s, ManagedObject *o, 
 
 const QVariant &ManagedObjectContextPrivate::valueRef(const ManagedObject *o, int attribute) const
 {
+    return valuesRead(o)[size_t(attribute)];
+}
+
+const QVariant *ManagedObjectContextPrivate::valuesRead(const ManagedObject *o) const
+{
     if (o->m_flags & ManagedObject::Fault)
         const_cast<ManagedObjectContextPrivate *>(this)->fireFault(const_cast<ManagedObject *>(o));
-    return o->values()[size_t(attribute)];
+    return o->values();
 }
 
 qint64 ManagedObjectContextPrivate::toOneRowForSave(const ManagedObject *o, int r, bool *failed)

@@ -1126,6 +1126,7 @@ PersistenceResult<void> ManagedObjectContextPrivate::writeChanges(MergeChanges &
         return failed(QStringLiteral("Cannot start the save"));
     verifiedRows.clear();
     StoreValues::BoundTexts texts; // of the row (or rows) being written
+    changes.inserted.reserve(inserted.size());
 
     // Row ids for the new objects, from a counter per entity that never goes back.
     std::vector<std::pair<const EntityDescription *, QList<ManagedObject *>>> insertsByEntity;
@@ -1375,6 +1376,13 @@ PersistenceResult<void> ManagedObjectContextPrivate::save()
         return result;
 
     SaveNotification note;
+    // The new objects go into their maps at once: no map grows step by step.
+    note.inserted.reserve(inserted.size());
+    for (const auto &e : model->entities()) {
+        auto &map = registered[size_t(e.index)];
+        if (const qsizetype added = insertedByEntity[size_t(e.index)].size())
+            map.reserve(map.size() + added);
+    }
     for (auto *o : std::as_const(inserted)) {
         o->m_rowId = o->m_savingRowId;
         o->m_savingRowId = 0;

@@ -164,12 +164,14 @@ EntityStatements &ManagedObjectContextPrivate::sql(const EntityDescription &e)
     // same, and SQLite keeps no statement journal for the rows of the statement.
     const int columnCount = int(marks.size() + 1) / 2;
     // Rows of an entity with a trigram index go up to 256 to a statement, since the index
-    // writes out what each statement added; others at most 64, whose shorter statement
-    // text takes a quarter of the time to prepare on a connection just opened.
+    // writes out what each statement added (so sizes down to 2, not one row at a time for
+    // the rest); others at most 64, whose shorter statement text takes a quarter of the
+    // time to prepare on a connection just opened.
     const bool textIndexed
         = std::any_of(e.attributes.cbegin(), e.attributes.cend(), [](const auto &a) { return a.folded; });
-    for (int rows : {256, 64, 16, 4}) {
-        if (rows * columnCount > variables || (rows > 64 && !textIndexed))
+    static const std::vector<int> indexedSizes{bigInsertBatchRows, 128, 32, 8, 2}, plainSizes{64, 16, 4};
+    for (int rows : textIndexed ? indexedSizes : plainSizes) {
+        if (rows * columnCount > variables)
             continue;
         auto batch = std::make_unique<EntityStatements::InsertBatch>();
         batch->rows = rows;
@@ -1163,6 +1165,12 @@ PersistenceResult<void> ManagedObjectContextPrivate::writeChanges(MergeChanges &
         for (const auto &batch : es.insertBatches) {
             const int rows = batch->rows;
             if (list.size() - next < rows)
+                continue;
+            // Preparing the longest statement costs more than the index writes it spares,
+            // unless it writes a few thousand rows: on a connection that has not made it
+            // yet, only a save of that many makes it.
+            if (rows == bigInsertBatchRows && !batch->statement.isPrepared()
+                && list.size() - next < bigInsertBatchFirstRows)
                 continue;
             sqlite3_stmt *m = batch->statement.get(store, batch->sql);
             if (!m)

@@ -99,6 +99,10 @@ struct EntityStatements
 
 // New join rows written by one statement.
 constexpr int joinBatchRows = 64;
+// New rows of an entity with a trigram index written by its longest statement, and the
+// rows a save must have left to write to prepare that statement on a connection.
+constexpr int bigInsertBatchRows = 256;
+constexpr int bigInsertBatchFirstRows = 2048;
 
 // Rows that left the store (merged deletes, batch deletes).
 struct DoomedRows

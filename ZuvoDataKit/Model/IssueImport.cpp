@@ -379,7 +379,7 @@ ImportResult<QList<Issue *>> subtasksOf(const QJsonArray &array, ManagedObjectCo
     for (qint64 id : keyed.order) {
         if (found.contains(id))
             continue;
-        auto created = Issue::createFromSubtaskDictionary(keyed.elements.value(id), context);
+        auto created = Issue::createFromSubtaskDictionary(keyed.element(id), context);
         if (created)
             result.append(created.value());
         else if (!isParsing(created.error()))

@@ -183,7 +183,7 @@ ImportResult<QList<CustomField *>> CustomField::parseMetaJSON(const QJsonObject 
         if (known) {
             const auto seen = known->constFind(field->key());
             if (seen != known->constEnd() && seen->field == field && seen->stamp == field->changeStamp()
-                && seen->entry == meta.entry)
+                && JSONValue::identical(seen->entry, meta.entry))
                 continue;
         }
         const QJsonObject *entry = &meta.entry;

@@ -79,12 +79,6 @@ QDateTime dateTimeAt(const QJsonObject &fields, const JsonKey &key)
     return JSONValue::dateTime(key.in(fields)).value_or(QDateTime());
 }
 
-template <class T>
-QSet<T *> toSet(const QList<T *> &list)
-{
-    return QSet<T *>(list.begin(), list.end());
-}
-
 // Flagged when one "fields" array opens with an object of texts whose "value" is
 // "Impediment": the agile "Flagged" field, whatever its key.
 bool isImpediment(const QJsonObject &fields)
@@ -95,7 +89,7 @@ bool isImpediment(const QJsonObject &fields)
         QJsonArray array = it->toArray();
         if (array.isEmpty() || !array.first().isObject())
             continue;
-        QJsonObject first = array.first().toObject();
+        const QJsonObject first = array.first().toObject();
         bool allTexts = std::all_of(first.begin(), first.end(), [](const QJsonValue &v) { return v.isString(); });
         if (allTexts && first.value(QLatin1String("value")).toString() == QLatin1String("Impediment"))
             return true;
@@ -112,11 +106,57 @@ QString rankText(const QJsonValue &value)
     return pieces.isEmpty() ? QString() : pieces.last();
 }
 
-ImportResult<bool> prefetchAnswer(const AnswerIds &ids, IssueImportCache &cache)
+// The identity key of a user object (User::identityKey); none for another value.
+std::optional<QString> identityKeyOf(const QJsonValue &user)
+{
+    return user.isObject() ? User::identityKey(user.toObject()) : std::nullopt;
+}
+
+// The sets that reading an issue replaces, of every stored issue of the answer, read with a
+// few statements for the whole answer: a later sync finds them all stored, and reading
+// them one issue at a time took a statement per set and issue. Who is in them is enough
+// for most; the comments, work logs and attachments are read with their values and known
+// to the import by id from here, so that the answer's ids of them need no fetch of their
+// own; the transitions' and field values' own values are compared.
+void readSetsOfStoredIssues(const QList<std::optional<qint64>> &issueIds, IssueImportCache &cache,
+                            ManagedObjectContext &context)
+{
+    QList<ManagedObject *> stored;
+    QList<Issue *> storedIssues;
+    for (const std::optional<qint64> &id : issueIds) {
+        if (id) {
+            if (const auto found = cache.find<Issue>(*id); found && *found) {
+                stored.append(*found);
+                storedIssues.append(*found);
+            }
+        }
+    }
+    if (stored.isEmpty())
+        return;
+    for (const char *name : {"components", "labels", "subtasks", "fixVersions", "affectedVersions"})
+        prefetchToMany(context, stored, QLatin1String(name));
+    for (const char *name : {"comments", "attachments", "worklogs", "transitions", "customFieldValues"})
+        prefetchToMany(context, stored, QLatin1String(name), false);
+    for (const Issue *issue : std::as_const(storedIssues)) {
+        for (ZuvoComment *comment : issue->comments())
+            cache.remember(comment->id(), comment);
+        for (Attachment *attachment : issue->attachments())
+            cache.remember(attachment->id(), attachment);
+        for (Worklog *worklog : issue->worklogs())
+            cache.remember(worklog->id(), worklog);
+    }
+}
+
+// The objects the answer names by id, each kind with one fetch of those not known yet; the
+// sets of the stored issues are read on the way (after the issues, before what they hold).
+ImportResult<bool> prefetchAnswer(const AnswerIds &ids, const QList<std::optional<qint64>> &issueIds,
+                                  IssueImportCache &cache, ManagedObjectContext &context)
 {
     auto prefetched = cache.prefetch<Issue>(ids.issues);
-    if (prefetched)
-        prefetched = cache.prefetch<ZuvoComment>(ids.comments);
+    if (!prefetched)
+        return prefetched;
+    readSetsOfStoredIssues(issueIds, cache, context);
+    prefetched = cache.prefetch<ZuvoComment>(ids.comments);
     if (prefetched)
         prefetched = cache.prefetch<Worklog>(ids.worklogs);
     if (prefetched)
@@ -126,29 +166,6 @@ ImportResult<bool> prefetchAnswer(const AnswerIds &ids, IssueImportCache &cache)
     if (prefetched)
         prefetched = cache.prefetchUsers(ids.users);
     return prefetched;
-}
-
-// The sets that reading an issue replaces, of every stored issue of the answer, read with a
-// few statements for the whole answer: a later sync finds them all stored, and reading
-// them one issue at a time took a statement per set and issue. Who is in them is enough,
-// but for the transitions and field values, whose own values are compared.
-void readSetsOfStoredIssues(const QJsonArray &issueArray, const IssueImportCache &cache,
-                            ManagedObjectContext &context)
-{
-    QList<ManagedObject *> stored;
-    for (const QJsonValue &element : issueArray) {
-        if (auto id = numberOrDecimalId(kIssue.id.in(element.toObject()))) {
-            if (const auto found = cache.find<Issue>(*id); found && *found)
-                stored.append(*found);
-        }
-    }
-    if (stored.isEmpty())
-        return;
-    for (const char *name : {"comments", "attachments", "components", "labels", "subtasks", "fixVersions",
-                             "affectedVersions", "worklogs"})
-        prefetchToMany(context, stored, QLatin1String(name));
-    for (const char *name : {"transitions", "customFieldValues"})
-        prefetchToMany(context, stored, QLatin1String(name), false);
 }
 
 } // namespace
@@ -174,14 +191,20 @@ ImportResult<QList<Issue *>> Issue::parseDetailedJSON(const QJsonArray &issueArr
     // The import's fetches read one snapshot of the store, in one read transaction.
     ManagedObjectContext::ReadScope readScope(context);
     IssueImportCache cache(context);
-    auto prefetched = prefetchAnswer(read->ids, cache);
+    // The issues' ids, as their own values read them.
+    const bool ownValuesRead = read->ownValues.size() == issueArray.size();
+    QList<std::optional<qint64>> issueIds;
+    issueIds.reserve(issueArray.size());
+    for (qsizetype index = 0; index < issueArray.size(); ++index) {
+        issueIds.append(ownValuesRead ? read->ownValues[index].id
+                                      : numberOrDecimalId(kIssue.id.in(issueArray.at(index).toObject())));
+    }
+    auto prefetched = prefetchAnswer(read->ids, issueIds, cache, context);
     if (!prefetched)
         return prefetched.error();
-    readSetsOfStoredIssues(issueArray, cache, context);
-    const bool ownValuesRead = read->ownValues.size() == issueArray.size();
     for (qsizetype index = 0; index < issueArray.size(); ++index) {
         const QJsonObject dictionary = issueArray.at(index).toObject();
-        auto id = numberOrDecimalId(kIssue.id.in(dictionary));
+        const std::optional<qint64> id = issueIds[index];
         if (!id) {
             qCInfo(zuvoLog, "Issue: no id");
             continue;
@@ -214,6 +237,7 @@ IssueOwnValues IssueOwnValues::read(const QJsonObject &issue)
     const QJsonObject fields = JSONValue::object(kIssue.fields.in(issue)).value_or(QJsonObject());
     const QJsonObject rendered = kIssue.renderedFields.in(issue).toObject();
     IssueOwnValues own;
+    own.id = numberOrDecimalId(kIssue.id.in(issue));
     const QJsonValue key = kIssue.key.in(issue);
     if (key.isString())
         own.key = key.toString();
@@ -239,6 +263,9 @@ IssueOwnValues IssueOwnValues::read(const QJsonObject &issue)
     own.workRatio = integer(workRatio).value_or(0);
     own.environment = text(kField.environment.in(fields));
     own.labels = JSONValue::arrayOfStrings(kField.labels.in(fields));
+    own.assigneeKey = identityKeyOf(kField.assignee.in(fields));
+    own.reporterKey = identityKeyOf(kField.reporter.in(fields));
+    own.creatorKey = identityKeyOf(kField.creator.in(fields));
     own.isSubtask = flagAt(fields, {kField.issuetype, kSubtask});
     const QJsonObject timetracking = kField.timetracking.in(fields).toObject();
     own.originalEstimate = text(kOriginalEstimate.in(timetracking));
@@ -270,16 +297,11 @@ AnswerIds Issue::idsNamedBy(const QJsonArray &issueArray, const QList<IssueOwnVa
                 into.append(*id);
         }
     };
-    auto addUser = [&ids](const QJsonValue &user) {
-        if (user.isObject()) {
-            if (auto key = User::identityKey(user.toObject()))
-                ids.users.append(*key);
-        }
-    };
     for (qsizetype index = 0; index < issueArray.size(); ++index) {
         const QJsonObject issue = issueArray.at(index).toObject();
-        if (auto id = numberOrDecimalId(kIssue.id.in(issue)))
-            ids.issues.append(*id);
+        const IssueOwnValues &values = own[index];
+        if (values.id)
+            ids.issues.append(*values.id);
         const QJsonObject fields = kIssue.fields.in(issue).toObject();
         collect(ids.issues, kField.subtasks.in(fields).toArray(), kSubtaskId);
         if (auto parent = decimalId(valueAt(fields, {kField.parent, kParentId})))
@@ -293,10 +315,11 @@ AnswerIds Issue::idsNamedBy(const QJsonArray &issueArray, const QList<IssueOwnVa
                     ids.issues.append(*id);
             }
         }
-        for (const JsonKey *role : {&kField.assignee, &kField.reporter, &kField.creator})
-            addUser(role->in(fields));
+        for (const std::optional<QString> *person : {&values.assigneeKey, &values.reporterKey, &values.creatorKey}) {
+            if (*person)
+                ids.users.append(**person);
+        }
         collect(ids.attachments, kField.attachment.in(fields).toArray(), kAttachmentId);
-        const IssueOwnValues &values = own[index];
         if (values.comments) {
             ids.comments.append(values.comments->order);
             for (const CommentValues &comment : values.comments->byId) {
@@ -356,7 +379,7 @@ ImportResult<QList<Issue *>> subtasksOf(const QJsonArray &array, ManagedObjectCo
     for (qint64 id : keyed.order) {
         if (found.contains(id))
             continue;
-        auto created = Issue::createFromSubtaskDictionary(keyed.elements.value(id), context);
+        auto created = Issue::createFromSubtaskDictionary(keyed.element(id), context);
         if (created)
             result.append(created.value());
         else if (!isParsing(created.error()))
@@ -402,6 +425,38 @@ QJsonArray arrayOrEmpty(const QJsonObject &object, const JsonKey &key)
     return array(key.in(object)).value_or(QJsonArray());
 }
 
+// The issue's to-many relationships that reading it replaces, by index.
+struct IssueSets
+{
+    int comments = index("comments"), attachments = index("attachments"), components = index("components"),
+        labels = index("labels"), subtasks = index("subtasks"), fixVersions = index("fixVersions"),
+        affectedVersions = index("affectedVersions"), transitions = index("transitions"),
+        worklogs = index("worklogs");
+
+    static int index(const char *name)
+    {
+        return Issue::entityDescription().relationship(QLatin1String(name))->index;
+    }
+};
+
+const IssueSets &issueSets()
+{
+    static const IssueSets sets;
+    return sets;
+}
+
+// Sets a to-many relationship to the objects of a list (each once), as the generated
+// setters do from a set, without making a set of the list and a list of that set again.
+template <class T>
+void setMembers(ManagedObject *object, int relationship, const QList<T *> &members)
+{
+    QList<ManagedObject *> list;
+    list.reserve(members.size());
+    for (T *member : members)
+        list.append(member);
+    object->setToMany(relationship, list);
+}
+
 } // namespace
 
 // Runs a reader, stops the update with its error, or hands its value to the setter.
@@ -413,7 +468,8 @@ QJsonArray arrayOrEmpty(const QJsonObject &object, const JsonKey &key)
         setter(read.value());                                                                                    \
     } while (false)
 
-#define SET_SET_FROM(expression, setter) SET_FROM(expression, [this](const auto &list) { setter(toSet(list)); })
+#define SET_MEMBERS_FROM(expression, relationship)                                                              \
+    SET_FROM(expression, [this](const auto &list) { setMembers(this, issueSets().relationship, list); })
 
 ImportResult<Issue *> Issue::updateWithDetailedDictionary(const QJsonObject &issueDictionary,
                                                           const QString &sprintCustomFieldKey,
@@ -424,14 +480,19 @@ ImportResult<Issue *> Issue::updateWithDetailedDictionary(const QJsonObject &iss
     const auto fieldsObject = JSONValue::object(kIssue.fields.in(issueDictionary));
     const QJsonObject fields = fieldsObject.value_or(QJsonObject());
     const QJsonObject rendered = kIssue.renderedFields.in(issueDictionary).toObject();
-    const std::function<ImportResult<User *>(const QJsonObject &)> readUser
-        = [&context](const QJsonObject &object) { return IssueImportCache::parseUser(object, context); };
     std::optional<IssueOwnValues> readHere;
     const IssueOwnValues &own = ownRead ? *ownRead : readHere.emplace(IssueOwnValues::read(issueDictionary));
+    // A person of the issue, with the identity key read with its own values.
+    auto readPerson = [&](const JsonKey &role, const std::optional<QString> &identityKey) -> ImportResult<User *> {
+        auto object = JSONValue::object(role.in(fields));
+        if (!object)
+            return static_cast<User *>(nullptr);
+        return IssueImportCache::parseUser(*object, identityKey, context);
+    };
 
     if (auto id = decimalId(kIssue.id.in(issueDictionary)))
         setId(*id);
-    SET_FROM(readObject(fields, kField.assignee, readUser), setAssignee);
+    SET_FROM(readPerson(kField.assignee, own.assigneeKey), setAssignee);
     setLastSync(syncTimeNow());
     setCreatedAt(own.createdAt);
     setUpdatedAt(own.updatedAt);
@@ -441,7 +502,7 @@ ImportResult<Issue *> Issue::updateWithDetailedDictionary(const QJsonObject &iss
 
     // Comments: the rendered list decides which comments the issue has.
     if (own.comments)
-        SET_SET_FROM(ZuvoComment::parseJSON(*own.comments, context), setComments);
+        SET_MEMBERS_FROM(ZuvoComment::parseJSON(*own.comments, context), comments);
     else
         setComments({});
 
@@ -449,7 +510,7 @@ ImportResult<Issue *> Issue::updateWithDetailedDictionary(const QJsonObject &iss
         setKey(*own.key);
     setExplanation(own.explanation);
     setExplanationHTML(own.explanationHTML);
-    SET_SET_FROM(Attachment::parseJSON(arrayOrEmpty(fields, kField.attachment), context), setAttachments);
+    SET_MEMBERS_FROM(Attachment::parseJSON(arrayOrEmpty(fields, kField.attachment), context), attachments);
     setSummary(own.summary);
     setIsFlagged(own.isFlagged);
     setIsWatching(own.isWatching);
@@ -464,22 +525,21 @@ ImportResult<Issue *> Issue::updateWithDetailedDictionary(const QJsonObject &iss
                                 [&context](const QJsonObject &o) { return Status::parseJSON(o, context); }),
              setStatus);
     setEnvironment(own.environment);
-    SET_SET_FROM(IssueComponent::parseJSON(arrayOrEmpty(fields, kField.components), context),
-                 setComponents);
+    SET_MEMBERS_FROM(IssueComponent::parseJSON(arrayOrEmpty(fields, kField.components), context), components);
 
     // Labels: no "fields" empties them; "fields" without a list of texts keeps them.
     if (!fieldsObject) {
         setLabels({});
     } else if (own.labels) {
-        SET_SET_FROM(Label::parseJSON(*own.labels, context), setLabels);
+        SET_MEMBERS_FROM(Label::parseJSON(*own.labels, context), labels);
     }
 
-    SET_FROM(readObject(fields, kField.reporter, readUser), setReporter);
-    SET_FROM(readObject(fields, kField.creator, readUser), setCreator);
+    SET_FROM(readPerson(kField.reporter, own.reporterKey), setReporter);
+    SET_FROM(readPerson(kField.creator, own.creatorKey), setCreator);
     setIsSubtask(own.isSubtask);
-    SET_SET_FROM(subtasksOf(arrayOrEmpty(fields, kField.subtasks), context), setSubtasks);
-    SET_SET_FROM(Version::parseJSON(arrayOrEmpty(fields, kField.fixVersions), context), setFixVersions);
-    SET_SET_FROM(Version::parseJSON(arrayOrEmpty(fields, kField.versions), context), setAffectedVersions);
+    SET_MEMBERS_FROM(subtasksOf(arrayOrEmpty(fields, kField.subtasks), context), subtasks);
+    SET_MEMBERS_FROM(Version::parseJSON(arrayOrEmpty(fields, kField.fixVersions), context), fixVersions);
+    SET_MEMBERS_FROM(Version::parseJSON(arrayOrEmpty(fields, kField.versions), context), affectedVersions);
     SET_FROM(readObject<Resolution>(fields, kField.resolution,
                                     [&context](const QJsonObject &o) { return Resolution::parseJSON(o, context); }),
              setResolution);
@@ -507,14 +567,14 @@ ImportResult<Issue *> Issue::updateWithDetailedDictionary(const QJsonObject &iss
         else
             oldTransitions.insert(transition->id(), transition);
     }
-    QSet<IssueTransition *> offered;
+    QList<IssueTransition *> offered;
     if (auto offeredArray = array(kIssue.transitions.in(issueDictionary))) {
         auto read = IssueTransition::parseTransitionsForIssue(*offeredArray, this, context, &oldTransitions);
         if (!read)
             return read.error();
-        offered = QSet<IssueTransition *>(read.value().cbegin(), read.value().cend());
+        offered = std::move(read).value();
     }
-    setTransitions(offered);
+    setMembers(this, issueSets().transitions, offered);
     for (IssueTransition *transition : std::as_const(oldTransitions))
         context.deleteObject(transition);
     for (IssueTransition *transition : std::as_const(doubled))
@@ -563,6 +623,6 @@ ImportResult<Issue *> Issue::updateWithDetailedDictionary(const QJsonObject &iss
     setOriginalEstimateSeconds(own.originalEstimateSeconds);
     setRemainingEstimateSeconds(own.remainingEstimateSeconds);
     setTimeSpentSeconds(own.timeSpentSeconds);
-    SET_SET_FROM(Worklog::parseJSON(own.worklogs, context), setWorklogs);
+    SET_MEMBERS_FROM(Worklog::parseJSON(own.worklogs, context), worklogs);
     return this;
 }

@@ -8,6 +8,7 @@
 #include "Model/IssueLink.h"
 #include "Model/IssueLinkType.h"
 #include "Model/IssueType.h"
+#include "Model/JSONValue.h"
 #include "Model/ModelFetch.h"
 #include "Model/Priority.h"
 #include "Model/Project.h"
@@ -116,7 +117,7 @@ bool IssueImportCache::readBefore(const ManagedObject *object, const QJsonObject
         return false;
     const auto it = cache->m_readings.constFind(object);
     return it != cache->m_readings.constEnd() && it->stamp == object->changeStamp() && !object->isDeleted()
-        && it->dictionary == dictionary;
+        && JSONValue::identical(it->dictionary, dictionary);
 }
 
 void IssueImportCache::noteRead(const ManagedObject *object, const QJsonObject &dictionary)
@@ -157,7 +158,7 @@ std::optional<QList<CustomField *>> IssueImportCache::screenReadBefore(
         if (field->isDeleted() || field->changeStamp() != it->stamps[i])
             return std::nullopt;
     }
-    if (it->dictionary != dictionary)
+    if (!JSONValue::identical(it->dictionary, dictionary))
         return std::nullopt;
     return it->fields;
 }
@@ -190,8 +191,13 @@ void IssueImportCache::record(const EntityDescription &entity, qint64 id, Manage
 
 ImportResult<User *> IssueImportCache::parseUser(const QJsonObject &userDictionary, ManagedObjectContext &context)
 {
+    return parseUser(userDictionary, User::identityKey(userDictionary), context);
+}
+
+ImportResult<User *> IssueImportCache::parseUser(const QJsonObject &userDictionary,
+                                                 const std::optional<QString> &key, ManagedObjectContext &context)
+{
     IssueImportCache *cache = active(context);
-    const auto key = User::identityKey(userDictionary);
     if (cache && key) {
         if (User *known = cache->user(*key))
             return known;

@@ -16,6 +16,7 @@
 #include "Model/ImportError.h"
 
 #include <QHash>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
 #include <QSet>
@@ -28,6 +29,7 @@ class IssueType;
 class ManagedObject;
 class ManagedObjectContext;
 class Project;
+class Status;
 class User;
 struct EntityDescription;
 
@@ -36,6 +38,9 @@ class IssueImportCache
 public:
     // User::parseJSON and User::find, answered from the import's cache when one runs.
     static ImportResult<User *> parseUser(const QJsonObject &userDictionary, ManagedObjectContext &context);
+    // The same with the dictionary's identity key (User::identityKey) read beforehand.
+    static ImportResult<User *> parseUser(const QJsonObject &userDictionary, const std::optional<QString> &identityKey,
+                                          ManagedObjectContext &context);
     static ImportResult<User *> findUser(const QString &identityKey, ManagedObjectContext &context);
 
     explicit IssueImportCache(ManagedObjectContext &context);
@@ -153,6 +158,28 @@ public:
     // The options of a field found or made during the import, by id.
     QHash<qint64, ManagedObject *> &options(const CustomField *field) { return m_options[field]; }
 
+    // What an issue's "transitions" array said when last read for an issue of one status:
+    // the transitions of a workflow step are the same on every issue in it, so an equal
+    // array needs no element read again, but for a target that changed since (the status
+    // of "to", or its category, read anew from another object meanwhile).
+    struct OfferedTransition
+    {
+        qsizetype index = 0; // of its element in the array
+        qint64 id = 0;
+        bool isGlobal = false, hasConditions = false, hasScreen = false, isInitial = false;
+        QString name;
+        Status *target = nullptr;
+        quint32 targetStamp = 0;
+        const ManagedObject *category = nullptr; // the target's, as read
+        quint32 categoryStamp = 0;
+    };
+    struct TransitionsReading
+    {
+        QJsonArray array;
+        QList<OfferedTransition> transitions;
+    };
+    QHash<const ManagedObject *, TransitionsReading> &transitionReadings() { return m_transitionReadings; }
+
 private:
     static bool keepsIds(const EntityDescription &entity);
     static ManagedObject *readBefore(const EntityDescription &entity, const QString &text,
@@ -174,6 +201,7 @@ private:
     };
     QHash<Screen, ScreenReading> m_screenReadings;
     QHash<const CustomField *, QHash<qint64, ManagedObject *>> m_options;
+    QHash<const ManagedObject *, TransitionsReading> m_transitionReadings;
     struct Reading
     {
         QJsonObject dictionary;

@@ -89,6 +89,7 @@ using CommentsValues = ValuesById<CommentValues>;
 // (no store is needed), so that it can be read on the thread that decodes the answer.
 struct IssueOwnValues
 {
+    std::optional<qint64> id;   // "id", a number or a decimal text
     std::optional<QString> key; // when a text
     QDateTime createdAt, updatedAt, lastViewed, dueDate, resolutionDate;
     QString explanation, explanationHTML, summary, environment;
@@ -104,6 +105,8 @@ struct IssueOwnValues
     qint64 remainingEstimateSeconds = 0;
     qint64 timeSpentSeconds = 0;
     std::optional<QStringList> labels; // when a list of texts
+    // The account id or user key of the assignee, reporter and creator objects.
+    std::optional<QString> assigneeKey, reporterKey, creatorKey;
     WorklogsValues worklogs;           // of "worklog" → "worklogs"
     // Of "renderedFields" → "comment" → "comments" and "fields" → "comment" → "comments";
     // none when the rendered list is missing.

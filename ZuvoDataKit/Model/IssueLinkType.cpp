@@ -1,5 +1,6 @@
 #include "Model/IssueLinkType.h"
 
+#include "Model/IssueImportCache.h"
 #include "Model/IssueJsonReading.h"
 #include "Model/ModelFetch.h"
 
@@ -10,10 +11,14 @@ void IssueLinkType::parseJSON(const QJsonObject &dictionary, ManagedObjectContex
     auto id = decimalId(dictionary.value(QLatin1String("id")));
     if (!id)
         return;
+    // Every link of a kind names it with the same object.
+    if (IssueImportCache::readBefore(this, dictionary))
+        return;
     setId(*id);
     setName(text(dictionary.value(QLatin1String("name"))));
     setInward(text(dictionary.value(QLatin1String("inward"))));
     setOutward(text(dictionary.value(QLatin1String("outward"))));
+    IssueImportCache::noteRead(this, dictionary);
 }
 
 ImportResult<IssueLinkType *> IssueLinkType::find(qint64 id, ManagedObjectContext &in)

@@ -98,7 +98,7 @@ ImportResult<QList<IssueType *>> IssueType::parseCreateMetaJSON(
     // screen needs the project's other issue types there too.
     QJsonArray choices;
     for (IssueType *issueType : issueTypes) {
-        const QJsonObject element = keyed.elements.value(issueType->id());
+        const QJsonObject element = keyed.element(issueType->id());
         const auto fields = object(element.value(kFields));
         const auto field = fields ? object(fields->value(kIssueType)) : std::nullopt;
         const auto allowed = field ? arrayOfObjects(field->value(kAllowedValues)) : std::nullopt;
@@ -107,7 +107,7 @@ ImportResult<QList<IssueType *>> IssueType::parseCreateMetaJSON(
     }
 
     for (IssueType *issueType : issueTypes) {
-        const QJsonObject element = keyed.elements.value(issueType->id());
+        const QJsonObject element = keyed.element(issueType->id());
         auto fields = object(element.value(kFields));
         if (!fields)
             continue;

@@ -2,6 +2,9 @@
 
 #include "Support/DateFormatter.h"
 
+#include <QCborArray>
+#include <QCborMap>
+
 #include <cfloat>
 #include <cmath>
 #include <limits>
@@ -182,6 +185,18 @@ QList<QJsonObject> objectValues(const QJsonObject &object)
             objects.append(it.value().toObject());
     }
     return objects;
+}
+
+bool identical(const QJsonObject &a, const QJsonObject &b)
+{
+    // The maps share the objects' data; comparing them walks the elements without making
+    // a value of each as QJsonObject::operator== does.
+    return QCborMap::fromJsonObject(a) == QCborMap::fromJsonObject(b);
+}
+
+bool identical(const QJsonArray &a, const QJsonArray &b)
+{
+    return QCborArray::fromJsonArray(a) == QCborArray::fromJsonArray(b);
 }
 
 std::optional<QDateTime> dateTime(const QString &text)

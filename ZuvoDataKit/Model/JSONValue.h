@@ -55,6 +55,14 @@ QList<QJsonObject> objectsIn(const QJsonArray &array);
 // The objects among an object's values (its keys are not read), the others left out.
 QList<QJsonObject> objectValues(const QJsonObject &object);
 
+// Whether two objects (arrays) hold the same keys and values of the same types, nested
+// ones alike: stricter than ==, which also takes 1 and 1.0 for one value, and much cheaper
+// on the objects of a parsed answer, whose elements it compares in place. For the readers'
+// "read from an equal object before" checks, which may miss an equal object but never
+// take an unequal one for equal.
+bool identical(const QJsonObject &a, const QJsonObject &b);
+bool identical(const QJsonArray &a, const QJsonArray &b);
+
 // A time stamp "yyyy-MM-dd'T'HH:mm:ss.SSS" followed by a zone offset written "+0000",
 // "+00:00" or "Z", read by the shared date-time formatter; the instant in UTC. Anything
 // else gives none.

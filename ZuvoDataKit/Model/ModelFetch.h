@@ -170,11 +170,20 @@ template<class T> ImportResult<void> deleteAll(ManagedObjectContext &context)
 }
 
 // The elements of a batch with a usable id, keyed by it; a later element with an id seen
-// before replaces the earlier one. `order` keeps the ids in the order first met.
+// before replaces the earlier one. `order` keeps the ids in the order first met. The
+// batches are the few components, versions or attachments of an issue: lists searched
+// from the start cost less than hashes made for each.
 struct KeyedElements
 {
     QList<qint64> order;
-    QHash<qint64, QJsonObject> elements;
+    QList<QJsonObject> elements; // of the ids of `order`, at their places
+
+    // The element of the id; an empty object for an id not among them.
+    QJsonObject element(qint64 id) const
+    {
+        const qsizetype at = order.indexOf(id);
+        return at < 0 ? QJsonObject() : elements.at(at);
+    }
 };
 
 inline KeyedElements keyById(const QList<QJsonObject> &elements, JSONValue::IdForm form)
@@ -184,9 +193,12 @@ inline KeyedElements keyById(const QList<QJsonObject> &elements, JSONValue::IdFo
         const auto id = JSONValue::id(element.value(QLatin1String("id")), form);
         if (!id)
             continue;
-        if (!keyed.elements.contains(*id))
+        if (const qsizetype at = keyed.order.indexOf(*id); at >= 0) {
+            keyed.elements[at] = element;
+        } else {
             keyed.order.append(*id);
-        keyed.elements.insert(*id, element);
+            keyed.elements.append(element);
+        }
     }
     return keyed;
 }
@@ -206,13 +218,15 @@ ImportResult<QList<T *>> readCreatingMissing(const QList<QJsonObject> &elements,
     if (!stored)
         return stored.error();
     QList<T *> result = stored.value();
-    QSet<qint64> found;
+    QList<qint64> found;
+    found.reserve(result.size());
     for (T *object : result)
-        found.insert(object->id());
-    for (qint64 id : keyed.order) {
+        found.append(object->id());
+    for (qsizetype at = 0; at < keyed.order.size(); ++at) {
+        const qint64 id = keyed.order.at(at);
         if (found.contains(id))
             continue;
-        if (T *object = create(id, keyed.elements.value(id)))
+        if (T *object = create(id, keyed.elements.at(at)))
             result.append(object);
     }
     return result;

@@ -164,12 +164,14 @@ EntityStatements &ManagedObjectContextPrivate::sql(const EntityDescription &e)
     // same, and SQLite keeps no statement journal for the rows of the statement.
     const int columnCount = int(marks.size() + 1) / 2;
     // Rows of an entity with a trigram index go up to 256 to a statement, since the index
-    // writes out what each statement added; others at most 64, whose shorter statement
-    // text takes a quarter of the time to prepare on a connection just opened.
+    // writes out what each statement added (so sizes down to 2, not one row at a time for
+    // the rest); others at most 64, whose shorter statement text takes a quarter of the
+    // time to prepare on a connection just opened.
     const bool textIndexed
         = std::any_of(e.attributes.cbegin(), e.attributes.cend(), [](const auto &a) { return a.folded; });
-    for (int rows : {256, 64, 16, 4}) {
-        if (rows * columnCount > variables || (rows > 64 && !textIndexed))
+    static const std::vector<int> indexedSizes{bigInsertBatchRows, 128, 32, 8, 2}, plainSizes{64, 16, 4};
+    for (int rows : textIndexed ? indexedSizes : plainSizes) {
+        if (rows * columnCount > variables)
             continue;
         auto batch = std::make_unique<EntityStatements::InsertBatch>();
         batch->rows = rows;
@@ -911,8 +913,9 @@ void bindRow(ManagedObjectContextPrivate *d, sqlite3_stmt *s, ManagedObject *o, 
     const qint64 rowId = d->rowIdForSave(o);
     if (pkFirst)
         sqlite3_bind_int64(s, column++, rowId);
+    const QVariant *values = d->valuesRead(o);
     for (const auto &a : e.attributes)
-        StoreValues::bind(s, column++, a.type, d->valueRef(o, a.index), texts);
+        StoreValues::bind(s, column++, a.type, values[a.index], texts);
     for (const auto &r : e.relationships) {
         if (r.toMany)
             continue;
@@ -922,7 +925,7 @@ void bindRow(ManagedObjectContextPrivate *d, sqlite3_stmt *s, ManagedObject *o, 
         else
             sqlite3_bind_null(s, column++);
     }
-    bindFolded(s, column, e, [&](int attribute) -> const QVariant & { return d->valueRef(o, attribute); }, texts);
+    bindFolded(s, column, e, [values](int attribute) -> const QVariant & { return values[attribute]; }, texts);
     if (!pkFirst)
         sqlite3_bind_int64(s, column, rowId);
 }
@@ -931,9 +934,14 @@ void bindRow(ManagedObjectContextPrivate *d, sqlite3_stmt *s, ManagedObject *o, 
 
 const QVariant &ManagedObjectContextPrivate::valueRef(const ManagedObject *o, int attribute) const
 {
+    return valuesRead(o)[size_t(attribute)];
+}
+
+const QVariant *ManagedObjectContextPrivate::valuesRead(const ManagedObject *o) const
+{
     if (o->m_flags & ManagedObject::Fault)
         const_cast<ManagedObjectContextPrivate *>(this)->fireFault(const_cast<ManagedObject *>(o));
-    return o->values()[size_t(attribute)];
+    return o->values();
 }
 
 qint64 ManagedObjectContextPrivate::toOneRowForSave(const ManagedObject *o, int r, bool *failed)
@@ -1122,6 +1130,7 @@ PersistenceResult<void> ManagedObjectContextPrivate::writeChanges(MergeChanges &
         return failed(QStringLiteral("Cannot start the save"));
     verifiedRows.clear();
     StoreValues::BoundTexts texts; // of the row (or rows) being written
+    changes.inserted.reserve(inserted.size());
 
     // Row ids for the new objects, from a counter per entity that never goes back.
     std::vector<std::pair<const EntityDescription *, QList<ManagedObject *>>> insertsByEntity;
@@ -1167,6 +1176,12 @@ PersistenceResult<void> ManagedObjectContextPrivate::writeChanges(MergeChanges &
         for (const auto &batch : es.insertBatches) {
             const int rows = batch->rows;
             if (list.size() - next < rows)
+                continue;
+            // Preparing the longest statement costs more than the index writes it spares,
+            // unless it writes a few thousand rows: on a connection that has not made it
+            // yet, only a save of that many makes it.
+            if (rows == bigInsertBatchRows && !batch->statement.isPrepared()
+                && list.size() - next < bigInsertBatchFirstRows)
                 continue;
             sqlite3_stmt *m = batch->statement.get(store, batch->sql);
             if (!m)
@@ -1365,6 +1380,13 @@ PersistenceResult<void> ManagedObjectContextPrivate::save()
         return result;
 
     SaveNotification note;
+    // The new objects go into their maps at once: no map grows step by step.
+    note.inserted.reserve(inserted.size());
+    for (const auto &e : model->entities()) {
+        auto &map = registered[size_t(e.index)];
+        if (const qsizetype added = insertedByEntity[size_t(e.index)].size())
+            map.reserve(map.size() + added);
+    }
     for (auto *o : std::as_const(inserted)) {
         o->m_rowId = o->m_savingRowId;
         o->m_savingRowId = 0;

@@ -99,6 +99,10 @@ struct EntityStatements
 
 // New join rows written by one statement.
 constexpr int joinBatchRows = 64;
+// New rows of an entity with a trigram index written by its longest statement, and the
+// rows a save must have left to write to prepare that statement on a connection.
+constexpr int bigInsertBatchRows = 256;
+constexpr int bigInsertBatchFirstRows = 2048;
 
 // Rows that left the store (merged deletes, batch deletes).
 struct DoomedRows
@@ -255,5 +259,7 @@ public:
     // more (the other context deleted it meanwhile). Sets failed when the check fails.
     qint64 toOneRowForSave(const ManagedObject *o, int relationshipIndex, bool *failed);
     const QVariant &valueRef(const ManagedObject *o, int attributeIndex) const;
+    // Its attribute values, a fault fired first (as valueRef() does, once for all of them).
+    const QVariant *valuesRead(const ManagedObject *o) const;
     static std::atomic<quint64> nextTemporaryId;
 };

@@ -112,6 +112,7 @@ public:
 
     // Reset and with bindings cleared; null when it does not compile.
     sqlite3_stmt *get(StoreConnection &connection, const QString &sql);
+    bool isPrepared() const { return m_statement != nullptr; }
     void clear();
 
 private:

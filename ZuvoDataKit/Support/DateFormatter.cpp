@@ -1,5 +1,7 @@
 #include "Support/DateFormatter.h"
 
+#include <optional>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -28,26 +30,53 @@ bool readChar(QStringView text, qsizetype &pos, char16_t expected)
     return true;
 }
 
-// "yyyy-MM-dd" at `pos`.
-QDate readDate(QStringView text, qsizetype &pos)
+// The days from 1970-01-01 to a day of the (proleptic) Gregorian calendar, as QDate
+// counts them; none for a day that does not exist, the year 0 included, which QDate has
+// not either.
+std::optional<qint64> daysSinceEpoch(int year, int month, int day)
+{
+    static constexpr int monthLengths[] = { 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31 };
+    if (year <= 0 || month < 1 || month > 12 || day < 1)
+        return std::nullopt;
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    if (day > monthLengths[month - 1] + (month == 2 && leap ? 1 : 0))
+        return std::nullopt;
+    // Counted in eras of 400 years from 0000-03-01, so that a leap day ends its year.
+    const int y = month <= 2 ? year - 1 : year;
+    const int era = y / 400;
+    const int yearOfEra = y - era * 400;
+    const int dayOfYear = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5 + day - 1;
+    const int dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    return qint64(era) * 146097 + dayOfEra - 719468;
+}
+
+// "yyyy-MM-dd" at `pos`: its days since 1970-01-01.
+std::optional<qint64> readDate(QStringView text, qsizetype &pos)
 {
     const int year = readDigits(text, pos, 4);
     if (year < 0 || !readChar(text, pos, u'-'))
-        return {};
+        return std::nullopt;
     const int month = readDigits(text, pos, 2);
     if (month < 0 || !readChar(text, pos, u'-'))
-        return {};
+        return std::nullopt;
     const int day = readDigits(text, pos, 2);
     if (day < 0)
-        return {};
-    return QDate(year, month, day); // invalid for a day the month does not have
+        return std::nullopt;
+    return daysSinceEpoch(year, month, day);
+}
+
+// The instant in UTC, made from its milliseconds: a date-time with an offset and its
+// conversion would each allocate, and an import reads several dates per object.
+QDateTime utcAt(qint64 days, qint64 milliseconds)
+{
+    return QDateTime::fromMSecsSinceEpoch(days * 86'400'000 + milliseconds, Qt::UTC);
 }
 
 QDateTime parseDateTime(QStringView text)
 {
     qsizetype pos = 0;
-    const QDate date = readDate(text, pos);
-    if (!date.isValid() || !readChar(text, pos, u'T'))
+    const auto days = readDate(text, pos);
+    if (!days || !readChar(text, pos, u'T'))
         return {};
     const int hour = readDigits(text, pos, 2);
     if (hour < 0 || !readChar(text, pos, u':'))
@@ -71,8 +100,7 @@ QDateTime parseDateTime(QStringView text)
         return {};
     for (int i = fractionDigits; i < 3; ++i)
         millisecond *= 10;
-    const QTime time(hour, minute, second, millisecond);
-    if (!time.isValid())
+    if (hour > 23 || minute > 59 || second > 59)
         return {};
 
     int offsetSeconds = 0;
@@ -97,18 +125,17 @@ QDateTime parseDateTime(QStringView text)
     }
     if (pos != text.size())
         return {};
-    // The instant in UTC, shifted by the offset: a date-time with an offset and its
-    // conversion would each allocate, and an import reads several dates per object.
-    return QDateTime(date, time, Qt::UTC).addSecs(-offsetSeconds);
+    const qint64 secondOfDay = hour * 3600 + minute * 60 + second - offsetSeconds;
+    return utcAt(*days, secondOfDay * 1000 + millisecond);
 }
 
 QDateTime parseDate(QStringView text)
 {
     qsizetype pos = 0;
-    const QDate date = readDate(text, pos);
-    if (!date.isValid() || pos != text.size())
+    const auto days = readDate(text, pos);
+    if (!days || pos != text.size())
         return {};
-    return QDateTime(date, QTime(0, 0), Qt::UTC);
+    return utcAt(*days, 0);
 }
 
 QString padded(int value, int width)

@@ -387,3 +387,40 @@ TEST_F(IssueDetailedImportTest, TransitionsFollowTheLatestAnswerAndCommentsFollo
     EXPECT_EQ(count(QStringLiteral("Comment")), 1);
     save();
 }
+
+TEST_F(IssueDetailedImportTest, EqualTransitionListsOfOneAnswerReadTheirTargetsAgainOnceChanged)
+{
+    // Issues 1 and 3 are in one status and offer one list; issue 2, in its target status,
+    // renames that status in between, which the list of issue 3 names back.
+    const char *offered = R"([{"id": "5", "name": "Go", "isGlobal": true, "to": {"id": "3", "name": "Doing"}}])";
+    const char *open = R"({"id": "1", "name": "Open"})";
+    const char *doing = R"({"id": "3", "name": "In Progress"})";
+    auto issueObject = [](int id, const char *status, const char *transitions) {
+        const QByteArray json = QStringLiteral(R"({"id": "%1", "fields": {"status": %2}, "transitions": %3})")
+                                    .arg(QString::number(id), QLatin1String(status), QLatin1String(transitions))
+                                    .toUtf8();
+        return object(json.constData());
+    };
+    auto imported = Issue::parseDetailedJSON(
+        QJsonArray{issueObject(1, open, offered), issueObject(2, doing, "[]"), issueObject(3, open, offered)},
+        QString(), QString(), context());
+    ASSERT_TRUE(imported.ok());
+    ASSERT_EQ(imported.value().size(), 3);
+    QSet<IssueTransition *> seen;
+    for (int index : {0, 2}) {
+        const Issue *issue = imported.value().at(index);
+        ASSERT_EQ(issue->transitionsCount(), 1);
+        IssueTransition *transition = *issue->transitions().begin();
+        seen.insert(transition);
+        EXPECT_EQ(transition->id(), 5);
+        EXPECT_EQ(transition->name(), QStringLiteral("Go"));
+        EXPECT_TRUE(transition->global());
+        ASSERT_TRUE(transition->toStatus());
+        EXPECT_EQ(transition->toStatus()->id(), 3);
+    }
+    EXPECT_EQ(seen.size(), 2); // each issue its own
+    EXPECT_EQ(imported.value().at(1)->status(), (*seen.begin())->toStatus());
+    EXPECT_EQ(imported.value().at(1)->status()->name(), QStringLiteral("Doing"));
+    EXPECT_EQ(count(QStringLiteral("Status")), 2);
+    save();
+}

@@ -33,6 +33,17 @@ TEST(DateFormatterTest, readsJiraDateTimeTexts)
         {"noZone", "2019-03-01T10:15:30.123", {}},
         {"trailingText", "2019-03-01T10:15:30.123+0000x", {}},
         {"dayOutOfMonth", "2019-02-30T10:15:30.123+0000", {}},
+        {"leapDay", "2020-02-29T23:59:59.999+0000", utc(2020, 2, 29, 23, 59, 59, 999)},
+        {"leapDayOfA400thYear", "2000-02-29T00:00:00.000+0000", utc(2000, 2, 29)},
+        {"noLeapDayInACenturyYear", "1900-02-29T00:00:00.000+0000", {}},
+        {"firstDayOfTheCalendar", "0001-01-01T00:00:00.000+0000", utc(1, 1, 1)},
+        {"noYearZero", "0000-12-31T10:15:30.123+0000", {}},
+        {"lastDay", "9999-12-31T23:59:59.999Z", utc(9999, 12, 31, 23, 59, 59, 999)},
+        {"beforeTheEpoch", "1969-12-31T23:59:59.500+0000", utc(1969, 12, 31, 23, 59, 59, 500)},
+        {"offsetCrossesYear", "2021-01-01T00:30:00.000+01:00", utc(2020, 12, 31, 23, 30)},
+        {"monthZero", "2019-00-01T10:15:30.123+0000", {}},
+        {"minuteOutOfRange", "2019-03-01T10:60:30.123+0000", {}},
+        {"secondOutOfRange", "2019-03-01T10:15:60.123+0000", {}},
         {"hourOutOfRange", "2019-03-01T24:15:30.123+0000", {}},
         {"nonAsciiDigits", "٢٠١٩-03-01T10:15:30.123+0000", {}},
         {"empty", "", {}},
@@ -52,6 +63,8 @@ TEST(DateFormatterTest, readsJiraDatesAsMidnightUtc)
 {
     EXPECT_EQ(DateFormatter::jiraDate().dateFrom(QStringLiteral("2019-03-01")), utc(2019, 3, 1));
     EXPECT_FALSE(DateFormatter::jiraDate().dateFrom(QStringLiteral("2019-3-1")).isValid());
+    EXPECT_EQ(DateFormatter::jiraDate().dateFrom(QStringLiteral("2024-02-29")), utc(2024, 2, 29));
+    EXPECT_FALSE(DateFormatter::jiraDate().dateFrom(QStringLiteral("2023-02-29")).isValid());
     EXPECT_FALSE(DateFormatter::jiraDate().dateFrom(QStringLiteral("2019-03-01T00:00:00.000Z")).isValid());
 }
 

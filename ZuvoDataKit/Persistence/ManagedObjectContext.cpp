@@ -909,8 +909,9 @@ void bindRow(ManagedObjectContextPrivate *d, sqlite3_stmt *s, ManagedObject *o, 
     const qint64 rowId = d->rowIdForSave(o);
     if (pkFirst)
         sqlite3_bind_int64(s, column++, rowId);
+    const QVariant *values = d->valuesRead(o);
     for (const auto &a : e.attributes)
-        StoreValues::bind(s, column++, a.type, d->valueRef(o, a.index), texts);
+        StoreValues::bind(s, column++, a.type, values[a.index], texts);
     for (const auto &r : e.relationships) {
         if (r.toMany)
             continue;
@@ -920,7 +921,7 @@ void bindRow(ManagedObjectContextPrivate *d, sqlite3_stmt *s, ManagedObject *o, 
         else
             sqlite3_bind_null(s, column++);
     }
-    bindFolded(s, column, e, [&](int attribute) -> const QVariant & { return d->valueRef(o, attribute); }, texts);
+    bindFolded(s, column, e, [values](int attribute) -> const QVariant & { return values[attribute]; }, texts);
     if (!pkFirst)
         sqlite3_bind_int64(s, column, rowId);
 }
@@ -929,9 +930,14 @@ void bindRow(ManagedObjectContextPrivate *d, sqlite3_stmt *s, ManagedObject *o, 
 
 const QVariant &ManagedObjectContextPrivate::valueRef(const ManagedObject *o, int attribute) const
 {
+    return valuesRead(o)[size_t(attribute)];
+}
+
+const QVariant *ManagedObjectContextPrivate::valuesRead(const ManagedObject *o) const
+{
     if (o->m_flags & ManagedObject::Fault)
         const_cast<ManagedObjectContextPrivate *>(this)->fireFault(const_cast<ManagedObject *>(o));
-    return o->values()[size_t(attribute)];
+    return o->values();
 }
 
 qint64 ManagedObjectContextPrivate::toOneRowForSave(const ManagedObject *o, int r, bool *failed)
@@ -1120,6 +1126,7 @@ PersistenceResult<void> ManagedObjectContextPrivate::writeChanges(MergeChanges &
         return failed(QStringLiteral("Cannot start the save"));
     verifiedRows.clear();
     StoreValues::BoundTexts texts; // of the row (or rows) being written
+    changes.inserted.reserve(inserted.size());
 
     // Row ids for the new objects, from a counter per entity that never goes back.
     std::vector<std::pair<const EntityDescription *, QList<ManagedObject *>>> insertsByEntity;
@@ -1369,6 +1376,13 @@ PersistenceResult<void> ManagedObjectContextPrivate::save()
         return result;
 
     SaveNotification note;
+    // The new objects go into their maps at once: no map grows step by step.
+    note.inserted.reserve(inserted.size());
+    for (const auto &e : model->entities()) {
+        auto &map = registered[size_t(e.index)];
+        if (const qsizetype added = insertedByEntity[size_t(e.index)].size())
+            map.reserve(map.size() + added);
+    }
     for (auto *o : std::as_const(inserted)) {
         o->m_rowId = o->m_savingRowId;
         o->m_savingRowId = 0;

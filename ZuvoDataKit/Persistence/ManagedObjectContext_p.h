@@ -259,5 +259,7 @@ public:
     // more (the other context deleted it meanwhile). Sets failed when the check fails.
     qint64 toOneRowForSave(const ManagedObject *o, int relationshipIndex, bool *failed);
     const QVariant &valueRef(const ManagedObject *o, int attributeIndex) const;
+    // Its attribute values, a fault fired first (as valueRef() does, once for all of them).
+    const QVariant *valuesRead(const ManagedObject *o) const;
     static std::atomic<quint64> nextTemporaryId;
 };

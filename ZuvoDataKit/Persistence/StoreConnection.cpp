@@ -518,19 +518,46 @@ void bindText(sqlite3_stmt *s, int index, const QString &text, BoundTexts &texts
     sqlite3_bind_text(s, index, bytes.data(), int(bytes.size()), SQLITE_STATIC);
 }
 
+namespace {
+
+// A number of the attribute's form read in place, the others through QVariant's conversion.
+Q_ALWAYS_INLINE qint64 integerOf(const QVariant &value)
+{
+    switch (value.typeId()) {
+    case QMetaType::LongLong:
+        return *static_cast<const qlonglong *>(value.constData());
+    case QMetaType::Int:
+        return *static_cast<const int *>(value.constData());
+    default:
+        return value.toLongLong();
+    }
+}
+
+Q_ALWAYS_INLINE bool boolOf(const QVariant &value)
+{
+    return value.typeId() == QMetaType::Bool ? *static_cast<const bool *>(value.constData()) : value.toBool();
+}
+
+Q_ALWAYS_INLINE double doubleOf(const QVariant &value)
+{
+    return value.typeId() == QMetaType::Double ? *static_cast<const double *>(value.constData()) : value.toDouble();
+}
+
+} // namespace
+
 void bind(sqlite3_stmt *s, int index, AttributeType type, const QVariant &value, BoundTexts &texts)
 {
     switch (type) {
     case AttributeType::Int64:
     case AttributeType::Int32:
-        sqlite3_bind_int64(s, index, value.toLongLong());
+        sqlite3_bind_int64(s, index, integerOf(value));
         return;
     case AttributeType::Bool:
-        sqlite3_bind_int(s, index, value.toBool() ? 1 : 0);
+        sqlite3_bind_int(s, index, boolOf(value) ? 1 : 0);
         return;
     case AttributeType::Double:
     case AttributeType::Float:
-        sqlite3_bind_double(s, index, value.toDouble());
+        sqlite3_bind_double(s, index, doubleOf(value));
         return;
     case AttributeType::String: {
         if (value.isNull()) {

@@ -614,21 +614,28 @@ Q_ALWAYS_INLINE StoredValue storedColumn(sqlite3_stmt *s, int column, AttributeT
     case AttributeType::Float:
         v.real = sqlite3_column_double(s, column);
         break;
-    case AttributeType::Date:
-        v.null = sqlite3_column_type(s, column) == SQLITE_NULL;
+    // The column's value once, then its type and contents from it: each sqlite3_column_*()
+    // call looks the column up and checks the statement again. (The connection has no
+    // mutex, so the value needs none of the protection the column calls would give.)
+    case AttributeType::Date: {
+        sqlite3_value *value = sqlite3_column_value(s, column);
+        v.null = sqlite3_value_type(value) == SQLITE_NULL;
         if (!v.null)
-            v.real = sqlite3_column_double(s, column);
+            v.real = sqlite3_value_double(value);
         break;
+    }
     case AttributeType::String:
-    case AttributeType::Transformable:
-        v.null = sqlite3_column_type(s, column) == SQLITE_NULL;
+    case AttributeType::Transformable: {
+        sqlite3_value *value = sqlite3_column_value(s, column);
+        v.null = sqlite3_value_type(value) == SQLITE_NULL;
         if (!v.null) {
             // The store's text is UTF-8: one conversion later instead of one in SQLite and a copy.
-            v.data = type == AttributeType::String ? reinterpret_cast<const char *>(sqlite3_column_text(s, column))
-                                                   : static_cast<const char *>(sqlite3_column_blob(s, column));
-            v.size = sqlite3_column_bytes(s, column);
+            v.data = type == AttributeType::String ? reinterpret_cast<const char *>(sqlite3_value_text(value))
+                                                   : static_cast<const char *>(sqlite3_value_blob(value));
+            v.size = sqlite3_value_bytes(value);
         }
         break;
+    }
     }
     return v;
 }

@@ -3,6 +3,7 @@
 #include "Persistence/ManagedObjectContext_p.h"
 
 #include <QDebug>
+#include <QVarLengthArray>
 
 #include <memory>
 
@@ -162,7 +163,18 @@ ManagedObject::~ManagedObject()
 void ManagedObject::makeValues() const
 {
     if (m_valuesKept) {
-        makeSlots(false, true); // the to-one targets, before the values take the kept row's place
+        // The to-one targets go before the values take the kept row's place: as row ids
+        // into the room of the relationship slots, or else into the slots.
+        if (!m_links && m_slotRoom) {
+            const char *row = reinterpret_cast<const char *>(m_values);
+            const int attributes = int(m_entity->attributes.size());
+            auto *ids = reinterpret_cast<qint64 *>(m_slotRoom + size_t(attributes) * sizeof(QVariant));
+            for (int toOne = 0; toOne < m_entity->toOneCount; ++toOne)
+                ids[toOne] = StoreValues::keptToOne(row, attributes, toOne);
+            m_toOnesInRoom = true;
+        } else {
+            makeSlots(false, true);
+        }
         StoreValues::readKeptRow(m_entity->attributes.constData(), int(m_entity->attributes.size()),
                                  reinterpret_cast<char *>(m_values));
         m_valuesKept = false;
@@ -196,14 +208,24 @@ void ManagedObject::makeSlots(bool values, bool links, bool nullValues) const
             std::uninitialized_value_construct_n(m_values, valueCount);
     }
     if (links) {
-        m_links = reinterpret_cast<Link *>(linkBlock);
-        std::uninitialized_default_construct_n(m_links, linkCount);
+        // The to-one targets kept for the slots, taken before the slots are made over them.
+        QVarLengthArray<qint64, 32> toOnes;
         if (m_valuesKept) {
             const char *row = reinterpret_cast<const char *>(m_values);
+            for (int toOne = 0; toOne < m_entity->toOneCount; ++toOne)
+                toOnes.append(StoreValues::keptToOne(row, int(valueCount), toOne));
+        } else if (m_toOnesInRoom) {
+            const auto *ids = reinterpret_cast<const qint64 *>(linkBlock);
+            toOnes.append(ids, m_entity->toOneCount);
+            m_toOnesInRoom = false;
+        }
+        m_links = reinterpret_cast<Link *>(linkBlock);
+        std::uninitialized_default_construct_n(m_links, linkCount);
+        if (!toOnes.isEmpty()) {
             int toOne = 0;
             for (const auto &r : m_entity->relationships)
                 if (!r.toMany)
-                    m_links[size_t(r.index)].storedRowId = StoreValues::keptToOne(row, int(valueCount), toOne++);
+                    m_links[size_t(r.index)].storedRowId = toOnes[toOne++];
         }
     }
 }

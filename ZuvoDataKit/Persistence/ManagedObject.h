@@ -182,8 +182,8 @@ private:
 
     // The values and relationship slots are made when first needed: a fault that is only
     // pointed at (a member of a set read by row id) costs little more than its row id, and
-    // an object read from its row keeps its to-one targets' row ids in the kept row until
-    // a relationship is used.
+    // an object read from its row keeps its to-one targets' row ids (in the kept row, then
+    // in the room of its relationship slots) until a relationship is used.
     QVariant *values() const
     {
         if (!m_values || m_valuesKept)
@@ -208,6 +208,8 @@ private:
     {
         return m_links ? &m_links[size_t(relationshipIndex)] : nullptr;
     }
+    // Whether to-one targets read from the row wait for the relationship slots.
+    bool toOnesKept() const { return !m_links && (m_valuesKept || m_toOnesInRoom); }
 
     const EntityDescription *m_entity;
     ManagedObjectContext *m_context;
@@ -221,6 +223,9 @@ private:
     // keepRow()), and its to-one targets while m_links is not made: a fetched object whose
     // values and relationships are never used costs no decoding and no relationship slots.
     mutable bool m_valuesKept = false;
+    // The room of the relationship slots holds the to-one targets' row ids of the row read
+    // (once its values are made), until the slots are made.
+    mutable bool m_toOnesInRoom = false;
     quint32 m_changeStamp = 0;               // see changeStamp()
     std::bitset<128> m_changed;              // attributes, then relationships
     mutable QVariant *m_values = nullptr;         // current attribute values (see values())

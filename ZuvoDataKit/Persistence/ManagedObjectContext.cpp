@@ -1550,7 +1550,7 @@ void ManagedObjectContextPrivate::purgeReferences(const DoomedRows &doomed)
 {
     for (auto *o : objects) {
         // A row kept with its to-one targets has them to purge too.
-        if (o->m_flags & (ManagedObject::Gone | ManagedObject::Discarded) || (!o->linkIfMade(0) && !o->m_valuesKept))
+        if (o->m_flags & (ManagedObject::Gone | ManagedObject::Discarded) || (!o->linkIfMade(0) && !o->toOnesKept()))
             continue;
         const EntityDescription &e = *o->m_entity;
         for (const auto &r : e.relationships) {

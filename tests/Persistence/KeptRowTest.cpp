@@ -225,17 +225,21 @@ TEST_F(KeptRows, ToOneTargetsReadAsStoredWhateverComesBeforeTheFirstRead)
     const Expected asStored = {{stored[0].id, {QStringLiteral("Ann"), QStringLiteral("Red")}},
                                {stored[1].id, {QString(), QStringLiteral("Red")}},
                                {stored[2].id, {QStringLiteral("Bob"), QString()}}};
-    // Moves the first ticket to Bob in the other context, and waits for the merge.
-    auto moveToBob = [this, annId, bobId](QHash<qint64, Ticket *> &tickets) {
+    // Moves the first ticket to the person in the other context, and waits for the merge.
+    auto moveTo = [this](QHash<qint64, Ticket *> &tickets, const ObjectId &person) {
         QSignalSpy changes(&view(), &ManagedObjectContext::objectsDidChange);
         const ObjectId first = tickets.value(rows()[0].id)->objectID();
         background().performAndWait([&] {
             auto *t = static_cast<Ticket *>(background().existingObject(first));
-            ASSERT_TRUE(t && background().existingObject(annId));
-            t->setOwner(static_cast<Person *>(background().existingObject(bobId)));
+            ASSERT_TRUE(t);
+            t->setOwner(static_cast<Person *>(background().existingObject(person)));
             ASSERT_TRUE(background().save().ok());
         });
         ASSERT_TRUE(waitFor([&] { return changes.count() > 0; }));
+    };
+    auto readValues = [](QHash<qint64, Ticket *> &tickets) {
+        for (Ticket *t : std::as_const(tickets))
+            (void)t->summary();
     };
     struct Case
     {
@@ -247,13 +251,13 @@ TEST_F(KeptRows, ToOneTargetsReadAsStoredWhateverComesBeforeTheFirstRead)
     movedToBob[stored[0].id].owner = QStringLiteral("Bob");
     withoutPeople[stored[0].id].owner = QString();
     withoutPeople[stored[2].id].owner = QString();
-    // The last two change the store, in this order.
+    Expected withoutTeams = withoutPeople;
+    withoutTeams[stored[0].id].team = QString();
+    withoutTeams[stored[1].id].team = QString();
+    // The last ones change the store, in this order.
     const QList<Case> cases = {
         {"nothing", [](auto &) {}, asStored},
-        {"a value read", [](auto &tickets) {
-             for (Ticket *t : std::as_const(tickets))
-                 (void)t->summary();
-         }, asStored},
+        {"a value read", readValues, asStored},
         {"a value set", [](auto &tickets) {
              for (Ticket *t : std::as_const(tickets))
                  t->setLevel(t->level() + 1);
@@ -262,10 +266,18 @@ TEST_F(KeptRows, ToOneTargetsReadAsStoredWhateverComesBeforeTheFirstRead)
              for (Ticket *t : std::as_const(tickets))
                  EXPECT_TRUE(t->tags().isEmpty());
          }, asStored},
-        {"a save of the other context", moveToBob, movedToBob},
+        {"a save of the other context", [&](auto &tickets) { moveTo(tickets, bobId); }, movedToBob},
+        {"a value read, then a save of the other context", [&](auto &tickets) {
+             readValues(tickets);
+             moveTo(tickets, annId);
+         }, asStored},
         {"a batch delete of the people", [this](auto &) {
              ASSERT_TRUE(container().batchDelete(Person::entityName()).ok());
          }, withoutPeople},
+        {"a value read, then a batch delete of the teams", [&](auto &tickets) {
+             readValues(tickets);
+             ASSERT_TRUE(container().batchDelete(Team::entityName()).ok());
+         }, withoutTeams},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);

@@ -122,18 +122,3 @@ ImportResult<QList<IssueTransition *>> IssueTransition::parseTransitionsForIssue
         cache->transitionReadings().insert(step, { transitionsArray, std::move(read) });
     return result;
 }
-
-ImportResult<bool> IssueTransition::parse(const QJsonObject &dictionary, Issue *, ManagedObjectContext &context)
-{
-    auto id = numberOrDecimalId(dictionary.value(QLatin1String("id")));
-    if (!id)
-        return false;
-    Offered offered;
-    offered.id = *id;
-    readOwnValues(dictionary, offered);
-    auto target = readTarget(dictionary, offered, context);
-    if (!target)
-        return target.error();
-    apply(this, offered);
-    return true;
-}

@@ -128,11 +128,14 @@ bool parseThenImport(ManagedObjectContext &context, Ratios &ratios)
     context.performAndWait([&] {
         const qint64 cpuStart = CpuTime::thread();
         timer.start();
-        const QJsonObject answer = QJsonDocument::fromJson(bytes).object();
-        const QJsonArray issues = answer.value(QLatin1String("issues")).toArray();
-        auto imported = Issue::parseDetailedJSON(issues, QStringLiteral("customfield_10005"),
-                                                 QStringLiteral("customfield_10009"), context);
-        ok = imported.ok() && imported.value().size() == kIssues && context.save().ok();
+        {
+            // The parsed answer is freed within the timing, as the parse alone frees its own.
+            const QJsonObject answer = QJsonDocument::fromJson(bytes).object();
+            const QJsonArray issues = answer.value(QLatin1String("issues")).toArray();
+            auto imported = Issue::parseDetailedJSON(issues, QStringLiteral("customfield_10005"),
+                                                     QStringLiteral("customfield_10009"), context);
+            ok = imported.ok() && imported.value().size() == kIssues && context.save().ok();
+        }
         ratios.importNanoseconds += timer.nsecsElapsed();
         ratios.importCpuNanoseconds += CpuTime::thread() - cpuStart;
     });

@@ -77,6 +77,7 @@ struct EntityDescription
 
     QHash<QString, int> attributeIndex;
     QHash<QString, int> relationshipIndex;
+    int toOneCount = 0; // relationships that are to-one (each a column of the entity's row)
 };
 
 // The whole model. Entities keep their addresses for the life of the model.
@@ -103,6 +104,7 @@ public:
             m_entityIndex.insert(e.name, e.index);
             e.attributeIndex.clear();
             e.relationshipIndex.clear();
+            e.toOneCount = 0;
             for (int i = 0; i < e.attributes.size(); ++i) {
                 e.attributes[i].index = i;
                 e.attributeIndex.insert(e.attributes[i].name, i);
@@ -110,6 +112,7 @@ public:
             for (int i = 0; i < e.relationships.size(); ++i) {
                 e.relationships[i].index = i;
                 e.relationshipIndex.insert(e.relationships[i].name, i);
+                e.toOneCount += e.relationships[i].toMany ? 0 : 1;
             }
         }
         for (auto &e : m_entities) {

@@ -148,13 +148,13 @@ ManagedObject::~ManagedObject()
 {
     if (m_links) {
         std::destroy_n(m_links, m_entity->relationships.size());
-        if (!m_linksInValueBlock)
+        if (!m_slotRoom && !m_linksInValueBlock)
             ::operator delete(m_links);
     }
     if (m_values) {
         if (!m_valuesKept)
             std::destroy_n(m_values, m_entity->attributes.size());
-        if (!m_slotsInObject)
+        if (!m_slotRoom)
             ::operator delete(m_values);
     }
 }
@@ -162,6 +162,7 @@ ManagedObject::~ManagedObject()
 void ManagedObject::makeValues() const
 {
     if (m_valuesKept) {
+        makeSlots(false, true); // the to-one targets, before the values take the kept row's place
         StoreValues::readKeptRow(m_entity->attributes.constData(), int(m_entity->attributes.size()),
                                  reinterpret_cast<char *>(m_values));
         m_valuesKept = false;
@@ -176,28 +177,34 @@ void ManagedObject::makeSlots(bool values, bool links, bool nullValues) const
     links = links && !m_links;
     if (!values && !links)
         return;
-    const size_t valueCount = values ? size_t(m_entity->attributes.size()) : 0;
-    const size_t linkCount = links ? size_t(m_entity->relationships.size()) : 0;
+    const size_t valueCount = size_t(m_entity->attributes.size());
+    const size_t linkCount = size_t(m_entity->relationships.size());
     static_assert(sizeof(QVariant) % alignof(Link) == 0);
-    // Never null, even when empty (operator new of no bytes gives a block of its own). The
-    // room made with the object serves only both kinds of slots at once.
-    char *block = nullptr;
-    if (m_slotRoom && values && links) {
-        block = m_slotRoom;
-        m_slotsInObject = true;
-    } else {
-        block = static_cast<char *>(::operator new(valueCount * sizeof(QVariant) + linkCount * sizeof(Link)));
+    // Never null, even when empty (operator new of no bytes gives a block of its own).
+    char *valueBlock = m_slotRoom;
+    char *linkBlock = m_slotRoom ? m_slotRoom + valueCount * sizeof(QVariant) : nullptr;
+    if (!m_slotRoom && values) {
+        valueBlock = static_cast<char *>(::operator new(valueCount * sizeof(QVariant) + (links ? linkCount * sizeof(Link) : 0)));
+        linkBlock = valueBlock + valueCount * sizeof(QVariant);
+        m_linksInValueBlock = links;
+    } else if (!m_slotRoom) {
+        linkBlock = static_cast<char *>(::operator new(linkCount * sizeof(Link)));
     }
-    m_slotRoom = nullptr;
     if (values) {
-        m_values = reinterpret_cast<QVariant *>(block);
+        m_values = reinterpret_cast<QVariant *>(valueBlock);
         if (nullValues)
             std::uninitialized_value_construct_n(m_values, valueCount);
-        m_linksInValueBlock = links;
     }
     if (links) {
-        m_links = reinterpret_cast<Link *>(block + valueCount * sizeof(QVariant));
+        m_links = reinterpret_cast<Link *>(linkBlock);
         std::uninitialized_default_construct_n(m_links, linkCount);
+        if (m_valuesKept) {
+            const char *row = reinterpret_cast<const char *>(m_values);
+            int toOne = 0;
+            for (const auto &r : m_entity->relationships)
+                if (!r.toMany)
+                    m_links[size_t(r.index)].storedRowId = StoreValues::keptToOne(row, int(valueCount), toOne++);
+        }
     }
 }
 

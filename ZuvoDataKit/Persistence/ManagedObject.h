@@ -181,7 +181,9 @@ private:
     static size_t slotBlockSize(const EntityDescription &entity);
 
     // The values and relationship slots are made when first needed: a fault that is only
-    // pointed at (a member of a set read by row id) costs little more than its row id.
+    // pointed at (a member of a set read by row id) costs little more than its row id, and
+    // an object read from its row keeps its to-one targets' row ids in the kept row until
+    // a relationship is used.
     QVariant *values() const
     {
         if (!m_values || m_valuesKept)
@@ -195,8 +197,9 @@ private:
         return m_links;
     }
     // Makes the value slots (null values, or left for the caller to make every value in)
-    // and the relationship slots asked for that are not made yet; both at once in one
-    // block, as for an object read from its row.
+    // and the relationship slots asked for that are not made yet, in the room made with
+    // the object or else, asked for both, in one block. Relationship slots made while the
+    // row is kept take their to-one targets from it.
     void makeSlots(bool values, bool links, bool nullValues = true) const;
     // The values of values(): those of the row kept when it was read, or null ones.
     void makeValues() const;
@@ -213,17 +216,19 @@ private:
     qint64 m_savingRowId = 0; // the row id given while a save is under way
     quint8 m_flags = 0;
     bool m_changeNoted = false;              // in the context's set of changed objects
-    mutable bool m_linksInValueBlock = false; // m_links lies in m_values' block
+    mutable bool m_linksInValueBlock = false; // m_links lies in m_values' own block
     // m_values' block holds the values of the row as the store gave them (StoreValues::
-    // keepRow()): a fetched object whose values are never read costs no decoding.
+    // keepRow()), and its to-one targets while m_links is not made: a fetched object whose
+    // values and relationships are never used costs no decoding and no relationship slots.
     mutable bool m_valuesKept = false;
-    mutable bool m_slotsInObject = false; // the slots' block lies in the object's allocation
     quint32 m_changeStamp = 0;               // see changeStamp()
     std::bitset<128> m_changed;              // attributes, then relationships
     mutable QVariant *m_values = nullptr;         // current attribute values (see values())
     std::unique_ptr<QVariant[]> m_committed;      // stored values, kept once an attribute changes
     mutable Link *m_links = nullptr;              // see links()
-    mutable char *m_slotRoom = nullptr;           // room for the slots after the object, unused yet
+    // Room for the slots in the object's own allocation (values first, then the links),
+    // or null.
+    char *m_slotRoom = nullptr;
 };
 
 Q_DECLARE_METATYPE(ManagedObject *)

@@ -295,11 +295,12 @@ void ManagedObjectContextPrivate::fillFromRow(ManagedObject *o, sqlite3_stmt *s,
         // Nothing to keep: the stored values straight into their slots.
         const AttributeDescription *descriptions = e.attributes.constData();
         if (!o->m_values) {
-            // Slots just made: the row kept as the store gives it, made into values when
-            // first read; else each value made in its slot.
-            o->makeSlots(true, true, false);
+            // Slots just made: the row kept as the store gives it, its values made when
+            // first read and its relationship slots when first used; else each value made
+            // in its slot.
+            o->makeSlots(true, false, false);
             QVariant *values = o->m_values;
-            o->m_valuesKept = StoreValues::keepRow(s, first + 1, descriptions, attributes,
+            o->m_valuesKept = StoreValues::keepRow(s, first + 1, descriptions, attributes, e.toOneCount,
                                                    reinterpret_cast<char *>(values), size_t(attributes) * sizeof(QVariant));
             if (!o->m_valuesKept) {
                 for (int i = 0; i < attributes; ++i)
@@ -323,6 +324,9 @@ void ManagedObjectContextPrivate::fillFromRow(ManagedObject *o, sqlite3_stmt *s,
             o->values()[size_t(i)] = std::move(v);
         }
     }
+    o->m_flags &= quint8(~ManagedObject::Fault);
+    if (o->m_valuesKept && !o->m_links)
+        return; // the to-one targets are kept in the row too
     int column = first + StoreSchema::toOneColumnBase(e);
     ManagedObject::Link *links = o->links();
     for (const auto &r : e.relationships) {
@@ -340,7 +344,6 @@ void ManagedObjectContextPrivate::fillFromRow(ManagedObject *o, sqlite3_stmt *s,
             l.object = nullptr;
         }
     }
-    o->m_flags &= quint8(~ManagedObject::Fault);
 }
 
 ManagedObject *ManagedObjectContextPrivate::materialize(const EntityDescription &e, sqlite3_stmt *s, int first)
@@ -354,6 +357,7 @@ ManagedObject *ManagedObjectContextPrivate::materialize(const EntityDescription 
             fillFromRow(o, s, first, true);
         return o;
     }
+    ManagedObject::makeWithSlotRoom(e);
     ManagedObject *o = create(e);
     o->m_rowId = rowId;
     fillFromRow(o, s, first, false);
@@ -1545,7 +1549,8 @@ void ManagedObjectContextPrivate::merge(const MergeChanges &changes)
 void ManagedObjectContextPrivate::purgeReferences(const DoomedRows &doomed)
 {
     for (auto *o : objects) {
-        if (o->m_flags & (ManagedObject::Gone | ManagedObject::Discarded) || !o->linkIfMade(0))
+        // A row kept with its to-one targets has them to purge too.
+        if (o->m_flags & (ManagedObject::Gone | ManagedObject::Discarded) || (!o->linkIfMade(0) && !o->m_valuesKept))
             continue;
         const EntityDescription &e = *o->m_entity;
         for (const auto &r : e.relationships) {

@@ -15,6 +15,7 @@
 #include <sqlite3.h>
 
 #include <atomic>
+#include <charconv>
 #include <string_view>
 
 using namespace PredicateTree;
@@ -391,7 +392,21 @@ public:
 
     static QByteArray jsonList(const QVariantList &items)
     {
-        return QJsonDocument(QJsonArray::fromVariantList(items)).toJson(QJsonDocument::Compact);
+        // Ids, most often: their digits written at once, without a JSON document between.
+        QByteArray json;
+        json.reserve(items.size() * 8 + 2);
+        json += '[';
+        for (const QVariant &item : items) {
+            if (item.typeId() != QMetaType::LongLong && item.typeId() != QMetaType::Int)
+                return QJsonDocument(QJsonArray::fromVariantList(items)).toJson(QJsonDocument::Compact);
+            if (json.size() > 1)
+                json += ',';
+            char digits[24];
+            const auto end = std::to_chars(digits, digits + sizeof(digits), item.toLongLong()).ptr;
+            json.append(digits, end - digits);
+        }
+        json += ']';
+        return json;
     }
 
 private:

@@ -663,11 +663,15 @@ bool isReal(AttributeType type)
 }
 
 // A kept row: its size in bytes, a bit for each value that is NULL, a word for each value
-// (the number, or where its bytes lie in the block and how many), then the bytes.
+// (the number, or where its bytes lie in the block and how many), a word for each to-one
+// (the target's row id), then the bytes.
 struct KeptRow
 {
     static size_t maskWords(int count) { return size_t(count + 63) / 64; }
-    static size_t fixedSize(int count) { return 8 * (1 + maskWords(count) + size_t(count)); }
+    static size_t fixedSize(int count, int toOnes)
+    {
+        return 8 * (1 + maskWords(count) + size_t(count) + size_t(toOnes));
+    }
 };
 
 } // namespace
@@ -677,14 +681,17 @@ QVariant read(sqlite3_stmt *s, int column, AttributeType type)
     return valueForm(type, storedColumn(s, column, type));
 }
 
-bool keepRow(sqlite3_stmt *s, int first, const AttributeDescription *attributes, int count, char *block, size_t size)
+bool keepRow(sqlite3_stmt *s, int first, const AttributeDescription *attributes, int count, int toOnes, char *block,
+             size_t size)
 {
-    size_t used = KeptRow::fixedSize(count);
+    size_t used = KeptRow::fixedSize(count, toOnes);
     if (count == 0 || used > size)
         return false;
     quint64 *mask = reinterpret_cast<quint64 *>(block) + 1;
     quint64 *words = mask + KeptRow::maskWords(count);
     std::fill(mask, words, quint64(0));
+    for (int j = 0; j < toOnes; ++j)
+        words[count + j] = quint64(sqlite3_column_int64(s, first + count + j));
     for (int i = 0; i < count; ++i) {
         const AttributeType type = attributes[i].type;
         const StoredValue v = storedColumn(s, first + i, type);
@@ -707,6 +714,13 @@ bool keepRow(sqlite3_stmt *s, int first, const AttributeDescription *attributes,
     const quint64 total = used;
     std::memcpy(block, &total, sizeof(total));
     return true;
+}
+
+qint64 keptToOne(const char *block, int count, int toOne)
+{
+    qint64 rowId = 0;
+    std::memcpy(&rowId, block + 8 * (1 + KeptRow::maskWords(count) + size_t(count) + size_t(toOne)), sizeof(rowId));
+    return rowId;
 }
 
 void readKeptRow(const AttributeDescription *attributes, int count, char *block)

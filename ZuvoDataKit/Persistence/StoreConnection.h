@@ -167,10 +167,13 @@ void bindText(sqlite3_stmt *statement, int index, const QString &text, BoundText
 QVariant read(sqlite3_stmt *statement, int column, AttributeType type);
 // A row's attribute values (from firstColumn on) kept as the store gives them: numbers,
 // and the bytes of texts and blobs, in a block of the given size, to be made into their
-// value forms when first read. False when they do not fit (long texts); the block then
-// holds nothing of use.
+// value forms when first read; with the row ids of the toOnes columns that follow them.
+// False when they do not fit (long texts); the block then holds nothing of use.
 bool keepRow(sqlite3_stmt *statement, int firstColumn, const AttributeDescription *attributes, int count,
-             char *block, size_t size);
+             int toOnes, char *block, size_t size);
+// The row id that keepRow() kept for the to-one column at the position given (0 for the
+// first of the toOnes), of a row of count attributes.
+qint64 keptToOne(const char *block, int count, int toOne);
 // Makes the values that keepRow() kept into count values in the value form, as read()
 // gives them, in place of the block (which holds at least count QVariants).
 void readKeptRow(const AttributeDescription *attributes, int count, char *block);

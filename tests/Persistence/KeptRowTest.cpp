@@ -196,4 +196,93 @@ TEST_F(KeptRows, ATicketReadThroughARelationshipOrAsAFaultReadsItsValues)
     }
 }
 
+// A fetched ticket keeps its to-one targets in its row until a relationship is used: each
+// reads the stored target (or none) whatever comes first, and a change of the other
+// context, a batch delete of the targets or a change here in between leaves none stale.
+TEST_F(KeptRows, ToOneTargetsReadAsStoredWhateverComesBeforeTheFirstRead)
+{
+    auto *ann = Person::insertNew(view());
+    ann->setDisplayName(QStringLiteral("Ann"));
+    auto *bob = Person::insertNew(view());
+    bob->setDisplayName(QStringLiteral("Bob"));
+    auto *red = Team::insertNew(view());
+    red->setName(QStringLiteral("Red"));
+    const QList<Row> stored = rows();
+    for (qsizetype i = 0; i < 3; ++i) {
+        auto *t = Ticket::insertNew(view());
+        stored[i].setOn(t);
+        t->setOwner(i == 0 ? ann : i == 2 ? bob : nullptr);
+        t->setTeam(i == 2 ? nullptr : red);
+    }
+    save(view());
+    const ObjectId annId = ann->objectID(), bobId = bob->objectID();
+
+    struct Owners
+    {
+        QString owner, team; // of each ticket, by id
+    };
+    using Expected = QHash<qint64, Owners>;
+    const Expected asStored = {{stored[0].id, {QStringLiteral("Ann"), QStringLiteral("Red")}},
+                               {stored[1].id, {QString(), QStringLiteral("Red")}},
+                               {stored[2].id, {QStringLiteral("Bob"), QString()}}};
+    // Moves the first ticket to Bob in the other context, and waits for the merge.
+    auto moveToBob = [this, annId, bobId](QHash<qint64, Ticket *> &tickets) {
+        QSignalSpy changes(&view(), &ManagedObjectContext::objectsDidChange);
+        const ObjectId first = tickets.value(rows()[0].id)->objectID();
+        background().performAndWait([&] {
+            auto *t = static_cast<Ticket *>(background().existingObject(first));
+            ASSERT_TRUE(t && background().existingObject(annId));
+            t->setOwner(static_cast<Person *>(background().existingObject(bobId)));
+            ASSERT_TRUE(background().save().ok());
+        });
+        ASSERT_TRUE(waitFor([&] { return changes.count() > 0; }));
+    };
+    struct Case
+    {
+        const char *what;
+        std::function<void(QHash<qint64, Ticket *> &)> before;
+        Expected expected;
+    };
+    Expected movedToBob = asStored, withoutPeople = asStored;
+    movedToBob[stored[0].id].owner = QStringLiteral("Bob");
+    withoutPeople[stored[0].id].owner = QString();
+    withoutPeople[stored[2].id].owner = QString();
+    // The last two change the store, in this order.
+    const QList<Case> cases = {
+        {"nothing", [](auto &) {}, asStored},
+        {"a value read", [](auto &tickets) {
+             for (Ticket *t : std::as_const(tickets))
+                 (void)t->summary();
+         }, asStored},
+        {"a value set", [](auto &tickets) {
+             for (Ticket *t : std::as_const(tickets))
+                 t->setLevel(t->level() + 1);
+         }, asStored},
+        {"a to-many read", [](auto &tickets) {
+             for (Ticket *t : std::as_const(tickets))
+                 EXPECT_TRUE(t->tags().isEmpty());
+         }, asStored},
+        {"a save of the other context", moveToBob, movedToBob},
+        {"a batch delete of the people", [this](auto &) {
+             ASSERT_TRUE(container().batchDelete(Person::entityName()).ok());
+         }, withoutPeople},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        open();
+        auto tickets = fetched(view());
+        ASSERT_EQ(tickets.size(), 3);
+        c.before(tickets);
+        for (auto it = c.expected.cbegin(); it != c.expected.cend(); ++it) {
+            SCOPED_TRACE(it.key());
+            const Ticket *t = tickets.value(it.key());
+            ASSERT_TRUE(t);
+            EXPECT_EQ(t->owner() != nullptr, !it->owner.isNull());
+            EXPECT_EQ(t->owner() ? t->owner()->displayName() : QString(), it->owner);
+            EXPECT_EQ(t->team() != nullptr, !it->team.isNull());
+            EXPECT_EQ(t->team() ? t->team()->name() : QString(), it->team);
+        }
+    }
+}
+
 } // namespace

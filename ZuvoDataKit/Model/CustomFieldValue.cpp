@@ -10,6 +10,7 @@
 #include "Persistence/ManagedObjectContext.h"
 
 #include <algorithm>
+#include <optional>
 #include <variant>
 
 using namespace JSONValue;
@@ -189,16 +190,31 @@ ImportResult<QList<ValueRead>> readValues(const QJsonValue &entry, const CustomF
 ImportResult<void> CustomFieldValue::parseJSON(const QJsonObject &fieldsDictionary,
     const QList<CustomField *> &customFields, Issue *issue, ManagedObjectContext &context)
 {
+    // The issue's values, taken once for its fields (as CustomField::values takes them) and
+    // again only after a field's values changed.
+    std::optional<QSet<CustomFieldValue *>> issueValues;
+    auto valuesOf = [&](const CustomField *field) {
+        if (!issueValues)
+            issueValues = issue->customFieldValues();
+        QList<CustomFieldValue *> values;
+        for (CustomFieldValue *value : std::as_const(*issueValues)) {
+            if (value->customField() == field && !value->isDeleted())
+                values.append(value);
+        }
+        return values;
+    };
     for (CustomField *field : customFields) {
         const QString key = field->key();
         if (key.isNull() || !key.contains(QLatin1String("customfield_")))
             continue;
-        if (!fieldsDictionary.contains(key))
-            continue;
         const QJsonValue entry = fieldsDictionary.value(key);
+        if (entry.isUndefined()) // no such key
+            continue;
 
-        const QList<CustomFieldValue *> previous = field->values(issue);
+        const QList<CustomFieldValue *> previous = valuesOf(field);
         auto removePrevious = [&] {
+            if (!previous.isEmpty())
+                issueValues.reset();
             for (CustomFieldValue *value : previous) {
                 field->removeFromValues(value);
                 context.deleteObject(value);
@@ -230,6 +246,7 @@ ImportResult<void> CustomFieldValue::parseJSON(const QJsonObject &fieldsDictiona
         if (areMadeAs(previous, read.value()))
             continue;
         removePrevious();
+        issueValues.reset();
         for (const ValueRead &value : std::as_const(read.value()))
             field->addToValues(value.make(issue, context));
     }

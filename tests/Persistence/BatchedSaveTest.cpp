@@ -2,6 +2,8 @@
 // must come out as if written one by one, whatever the count.
 #include "StoreFixture.h"
 
+#include "Persistence/Predicate.h"
+
 namespace {
 
 using BatchedSaves = StoreFixture;
@@ -97,6 +99,37 @@ TEST_F(BatchedSaves, ManyNewRowsAreWrittenWholeAndLinked)
             names.append(tag->name());
         names.sort();
         EXPECT_EQ(names, Expected::tags(i));
+    }
+}
+
+// Rows of an entity with a trigram index go through statements of several sizes, the
+// longest only in a large save or once made: a large save, then a smaller one on the same
+// connection, write every row once, with its text, and index every text.
+TEST_F(BatchedSaves, LargeAndLaterSavesWriteEveryRowOnceAndIndexIt)
+{
+    int id = 0;
+    for (const int count : {2300, 301}) {
+        for (int i = 0; i < count; ++i, ++id) {
+            auto *t = Ticket::insertNew(view());
+            t->setId(id);
+            t->setKey(Expected::key(id));
+            t->setSummary(QStringLiteral("number %1 end").arg(id));
+        }
+        save(view());
+    }
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM Ticket")), id);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(DISTINCT id) FROM Ticket")), id);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM Ticket WHERE key = 'K-' || id "
+                                    "AND summary = 'number ' || id || ' end'")),
+              id);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM Z_FTS_Ticket_summary_docsize")), id);
+    for (const int probe : {0, 2047, 2048, 2299, 2300, 2600}) {
+        FetchRequest request(Ticket::entityName());
+        request.setPredicate(Predicate::fromFormat(QStringLiteral("summary CONTAINS[cd] %@"),
+                                                   {QStringLiteral("number %1 ").arg(probe)}));
+        const auto found = view().fetch<Ticket>(request).valueOr({});
+        ASSERT_EQ(found.size(), 1) << probe;
+        EXPECT_EQ(found.first()->id(), probe);
     }
 }
 

@@ -367,16 +367,16 @@ ImportResult<Issue *> parentOf(const QJsonObject &fields, ManagedObjectContext &
 ImportResult<QList<Issue *>> subtasksOf(const QJsonArray &array, ManagedObjectContext &context)
 {
     const auto keyed = ModelFetch::keyById(objects(array), JSONValue::IdForm::DecimalString);
-    if (keyed.order.isEmpty())
+    if (keyed.order().isEmpty())
         return QList<Issue *>();
-    auto stored = Issue::find(keyed.order, context);
+    auto stored = Issue::find(keyed.order(), context);
     if (!stored)
         return stored.error();
     QList<Issue *> result = stored.value();
     QSet<qint64> found;
     for (Issue *issue : result)
         found.insert(issue->id());
-    for (qint64 id : keyed.order) {
+    for (qint64 id : keyed.order()) {
         if (found.contains(id))
             continue;
         auto created = Issue::createFromSubtaskDictionary(keyed.element(id), context);

@@ -169,19 +169,49 @@ template<class T> ImportResult<void> deleteAll(ManagedObjectContext &context)
     return {};
 }
 
+// Ids in the order added, each with its place: searched from the start while few (the
+// few components, versions or attachments of an issue, where that costs less than a hash
+// made for each batch), by a hash once there are more (the allowed values of a long
+// select list would otherwise take a search of the list for each).
+class IdPlaces
+{
+public:
+    const QList<qint64> &ids() const { return m_ids; }
+    // The place of the id, or -1.
+    qsizetype indexOf(qint64 id) const { return m_places.isEmpty() ? m_ids.indexOf(id) : m_places.value(id, -1); }
+    bool contains(qint64 id) const { return indexOf(id) >= 0; }
+    void reserve(qsizetype size) { m_ids.reserve(size); }
+    // Adds an id not among them.
+    void append(qint64 id)
+    {
+        m_ids.append(id);
+        if (!m_places.isEmpty()) {
+            m_places.insert(id, m_ids.size() - 1);
+        } else if (m_ids.size() > searchedAtMost) {
+            m_places.reserve(m_ids.size() * 2);
+            for (qsizetype at = 0; at < m_ids.size(); ++at)
+                m_places.insert(m_ids.at(at), at);
+        }
+    }
+
+private:
+    static constexpr qsizetype searchedAtMost = 16;
+    QList<qint64> m_ids;
+    QHash<qint64, qsizetype> m_places; // once there are more than searchedAtMost
+};
+
 // The elements of a batch with a usable id, keyed by it; a later element with an id seen
-// before replaces the earlier one. `order` keeps the ids in the order first met. The
-// batches are the few components, versions or attachments of an issue: lists searched
-// from the start cost less than hashes made for each.
+// before replaces the earlier one. `order()` keeps the ids in the order first met.
 struct KeyedElements
 {
-    QList<qint64> order;
-    QList<QJsonObject> elements; // of the ids of `order`, at their places
+    IdPlaces places;
+    QList<QJsonObject> elements; // of the ids of `order()`, at their places
 
+    const QList<qint64> &order() const { return places.ids(); }
     // The element of the id; an empty object for an id not among them.
     QJsonObject element(qint64 id) const
     {
-        const qsizetype at = order.indexOf(id);
+        const qsizetype at = places.indexOf(id);
         return at < 0 ? QJsonObject() : elements.at(at);
     }
 };
@@ -193,10 +223,10 @@ inline KeyedElements keyById(const QList<QJsonObject> &elements, JSONValue::IdFo
         const auto id = JSONValue::id(element.value(QLatin1String("id")), form);
         if (!id)
             continue;
-        if (const qsizetype at = keyed.order.indexOf(*id); at >= 0) {
+        if (const qsizetype at = keyed.places.indexOf(*id); at >= 0) {
             keyed.elements[at] = element;
         } else {
-            keyed.order.append(*id);
+            keyed.places.append(*id);
             keyed.elements.append(element);
         }
     }
@@ -212,18 +242,20 @@ ImportResult<QList<T *>> readCreatingMissing(const QList<QJsonObject> &elements,
     const std::function<T *(qint64 id, const QJsonObject &element)> &create)
 {
     const KeyedElements keyed = keyById(elements, form);
-    if (keyed.order.isEmpty())
+    if (keyed.order().isEmpty())
         return QList<T *>();
-    auto stored = findStored(keyed.order);
+    auto stored = findStored(keyed.order());
     if (!stored)
         return stored.error();
     QList<T *> result = stored.value();
-    QList<qint64> found;
+    IdPlaces found;
     found.reserve(result.size());
-    for (T *object : result)
-        found.append(object->id());
-    for (qsizetype at = 0; at < keyed.order.size(); ++at) {
-        const qint64 id = keyed.order.at(at);
+    for (T *object : result) {
+        if (!found.contains(object->id()))
+            found.append(object->id());
+    }
+    for (qsizetype at = 0; at < keyed.order().size(); ++at) {
+        const qint64 id = keyed.order().at(at);
         if (found.contains(id))
             continue;
         if (T *object = create(id, keyed.elements.at(at)))

@@ -78,3 +78,29 @@ TEST_F(PermissionVersionTest, VersionsKeepTheirFirstReading)
     EXPECT_TRUE(Version::parseJSON(QJsonArray(), context()).value().isEmpty());
     EXPECT_TRUE(Version::find(QList<qint64> { 404 }, context()).value().isEmpty());
 }
+
+// A long batch (the allowed values of a long select list are read by the same reader): an
+// id repeated far from its first element still takes the later element, and the stored
+// ones among many stay as they are, each id read once.
+TEST_F(PermissionVersionTest, ALongBatchKeepsOneVersionPerIdAndTheLaterElement)
+{
+    QJsonArray stored;
+    for (int i = 0; i < 20; ++i)
+        stored.append(QJsonObject { { QStringLiteral("id"), QString::number(100 + i) }, { QStringLiteral("name"), QStringLiteral("stored") } });
+    ASSERT_TRUE(Version::parseJSON(stored, context()).ok());
+    save();
+
+    QJsonArray batch;
+    for (int i = 0; i < 40; ++i)
+        batch.append(QJsonObject { { QStringLiteral("id"), QString::number(100 + i) }, { QStringLiteral("name"), QStringLiteral("first") } });
+    for (int i : { 105, 130, 139 })
+        batch.append(QJsonObject { { QStringLiteral("id"), QString::number(i) }, { QStringLiteral("name"), QStringLiteral("later") } });
+    auto read = Version::parseJSON(batch, context());
+    ASSERT_TRUE(read.ok());
+    EXPECT_EQ(read.value().size(), 40);
+    EXPECT_EQ(count(QStringLiteral("Version")), 40);
+    EXPECT_EQ(Version::find(105, context()).value()->name(), QStringLiteral("stored"));
+    EXPECT_EQ(Version::find(125, context()).value()->name(), QStringLiteral("first"));
+    EXPECT_EQ(Version::find(130, context()).value()->name(), QStringLiteral("later"));
+    EXPECT_EQ(Version::find(139, context()).value()->name(), QStringLiteral("later"));
+}

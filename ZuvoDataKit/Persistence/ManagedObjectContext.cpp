@@ -357,11 +357,18 @@ ManagedObject *ManagedObjectContextPrivate::materialize(const EntityDescription 
             fillFromRow(o, s, first, true);
         return o;
     }
+    ManagedObject *o = makeFromRow(e, s, first, rowId);
+    map.insert(rowId, o);
+    return o;
+}
+
+ManagedObject *ManagedObjectContextPrivate::makeFromRow(const EntityDescription &e, sqlite3_stmt *s, int first,
+                                                        qint64 rowId)
+{
     ManagedObject::makeWithSlotRoom(e);
     ManagedObject *o = create(e);
     o->m_rowId = rowId;
     fillFromRow(o, s, first, false);
-    map.insert(rowId, o);
     return o;
 }
 

@@ -325,10 +325,7 @@ ManagedObjectContextPrivate::execute(const FetchRequest &request, bool countOnly
                     fillFromRow(known, s, 0, true);
                 result.append(known);
             } else {
-                ManagedObject::makeWithSlotRoom(*e);
-                ManagedObject *o = create(*e);
-                o->m_rowId = rowId;
-                fillFromRow(o, s, 0, false);
+                ManagedObject *o = makeFromRow(*e, s, 0, rowId);
                 result.append(o);
                 fresh.append(o);
             }

@@ -192,6 +192,9 @@ public:
     // Fills (or makes) the object of the row the statement stands on; columns as
     // StoreSchema::selectColumns() from firstColumn. Keeps local unsaved values.
     ManagedObject *materialize(const EntityDescription &entity, sqlite3_stmt *s, int firstColumn);
+    // A new object of the row, filled from it and not registered yet (materialize() does,
+    // a fetch after its last row).
+    ManagedObject *makeFromRow(const EntityDescription &entity, sqlite3_stmt *s, int firstColumn, qint64 rowId);
     void fillFromRow(ManagedObject *o, sqlite3_stmt *s, int firstColumn, bool keepChanged);
     bool fireFault(ManagedObject *o);
     // Reads a to-many's members; asFaults reads their row ids only (for a change of the

@@ -1835,16 +1835,14 @@ ManagedObject *ManagedObjectContext::insertNewObject(const QString &entityName)
 
 ManagedObject *ManagedObjectContext::insertNewObject(const EntityDescription &e)
 {
+    // Its slots in its own allocation, every value made once, as a copy of its default.
+    ManagedObject::makeWithSlotRoom(e);
     ManagedObject *o = d->create(e);
     o->m_flags = ManagedObject::Inserted;
     o->m_temporaryId = ManagedObjectContextPrivate::nextTemporaryId.fetch_add(1, std::memory_order_relaxed);
     const std::vector<QVariant> &defaults = d->newValues(e);
-    o->makeSlots(true, true);
-    QVariant *values = o->values();
-    for (size_t i = 0; i < defaults.size(); ++i) {
-        if (!defaults[i].isNull())
-            values[i] = defaults[i];
-    }
+    o->makeSlots(true, true, false);
+    std::uninitialized_copy(defaults.cbegin(), defaults.cend(), o->m_values);
     // Its to-ones point nowhere; its to-manys are read from the unsaved changes when first
     // used, so that adding to a new object's inverse set (a new tag's tickets) costs nothing
     // until someone reads it.

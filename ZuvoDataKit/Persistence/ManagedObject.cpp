@@ -614,11 +614,21 @@ void ManagedObject::setToMany(int r, const QList<ManagedObject *> &objects)
     Link &l = links()[size_t(r)];
     if (!l.loaded)
         m_context->d->loadToMany(this, r, true); // who is in it, not their values
-    const QList<ManagedObject *> current = l.set.items();
-    QSet<ManagedObject *> wanted(objects.begin(), objects.end());
-    for (auto *o : current)
-        if (!wanted.contains(o))
-            removeFromToMany(r, o);
+    // Members that stay are looked up in the new list itself while it is short (most
+    // sets: an issue's labels), in a hash of it otherwise; a set that is empty (a new
+    // object's) loses none.
+    if (const QList<ManagedObject *> current = l.set.items(); !current.isEmpty()) {
+        if (objects.size() <= indexThreshold) {
+            for (auto *o : current)
+                if (!objects.contains(o))
+                    removeFromToMany(r, o);
+        } else {
+            const QSet<ManagedObject *> wanted(objects.begin(), objects.end());
+            for (auto *o : current)
+                if (!wanted.contains(o))
+                    removeFromToMany(r, o);
+        }
+    }
     for (auto *o : objects)
         addToMany(r, o);
 }

@@ -25,9 +25,15 @@
 #include "Support/ZuvoLog.h"
 
 #include <QDateTime>
+#include <QMutex>
+#include <QThread>
+#include <QThreadPool>
+#include <QWaitCondition>
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
+#include <memory>
 
 using namespace IssueJson;
 
@@ -170,6 +176,10 @@ ImportResult<bool> prefetchAnswer(const AnswerIds &ids, const QList<std::optiona
 
 } // namespace
 
+namespace {
+AnswerReading readAnswerInSlices(const QJsonArray &issueArray);
+} // namespace
+
 double Issue::syncTimeNow()
 {
     return QDateTime::currentMSecsSinceEpoch() / 1000.0 - double(SqlSchema::referenceDateUnixSeconds);
@@ -187,7 +197,7 @@ ImportResult<QList<Issue *>> Issue::parseDetailedJSON(const QJsonArray &issueArr
     // prefetch and for each issue.
     std::optional<AnswerReading> readHere;
     if (!read)
-        read = &readHere.emplace(readAnswer(issueArray));
+        read = &readHere.emplace(readAnswerInSlices(issueArray));
     // The import's fetches read one snapshot of the store, in one read transaction.
     ManagedObjectContext::ReadScope readScope(context);
     IssueImportCache cache(context);
@@ -231,6 +241,7 @@ AnswerReading Issue::readAnswer(const QJsonArray &issueArray)
     reading.ids = idsNamedBy(issueArray, reading.ownValues);
     return reading;
 }
+
 
 IssueOwnValues IssueOwnValues::read(const QJsonObject &issue)
 {
@@ -282,22 +293,21 @@ IssueOwnValues IssueOwnValues::read(const QJsonObject &issue)
     return own;
 }
 
-// The ids an answer names, for the prefetch: those of the comments and work logs and
-// their authors taken from what was read of each issue's own values, the others from the
-// issue objects.
-AnswerIds Issue::idsNamedBy(const QJsonArray &issueArray, const QList<IssueOwnValues> &own)
+namespace {
+
+// The ids that the issues from begin to end of the array name, added to ids in their order:
+// those of the comments and work logs and their authors taken from what was read of each
+// issue's own values (own, element by element of the array), the others from the objects.
+void collectIds(AnswerIds &ids, const QJsonArray &issueArray, const IssueOwnValues *own, qsizetype begin,
+                qsizetype end)
 {
-    if (own.size() != issueArray.size())
-        return readAnswer(issueArray).ids;
-    AnswerIds ids;
-    ids.issues.reserve(issueArray.size() * 2);
     auto collect = [](QList<qint64> &into, const QJsonArray &array, const JsonKey &idKey) {
         for (const QJsonValue &element : array) {
             if (auto id = decimalId(idKey.in(element.toObject())))
                 into.append(*id);
         }
     };
-    for (qsizetype index = 0; index < issueArray.size(); ++index) {
+    for (qsizetype index = begin; index < end; ++index) {
         const QJsonObject issue = issueArray.at(index).toObject();
         const IssueOwnValues &values = own[index];
         if (values.id)
@@ -310,8 +320,8 @@ AnswerIds Issue::idsNamedBy(const QJsonArray &issueArray, const QList<IssueOwnVa
         collect(ids.links, issueLinks, kLinkId);
         for (const QJsonValue &link : issueLinks) {
             const QJsonObject linkObject = link.toObject();
-            for (const JsonKey *end : {&kOutwardIssue, &kInwardIssue}) {
-                if (auto id = decimalId(valueAt(linkObject, {*end, kLinkedIssueId})))
+            for (const JsonKey *side : {&kOutwardIssue, &kInwardIssue}) {
+                if (auto id = decimalId(valueAt(linkObject, {*side, kLinkedIssueId})))
                     ids.issues.append(*id);
             }
         }
@@ -333,8 +343,100 @@ AnswerIds Issue::idsNamedBy(const QJsonArray &issueArray, const QList<IssueOwnVa
                 ids.users.append(*worklog.authorKey);
         }
     }
+}
+
+} // namespace
+
+// The ids an answer names, for the prefetch.
+AnswerIds Issue::idsNamedBy(const QJsonArray &issueArray, const QList<IssueOwnValues> &own)
+{
+    if (own.size() != issueArray.size())
+        return readAnswer(issueArray).ids;
+    AnswerIds ids;
+    ids.issues.reserve(issueArray.size() * 2);
+    collectIds(ids, issueArray, own.constData(), 0, issueArray.size());
     return ids;
 }
+
+namespace {
+
+// The threads that read an answer beside the store's worker when no decoding thread read it
+// beforehand. Work left on them only waits: the worker reads every slice that no thread took.
+QThreadPool &readingThreads()
+{
+    static QThreadPool *const pool = [] {
+        auto *threads = new QThreadPool;
+        threads->setMaxThreadCount(std::clamp(QThread::idealThreadCount() - 1, 1, 3));
+        return threads;
+    }();
+    return *pool;
+}
+
+// Issue::readAnswer(issueArray), the same reading, with slices of the array read on the
+// reading threads and on this one at once. The array is only read (its elements shared,
+// their counts atomic), each slice writes only its own entries, and the ids of the slices
+// are joined in their order, as one pass over the array lists them.
+AnswerReading readAnswerInSlices(const QJsonArray &issueArray)
+{
+    constexpr qsizetype sliceSize = 50;
+    const qsizetype count = issueArray.size();
+    const qsizetype sliceCount = (count + sliceSize - 1) / sliceSize;
+    const int helpers = int(std::min<qsizetype>(sliceCount - 1, readingThreads().maxThreadCount()));
+    if (helpers <= 0)
+        return Issue::readAnswer(issueArray);
+    struct Slices
+    {
+        const QJsonArray *array = nullptr; // read only for a slice taken, which is read before the wait ends
+        qsizetype count = 0, sliceCount = 0;
+        IssueOwnValues *own = nullptr;
+        AnswerIds *ids = nullptr;
+        std::atomic<qsizetype> next { 0 };
+        QMutex lock;
+        QWaitCondition allRead;
+        qsizetype read = 0;
+
+        void readSlices()
+        {
+            for (qsizetype slice; (slice = next.fetch_add(1, std::memory_order_relaxed)) < sliceCount;) {
+                const qsizetype begin = slice * sliceSize, end = std::min(count, begin + sliceSize);
+                for (qsizetype index = begin; index < end; ++index)
+                    own[index] = IssueOwnValues::read(array->at(index).toObject());
+                collectIds(ids[slice], *array, own, begin, end);
+                QMutexLocker locker(&lock);
+                if (++read == sliceCount)
+                    allRead.wakeAll();
+            }
+        }
+    };
+    AnswerReading reading;
+    reading.ownValues.resize(count);
+    QList<AnswerIds> ids(sliceCount);
+    auto slices = std::make_shared<Slices>();
+    slices->array = &issueArray;
+    slices->count = count;
+    slices->sliceCount = sliceCount;
+    slices->own = reading.ownValues.data();
+    slices->ids = ids.data();
+    for (int i = 0; i < helpers; ++i)
+        readingThreads().start([slices] { slices->readSlices(); });
+    slices->readSlices();
+    {
+        QMutexLocker locker(&slices->lock);
+        while (slices->read < sliceCount)
+            slices->allRead.wait(&slices->lock);
+    }
+    for (AnswerIds &part : ids) {
+        reading.ids.issues.append(part.issues);
+        reading.ids.comments.append(part.comments);
+        reading.ids.worklogs.append(part.worklogs);
+        reading.ids.attachments.append(part.attachments);
+        reading.ids.links.append(part.links);
+        reading.ids.users.append(part.users);
+    }
+    return reading;
+}
+
+} // namespace
 
 namespace {
 

@@ -614,6 +614,19 @@ void ManagedObject::setToMany(int r, const QList<ManagedObject *> &objects)
     Link &l = links()[size_t(r)];
     if (!l.loaded)
         m_context->d->loadToMany(this, r, true); // who is in it, not their values
+    // The same members again (every later sync of an unchanged issue) change nothing: the set
+    // holds each object of the list and no other (a member's to-one already names this one).
+    // A long list, or one with an object twice, takes the general way.
+    if (l.loaded && l.set.items().size() == objects.size() && objects.size() <= 16) {
+        bool same = true;
+        for (qsizetype i = 0; same && i < objects.size(); ++i) {
+            same = l.set.contains(objects[i]);
+            for (qsizetype j = 0; same && j < i; ++j)
+                same = objects[j] != objects[i];
+        }
+        if (same)
+            return;
+    }
     // Members that stay are looked up in the new list itself while it is short (most
     // sets: an issue's labels), in a hash of it otherwise; a set that is empty (a new
     // object's) loses none.

@@ -541,10 +541,20 @@ TEST_F(SearchAnswerImportTest, AScreenReadAgainFromEqualMetadataFollowsItWhenAFi
 
 TEST_F(SearchAnswerImportTest, AnAnswerReadBeforehandImportsAsTheAnswerReadDuringTheImport)
 {
-    // The recorded issues after an element that is no issue, and one issue without "fields".
+    // The recorded issues after an element that is no issue, copies of them under other ids
+    // and keys (enough for the import to read the answer in several slices at once), another
+    // element that is no issue where one slice ends, and one issue without "fields".
     const QJsonObject answer = fixture(QStringLiteral("search_detailed.json")).object();
-    QJsonArray issues = answer.value(QLatin1String("issues")).toArray();
+    const QJsonArray recorded = answer.value(QLatin1String("issues")).toArray();
+    QJsonArray issues = recorded;
+    for (int copy = 0; issues.size() < 170; ++copy) {
+        QJsonObject issue = recorded.at(copy % recorded.size()).toObject();
+        issue.insert(QStringLiteral("id"), QString::number(20000 + copy));
+        issue.insert(QStringLiteral("key"), QStringLiteral("SAM-%1").arg(1000 + copy));
+        issues.append(issue);
+    }
     issues.prepend(42);
+    issues.insert(99, QStringLiteral("no issue"));
     issues.append(QJsonObject{{QStringLiteral("id"), QStringLiteral("10999")}, {QStringLiteral("key"), QStringLiteral("SAM-99")}});
     const QString sprintKey = schemaKey(answer, QStringLiteral("com.pyxis.greenhopper.jira:gh-sprint"));
     const QString rankKey = QStringLiteral("customfield_10009");
@@ -559,7 +569,7 @@ TEST_F(SearchAnswerImportTest, AnAnswerReadBeforehandImportsAsTheAnswerReadDurin
     auto readDuring = Issue::parseDetailedJSON(issues, sprintKey, rankKey, *other.viewContext());
     ASSERT_TRUE(readDuring.ok()) << readDuring.error().description().toStdString();
 
-    ASSERT_EQ(readBefore.value().size(), issues.size() - 1);
+    ASSERT_EQ(readBefore.value().size(), issues.size() - 2);
     ASSERT_EQ(readDuring.value().size(), readBefore.value().size());
     auto expectSameValues = [](const ManagedObject *before, const ManagedObject *during) {
         const EntityDescription &entity = before->entity();
@@ -606,6 +616,10 @@ TEST_F(SearchAnswerImportTest, AnAnswerReadBeforehandImportsAsTheAnswerReadDurin
     }
     EXPECT_FALSE(readBefore.value().first()->summary().isEmpty());
     EXPECT_FALSE(readBefore.value().first()->labels().isEmpty());
-    EXPECT_FALSE(readBefore.value().first()->worklogs().isEmpty());
-    EXPECT_FALSE(readBefore.value().first()->comments().isEmpty());
+    // The copies name the same comments and work logs, which go to the last copy that names them.
+    const auto last = std::find_if(readBefore.value().cbegin(), readBefore.value().cend(),
+                                   [](const Issue *issue) { return issue->id() == 20000 + 165; });
+    ASSERT_NE(last, readBefore.value().cend());
+    EXPECT_FALSE((*last)->worklogs().isEmpty());
+    EXPECT_FALSE((*last)->comments().isEmpty());
 }

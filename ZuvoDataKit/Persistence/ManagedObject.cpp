@@ -627,11 +627,21 @@ void ManagedObject::setToMany(int r, const QList<ManagedObject *> &objects)
         if (same)
             return;
     }
-    const QList<ManagedObject *> current = l.set.items();
-    QSet<ManagedObject *> wanted(objects.begin(), objects.end());
-    for (auto *o : current)
-        if (!wanted.contains(o))
-            removeFromToMany(r, o);
+    // Members that stay are looked up in the new list itself while it is short (most
+    // sets: an issue's labels), in a hash of it otherwise; a set that is empty (a new
+    // object's) loses none.
+    if (const QList<ManagedObject *> current = l.set.items(); !current.isEmpty()) {
+        if (objects.size() <= indexThreshold) {
+            for (auto *o : current)
+                if (!objects.contains(o))
+                    removeFromToMany(r, o);
+        } else {
+            const QSet<ManagedObject *> wanted(objects.begin(), objects.end());
+            for (auto *o : current)
+                if (!wanted.contains(o))
+                    removeFromToMany(r, o);
+        }
+    }
     for (auto *o : objects)
         addToMany(r, o);
 }

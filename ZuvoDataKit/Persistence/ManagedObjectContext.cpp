@@ -1116,6 +1116,9 @@ public:
         for (const auto &r : e.relationships)
             if (!r.toMany)
                 m_toOnes.push_back(r.index);
+        for (const auto &a : e.attributes)
+            if (a.type == AttributeType::String)
+                m_textAttributes.push_back(a.index);
     }
 
     // The row ids of the to-one targets, read before the statement runs (checking a target
@@ -1140,6 +1143,7 @@ public:
             m_row = row;
             m_texts.clear();
             m_values = m_d->valuesRead(m_objects[row]);
+            prefetch(row);
         }
         if (column == 0) {
             sqlite3_result_int64(context, m_d->rowIdForSave(m_objects[row]));
@@ -1167,12 +1171,37 @@ public:
     }
 
 private:
+    // The objects were made long before (while the answer was read) and lie apart: what the
+    // next rows read is asked of memory while SQLite writes this one. The object after next
+    // and its values, and the texts of the next one, whose values that asked for.
+    void prefetch(qsizetype row) const
+    {
+        if (row + 2 < m_objects.size()) {
+            const ManagedObject *ahead = m_objects[row + 2];
+            __builtin_prefetch(ahead);
+            __builtin_prefetch(reinterpret_cast<const char *>(ahead) + 64);
+            if (const char *values = reinterpret_cast<const char *>(ahead->m_values))
+                for (int line = 0; line < m_attributes * int(sizeof(QVariant)); line += 64)
+                    __builtin_prefetch(values + line);
+        }
+        if (row + 1 < m_objects.size()) {
+            const ManagedObject *next = m_objects[row + 1];
+            if (!next->m_values || next->m_valuesKept)
+                return;
+            for (int a : m_textAttributes) {
+                const QVariant &v = next->m_values[a];
+                if (v.typeId() == QMetaType::QString)
+                    __builtin_prefetch(static_cast<const QString *>(v.constData())->constData());
+            }
+        }
+    }
+
     ManagedObjectContextPrivate *m_d;
     const EntityDescription &m_entity;
     const QList<ManagedObject *> &m_objects;
     StoreValues::BoundTexts &m_texts;
     const int m_attributes;
-    std::vector<int> m_folded, m_toOnes;
+    std::vector<int> m_folded, m_toOnes, m_textAttributes;
     std::vector<qint64> m_targets; // per row, per to-one
     qsizetype m_row = -1;
     const QVariant *m_values = nullptr;

@@ -223,7 +223,7 @@ ManagedObjectContextPrivate::execute(const FetchRequest &request, bool countOnly
     const bool orderInSql = sqlLimit || (pushSort && !local && !sorts.isEmpty());
     auto makeText = [&]() -> QString {
         const QString table = SqlSchema::table(*e);
-        const QString whereClause = filtered ? QStringLiteral(" WHERE (") + where + QLatin1Char(')') : QString();
+        const QString whereClause = filtered ? QStringLiteral(" WHERE ") + where : QString();
         if (countInSql)
             return QStringLiteral("SELECT count(*) FROM ") + table + QStringLiteral(" t0") + whereClause;
         // Not sql(*e).columns: a first fetch would make every statement text of the entity

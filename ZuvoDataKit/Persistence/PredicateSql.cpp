@@ -157,23 +157,43 @@ public:
                 parts.append(QLatin1Char('(') + boolean(*child, entity, alias) + QLatin1Char(')'));
             return parts.join(node.kind == Kind::And ? QLatin1String(" AND ") : QLatin1String(" OR "));
         }
-        case Kind::Not:
-            return QStringLiteral("NOT (") + boolean(*node.children.first(), entity, alias) + QLatin1Char(')');
-        case Kind::Comparison:
-            if (isCollectionKeyPath(entity, node.keyPath))
-                return anyExpr(entity, alias, node.keyPath, 0, node);
-            if (const QString through = throughToOne(entity, alias, node); !through.isEmpty())
-                return through;
+        case Kind::Not: {
+            const bool filter = m_filter;
+            m_filter = false;
+            const QString inner = boolean(*node.children.first(), entity, alias);
+            m_filter = filter;
+            return QStringLiteral("NOT (") + inner + QLatin1Char(')');
+        }
+        case Kind::Comparison: {
+            const bool filter = m_filter;
+            m_filter = false; // the subqueries of a key path are judged as values
+            QString sql;
             ValueExpr value;
-            if (!valueExpr(entity, alias, node.keyPath, 0, value))
-                return QStringLiteral("0");
-            return leafPredicate(value, node);
+            if (isCollectionKeyPath(entity, node.keyPath)) {
+                sql = anyExpr(entity, alias, node.keyPath, 0, node);
+            } else if (QString through = throughToOne(entity, alias, node); !through.isEmpty()) {
+                sql = std::move(through);
+            } else if (!valueExpr(entity, alias, node.keyPath, 0, value)) {
+                sql = QStringLiteral("0");
+            } else {
+                m_definiteNeeded = !filter;
+                sql = leafPredicate(value, node);
+                m_definiteNeeded = true;
+            }
+            m_filter = filter;
+            return sql;
+        }
         }
         return QStringLiteral("0");
     }
 
 private:
     int m_aliases = 0;
+    // Whether the expression being made only filters rows (the whole predicate, or a part
+    // of it under AND and OR alone): there a NULL drops the row as 0 does.
+    bool m_filter = true;
+    // Whether the comparison being made must come out 0 where SQL gives NULL (see definite()).
+    bool m_definiteNeeded = true;
 
     QString newAlias() { return QLatin1Char('t') + QString::number(++m_aliases); }
 
@@ -421,10 +441,10 @@ private:
     }
 
     // Makes a comparison that is NULL for a nil value come out 0 instead, so that NOT
-    // and OR around it behave as in memory.
-    static QString definite(const ValueExpr &value, const QString &positive)
+    // around it behaves as in memory; not needed where it only filters rows.
+    QString definite(const ValueExpr &value, const QString &positive) const
     {
-        if (!value.nullable)
+        if (!value.nullable || !m_definiteNeeded)
             return positive;
         if (value.plain)
             return QLatin1Char('(') + value.sql + QStringLiteral(" IS NOT NULL AND ") + positive + QLatin1Char(')');

@@ -96,6 +96,28 @@ int integerInList(const EntityDescription &e, const PredicateTree::Node &node, Q
     return a->index;
 }
 
+// At most how many rows a predicate can match by an attribute's list of values ("id IN
+// list", alone or in an AND): the length of the shortest such list; 0 when there is none.
+// Only a hint where the attribute's values may repeat.
+int listedRows(const EntityDescription &e, const PredicateTree::Node &node)
+{
+    using namespace PredicateTree;
+    if (node.kind == Kind::Comparison) {
+        if (node.op != Operator::In || node.any || node.keyPath.size() != 1 || !e.attribute(node.keyPath.first()))
+            return 0;
+        return int(node.value.toList().size());
+    }
+    if (node.kind != Kind::And)
+        return 0;
+    int rows = 0;
+    for (const NodePtr &child : node.children) {
+        const int n = listedRows(e, *child);
+        if (n > 0 && (rows == 0 || n < rows))
+            rows = n;
+    }
+    return rows;
+}
+
 // Whether the predicate reads only attributes of the object itself (no relationship, no
 // SELF): then an object whose unsaved changes are all to relationships matches as its row.
 bool readsOwnAttributesOnly(const EntityDescription &e, const PredicateTree::Node &node)
@@ -297,6 +319,13 @@ ManagedObjectContextPrivate::execute(const FetchRequest &request, bool countOnly
         // Objects made for rows not yet known are registered after the last row, in a map
         // grown once for all of them: the one table of the outer query gives each row once.
         QList<ManagedObject *> fresh;
+        // The rows of an id list are most often all found: the lists are grown once.
+        if (const int listed = filtered && !countOnly ? std::min(listedRows(*e, predicate.node()), 1024) : 0;
+            listed > 0) {
+            result.reserve(listed);
+            if (!faults)
+                fresh.reserve(listed);
+        }
         auto registerFresh = [&] {
             if (fresh.isEmpty())
                 return;

@@ -24,6 +24,8 @@
 #include "Persistence/SqlSchema.h"
 #include "Support/ZuvoLog.h"
 
+#include <QCborArray>
+#include <QCborMap>
 #include <QDateTime>
 #include <QMutex>
 #include <QThread>
@@ -236,8 +238,11 @@ AnswerReading Issue::readAnswer(const QJsonArray &issueArray)
 {
     AnswerReading reading;
     reading.ownValues.reserve(issueArray.size());
-    for (const QJsonValue &element : issueArray)
+    SharedIssueObjects shared;
+    for (const QJsonValue &element : issueArray) {
         reading.ownValues.append(IssueOwnValues::read(element.toObject()));
+        shared.share(reading.ownValues.last());
+    }
     reading.ids = idsNamedBy(issueArray, reading.ownValues);
     return reading;
 }
@@ -290,7 +295,105 @@ IssueOwnValues IssueOwnValues::read(const QJsonObject &issue)
         own.comments = ZuvoComment::read(*renderedComments,
                                          arrayAt(fields, {kField.comment, kRawComments}).value_or(QJsonArray()));
     }
+    own.status = JSONValue::object(kField.status.in(fields));
+    own.priority = JSONValue::object(kField.priority.in(fields));
+    own.project = JSONValue::object(kField.project.in(fields));
+    own.issueType = JSONValue::object(kField.issuetype.in(fields));
+    own.resolution = JSONValue::object(kField.resolution.in(fields));
+    own.editFields = objectAt(issue, {kIssue.editmeta, kEditFields});
+    own.transitions = array(kIssue.transitions.in(issue));
     return own;
+}
+
+namespace {
+
+// Whether two objects (arrays) are copies of one: they share their data.
+bool sameData(const QJsonObject &a, const QJsonObject &b)
+{
+    return QCborMap::fromJsonObject(a).constBegin() == QCborMap::fromJsonObject(b).constBegin();
+}
+
+bool sameData(const QJsonArray &a, const QJsonArray &b)
+{
+    return QCborArray::fromJsonArray(a).constBegin() == QCborArray::fromJsonArray(b).constBegin();
+}
+
+// Few of each kind: an answer names few statuses, projects and screens, and one of many
+// distinct ones compares each issue's object with these only.
+constexpr qsizetype mostDistinct = 12;
+
+// The index of the object equal to value among the distinct ones, which it joins when it is
+// new and there is room; -1 when there is none.
+template <class T>
+qsizetype distinctIndex(QList<T> &distinct, const T &value)
+{
+    for (qsizetype i = 0; i < distinct.size(); ++i) {
+        if (JSONValue::identical(distinct.at(i), value))
+            return i;
+    }
+    if (distinct.size() >= mostDistinct)
+        return -1;
+    distinct.append(value);
+    return distinct.size() - 1;
+}
+
+template <class T>
+void shareOne(QList<T> &distinct, std::optional<T> &value)
+{
+    if (!value)
+        return;
+    if (const qsizetype i = distinctIndex(distinct, *value); i >= 0)
+        *value = distinct.at(i);
+}
+
+// The objects of an issue's own values, in the order of SharedIssueObjects' lists.
+template <class Apply>
+void forEachShared(IssueOwnValues &own, Apply apply)
+{
+    std::optional<QJsonObject> *objects[] = {&own.status, &own.priority, &own.project,
+                                             &own.issueType, &own.resolution, &own.editFields};
+    for (qsizetype kind = 0; kind < qsizetype(std::size(objects)); ++kind)
+        apply(kind, *objects[kind]);
+}
+
+} // namespace
+
+void SharedIssueObjects::share(IssueOwnValues &own)
+{
+    forEachShared(own, [this](qsizetype kind, std::optional<QJsonObject> &value) { shareOne(m_objects[kind], value); });
+    shareOne(m_transitions, own.transitions);
+}
+
+void SharedIssueObjects::shareFrom(const SharedIssueObjects &other, IssueOwnValues *own, qsizetype count)
+{
+    // Where each of the other's copies stands among these (-1: nowhere).
+    auto placesOf = [](auto &distinct, const auto &others) {
+        QList<qsizetype> places;
+        for (const auto &value : others)
+            places.append(distinctIndex(distinct, value));
+        return places;
+    };
+    QList<qsizetype> objectPlaces[std::size(m_objects)];
+    for (qsizetype kind = 0; kind < qsizetype(std::size(m_objects)); ++kind)
+        objectPlaces[kind] = placesOf(m_objects[kind], other.m_objects[kind]);
+    const QList<qsizetype> transitionPlaces = placesOf(m_transitions, other.m_transitions);
+    auto replace = [](auto &value, const auto &others, const QList<qsizetype> &places, const auto &mine) {
+        if (!value)
+            return;
+        for (qsizetype i = 0; i < others.size(); ++i) {
+            if (sameData(others.at(i), *value)) {
+                if (places.at(i) >= 0)
+                    *value = mine.at(places.at(i));
+                return;
+            }
+        }
+    };
+    for (qsizetype index = 0; index < count; ++index) {
+        forEachShared(own[index], [&](qsizetype kind, std::optional<QJsonObject> &value) {
+            replace(value, other.m_objects[kind], objectPlaces[kind], m_objects[kind]);
+        });
+        replace(own[index].transitions, other.m_transitions, transitionPlaces, m_transitions);
+    }
 }
 
 namespace {
@@ -390,6 +493,7 @@ AnswerReading readAnswerInSlices(const QJsonArray &issueArray)
         qsizetype count = 0, sliceCount = 0;
         IssueOwnValues *own = nullptr;
         AnswerIds *ids = nullptr;
+        SharedIssueObjects *shared = nullptr;
         std::atomic<qsizetype> next { 0 };
         QMutex lock;
         QWaitCondition allRead;
@@ -399,8 +503,10 @@ AnswerReading readAnswerInSlices(const QJsonArray &issueArray)
         {
             for (qsizetype slice; (slice = next.fetch_add(1, std::memory_order_relaxed)) < sliceCount;) {
                 const qsizetype begin = slice * sliceSize, end = std::min(count, begin + sliceSize);
-                for (qsizetype index = begin; index < end; ++index)
+                for (qsizetype index = begin; index < end; ++index) {
                     own[index] = IssueOwnValues::read(array->at(index).toObject());
+                    shared[slice].share(own[index]);
+                }
                 collectIds(ids[slice], *array, own, begin, end);
                 QMutexLocker locker(&lock);
                 if (++read == sliceCount)
@@ -411,12 +517,14 @@ AnswerReading readAnswerInSlices(const QJsonArray &issueArray)
     AnswerReading reading;
     reading.ownValues.resize(count);
     QList<AnswerIds> ids(sliceCount);
+    QList<SharedIssueObjects> shared(sliceCount);
     auto slices = std::make_shared<Slices>();
     slices->array = &issueArray;
     slices->count = count;
     slices->sliceCount = sliceCount;
     slices->own = reading.ownValues.data();
     slices->ids = ids.data();
+    slices->shared = shared.data();
     for (int i = 0; i < helpers; ++i)
         readingThreads().start([slices] { slices->readSlices(); });
     slices->readSlices();
@@ -424,6 +532,11 @@ AnswerReading readAnswerInSlices(const QJsonArray &issueArray)
         QMutexLocker locker(&slices->lock);
         while (slices->read < sliceCount)
             slices->allRead.wait(&slices->lock);
+    }
+    // Equal objects of different slices share the first slice's copy, as one pass shares them.
+    for (qsizetype slice = 1; slice < sliceCount; ++slice) {
+        const qsizetype begin = slice * sliceSize;
+        shared[0].shareFrom(shared[slice], reading.ownValues.data() + begin, std::min(count, begin + sliceSize) - begin);
     }
     for (AnswerIds &part : ids) {
         reading.ids.issues.append(part.issues);
@@ -513,10 +626,9 @@ ImportResult<Sprint *> sprintOf(const QJsonObject &fields, const QString &sprint
 }
 
 template <class T>
-ImportResult<T *> readObject(const QJsonObject &fields, const JsonKey &key,
+ImportResult<T *> readObject(const std::optional<QJsonObject> &object,
                              const std::function<ImportResult<T *>(const QJsonObject &)> &read)
 {
-    auto object = JSONValue::object(key.in(fields));
     if (!object)
         return static_cast<T *>(nullptr);
     return read(*object);
@@ -620,10 +732,10 @@ ImportResult<Issue *> Issue::updateWithDetailedDictionary(const QJsonObject &iss
     setVoteCount(own.voteCount);
     setHasVoted(own.hasVoted);
     setWorkRatio(own.workRatio);
-    SET_FROM(readObject<Priority>(fields, kField.priority,
+    SET_FROM(readObject<Priority>(own.priority,
                                   [&context](const QJsonObject &o) { return Priority::parseJSON(o, context); }),
              setPriority);
-    SET_FROM(readObject<Status>(fields, kField.status,
+    SET_FROM(readObject<Status>(own.status,
                                 [&context](const QJsonObject &o) { return Status::parseJSON(o, context); }),
              setStatus);
     setEnvironment(own.environment);
@@ -642,14 +754,14 @@ ImportResult<Issue *> Issue::updateWithDetailedDictionary(const QJsonObject &iss
     SET_MEMBERS_FROM(subtasksOf(arrayOrEmpty(fields, kField.subtasks), context), subtasks);
     SET_MEMBERS_FROM(Version::parseJSON(arrayOrEmpty(fields, kField.fixVersions), context), fixVersions);
     SET_MEMBERS_FROM(Version::parseJSON(arrayOrEmpty(fields, kField.versions), context), affectedVersions);
-    SET_FROM(readObject<Resolution>(fields, kField.resolution,
+    SET_FROM(readObject<Resolution>(own.resolution,
                                     [&context](const QJsonObject &o) { return Resolution::parseJSON(o, context); }),
              setResolution);
-    SET_FROM(readObject<Project>(fields, kField.project,
+    SET_FROM(readObject<Project>(own.project,
                  [&context](const QJsonObject &o) { return Project::parseDetailedDictionary(o, context); }),
              setProject);
     if (Project *issueProject = project()) {
-        SET_FROM(readObject<IssueType>(fields, kField.issuetype,
+        SET_FROM(readObject<IssueType>(own.issueType,
                                        [&context, issueProject](const QJsonObject &o) {
                                            return IssueType::parseIssueTypeFieldJSON(o, issueProject, context);
                                        }),
@@ -670,7 +782,7 @@ ImportResult<Issue *> Issue::updateWithDetailedDictionary(const QJsonObject &iss
             oldTransitions.insert(transition->id(), transition);
     }
     QList<IssueTransition *> offered;
-    if (auto offeredArray = array(kIssue.transitions.in(issueDictionary))) {
+    if (const std::optional<QJsonArray> &offeredArray = own.transitions) {
         auto read = IssueTransition::parseTransitionsForIssue(*offeredArray, this, context, &oldTransitions);
         if (!read)
             return read.error();
@@ -701,8 +813,7 @@ ImportResult<Issue *> Issue::updateWithDetailedDictionary(const QJsonObject &iss
         }
     }
 
-    if (auto editFields = objectAt(issueDictionary, {kIssue.editmeta, kEditFields});
-        editFields && issueType() && project()) {
+    if (const std::optional<QJsonObject> &editFields = own.editFields; editFields && issueType() && project()) {
         auto metas = CustomField::parseMetaJSON(*editFields, issueType(), project(), false, true, context);
         if (!metas)
             return metas.error();

@@ -111,6 +111,12 @@ struct IssueOwnValues
     // Of "renderedFields" → "comment" → "comments" and "fields" → "comment" → "comments";
     // none when the rendered list is missing.
     std::optional<CommentsValues> comments;
+    // The objects that name what issues share: "fields" → "status", "priority", "project",
+    // "issuetype" and "resolution", the issue's "transitions" and "editmeta" → "fields";
+    // none when absent or not an object (an array). An answer's reading lets equal ones share
+    // one copy (AnswerReading), which the readers' "read before" checks tell equal at once.
+    std::optional<QJsonObject> status, priority, project, issueType, resolution, editFields;
+    std::optional<QJsonArray> transitions;
 
     static IssueOwnValues read(const QJsonObject &issue);
 };
@@ -121,6 +127,23 @@ struct AnswerReading
 {
     AnswerIds ids;
     QList<IssueOwnValues> ownValues;
+};
+
+// A few distinct objects of each kind that IssueOwnValues keeps of what issues share: an
+// issue's object equal to one met before is replaced by that one, so that all of one
+// content share one copy.
+class SharedIssueObjects
+{
+public:
+    void share(IssueOwnValues &own);
+    // The same for issues shared by another: each object of its copies is replaced by the
+    // equal one of this when there is one, or becomes this one's.
+    void shareFrom(const SharedIssueObjects &other, IssueOwnValues *own, qsizetype count);
+
+private:
+    // Of the objects in IssueOwnValues' order (status to edit screen), and of transitions.
+    QList<QJsonObject> m_objects[6];
+    QList<QJsonArray> m_transitions;
 };
 
 template <>

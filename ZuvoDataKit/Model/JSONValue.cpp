@@ -190,13 +190,16 @@ QList<QJsonObject> objectValues(const QJsonObject &object)
 bool identical(const QJsonObject &a, const QJsonObject &b)
 {
     // The maps share the objects' data; comparing them walks the elements without making
-    // a value of each as QJsonObject::operator== does.
-    return QCborMap::fromJsonObject(a) == QCborMap::fromJsonObject(b);
+    // a value of each as QJsonObject::operator== does. Iterators of one map's data are
+    // equal: two copies of one object need no walk.
+    const QCborMap first = QCborMap::fromJsonObject(a), second = QCborMap::fromJsonObject(b);
+    return first.constBegin() == second.constBegin() || first == second;
 }
 
 bool identical(const QJsonArray &a, const QJsonArray &b)
 {
-    return QCborArray::fromJsonArray(a) == QCborArray::fromJsonArray(b);
+    const QCborArray first = QCborArray::fromJsonArray(a), second = QCborArray::fromJsonArray(b);
+    return first.constBegin() == second.constBegin() || first == second;
 }
 
 std::optional<QDateTime> dateTime(const QString &text)

@@ -59,7 +59,7 @@ QList<QJsonObject> objectValues(const QJsonObject &object);
 // ones alike: stricter than ==, which also takes 1 and 1.0 for one value, and much cheaper
 // on the objects of a parsed answer, whose elements it compares in place. For the readers'
 // "read from an equal object before" checks, which may miss an equal object but never
-// take an unequal one for equal.
+// take an unequal one for equal. Two that share their data are told at once.
 bool identical(const QJsonObject &a, const QJsonObject &b);
 bool identical(const QJsonArray &a, const QJsonArray &b);
 

@@ -43,12 +43,7 @@ void copyTexts(const EntityStatements &from, EntityStatements &to)
     to.deleteSql = from.deleteSql;
     to.existsSql = from.existsSql;
     to.maxRowIdSql = from.maxRowIdSql;
-    for (const auto &batch : from.insertBatches) {
-        auto copy = std::make_unique<EntityStatements::InsertBatch>();
-        copy->rows = batch->rows;
-        copy->sql = batch->sql;
-        to.insertBatches.push_back(std::move(copy));
-    }
+    to.insertRowsSql = from.insertRowsSql;
     for (const auto &per : from.relationships) {
         auto copy = std::make_unique<EntityStatements::PerRelationship>();
         copy->loadSql = per->loadSql;
@@ -163,24 +158,9 @@ EntityStatements &ManagedObjectContextPrivate::sql(const EntityDescription &e)
     // OR FAIL: a conflict (never expected, the row ids are new) fails the save all the
     // same, and SQLite keeps no statement journal for the rows of the statement.
     const int columnCount = int(marks.size() + 1) / 2;
-    // Rows of an entity with a trigram index go up to 256 to a statement, since the index
-    // writes out what each statement added (so sizes down to 2, not one row at a time for
-    // the rest); others at most 64, whose shorter statement text takes a quarter of the
-    // time to prepare on a connection just opened.
-    const bool textIndexed
-        = std::any_of(e.attributes.cbegin(), e.attributes.cend(), [](const auto &a) { return a.folded; });
-    static const std::vector<int> indexedSizes{bigInsertBatchRows, 128, 32, 8, 2}, plainSizes{64, 16, 4};
-    for (int rows : textIndexed ? indexedSizes : plainSizes) {
-        if (rows * columnCount > variables)
-            continue;
-        auto batch = std::make_unique<EntityStatements::InsertBatch>();
-        batch->rows = rows;
-        batch->sql = QStringLiteral("INSERT OR FAIL INTO ") + table + QStringLiteral(" (") + names
-            + QStringLiteral(") VALUES ");
-        for (int i = 0; i < rows; ++i)
-            batch->sql += (i ? QStringLiteral(",(") : QStringLiteral("(")) + marks + QLatin1Char(')');
-        s.insertBatches.push_back(std::move(batch));
-    }
+    if (columnCount <= StoreRows::maxColumns)
+        s.insertRowsSql = QStringLiteral("INSERT OR FAIL INTO ") + table + QStringLiteral(" (") + names
+            + QStringLiteral(") ") + StoreRows::select(columnCount);
     s.selectSql = QStringLiteral("SELECT ") + s.columns + QStringLiteral(" FROM ") + table
         + QStringLiteral(" t0 WHERE t0.") + pk + QStringLiteral("=?");
     s.deleteSql = QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE ") + pk + QStringLiteral("=?");
@@ -1122,6 +1102,82 @@ PersistenceResult<void> ManagedObjectContextPrivate::writeUpdate(ManagedObject *
             .arg(rowId));
 }
 
+// The new objects of one entity as the rows of its insert, in the columns of bindRow().
+class ManagedObjectContextPrivate::NewRows final : public StoreRows::Source
+{
+public:
+    NewRows(ManagedObjectContextPrivate *d, const EntityDescription &e, const QList<ManagedObject *> &objects,
+            StoreValues::BoundTexts &texts)
+        : m_d(d), m_entity(e), m_objects(objects), m_texts(texts), m_attributes(int(e.attributes.size()))
+    {
+        for (const auto &a : e.attributes)
+            if (a.folded)
+                m_folded.push_back(a.index);
+        for (const auto &r : e.relationships)
+            if (!r.toMany)
+                m_toOnes.push_back(r.index);
+    }
+
+    // The row ids of the to-one targets, read before the statement runs (checking a target
+    // is a statement of its own). False when one cannot be checked.
+    bool readTargets()
+    {
+        const size_t toOnes = m_toOnes.size();
+        m_targets.resize(size_t(m_objects.size()) * toOnes);
+        bool failed = false;
+        for (qsizetype row = 0; row < m_objects.size(); ++row)
+            for (size_t k = 0; k < toOnes; ++k)
+                m_targets[size_t(row) * toOnes + k] = m_d->toOneRowForSave(m_objects[row], m_toOnes[k], &failed);
+        return !failed;
+    }
+
+    qsizetype rowCount() const override { return m_objects.size(); }
+
+    void column(sqlite3_context *context, qsizetype row, int column) override
+    {
+        if (row != m_row) {
+            // SQLite is done with the texts of the row before.
+            m_row = row;
+            m_texts.clear();
+            m_values = m_d->valuesRead(m_objects[row]);
+        }
+        if (column == 0) {
+            sqlite3_result_int64(context, m_d->rowIdForSave(m_objects[row]));
+            return;
+        }
+        int i = column - 1;
+        if (i < m_attributes) {
+            StoreValues::result(context, m_entity.attributes[i].type, m_values[i], m_texts);
+            return;
+        }
+        i -= m_attributes;
+        if (size_t(i) < m_toOnes.size()) {
+            if (const qint64 target = m_targets[size_t(row) * m_toOnes.size() + size_t(i)])
+                sqlite3_result_int64(context, target);
+            else
+                sqlite3_result_null(context);
+            return;
+        }
+        i -= int(m_toOnes.size());
+        const QVariant &text = m_values[m_folded[size_t(i)]];
+        if (text.isNull())
+            sqlite3_result_null(context);
+        else
+            StoreValues::resultText(context, storedFoldedText(text.toString()), m_texts);
+    }
+
+private:
+    ManagedObjectContextPrivate *m_d;
+    const EntityDescription &m_entity;
+    const QList<ManagedObject *> &m_objects;
+    StoreValues::BoundTexts &m_texts;
+    const int m_attributes;
+    std::vector<int> m_folded, m_toOnes;
+    std::vector<qint64> m_targets; // per row, per to-one
+    qsizetype m_row = -1;
+    const QVariant *m_values = nullptr;
+};
+
 PersistenceResult<void> ManagedObjectContextPrivate::writeChanges(MergeChanges &changes)
 {
     if (!store.isOpen())
@@ -1180,34 +1236,23 @@ PersistenceResult<void> ManagedObjectContextPrivate::writeChanges(MergeChanges &
         const EntityDescription &e = *entity;
         EntityStatements &es = sql(e);
         qsizetype next = 0;
-        for (const auto &batch : es.insertBatches) {
-            const int rows = batch->rows;
-            if (list.size() - next < rows)
-                continue;
-            // Preparing the longest statement costs more than the index writes it spares,
-            // unless it writes a few thousand rows: on a connection that has not made it
-            // yet, only a save of that many makes it.
-            if (rows == bigInsertBatchRows && !batch->statement.isPrepared()
-                && list.size() - next < bigInsertBatchFirstRows)
-                continue;
-            sqlite3_stmt *m = batch->statement.get(store, batch->sql);
+        if (list.size() >= 2 && !es.insertRowsSql.isEmpty()) {
+            NewRows rows(this, e, list, texts);
+            if (!rows.readTargets())
+                return failed(QStringLiteral("Cannot insert a %1").arg(e.name));
+            sqlite3_stmt *m = es.insertRows.get(store, es.insertRowsSql);
             if (!m)
                 return failed(QStringLiteral("Cannot insert a %1").arg(e.name));
-            const int columns = sqlite3_bind_parameter_count(m) / rows;
-            for (; list.size() - next >= rows; next += rows) {
-                sqlite3_reset(m);
-                texts.clear();
-                bool checkFailed = false;
-                for (int r = 0; r < rows; ++r)
-                    bindRow(this, m, list[next + r], true, &checkFailed, texts, 1 + r * columns);
-                if (checkFailed || sqlite3_step(m) != SQLITE_DONE) {
-                    sqlite3_reset(m);
-                    return failed(QStringLiteral("Cannot insert a %1").arg(e.name));
-                }
-                for (int r = 0; r < rows; ++r)
-                    changes.inserted.append(ObjectId{&e, list[next + r]->m_savingRowId, 0});
-            }
+            texts.clear();
+            StoreRows::bind(m, 1, &rows);
+            const int rc = sqlite3_step(m);
             sqlite3_reset(m);
+            sqlite3_clear_bindings(m);
+            if (rc != SQLITE_DONE)
+                return failed(QStringLiteral("Cannot insert a %1").arg(e.name));
+            for (const auto *o : list)
+                changes.inserted.append(ObjectId{&e, o->m_savingRowId, 0});
+            next = list.size();
         }
         if (next == list.size())
             continue;
@@ -1790,16 +1835,14 @@ ManagedObject *ManagedObjectContext::insertNewObject(const QString &entityName)
 
 ManagedObject *ManagedObjectContext::insertNewObject(const EntityDescription &e)
 {
+    // Its slots in its own allocation, every value made once, as a copy of its default.
+    ManagedObject::makeWithSlotRoom(e);
     ManagedObject *o = d->create(e);
     o->m_flags = ManagedObject::Inserted;
     o->m_temporaryId = ManagedObjectContextPrivate::nextTemporaryId.fetch_add(1, std::memory_order_relaxed);
     const std::vector<QVariant> &defaults = d->newValues(e);
-    o->makeSlots(true, true);
-    QVariant *values = o->values();
-    for (size_t i = 0; i < defaults.size(); ++i) {
-        if (!defaults[i].isNull())
-            values[i] = defaults[i];
-    }
+    o->makeSlots(true, true, false);
+    std::uninitialized_copy(defaults.cbegin(), defaults.cend(), o->m_values);
     // Its to-ones point nowhere; its to-manys are read from the unsaved changes when first
     // used, so that adding to a new object's inverse set (a new tag's tickets) costs nothing
     // until someone reads it.

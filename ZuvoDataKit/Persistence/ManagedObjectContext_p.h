@@ -70,16 +70,11 @@ struct EntityStatements
     CachedStatement insert, select, remove, exists, maxRowId;
     // By the columns they write; an import sets the same few, so they are few.
     std::unordered_map<ColumnMask, std::unique_ptr<UpdateStatement>, ColumnMaskHash> updates;
-    // Many new rows at once, in statements of a few sizes, the largest first: SQLite's work
-    // per statement is then shared by the rows, and so is a text index's writing out of
-    // what the statement added (which a statement of one row pays for every row).
-    struct InsertBatch
-    {
-        int rows = 0;
-        QString sql;
-        CachedStatement statement;
-    };
-    std::vector<std::unique_ptr<InsertBatch>> insertBatches;
+    // Many new rows at once, read from memory (StoreRows): SQLite's work per statement is
+    // then shared by the rows, and so is a text index's writing out of what the statement
+    // added (which a statement of one row pays for every row).
+    QString insertRowsSql;
+    CachedStatement insertRows;
     struct PerRelationship
     {
         QString loadSql;        // to-many: the members' rows
@@ -99,11 +94,6 @@ struct EntityStatements
 
 // New join rows written by one statement.
 constexpr int joinBatchRows = 64;
-// New rows of an entity with a trigram index written by its longest statement, and the
-// rows a save must have left to write to prepare that statement on a connection.
-constexpr int bigInsertBatchRows = 256;
-constexpr int bigInsertBatchFirstRows = 2048;
-
 // Rows that left the store (merged deletes, batch deletes).
 struct DoomedRows
 {
@@ -239,6 +229,7 @@ public:
     // Save, merge and forgetting.
     PersistenceResult<void> save();
     PersistenceResult<void> writeChanges(MergeChanges &changes);
+    class NewRows; // the new objects of an entity as the rows of its insert
     // Writes the changed columns of an object that is stored; a conflict when another
     // save changed one of them since this context read it.
     PersistenceResult<void> writeUpdate(ManagedObject *o, StoreValues::BoundTexts &texts);

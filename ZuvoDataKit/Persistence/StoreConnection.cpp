@@ -43,6 +43,136 @@ void configureLibrary()
     std::call_once(once, [] { sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); });
 }
 
+// The table StoreRows::select() reads: one row of the source bound to its hidden column
+// per row, its columns c0... asked of the source. Made on first use in each connection,
+// in memory only.
+namespace rows {
+
+constexpr const char *moduleName = "zuvo_rows";
+constexpr const char *pointerType = "zuvo_rows_source";
+
+struct Cursor
+{
+    sqlite3_vtab_cursor base;
+    StoreRows::Source *source;
+    qsizetype row;
+};
+
+int connect(sqlite3 *db, void *, int, const char *const *, sqlite3_vtab **table, char **)
+{
+    QByteArray declaration = "CREATE TABLE x(";
+    for (int c = 0; c < StoreRows::maxColumns; ++c)
+        declaration += 'c' + QByteArray::number(c) + ',';
+    declaration += "source HIDDEN)";
+    const int rc = sqlite3_declare_vtab(db, declaration.constData());
+    if (rc != SQLITE_OK)
+        return rc;
+    *table = static_cast<sqlite3_vtab *>(sqlite3_malloc(sizeof(sqlite3_vtab)));
+    if (!*table)
+        return SQLITE_NOMEM;
+    std::memset(*table, 0, sizeof(sqlite3_vtab));
+    return SQLITE_OK;
+}
+
+int disconnect(sqlite3_vtab *table)
+{
+    sqlite3_free(table);
+    return SQLITE_OK;
+}
+
+// Without the source given, no rows.
+int bestIndex(sqlite3_vtab *, sqlite3_index_info *info)
+{
+    for (int i = 0; i < info->nConstraint; ++i) {
+        const auto &c = info->aConstraint[i];
+        if (c.iColumn == StoreRows::maxColumns && c.op == SQLITE_INDEX_CONSTRAINT_EQ && c.usable) {
+            info->aConstraintUsage[i].argvIndex = 1;
+            info->aConstraintUsage[i].omit = 1;
+            info->idxNum = 1;
+            info->estimatedCost = 1;
+            return SQLITE_OK;
+        }
+    }
+    info->idxNum = 0;
+    info->estimatedCost = 1e12;
+    return SQLITE_OK;
+}
+
+int open(sqlite3_vtab *, sqlite3_vtab_cursor **cursor)
+{
+    auto *c = static_cast<Cursor *>(sqlite3_malloc(sizeof(Cursor)));
+    if (!c)
+        return SQLITE_NOMEM;
+    std::memset(c, 0, sizeof(Cursor));
+    *cursor = &c->base;
+    return SQLITE_OK;
+}
+
+int close(sqlite3_vtab_cursor *cursor)
+{
+    sqlite3_free(cursor);
+    return SQLITE_OK;
+}
+
+int filter(sqlite3_vtab_cursor *cursor, int idxNum, const char *, int argc, sqlite3_value **argv)
+{
+    auto *c = reinterpret_cast<Cursor *>(cursor);
+    c->source = idxNum == 1 && argc == 1 ? static_cast<StoreRows::Source *>(sqlite3_value_pointer(argv[0], pointerType))
+                                         : nullptr;
+    c->row = 0;
+    return SQLITE_OK;
+}
+
+int next(sqlite3_vtab_cursor *cursor)
+{
+    ++reinterpret_cast<Cursor *>(cursor)->row;
+    return SQLITE_OK;
+}
+
+int eof(sqlite3_vtab_cursor *cursor)
+{
+    const auto *c = reinterpret_cast<const Cursor *>(cursor);
+    return !c->source || c->row >= c->source->rowCount();
+}
+
+int column(sqlite3_vtab_cursor *cursor, sqlite3_context *context, int i)
+{
+    auto *c = reinterpret_cast<Cursor *>(cursor);
+    if (i < StoreRows::maxColumns)
+        c->source->column(context, c->row, i);
+    else
+        sqlite3_result_null(context);
+    return SQLITE_OK;
+}
+
+int rowId(sqlite3_vtab_cursor *cursor, sqlite3_int64 *id)
+{
+    *id = reinterpret_cast<Cursor *>(cursor)->row;
+    return SQLITE_OK;
+}
+
+const sqlite3_module &module()
+{
+    static const sqlite3_module m = [] {
+        sqlite3_module m{};
+        m.xConnect = connect; // no xCreate: the table is there by itself, never in a schema
+        m.xBestIndex = bestIndex;
+        m.xDisconnect = disconnect;
+        m.xDestroy = disconnect;
+        m.xOpen = open;
+        m.xClose = close;
+        m.xFilter = filter;
+        m.xNext = next;
+        m.xEof = eof;
+        m.xColumn = column;
+        m.xRowid = rowId;
+        return m;
+    }();
+    return m;
+}
+
+} // namespace rows
+
 } // namespace
 
 StoreConnection::~StoreConnection()
@@ -77,6 +207,7 @@ PersistenceResult<void> StoreConnection::open(const QString &path, int busyTimeo
     // commit, and a commit still survives a crash of the program.
     sqlite3_exec(m_db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
     sqlite3_wal_autocheckpoint(m_db, ownCheckpointPages);
+    sqlite3_create_module_v2(m_db, rows::moduleName, &rows::module(), nullptr, nullptr);
     return {};
 }
 
@@ -545,46 +676,84 @@ Q_ALWAYS_INLINE double doubleOf(const QVariant &value)
 
 } // namespace
 
-void bind(sqlite3_stmt *s, int index, AttributeType type, const QVariant &value, BoundTexts &texts)
+namespace {
+
+// Where a value goes: a bound parameter of a statement, or a result.
+struct ParameterSink
+{
+    sqlite3_stmt *s;
+    int index;
+    void integer(qint64 v) { sqlite3_bind_int64(s, index, v); }
+    void real(double v) { sqlite3_bind_double(s, index, v); }
+    void null() { sqlite3_bind_null(s, index); }
+    void text(QByteArrayView bytes) { sqlite3_bind_text(s, index, bytes.data(), int(bytes.size()), SQLITE_STATIC); }
+    void blob(const QByteArray &bytes) { sqlite3_bind_blob(s, index, bytes.constData(), int(bytes.size()), SQLITE_STATIC); }
+};
+
+struct ResultSink
+{
+    sqlite3_context *c;
+    void integer(qint64 v) { sqlite3_result_int64(c, v); }
+    void real(double v) { sqlite3_result_double(c, v); }
+    void null() { sqlite3_result_null(c); }
+    void text(QByteArrayView bytes) { sqlite3_result_text(c, bytes.data(), int(bytes.size()), SQLITE_STATIC); }
+    void blob(const QByteArray &bytes) { sqlite3_result_blob(c, bytes.constData(), int(bytes.size()), SQLITE_STATIC); }
+};
+
+template <class Sink>
+Q_ALWAYS_INLINE void put(Sink sink, AttributeType type, const QVariant &value, BoundTexts &texts)
 {
     switch (type) {
     case AttributeType::Int64:
     case AttributeType::Int32:
-        sqlite3_bind_int64(s, index, integerOf(value));
+        sink.integer(integerOf(value));
         return;
     case AttributeType::Bool:
-        sqlite3_bind_int(s, index, boolOf(value) ? 1 : 0);
+        sink.integer(boolOf(value) ? 1 : 0);
         return;
     case AttributeType::Double:
     case AttributeType::Float:
-        sqlite3_bind_double(s, index, doubleOf(value));
+        sink.real(doubleOf(value));
         return;
-    case AttributeType::String: {
-        if (value.isNull()) {
-            sqlite3_bind_null(s, index);
-            return;
-        }
-        bindText(s, index, *static_cast<const QString *>(value.constData()), texts);
+    case AttributeType::String:
+        // The texts outlive the step, and every step binds afresh: no copy.
+        if (value.isNull())
+            sink.null();
+        else
+            sink.text(texts.add(*static_cast<const QString *>(value.constData())));
         return;
-    }
     case AttributeType::Date: {
         const QDateTime date = value.isNull() ? QDateTime() : value.toDateTime();
         if (!date.isValid())
-            sqlite3_bind_null(s, index);
+            sink.null();
         else
-            sqlite3_bind_double(s, index, dateToStore(date));
+            sink.real(dateToStore(date));
         return;
     }
-    case AttributeType::Transformable: {
-        if (value.isNull()) {
-            sqlite3_bind_null(s, index);
-            return;
-        }
-        const QByteArray &bytes = *static_cast<const QByteArray *>(value.constData());
-        sqlite3_bind_blob(s, index, bytes.constData(), int(bytes.size()), SQLITE_STATIC);
+    case AttributeType::Transformable:
+        if (value.isNull())
+            sink.null();
+        else
+            sink.blob(*static_cast<const QByteArray *>(value.constData()));
         return;
     }
-    }
+}
+
+} // namespace
+
+void bind(sqlite3_stmt *s, int index, AttributeType type, const QVariant &value, BoundTexts &texts)
+{
+    put(ParameterSink{s, index}, type, value, texts);
+}
+
+void result(sqlite3_context *context, AttributeType type, const QVariant &value, BoundTexts &texts)
+{
+    put(ResultSink{context}, type, value, texts);
+}
+
+void resultText(sqlite3_context *context, const QString &text, BoundTexts &texts)
+{
+    ResultSink{context}.text(texts.add(text));
 }
 
 namespace {
@@ -1394,3 +1563,21 @@ PersistenceResult<void> prepare(StoreConnection &c, const ModelDescription &mode
 }
 
 } // namespace StoreSchema
+
+namespace StoreRows {
+
+QString select(int columns)
+{
+    Q_ASSERT(columns > 0 && columns <= maxColumns);
+    QString sql = QStringLiteral("SELECT ");
+    for (int c = 0; c < columns; ++c)
+        sql += (c ? QStringLiteral(",c") : QStringLiteral("c")) + QString::number(c);
+    return sql + QStringLiteral(" FROM ") + QLatin1String(rows::moduleName) + QStringLiteral("(?)");
+}
+
+void bind(sqlite3_stmt *statement, int index, Source *source)
+{
+    sqlite3_bind_pointer(statement, index, source, rows::pointerType, nullptr);
+}
+
+} // namespace StoreRows

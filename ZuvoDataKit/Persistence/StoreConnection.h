@@ -12,6 +12,7 @@
 
 struct sqlite3;
 struct sqlite3_stmt;
+struct sqlite3_context;
 
 // Copies the store's log back into the store file on a thread apart, with a connection of
 // its own, so that no save waits for it. A connection handed to it (see
@@ -163,6 +164,9 @@ private:
 // spares it a slower conversion of its own.
 void bind(sqlite3_stmt *statement, int index, AttributeType type, const QVariant &value, BoundTexts &texts);
 void bindText(sqlite3_stmt *statement, int index, const QString &text, BoundTexts &texts);
+// The same as the result of a function or a column of a StoreRows::Source.
+void result(sqlite3_context *context, AttributeType type, const QVariant &value, BoundTexts &texts);
+void resultText(sqlite3_context *context, const QString &text, BoundTexts &texts);
 // Reads a column as the attribute's value form.
 QVariant read(sqlite3_stmt *statement, int column, AttributeType type);
 // A row's attribute values (from firstColumn on) kept as the store gives them: numbers,
@@ -186,6 +190,27 @@ inline bool same(const QVariant &a, const QVariant &b) { return a.isNull() == b.
 double dateToStore(const QDateTime &date);
 QDateTime dateFromStore(double seconds);
 } // namespace StoreValues
+
+namespace StoreRows {
+// Rows handed from memory to one INSERT ... SELECT (see select()): no statement text and
+// no bound values per row, so one short statement writes any number of rows, and a text
+// index writes out what they added once. Every connection can read them (open() makes the
+// table they are read through; it is in memory only, not in the store).
+class Source
+{
+public:
+    virtual ~Source() = default;
+    virtual qsizetype rowCount() const = 0;
+    // Gives the value of a column of a row through sqlite3_result_*(). A text or blob given
+    // without a copy must stay as it is until a column of another row is asked for.
+    virtual void column(sqlite3_context *context, qsizetype row, int column) = 0;
+};
+// The most columns a source has.
+constexpr int maxColumns = 192;
+// "SELECT c0,...,c<columns-1> FROM ...(?)": its parameter is bound with bind().
+QString select(int columns);
+void bind(sqlite3_stmt *statement, int index, Source *source);
+} // namespace StoreRows
 
 namespace StoreSchema {
 enum class FileKind {

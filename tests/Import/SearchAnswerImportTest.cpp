@@ -542,7 +542,8 @@ TEST_F(SearchAnswerImportTest, AScreenReadAgainFromEqualMetadataFollowsItWhenAFi
 TEST_F(SearchAnswerImportTest, AnAnswerReadBeforehandImportsAsTheAnswerReadDuringTheImport)
 {
     // The recorded issues after an element that is no issue, copies of them under other ids
-    // and keys (enough for the import to read the answer in several slices at once), another
+    // and keys (enough for the import to read the answer in several slices at once, each
+    // meeting the copies' statuses, priorities and transitions in another order), another
     // element that is no issue where one slice ends, and one issue without "fields".
     const QJsonObject answer = fixture(QStringLiteral("search_detailed.json")).object();
     const QJsonArray recorded = answer.value(QLatin1String("issues")).toArray();
@@ -551,6 +552,20 @@ TEST_F(SearchAnswerImportTest, AnAnswerReadBeforehandImportsAsTheAnswerReadDurin
         QJsonObject issue = recorded.at(copy % recorded.size()).toObject();
         issue.insert(QStringLiteral("id"), QString::number(20000 + copy));
         issue.insert(QStringLiteral("key"), QStringLiteral("SAM-%1").arg(1000 + copy));
+        QJsonObject fields = issue.value(QLatin1String("fields")).toObject();
+        QJsonObject status = fields.value(QLatin1String("status")).toObject();
+        status.insert(QStringLiteral("id"), QString::number(1 + copy % 7));
+        status.insert(QStringLiteral("name"), QStringLiteral("Step %1").arg(copy % 7));
+        fields.insert(QStringLiteral("status"), status);
+        QJsonObject priority = fields.value(QLatin1String("priority")).toObject();
+        priority.insert(QStringLiteral("id"), QString::number(1 + copy % 3));
+        fields.insert(QStringLiteral("priority"), priority);
+        issue.insert(QStringLiteral("fields"), fields);
+        if (copy % 4 == 1) {
+            QJsonArray transitions = issue.value(QLatin1String("transitions")).toArray();
+            transitions.removeLast();
+            issue.insert(QStringLiteral("transitions"), transitions);
+        }
         issues.append(issue);
     }
     issues.prepend(42);
@@ -590,6 +605,19 @@ TEST_F(SearchAnswerImportTest, AnAnswerReadBeforehandImportsAsTheAnswerReadDurin
         const Issue *during = readDuring.value()[i];
         SCOPED_TRACE(before->key().toStdString());
         expectSameValues(before, during);
+        for (const auto &[shared, sharedDuring] :
+             {std::pair<const ManagedObject *, const ManagedObject *>{before->status(), during->status()},
+              {before->priority(), during->priority()}, {before->project(), during->project()},
+              {before->issueType(), during->issueType()}, {before->resolution(), during->resolution()}}) {
+            ASSERT_EQ(bool(shared), bool(sharedDuring));
+            if (shared)
+                expectSameValues(shared, sharedDuring);
+        }
+        const QList<IssueTransition *> transitionsBefore = byId(before->transitions());
+        const QList<IssueTransition *> transitionsDuring = byId(during->transitions());
+        ASSERT_EQ(transitionsBefore.size(), transitionsDuring.size());
+        for (qsizetype t = 0; t < transitionsBefore.size(); ++t)
+            expectSameValues(transitionsBefore[t], transitionsDuring[t]);
         const QList<Worklog *> worklogsBefore = byId(before->worklogs());
         const QList<Worklog *> worklogsDuring = byId(during->worklogs());
         ASSERT_EQ(worklogsBefore.size(), worklogsDuring.size());

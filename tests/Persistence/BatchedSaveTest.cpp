@@ -102,9 +102,9 @@ TEST_F(BatchedSaves, ManyNewRowsAreWrittenWholeAndLinked)
     }
 }
 
-// Rows of an entity with a trigram index go through statements of several sizes, the
-// longest only in a large save or once made: a large save, then a smaller one on the same
-// connection, write every row once, with its text, and index every text.
+// The new rows of an entity with a trigram index go in one statement, read from memory: a
+// large save, then a smaller one through the same statement on the same connection, write
+// every row once, with its text, and index every text.
 TEST_F(BatchedSaves, LargeAndLaterSavesWriteEveryRowOnceAndIndexIt)
 {
     int id = 0;

@@ -370,28 +370,34 @@ bool holds(const QVariant &current, const QString &value) { return holdsValue(cu
 bool holds(const QVariant &current, const QDateTime &value) { return holdsValue(current, value, !value.isValid()); }
 bool holds(const QVariant &current, const QByteArray &value) { return holdsValue(current, value, value.isNull()); }
 
-// The value form of a value of the attribute's type.
+// The value form of a value of the attribute's type, made by QVariant's constructor of the
+// type (fromValue() goes through the type's generic copy).
 template <class T>
 QVariant valueForm(const T &value)
 {
-    return QVariant::fromValue(value);
+    return QVariant(value);
+}
+template <>
+QVariant valueForm(const qint64 &value)
+{
+    return QVariant(qlonglong(value));
 }
 template <>
 QVariant valueForm(const QString &value)
 {
-    return value.isNull() ? QVariant() : QVariant::fromValue(value);
+    return value.isNull() ? QVariant() : QVariant(value);
 }
 template <>
 QVariant valueForm(const QDateTime &value)
 {
     if (!value.isValid())
         return {};
-    return QVariant::fromValue(value.timeSpec() == Qt::UTC ? value : value.toUTC());
+    return QVariant(value.timeSpec() == Qt::UTC ? value : value.toUTC());
 }
 template <>
 QVariant valueForm(const QByteArray &value)
 {
-    return value.isNull() ? QVariant() : QVariant::fromValue(value);
+    return value.isNull() ? QVariant() : QVariant(value);
 }
 
 } // namespace

@@ -62,17 +62,6 @@ bool byIdentity(const ManagedObject *a, const ManagedObject *b)
     return x.temporaryId < y.temporaryId;
 }
 
-void bindArgument(sqlite3_stmt *s, int index, const QVariant &value)
-{
-    if (value.metaType() == QMetaType::fromType<ManagedObject *>()) {
-        const ManagedObject *o = value.value<ManagedObject *>();
-        // An object not yet saved matches no stored row.
-        sqlite3_bind_int64(s, index, o ? o->objectID().rowId : 0);
-        return;
-    }
-    StoreValues::bindVariant(s, index, value);
-}
-
 // For a predicate "attribute IN list" on an integer attribute with a list of integers only:
 // the attribute's index, with the list's values in the set; else -1.
 int integerInList(const EntityDescription &e, const PredicateTree::Node &node, QSet<qint64> &values)
@@ -199,20 +188,19 @@ ManagedObjectContextPrivate::execute(const FetchRequest &request, bool countOnly
         pushSort = pushSort && simple;
     }
 
-    QString where;
-    QVariantList bindings;
-    quint64 shapeId = 0;
+    // The values are bound straight from the predicate (the request keeps it alive).
+    SqlFragment condition;
     bool filtered = false;
     const Predicate &predicate = request.predicate();
     if (!predicate.isAlwaysTrue()) {
-        auto fragment = predicate.toSql(*e);
+        auto fragment = predicate.toSql(*e, true);
         if (!fragment.ok())
             return fragment.error();
-        where = std::move(fragment.value().sql);
-        bindings = std::move(fragment.value().bindings);
-        shapeId = fragment.value().shapeId;
+        condition = std::move(fragment.value());
         filtered = true;
     }
+    const QString &where = condition.sql;
+    const quint64 shapeId = condition.shapeId;
     const bool local = pendingPerEntity[size_t(e->index)] > 0;
     const bool faults = request.returnsObjectsAsFaults() && !countOnly;
     // Changed objects are judged on their unsaved values, unless the predicate cannot see
@@ -289,10 +277,7 @@ ManagedObjectContextPrivate::execute(const FetchRequest &request, bool countOnly
             sqlite3_reset(s);
         return error;
     };
-    auto bindAll = [&bindings](sqlite3_stmt *s) {
-        for (qsizetype i = 0; i < bindings.size(); ++i)
-            bindArgument(s, int(i + 1), bindings[i]);
-    };
+    auto bindAll = [&condition](sqlite3_stmt *s) { condition.bind(s); };
 
     if (countInSql) {
         sqlite3_stmt *s = store.statement(text);
@@ -318,14 +303,15 @@ ManagedObjectContextPrivate::execute(const FetchRequest &request, bool countOnly
         auto &map = registered[size_t(e->index)];
         // Objects made for rows not yet known are registered after the last row, in a map
         // grown once for all of them: the one table of the outer query gives each row once.
+        // The rows of an id list are most often all found: then the result and the map are
+        // grown once before the first row, and each new object is registered as it is made.
         QList<ManagedObject *> fresh;
-        // The rows of an id list are most often all found: the lists are grown once.
-        if (const int listed = filtered && !countOnly ? std::min(listedRows(*e, predicate.node()), 1024) : 0;
-            listed > 0) {
+        const int listed = filtered && !countOnly ? std::min(listedRows(*e, predicate.node()), 1024) : 0;
+        const bool registerAtOnce = listed > 0 && !faults;
+        if (listed > 0)
             result.reserve(listed);
-            if (!faults)
-                fresh.reserve(listed);
-        }
+        if (registerAtOnce)
+            map.reserve(map.size() + listed);
         auto registerFresh = [&] {
             if (fresh.isEmpty())
                 return;
@@ -356,7 +342,10 @@ ManagedObjectContextPrivate::execute(const FetchRequest &request, bool countOnly
             } else {
                 ManagedObject *o = makeFromRow(*e, s, 0, rowId);
                 result.append(o);
-                fresh.append(o);
+                if (registerAtOnce)
+                    map.insert(rowId, o);
+                else
+                    fresh.append(o);
             }
         }
         registerFresh();

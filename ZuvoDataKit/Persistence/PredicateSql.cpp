@@ -724,7 +724,39 @@ QVariant boundValue(const CompiledPredicateSql::Binding &b, const Node &node, Bo
 
 } // namespace
 
-PersistenceResult<SqlFragment> Predicate::toSql(const EntityDescription &root) const
+void SqlFragment::bind(sqlite3_stmt *statement) const
+{
+    if (!compiled) {
+        for (qsizetype i = 0; i < bindings.size(); ++i) {
+            const QVariant &value = bindings[i];
+            // An object not yet saved matches no stored row.
+            if (value.metaType() == QMetaType::fromType<ManagedObject *>()) {
+                const ManagedObject *o = value.value<ManagedObject *>();
+                sqlite3_bind_int64(statement, int(i + 1), o ? o->objectID().rowId : 0);
+            } else {
+                StoreValues::bindVariant(statement, int(i + 1), value);
+            }
+        }
+        return;
+    }
+    BoundList lists;
+    int index = 1;
+    for (const auto &b : compiled->bindings) {
+        const Node &node = *comparisons[size_t(b.comparison)];
+        if (b.item >= 0 && b.options == 0) {
+            // A list item as it is, most often: an id.
+            const QVariantList &list = lists.of(node);
+            const QVariant &item = list[std::min<qsizetype>(b.item, list.size() - 1)];
+            if (item.typeId() == QMetaType::LongLong) {
+                sqlite3_bind_int64(statement, index++, *static_cast<const qlonglong *>(item.constData()));
+                continue;
+            }
+        }
+        StoreValues::bindVariant(statement, index++, boundValue(b, node, lists));
+    }
+}
+
+PersistenceResult<SqlFragment> Predicate::toSql(const EntityDescription &root, bool deferBindings) const
 {
     // A predicate read from a kept format text takes the SQL compiled for the first one
     // of its shape and only binds its own values.
@@ -746,6 +778,11 @@ PersistenceResult<SqlFragment> Predicate::toSql(const EntityDescription &root) c
                 SqlFragment fragment;
                 fragment.sql = compiled->sql;
                 fragment.shapeId = compiled->shapeId;
+                if (deferBindings) {
+                    fragment.compiled = compiled;
+                    fragment.comparisons = std::move(comparisons);
+                    return fragment;
+                }
                 fragment.bindings.reserve(qsizetype(compiled->bindings.size()));
                 BoundList lists;
                 for (const auto &b : compiled->bindings)

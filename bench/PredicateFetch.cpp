@@ -409,7 +409,7 @@ void firstFetchByIdsAfterOpening(benchmark::State &state)
     for (int i = 0; i < 100; ++i)
         sql += i ? ", ?" : "?";
     sql += ")";
-    std::vector<double> fetchUs, plainUs, ratios;
+    std::vector<double> fetchUs, plainUs, ratios, fetchFirstRatios, plainFirstRatios;
     QElapsedTimer timer;
     bool fetchFirst = true;
     for (auto _ : state) {
@@ -458,11 +458,13 @@ void firstFetchByIdsAfterOpening(benchmark::State &state)
             plainNs = plain();
             fetchNs = fetch();
         }
+        const double ratio = plainNs > 0 ? double(fetchNs) / double(plainNs) : 0;
+        (fetchFirst ? fetchFirstRatios : plainFirstRatios).push_back(ratio);
         fetchFirst = !fetchFirst;
         state.SetIterationTime(double(fetchNs) / 1e9);
         fetchUs.push_back(double(fetchNs) / 1e3);
         plainUs.push_back(double(plainNs) / 1e3);
-        ratios.push_back(plainNs > 0 ? double(fetchNs) / double(plainNs) : 0);
+        ratios.push_back(ratio);
 
         sqlite3_close(db);
         container.reset();
@@ -476,6 +478,9 @@ void firstFetchByIdsAfterOpening(benchmark::State &state)
     // The middle half of the iterations' ratios lies between these.
     state.counters["times_plain_q1"] = quantile(ratios, 0.25);
     state.counters["times_plain_q3"] = quantile(ratios, 0.75);
+    // The median of each order: the first query of an iteration meets colder caches.
+    state.counters["times_plain_fetch_first"] = quantile(fetchFirstRatios, 0.5);
+    state.counters["times_plain_plain_first"] = quantile(plainFirstRatios, 0.5);
 }
 
 BENCHMARK(fetchByKey)->Unit(benchmark::kMicrosecond);

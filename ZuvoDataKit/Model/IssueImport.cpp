@@ -156,14 +156,16 @@ void readSetsOfStoredIssues(const QList<std::optional<qint64>> &issueIds, IssueI
 }
 
 // The objects the answer names by id, each kind with one fetch of those not known yet; the
-// sets of the stored issues are read on the way (after the issues, before what they hold).
+// sets of the stored issues are read on the way (after the issues, before what they hold)
+// unless read before.
 ImportResult<bool> prefetchAnswer(const AnswerIds &ids, const QList<std::optional<qint64>> &issueIds,
-                                  IssueImportCache &cache, ManagedObjectContext &context)
+                                  IssueImportCache &cache, ManagedObjectContext &context, bool setsRead)
 {
     auto prefetched = cache.prefetch<Issue>(ids.issues);
     if (!prefetched)
         return prefetched;
-    readSetsOfStoredIssues(issueIds, cache, context);
+    if (!setsRead)
+        readSetsOfStoredIssues(issueIds, cache, context);
     prefetched = cache.prefetch<ZuvoComment>(ids.comments);
     if (prefetched)
         prefetched = cache.prefetch<Worklog>(ids.worklogs);
@@ -179,7 +181,9 @@ ImportResult<bool> prefetchAnswer(const AnswerIds &ids, const QList<std::optiona
 } // namespace
 
 namespace {
-AnswerReading readAnswerInSlices(const QJsonArray &issueArray);
+class SlicedReading;
+std::unique_ptr<SlicedReading> startReading(const QJsonArray &issueArray);
+AnswerReading finishReading(SlicedReading &reading);
 } // namespace
 
 double Issue::syncTimeNow()
@@ -196,22 +200,37 @@ ImportResult<QList<Issue *>> Issue::parseDetailedJSON(const QJsonArray &issueArr
     QList<Issue *> result;
     result.reserve(issueArray.size());
     // What the issues say without the store, read here when not beforehand: once, for the
-    // prefetch and for each issue.
-    std::optional<AnswerReading> readHere;
-    if (!read)
-        read = &readHere.emplace(readAnswerInSlices(issueArray));
+    // prefetch and for each issue. The reading threads start on it at once.
+    std::unique_ptr<SlicedReading> reading = read ? nullptr : startReading(issueArray);
     // The import's fetches read one snapshot of the store, in one read transaction.
     ManagedObjectContext::ReadScope readScope(context);
     IssueImportCache cache(context);
     // The issues' ids, as their own values read them.
-    const bool ownValuesRead = read->ownValues.size() == issueArray.size();
+    const bool ownValuesRead = !read || read->ownValues.size() == issueArray.size();
     QList<std::optional<qint64>> issueIds;
     issueIds.reserve(issueArray.size());
     for (qsizetype index = 0; index < issueArray.size(); ++index) {
-        issueIds.append(ownValuesRead ? read->ownValues[index].id
-                                      : numberOrDecimalId(kIssue.id.in(issueArray.at(index).toObject())));
+        issueIds.append(read && ownValuesRead ? read->ownValues[index].id
+                                              : numberOrDecimalId(kIssue.id.in(issueArray.at(index).toObject())));
     }
-    auto prefetched = prefetchAnswer(read->ids, issueIds, cache, context);
+    std::optional<AnswerReading> readHere;
+    bool setsRead = false;
+    if (reading) {
+        // While the reading threads read the answer, the stored issues and their sets.
+        QList<qint64> ids;
+        ids.reserve(issueIds.size());
+        for (const std::optional<qint64> &id : std::as_const(issueIds)) {
+            if (id)
+                ids.append(*id);
+        }
+        auto stored = cache.prefetch<Issue>(ids);
+        if (!stored)
+            return stored.error();
+        readSetsOfStoredIssues(issueIds, cache, context);
+        setsRead = true;
+        read = &readHere.emplace(finishReading(*reading));
+    }
+    auto prefetched = prefetchAnswer(read->ids, issueIds, cache, context, setsRead);
     if (!prefetched)
         return prefetched.error();
     for (qsizetype index = 0; index < issueArray.size(); ++index) {
@@ -475,78 +494,120 @@ QThreadPool &readingThreads()
     return *pool;
 }
 
-// Issue::readAnswer(issueArray), the same reading, with slices of the array read on the
-// reading threads and on this one at once. The array is only read (its elements shared,
-// their counts atomic), each slice writes only its own entries, and the ids of the slices
-// are joined in their order, as one pass over the array lists them.
-AnswerReading readAnswerInSlices(const QJsonArray &issueArray)
-{
-    constexpr qsizetype sliceSize = 50;
-    const qsizetype count = issueArray.size();
-    const qsizetype sliceCount = (count + sliceSize - 1) / sliceSize;
-    const int helpers = int(std::min<qsizetype>(sliceCount - 1, readingThreads().maxThreadCount()));
-    if (helpers <= 0)
-        return Issue::readAnswer(issueArray);
-    struct Slices
-    {
-        const QJsonArray *array = nullptr; // read only for a slice taken, which is read before the wait ends
-        qsizetype count = 0, sliceCount = 0;
-        IssueOwnValues *own = nullptr;
-        AnswerIds *ids = nullptr;
-        SharedIssueObjects *shared = nullptr;
-        std::atomic<qsizetype> next { 0 };
-        QMutex lock;
-        QWaitCondition allRead;
-        qsizetype read = 0;
+constexpr qsizetype sliceSize = 50;
 
-        void readSlices()
-        {
-            for (qsizetype slice; (slice = next.fetch_add(1, std::memory_order_relaxed)) < sliceCount;) {
-                const qsizetype begin = slice * sliceSize, end = std::min(count, begin + sliceSize);
-                for (qsizetype index = begin; index < end; ++index) {
-                    own[index] = IssueOwnValues::read(array->at(index).toObject());
-                    shared[slice].share(own[index]);
-                }
-                collectIds(ids[slice], *array, own, begin, end);
-                QMutexLocker locker(&lock);
-                if (++read == sliceCount)
-                    allRead.wakeAll();
-            }
-        }
-    };
-    AnswerReading reading;
-    reading.ownValues.resize(count);
-    QList<AnswerIds> ids(sliceCount);
-    QList<SharedIssueObjects> shared(sliceCount);
-    auto slices = std::make_shared<Slices>();
-    slices->array = &issueArray;
-    slices->count = count;
-    slices->sliceCount = sliceCount;
-    slices->own = reading.ownValues.data();
-    slices->ids = ids.data();
-    slices->shared = shared.data();
-    for (int i = 0; i < helpers; ++i)
-        readingThreads().start([slices] { slices->readSlices(); });
-    slices->readSlices();
+// The slices of an answer, their entries and what is left to read.
+struct Slices
+{
+    const QJsonArray *array = nullptr; // read only for a slice taken, which is read before the wait ends
+    qsizetype count = 0, sliceCount = 0;
+    IssueOwnValues *own = nullptr;
+    AnswerIds *ids = nullptr;
+    SharedIssueObjects *shared = nullptr;
+    std::atomic<qsizetype> next { 0 };
+    QMutex lock;
+    QWaitCondition allRead;
+    qsizetype read = 0;
+
+    void readSlices()
     {
-        QMutexLocker locker(&slices->lock);
-        while (slices->read < sliceCount)
-            slices->allRead.wait(&slices->lock);
+        for (qsizetype slice; (slice = next.fetch_add(1, std::memory_order_relaxed)) < sliceCount;) {
+            const qsizetype begin = slice * sliceSize, end = std::min(count, begin + sliceSize);
+            for (qsizetype index = begin; index < end; ++index) {
+                own[index] = IssueOwnValues::read(array->at(index).toObject());
+                shared[slice].share(own[index]);
+            }
+            collectIds(ids[slice], *array, own, begin, end);
+            QMutexLocker locker(&lock);
+            if (++read == sliceCount)
+                allRead.wakeAll();
+        }
     }
-    // Equal objects of different slices share the first slice's copy, as one pass shares them.
-    for (qsizetype slice = 1; slice < sliceCount; ++slice) {
-        const qsizetype begin = slice * sliceSize;
-        shared[0].shareFrom(shared[slice], reading.ownValues.data() + begin, std::min(count, begin + sliceSize) - begin);
+};
+
+// Issue::readAnswer(issueArray), the same reading, with slices of the array read on the
+// reading threads from the start and on this thread once it asks for the reading (take()),
+// or when it goes. The array is only read (its elements shared, their counts atomic), each
+// slice writes only its own entries, and the ids of the slices are joined in their order,
+// as one pass over the array lists them.
+class SlicedReading
+{
+public:
+    explicit SlicedReading(const QJsonArray &issueArray) : m_array(issueArray)
+    {
+        const qsizetype count = issueArray.size();
+        const qsizetype sliceCount = (count + sliceSize - 1) / sliceSize;
+        const int helpers = int(std::min<qsizetype>(sliceCount - 1, readingThreads().maxThreadCount()));
+        if (helpers <= 0)
+            return; // read at once by take()
+        m_reading.ownValues.resize(count);
+        m_ids.resize(sliceCount);
+        m_shared.resize(sliceCount);
+        m_slices = std::make_shared<Slices>();
+        m_slices->array = &issueArray;
+        m_slices->count = count;
+        m_slices->sliceCount = sliceCount;
+        m_slices->own = m_reading.ownValues.data();
+        m_slices->ids = m_ids.data();
+        m_slices->shared = m_shared.data();
+        for (int i = 0; i < helpers; ++i)
+            readingThreads().start([slices = m_slices] { slices->readSlices(); });
     }
-    for (AnswerIds &part : ids) {
-        reading.ids.issues.append(part.issues);
-        reading.ids.comments.append(part.comments);
-        reading.ids.worklogs.append(part.worklogs);
-        reading.ids.attachments.append(part.attachments);
-        reading.ids.links.append(part.links);
-        reading.ids.users.append(part.users);
+    // No thread reads the array once this goes.
+    ~SlicedReading() { waitForSlices(); }
+    SlicedReading(const SlicedReading &) = delete;
+    SlicedReading &operator=(const SlicedReading &) = delete;
+
+    AnswerReading take()
+    {
+        if (!m_slices)
+            return Issue::readAnswer(m_array);
+        waitForSlices();
+        // Equal objects of different slices share the first slice's copy, as one pass shares them.
+        const qsizetype count = m_slices->count;
+        for (qsizetype slice = 1; slice < m_slices->sliceCount; ++slice) {
+            const qsizetype begin = slice * sliceSize;
+            m_shared[0].shareFrom(m_shared[slice], m_reading.ownValues.data() + begin,
+                                  std::min(count, begin + sliceSize) - begin);
+        }
+        for (AnswerIds &part : m_ids) {
+            m_reading.ids.issues.append(part.issues);
+            m_reading.ids.comments.append(part.comments);
+            m_reading.ids.worklogs.append(part.worklogs);
+            m_reading.ids.attachments.append(part.attachments);
+            m_reading.ids.links.append(part.links);
+            m_reading.ids.users.append(part.users);
+        }
+        return std::move(m_reading);
     }
-    return reading;
+
+private:
+    // Reads the slices that no thread took, then waits for those being read.
+    void waitForSlices()
+    {
+        if (!m_slices)
+            return;
+        m_slices->readSlices();
+        QMutexLocker locker(&m_slices->lock);
+        while (m_slices->read < m_slices->sliceCount)
+            m_slices->allRead.wait(&m_slices->lock);
+    }
+
+    const QJsonArray &m_array;
+    std::shared_ptr<Slices> m_slices;
+    AnswerReading m_reading;
+    QList<AnswerIds> m_ids;
+    QList<SharedIssueObjects> m_shared;
+};
+
+std::unique_ptr<SlicedReading> startReading(const QJsonArray &issueArray)
+{
+    return std::make_unique<SlicedReading>(issueArray);
+}
+
+AnswerReading finishReading(SlicedReading &reading)
+{
+    return reading.take();
 }
 
 } // namespace

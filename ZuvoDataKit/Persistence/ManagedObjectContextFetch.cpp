@@ -62,17 +62,6 @@ bool byIdentity(const ManagedObject *a, const ManagedObject *b)
     return x.temporaryId < y.temporaryId;
 }
 
-void bindArgument(sqlite3_stmt *s, int index, const QVariant &value)
-{
-    if (value.metaType() == QMetaType::fromType<ManagedObject *>()) {
-        const ManagedObject *o = value.value<ManagedObject *>();
-        // An object not yet saved matches no stored row.
-        sqlite3_bind_int64(s, index, o ? o->objectID().rowId : 0);
-        return;
-    }
-    StoreValues::bindVariant(s, index, value);
-}
-
 // For a predicate "attribute IN list" on an integer attribute with a list of integers only:
 // the attribute's index, with the list's values in the set; else -1.
 int integerInList(const EntityDescription &e, const PredicateTree::Node &node, QSet<qint64> &values)
@@ -94,6 +83,28 @@ int integerInList(const EntityDescription &e, const PredicateTree::Node &node, Q
         values.insert(item.toLongLong());
     }
     return a->index;
+}
+
+// At most how many rows a predicate can match by an attribute's list of values ("id IN
+// list", alone or in an AND): the length of the shortest such list; 0 when there is none.
+// Only a hint where the attribute's values may repeat.
+int listedRows(const EntityDescription &e, const PredicateTree::Node &node)
+{
+    using namespace PredicateTree;
+    if (node.kind == Kind::Comparison) {
+        if (node.op != Operator::In || node.any || node.keyPath.size() != 1 || !e.attribute(node.keyPath.first()))
+            return 0;
+        return int(node.value.toList().size());
+    }
+    if (node.kind != Kind::And)
+        return 0;
+    int rows = 0;
+    for (const NodePtr &child : node.children) {
+        const int n = listedRows(e, *child);
+        if (n > 0 && (rows == 0 || n < rows))
+            rows = n;
+    }
+    return rows;
 }
 
 // Whether the predicate reads only attributes of the object itself (no relationship, no
@@ -177,20 +188,19 @@ ManagedObjectContextPrivate::execute(const FetchRequest &request, bool countOnly
         pushSort = pushSort && simple;
     }
 
-    QString where;
-    QVariantList bindings;
-    quint64 shapeId = 0;
+    // The values are bound straight from the predicate (the request keeps it alive).
+    SqlFragment condition;
     bool filtered = false;
     const Predicate &predicate = request.predicate();
     if (!predicate.isAlwaysTrue()) {
-        auto fragment = predicate.toSql(*e);
+        auto fragment = predicate.toSql(*e, true);
         if (!fragment.ok())
             return fragment.error();
-        where = std::move(fragment.value().sql);
-        bindings = std::move(fragment.value().bindings);
-        shapeId = fragment.value().shapeId;
+        condition = std::move(fragment.value());
         filtered = true;
     }
+    const QString &where = condition.sql;
+    const quint64 shapeId = condition.shapeId;
     const bool local = pendingPerEntity[size_t(e->index)] > 0;
     const bool faults = request.returnsObjectsAsFaults() && !countOnly;
     // Changed objects are judged on their unsaved values, unless the predicate cannot see
@@ -223,7 +233,7 @@ ManagedObjectContextPrivate::execute(const FetchRequest &request, bool countOnly
     const bool orderInSql = sqlLimit || (pushSort && !local && !sorts.isEmpty());
     auto makeText = [&]() -> QString {
         const QString table = SqlSchema::table(*e);
-        const QString whereClause = filtered ? QStringLiteral(" WHERE (") + where + QLatin1Char(')') : QString();
+        const QString whereClause = filtered ? QStringLiteral(" WHERE ") + where : QString();
         if (countInSql)
             return QStringLiteral("SELECT count(*) FROM ") + table + QStringLiteral(" t0") + whereClause;
         // Not sql(*e).columns: a first fetch would make every statement text of the entity
@@ -267,10 +277,7 @@ ManagedObjectContextPrivate::execute(const FetchRequest &request, bool countOnly
             sqlite3_reset(s);
         return error;
     };
-    auto bindAll = [&bindings](sqlite3_stmt *s) {
-        for (qsizetype i = 0; i < bindings.size(); ++i)
-            bindArgument(s, int(i + 1), bindings[i]);
-    };
+    auto bindAll = [&condition](sqlite3_stmt *s) { condition.bind(s); };
 
     if (countInSql) {
         sqlite3_stmt *s = store.statement(text);
@@ -296,7 +303,15 @@ ManagedObjectContextPrivate::execute(const FetchRequest &request, bool countOnly
         auto &map = registered[size_t(e->index)];
         // Objects made for rows not yet known are registered after the last row, in a map
         // grown once for all of them: the one table of the outer query gives each row once.
+        // The rows of an id list are most often all found: then the result and the map are
+        // grown once before the first row, and each new object is registered as it is made.
         QList<ManagedObject *> fresh;
+        const int listed = filtered && !countOnly ? std::min(listedRows(*e, predicate.node()), 1024) : 0;
+        const bool registerAtOnce = listed > 0 && !faults;
+        if (listed > 0)
+            result.reserve(listed);
+        if (registerAtOnce)
+            map.reserve(map.size() + listed);
         auto registerFresh = [&] {
             if (fresh.isEmpty())
                 return;
@@ -327,7 +342,10 @@ ManagedObjectContextPrivate::execute(const FetchRequest &request, bool countOnly
             } else {
                 ManagedObject *o = makeFromRow(*e, s, 0, rowId);
                 result.append(o);
-                fresh.append(o);
+                if (registerAtOnce)
+                    map.insert(rowId, o);
+                else
+                    fresh.append(o);
             }
         }
         registerFresh();

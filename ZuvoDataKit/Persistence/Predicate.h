@@ -11,9 +11,18 @@
 
 #include <memory>
 
+#include <vector>
+
 struct EntityDescription;
 class ManagedObject;
 struct sqlite3;
+struct sqlite3_stmt;
+struct CompiledPredicateSql;
+
+namespace PredicateTree {
+struct Node;
+}
+struct PredicateTemplate;
 
 // A WHERE condition for the store: SQL text with '?' placeholders and the values bound to
 // them, in order. Identifiers in the text come only from the model description.
@@ -24,12 +33,15 @@ struct SqlFragment
     // Nonzero when the text is kept for every predicate of the same format text, entity
     // and argument kinds: the same id, the same text.
     quint64 shapeId = 0;
-};
+    // Given by toSql(root, true) for a kept text instead of the bindings: where each value
+    // comes from in the predicate's tree (see bind()), valid while the predicate lives.
+    std::shared_ptr<const CompiledPredicateSql> compiled;
+    std::vector<const PredicateTree::Node *> comparisons;
 
-namespace PredicateTree {
-struct Node;
-}
-struct PredicateTemplate;
+    // Binds the values to the statement's marks from 1: the bindings, or the values the
+    // kept text takes from the predicate, each straight from it.
+    void bind(sqlite3_stmt *statement) const;
+};
 
 // A condition on objects of one entity: a small immutable tree (comparisons, IN, ANY,
 // @count, AND/OR/NOT) that is evaluated on objects in memory and compiled to SQL with the
@@ -72,7 +84,9 @@ public:
     // WHERE text against the root entity's table aliased t0. Fails with InvalidPredicate
     // when a key path does not fit the entity (unknown key, @count of an attribute,
     // ordering objects, ...).
-    PersistenceResult<SqlFragment> toSql(const EntityDescription &root) const;
+    // With deferBindings, a kept text comes without its list of bindings: SqlFragment::bind()
+    // takes each value from the predicate as it binds it.
+    PersistenceResult<SqlFragment> toSql(const EntityDescription &root, bool deferBindings = false) const;
 
     // Predicate format text that reads back to the same predicate (objects are shown by
     // their ids and do not read back); for logs.

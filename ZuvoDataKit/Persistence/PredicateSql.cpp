@@ -157,23 +157,43 @@ public:
                 parts.append(QLatin1Char('(') + boolean(*child, entity, alias) + QLatin1Char(')'));
             return parts.join(node.kind == Kind::And ? QLatin1String(" AND ") : QLatin1String(" OR "));
         }
-        case Kind::Not:
-            return QStringLiteral("NOT (") + boolean(*node.children.first(), entity, alias) + QLatin1Char(')');
-        case Kind::Comparison:
-            if (isCollectionKeyPath(entity, node.keyPath))
-                return anyExpr(entity, alias, node.keyPath, 0, node);
-            if (const QString through = throughToOne(entity, alias, node); !through.isEmpty())
-                return through;
+        case Kind::Not: {
+            const bool filter = m_filter;
+            m_filter = false;
+            const QString inner = boolean(*node.children.first(), entity, alias);
+            m_filter = filter;
+            return QStringLiteral("NOT (") + inner + QLatin1Char(')');
+        }
+        case Kind::Comparison: {
+            const bool filter = m_filter;
+            m_filter = false; // the subqueries of a key path are judged as values
+            QString sql;
             ValueExpr value;
-            if (!valueExpr(entity, alias, node.keyPath, 0, value))
-                return QStringLiteral("0");
-            return leafPredicate(value, node);
+            if (isCollectionKeyPath(entity, node.keyPath)) {
+                sql = anyExpr(entity, alias, node.keyPath, 0, node);
+            } else if (QString through = throughToOne(entity, alias, node); !through.isEmpty()) {
+                sql = std::move(through);
+            } else if (!valueExpr(entity, alias, node.keyPath, 0, value)) {
+                sql = QStringLiteral("0");
+            } else {
+                m_definiteNeeded = !filter;
+                sql = leafPredicate(value, node);
+                m_definiteNeeded = true;
+            }
+            m_filter = filter;
+            return sql;
+        }
         }
         return QStringLiteral("0");
     }
 
 private:
     int m_aliases = 0;
+    // Whether the expression being made only filters rows (the whole predicate, or a part
+    // of it under AND and OR alone): there a NULL drops the row as 0 does.
+    bool m_filter = true;
+    // Whether the comparison being made must come out 0 where SQL gives NULL (see definite()).
+    bool m_definiteNeeded = true;
 
     QString newAlias() { return QLatin1Char('t') + QString::number(++m_aliases); }
 
@@ -421,10 +441,10 @@ private:
     }
 
     // Makes a comparison that is NULL for a nil value come out 0 instead, so that NOT
-    // and OR around it behave as in memory.
-    static QString definite(const ValueExpr &value, const QString &positive)
+    // around it behaves as in memory; not needed where it only filters rows.
+    QString definite(const ValueExpr &value, const QString &positive) const
     {
-        if (!value.nullable)
+        if (!value.nullable || !m_definiteNeeded)
             return positive;
         if (value.plain)
             return QLatin1Char('(') + value.sql + QStringLiteral(" IS NOT NULL AND ") + positive + QLatin1Char(')');
@@ -704,7 +724,39 @@ QVariant boundValue(const CompiledPredicateSql::Binding &b, const Node &node, Bo
 
 } // namespace
 
-PersistenceResult<SqlFragment> Predicate::toSql(const EntityDescription &root) const
+void SqlFragment::bind(sqlite3_stmt *statement) const
+{
+    if (!compiled) {
+        for (qsizetype i = 0; i < bindings.size(); ++i) {
+            const QVariant &value = bindings[i];
+            // An object not yet saved matches no stored row.
+            if (value.metaType() == QMetaType::fromType<ManagedObject *>()) {
+                const ManagedObject *o = value.value<ManagedObject *>();
+                sqlite3_bind_int64(statement, int(i + 1), o ? o->objectID().rowId : 0);
+            } else {
+                StoreValues::bindVariant(statement, int(i + 1), value);
+            }
+        }
+        return;
+    }
+    BoundList lists;
+    int index = 1;
+    for (const auto &b : compiled->bindings) {
+        const Node &node = *comparisons[size_t(b.comparison)];
+        if (b.item >= 0 && b.options == 0) {
+            // A list item as it is, most often: an id.
+            const QVariantList &list = lists.of(node);
+            const QVariant &item = list[std::min<qsizetype>(b.item, list.size() - 1)];
+            if (item.typeId() == QMetaType::LongLong) {
+                sqlite3_bind_int64(statement, index++, *static_cast<const qlonglong *>(item.constData()));
+                continue;
+            }
+        }
+        StoreValues::bindVariant(statement, index++, boundValue(b, node, lists));
+    }
+}
+
+PersistenceResult<SqlFragment> Predicate::toSql(const EntityDescription &root, bool deferBindings) const
 {
     // A predicate read from a kept format text takes the SQL compiled for the first one
     // of its shape and only binds its own values.
@@ -726,6 +778,11 @@ PersistenceResult<SqlFragment> Predicate::toSql(const EntityDescription &root) c
                 SqlFragment fragment;
                 fragment.sql = compiled->sql;
                 fragment.shapeId = compiled->shapeId;
+                if (deferBindings) {
+                    fragment.compiled = compiled;
+                    fragment.comparisons = std::move(comparisons);
+                    return fragment;
+                }
                 fragment.bindings.reserve(qsizetype(compiled->bindings.size()));
                 BoundList lists;
                 for (const auto &b : compiled->bindings)

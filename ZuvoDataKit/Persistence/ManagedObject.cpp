@@ -58,6 +58,25 @@ bool ManagedObject::ObjectSet::insert(ManagedObject *o)
     return true;
 }
 
+void ManagedObject::ObjectSet::assign(QList<ManagedObject *> &&distinct)
+{
+    if (distinct.isEmpty()) {
+        d.reset();
+        return;
+    }
+    if (!d)
+        d = std::make_unique<Data>();
+    d->items = std::move(distinct);
+    d->index.reset();
+    const auto &items = d->items;
+    if (items.size() > indexThreshold) {
+        d->index = std::make_unique<QHash<ManagedObject *, qsizetype>>();
+        d->index->reserve(items.size() * 2);
+        for (qsizetype i = 0; i < items.size(); ++i)
+            d->index->insert(items[i], i);
+    }
+}
+
 bool ManagedObject::ObjectSet::remove(ManagedObject *o)
 {
     if (!d)

@@ -139,6 +139,8 @@ private:
         bool insert(ManagedObject *o);
         bool remove(ManagedObject *o);
         void clear() { d.reset(); }
+        // The set becomes these members, which are distinct (as a set read from the store).
+        void assign(QList<ManagedObject *> &&distinct);
 
     private:
         struct Data

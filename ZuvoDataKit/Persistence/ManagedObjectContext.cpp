@@ -17,6 +17,8 @@
 #include <map>
 #include <new>
 #include <tuple>
+#include <utility>
+#include <vector>
 
 std::atomic<quint64> ManagedObjectContextPrivate::nextTemporaryId{1};
 
@@ -330,16 +332,17 @@ ManagedObject *ManagedObjectContextPrivate::materialize(const EntityDescription 
 {
     const qint64 rowId = sqlite3_column_int64(s, first);
     auto &map = registered[size_t(e.index)];
-    auto it = map.constFind(rowId);
-    if (it != map.constEnd()) {
-        ManagedObject *o = *it;
+    // One look-up: the slot is found, or made for the new object (making it registers nothing).
+    const qsizetype before = map.size();
+    ManagedObject *&slot = map[rowId];
+    if (map.size() == before) {
+        ManagedObject *o = slot;
         if (o->m_flags & ManagedObject::Fault)
             fillFromRow(o, s, first, true);
         return o;
     }
-    ManagedObject *o = makeFromRow(e, s, first, rowId);
-    map.insert(rowId, o);
-    return o;
+    slot = makeFromRow(e, s, first, rowId);
+    return slot;
 }
 
 ManagedObject *ManagedObjectContextPrivate::makeFromRow(const EntityDescription &e, sqlite3_stmt *s, int first,
@@ -432,7 +435,11 @@ void ManagedObjectContextPrivate::loadToMany(ManagedObject *o, int r, bool asFau
 void ManagedObjectContextPrivate::loadToManyOfEach(const QList<ManagedObject *> &objects, int r, bool asFaults)
 {
     const EntityDescription *entity = nullptr;
-    QHash<qint64, ManagedObject *> waiting; // by row id: the stored objects whose set is not read
+    // The stored objects whose set is not read, with the members read for each; found by
+    // row id through their place.
+    QList<ManagedObject *> owners;
+    QList<qint64> rows;
+    QHash<qint64, qsizetype> placeOfRow;
     for (ManagedObject *o : objects) {
         if (!o || o->m_context != q || !o->m_rowId || (o->m_flags & (ManagedObject::Gone | ManagedObject::Discarded)))
             continue;
@@ -440,14 +447,26 @@ void ManagedObjectContextPrivate::loadToManyOfEach(const QList<ManagedObject *> 
             entity = o->m_entity;
             if (r < 0 || r >= entity->relationships.size() || !entity->relationships[r].toMany)
                 return;
+            owners.reserve(objects.size());
+            rows.reserve(objects.size());
+            placeOfRow.reserve(objects.size());
         }
         if (o->m_entity != entity)
             continue;
-        if (const ManagedObject::Link *l = o->linkIfMade(r); !l || !l->loaded)
-            waiting.insert(o->m_rowId, o);
+        if (const ManagedObject::Link *l = o->linkIfMade(r); l && l->loaded)
+            continue;
+        const qsizetype before = placeOfRow.size();
+        qsizetype &place = placeOfRow[o->m_rowId];
+        if (placeOfRow.size() != before) {
+            place = owners.size();
+            owners.append(o);
+            rows.append(o->m_rowId);
+        }
     }
-    if (waiting.isEmpty())
+    if (owners.isEmpty())
         return;
+    // In row order the store's look-ups of one statement fall near one another.
+    std::sort(rows.begin(), rows.end());
     const RelationshipDescription &rel = entity->relationships[r];
     const EntityDescription &dest = *rel.destination;
     const QString pk = SqlSchema::primaryKey();
@@ -470,18 +489,25 @@ void ManagedObjectContextPrivate::loadToManyOfEach(const QList<ManagedObject *> 
                             + QLatin1Char('=') + other + QLatin1Char(' '))
             + QStringLiteral("WHERE ") + own + QStringLiteral(" IN (");
     }
-    const QList<qint64> rows = waiting.keys();
-    QHash<qint64, QList<ManagedObject *>> members;
     // A few list lengths, so that the statements are prepared once; unused places bind row 0,
     // which no object has.
     constexpr qsizetype most = 256;
+    // Each member read with its owner's place; the sets are made at the end, each at its size.
+    std::vector<std::pair<qsizetype, ManagedObject *>> read;
+    std::vector<qsizetype> counts(size_t(owners.size()), 0);
+    QString sql;
+    qsizetype sqlPlaces = 0;
     for (qsizetype start = 0; start < rows.size(); start += most) {
         const qsizetype n = std::min(most, rows.size() - start);
         const qsizetype places = n <= 16 ? 16 : n <= 64 ? 64 : most;
-        QString sql = head;
-        for (qsizetype i = 0; i < places; ++i)
-            sql += i ? QStringLiteral(",?") : QStringLiteral("?");
-        sql += QLatin1Char(')');
+        if (places != sqlPlaces) {
+            sql = head;
+            sql.reserve(head.size() + 2 * places);
+            for (qsizetype i = 0; i < places; ++i)
+                sql += i ? QStringLiteral(",?") : QStringLiteral("?");
+            sql += QLatin1Char(')');
+            sqlPlaces = places;
+        }
         sqlite3_stmt *s = store.statement(sql);
         if (!s) {
             warnUnread(*entity, rel);
@@ -494,25 +520,33 @@ void ManagedObjectContextPrivate::loadToManyOfEach(const QList<ManagedObject *> 
         int rc;
         while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
             ManagedObject *m = asFaults ? objectForRow(dest, sqlite3_column_int64(s, 0)) : materialize(dest, s, 0);
-            if (!(m->m_flags & (ManagedObject::Deleted | ManagedObject::Gone)))
-                members[sqlite3_column_int64(s, ownerColumn)].append(m);
+            if (!(m->m_flags & (ManagedObject::Deleted | ManagedObject::Gone))) {
+                const qsizetype place = placeOfRow.value(sqlite3_column_int64(s, ownerColumn));
+                read.emplace_back(place, m);
+                ++counts[size_t(place)];
+            }
         }
         if (rc != SQLITE_DONE) {
             warnUnread(*entity, rel);
             return;
         }
     }
-    for (auto it = waiting.cbegin(); it != waiting.cend(); ++it)
-        setReadMembers(it.value(), r, members.take(it.key()));
+    std::vector<QList<ManagedObject *>> members(size_t(owners.size()));
+    for (size_t i = 0; i < members.size(); ++i)
+        if (counts[i])
+            members[i].reserve(counts[i]);
+    for (const auto &[place, m] : read)
+        members[size_t(place)].append(m);
+    for (qsizetype i = 0; i < owners.size(); ++i)
+        setReadMembers(owners[i], r, std::move(members[size_t(i)]));
 }
 
 void ManagedObjectContextPrivate::setReadMembers(ManagedObject *o, int r, QList<ManagedObject *> members)
 {
+    // The store's rows name each member once, and the unsaved changes keep it so.
     addUnsavedMembers(o, o->m_entity->relationships[r], members);
     ManagedObject::Link &l = o->links()[size_t(r)];
-    l.set.clear();
-    for (auto *m : std::as_const(members))
-        l.set.insert(m);
+    l.set.assign(std::move(members));
     l.loaded = true;
 }
 

@@ -927,10 +927,10 @@ void bindFolded(sqlite3_stmt *s, int &column, const EntityDescription &e, Value 
 
 // Binds an object's row for the INSERT (with Z_PK first) or UPDATE (Z_PK last) statement.
 void bindRow(ManagedObjectContextPrivate *d, sqlite3_stmt *s, ManagedObject *o, bool pkFirst, bool *failed,
-             StoreValues::BoundTexts &texts, int firstColumn = 1)
+             StoreValues::BoundTexts &texts)
 {
     const EntityDescription &e = o->entity();
-    int column = firstColumn;
+    int column = 1;
     const qint64 rowId = d->rowIdForSave(o);
     if (pkFirst)
         sqlite3_bind_int64(s, column++, rowId);
@@ -1144,15 +1144,15 @@ public:
             StoreValues::BoundTexts &texts)
         : m_d(d), m_entity(e), m_objects(objects), m_texts(texts), m_attributes(int(e.attributes.size()))
     {
-        for (const auto &a : e.attributes)
+        for (const auto &a : e.attributes) {
             if (a.folded)
                 m_folded.push_back(a.index);
+            if (a.type == AttributeType::String)
+                m_textAttributes.push_back(a.index);
+        }
         for (const auto &r : e.relationships)
             if (!r.toMany)
                 m_toOnes.push_back(r.index);
-        for (const auto &a : e.attributes)
-            if (a.type == AttributeType::String)
-                m_textAttributes.push_back(a.index);
     }
 
     // The row ids of the to-one targets, read before the statement runs (checking a target
@@ -1298,7 +1298,6 @@ PersistenceResult<void> ManagedObjectContextPrivate::writeChanges(MergeChanges &
     for (const auto &[entity, list] : insertsByEntity) {
         const EntityDescription &e = *entity;
         EntityStatements &es = sql(e);
-        qsizetype next = 0;
         if (list.size() >= 2 && !es.insertRowsSql.isEmpty()) {
             NewRows rows(this, e, list, texts);
             if (!rows.readTargets())
@@ -1315,14 +1314,12 @@ PersistenceResult<void> ManagedObjectContextPrivate::writeChanges(MergeChanges &
                 return failed(QStringLiteral("Cannot insert a %1").arg(e.name));
             for (const auto *o : list)
                 changes.inserted.append(ObjectId{&e, o->m_savingRowId, 0});
-            next = list.size();
-        }
-        if (next == list.size())
             continue;
+        }
         sqlite3_stmt *s = es.insert.get(store, es.insertSql);
         if (!s)
             return failed(QStringLiteral("Cannot insert a %1").arg(e.name));
-        for (auto *o : list.mid(next)) {
+        for (auto *o : list) {
             sqlite3_reset(s);
             texts.clear();
             bool checkFailed = false;

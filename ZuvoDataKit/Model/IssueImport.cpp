@@ -180,77 +180,9 @@ ImportResult<bool> prefetchAnswer(const AnswerIds &ids, const QList<std::optiona
 
 } // namespace
 
-namespace {
-class SlicedReading;
-std::unique_ptr<SlicedReading> startReading(const QJsonArray &issueArray);
-AnswerReading finishReading(SlicedReading &reading);
-} // namespace
-
 double Issue::syncTimeNow()
 {
     return QDateTime::currentMSecsSinceEpoch() / 1000.0 - double(SqlSchema::referenceDateUnixSeconds);
-}
-
-ImportResult<QList<Issue *>> Issue::parseDetailedJSON(const QJsonArray &issueArray,
-                                                      const QString &sprintCustomFieldKey,
-                                                      const QString &rankCustomFieldKey,
-                                                      ManagedObjectContext &context,
-                                                      const AnswerReading *read)
-{
-    QList<Issue *> result;
-    result.reserve(issueArray.size());
-    // What the issues say without the store, read here when not beforehand: once, for the
-    // prefetch and for each issue. The reading threads start on it at once.
-    std::unique_ptr<SlicedReading> reading = read ? nullptr : startReading(issueArray);
-    // The import's fetches read one snapshot of the store, in one read transaction.
-    ManagedObjectContext::ReadScope readScope(context);
-    IssueImportCache cache(context);
-    // The issues' ids, as their own values read them.
-    const bool ownValuesRead = !read || read->ownValues.size() == issueArray.size();
-    QList<std::optional<qint64>> issueIds;
-    issueIds.reserve(issueArray.size());
-    for (qsizetype index = 0; index < issueArray.size(); ++index) {
-        issueIds.append(read && ownValuesRead ? read->ownValues[index].id
-                                              : numberOrDecimalId(kIssue.id.in(issueArray.at(index).toObject())));
-    }
-    std::optional<AnswerReading> readHere;
-    bool setsRead = false;
-    if (reading) {
-        // While the reading threads read the answer, the stored issues and their sets.
-        QList<qint64> ids;
-        ids.reserve(issueIds.size());
-        for (const std::optional<qint64> &id : std::as_const(issueIds)) {
-            if (id)
-                ids.append(*id);
-        }
-        auto stored = cache.prefetch<Issue>(ids);
-        if (!stored)
-            return stored.error();
-        readSetsOfStoredIssues(issueIds, cache, context);
-        setsRead = true;
-        read = &readHere.emplace(finishReading(*reading));
-    }
-    auto prefetched = prefetchAnswer(read->ids, issueIds, cache, context, setsRead);
-    if (!prefetched)
-        return prefetched.error();
-    for (qsizetype index = 0; index < issueArray.size(); ++index) {
-        const QJsonObject dictionary = issueArray.at(index).toObject();
-        const std::optional<qint64> id = issueIds[index];
-        if (!id) {
-            qCInfo(zuvoLog, "Issue: no id");
-            continue;
-        }
-        auto issue = findOrCreate(*id, context);
-        if (!issue)
-            return issue.error();
-        auto updated = issue.value()->updateWithDetailedDictionary(dictionary, sprintCustomFieldKey,
-                                                                   rankCustomFieldKey, context,
-                                                                   ownValuesRead ? &read->ownValues[index] : nullptr);
-        if (!updated)
-            return updated.error();
-        result.append(issue.value());
-    }
-    return result;
 }
 
 AnswerReading Issue::readAnswer(const QJsonArray &issueArray)
@@ -600,17 +532,71 @@ private:
     QList<SharedIssueObjects> m_shared;
 };
 
-std::unique_ptr<SlicedReading> startReading(const QJsonArray &issueArray)
-{
-    return std::make_unique<SlicedReading>(issueArray);
-}
-
-AnswerReading finishReading(SlicedReading &reading)
-{
-    return reading.take();
-}
-
 } // namespace
+
+ImportResult<QList<Issue *>> Issue::parseDetailedJSON(const QJsonArray &issueArray,
+                                                      const QString &sprintCustomFieldKey,
+                                                      const QString &rankCustomFieldKey,
+                                                      ManagedObjectContext &context,
+                                                      const AnswerReading *read)
+{
+    QList<Issue *> result;
+    result.reserve(issueArray.size());
+    // What the issues say without the store, read here when not beforehand: once, for the
+    // prefetch and for each issue. The reading threads start on it at once.
+    std::optional<SlicedReading> reading;
+    if (!read)
+        reading.emplace(issueArray);
+    // The import's fetches read one snapshot of the store, in one read transaction.
+    ManagedObjectContext::ReadScope readScope(context);
+    IssueImportCache cache(context);
+    // The issues' ids, as their own values read them.
+    const bool ownValuesRead = !read || read->ownValues.size() == issueArray.size();
+    QList<std::optional<qint64>> issueIds;
+    issueIds.reserve(issueArray.size());
+    for (qsizetype index = 0; index < issueArray.size(); ++index) {
+        issueIds.append(read && ownValuesRead ? read->ownValues[index].id
+                                              : numberOrDecimalId(kIssue.id.in(issueArray.at(index).toObject())));
+    }
+    std::optional<AnswerReading> readHere;
+    bool setsRead = false;
+    if (reading) {
+        // While the reading threads read the answer, the stored issues and their sets.
+        QList<qint64> ids;
+        ids.reserve(issueIds.size());
+        for (const std::optional<qint64> &id : std::as_const(issueIds)) {
+            if (id)
+                ids.append(*id);
+        }
+        auto stored = cache.prefetch<Issue>(ids);
+        if (!stored)
+            return stored.error();
+        readSetsOfStoredIssues(issueIds, cache, context);
+        setsRead = true;
+        read = &readHere.emplace(reading->take());
+    }
+    auto prefetched = prefetchAnswer(read->ids, issueIds, cache, context, setsRead);
+    if (!prefetched)
+        return prefetched.error();
+    for (qsizetype index = 0; index < issueArray.size(); ++index) {
+        const QJsonObject dictionary = issueArray.at(index).toObject();
+        const std::optional<qint64> id = issueIds[index];
+        if (!id) {
+            qCInfo(zuvoLog, "Issue: no id");
+            continue;
+        }
+        auto issue = findOrCreate(*id, context);
+        if (!issue)
+            return issue.error();
+        auto updated = issue.value()->updateWithDetailedDictionary(dictionary, sprintCustomFieldKey,
+                                                                   rankCustomFieldKey, context,
+                                                                   ownValuesRead ? &read->ownValues[index] : nullptr);
+        if (!updated)
+            return updated.error();
+        result.append(issue.value());
+    }
+    return result;
+}
 
 namespace {
 

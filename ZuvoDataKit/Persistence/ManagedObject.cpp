@@ -113,6 +113,7 @@ namespace {
 struct SlotRoom
 {
     size_t wanted = 0;
+    bool smallOnly = false;
     size_t size = 0;
     void *object = nullptr;
     char *block = nullptr;
@@ -128,6 +129,14 @@ void *ManagedObject::operator new(std::size_t size)
         return ::operator new(size);
     constexpr size_t align = alignof(std::max_align_t);
     const size_t at = (size + align - 1) / align * align;
+    // The allocator keeps freed blocks of up to about 1 KB in lists by size and hands them
+    // out at once; a larger one is looked for among free chunks of every size, which takes
+    // longer than two small blocks (the object, then its values when it reads its row).
+    constexpr size_t smallAllocation = 1024;
+    if (room.smallOnly && at + room.wanted > smallAllocation) {
+        room.wanted = 0;
+        return ::operator new(size);
+    }
     char *p = static_cast<char *>(::operator new(at + room.wanted));
     room.size = room.wanted;
     room.wanted = 0;
@@ -146,9 +155,10 @@ size_t ManagedObject::slotBlockSize(const EntityDescription &entity)
     return size_t(entity.attributes.size()) * sizeof(QVariant) + size_t(entity.relationships.size()) * sizeof(Link);
 }
 
-void ManagedObject::makeWithSlotRoom(const EntityDescription &entity)
+void ManagedObject::makeWithSlotRoom(const EntityDescription &entity, bool smallOnly)
 {
     t_slotRoom.wanted = slotBlockSize(entity);
+    t_slotRoom.smallOnly = smallOnly;
 }
 
 ManagedObject::ManagedObject(const EntityDescription &entity, ManagedObjectContext *context)
@@ -174,13 +184,42 @@ ManagedObject::~ManagedObject()
     if (m_values) {
         if (!m_valuesKept)
             std::destroy_n(m_values, m_entity->attributes.size());
-        if (!m_slotRoom)
+        if (m_keptRows)
+            KeptRowBlock::release(m_keptRows);
+        else if (!m_slotRoom)
             ::operator delete(m_values);
     }
 }
 
 void ManagedObject::makeValues() const
 {
+    if (m_valuesKept && m_keptRows) {
+        // The row lies among other objects' rows: the values get a block of their own, with
+        // the relationship slots after them when they are not made yet (taking the to-one
+        // targets from the row), and the row is let go.
+        const size_t valueBytes = size_t(m_entity->attributes.size()) * sizeof(QVariant);
+        const size_t linkCount = size_t(m_entity->relationships.size());
+        const bool withLinks = !m_links;
+        char *block = static_cast<char *>(::operator new(valueBytes + (withLinks ? linkCount * sizeof(Link) : 0)));
+        const char *row = reinterpret_cast<const char *>(m_values);
+        const int attributes = int(m_entity->attributes.size());
+        if (withLinks) {
+            auto *links = reinterpret_cast<Link *>(block + valueBytes);
+            std::uninitialized_default_construct_n(links, linkCount);
+            int toOne = 0;
+            for (const auto &r : m_entity->relationships)
+                if (!r.toMany)
+                    links[size_t(r.index)].storedRowId = StoreValues::keptToOne(row, attributes, toOne++);
+            m_links = links;
+            m_linksInValueBlock = true;
+        }
+        StoreValues::readKeptRow(m_entity->attributes.constData(), attributes, row, reinterpret_cast<QVariant *>(block));
+        m_values = reinterpret_cast<QVariant *>(block);
+        m_valuesKept = false;
+        KeptRowBlock::release(m_keptRows);
+        m_keptRows = nullptr;
+        return;
+    }
     if (m_valuesKept) {
         // The to-one targets go before the values take the kept row's place: as row ids
         // into the room of the relationship slots, or else into the slots.

@@ -16,6 +16,7 @@
 
 class ManagedObjectContext;
 class ManagedObjectContextPrivate;
+struct KeptRowBlock;
 
 // Identifies a row of the store across contexts. Temporary (not yet saved) ids have
 // rowId 0 and a per-process serial; after a save every id is permanent.
@@ -178,8 +179,9 @@ private:
     void forEachInToMany(int relationshipIndex, const std::function<void(ManagedObject *)> &f) const;
     int keyCount() const { return int(m_entity->attributes.size() + m_entity->relationships.size()); }
     // The next object made on this thread gets room for the slots of an object of the entity
-    // (used when the object at once reads a row).
-    static void makeWithSlotRoom(const EntityDescription &entity);
+    // (used when the object at once reads a row). With smallOnly, only when the object and
+    // its room together are a small allocation (see ManagedObject.cpp); else it gets none.
+    static void makeWithSlotRoom(const EntityDescription &entity, bool smallOnly = false);
     static size_t slotBlockSize(const EntityDescription &entity);
 
     // The values and relationship slots are made when first needed: a fault that is only
@@ -236,6 +238,9 @@ private:
     // Room for the slots in the object's own allocation (values first, then the links),
     // or null.
     char *m_slotRoom = nullptr;
+    // The block shared with other fetched objects' rows that m_values' kept row lies in
+    // (an object without room of its own), or null.
+    mutable KeptRowBlock *m_keptRows = nullptr;
 };
 
 Q_DECLARE_METATYPE(ManagedObject *)

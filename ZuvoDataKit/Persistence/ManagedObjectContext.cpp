@@ -120,8 +120,24 @@ ManagedObjectContextPrivate::~ManagedObjectContextPrivate()
     for (auto *o : objects)
         delete o;
     objects.clear();
+    if (keptRows)
+        KeptRowBlock::release(keptRows);
     statements.clear();
     store.close();
+}
+
+KeptRowBlock *KeptRowBlock::make(size_t size)
+{
+    static_assert(sizeof(KeptRowBlock) % alignof(std::max_align_t) == 0);
+    auto *block = new (::operator new(sizeof(KeptRowBlock) + size)) KeptRowBlock;
+    block->size = size;
+    return block;
+}
+
+void KeptRowBlock::release(KeptRowBlock *block)
+{
+    if (--block->holders == 0)
+        ::operator delete(block);
 }
 
 EntityStatements &ManagedObjectContextPrivate::sql(const EntityDescription &e)
@@ -279,14 +295,18 @@ void ManagedObjectContextPrivate::fillFromRow(ManagedObject *o, sqlite3_stmt *s,
         if (!o->m_values) {
             // Slots just made: the row kept as the store gives it, its values made when
             // first read and its relationship slots when first used; else each value made
-            // in its slot.
-            o->makeSlots(true, false, false);
-            QVariant *values = o->m_values;
-            o->m_valuesKept = StoreValues::keepRow(s, first + 1, descriptions, attributes, e.toOneCount,
-                                                   reinterpret_cast<char *>(values), size_t(attributes) * sizeof(QVariant));
-            if (!o->m_valuesKept) {
-                for (int i = 0; i < attributes; ++i)
-                    ::new (&values[i]) QVariant(StoreValues::read(s, first + 1 + i, descriptions[i].type));
+            // in its slot. Without room in the object, the row is kept after the rows
+            // kept before it, in a block they share.
+            const size_t size = size_t(attributes) * sizeof(QVariant);
+            if (o->m_slotRoom || !keepInBlock(o, s, first, size)) {
+                o->makeSlots(true, false, false);
+                QVariant *values = o->m_values;
+                o->m_valuesKept = StoreValues::keepRow(s, first + 1, descriptions, attributes, e.toOneCount,
+                                                       reinterpret_cast<char *>(values), size);
+                if (!o->m_valuesKept) {
+                    for (int i = 0; i < attributes; ++i)
+                        ::new (&values[i]) QVariant(StoreValues::read(s, first + 1 + i, descriptions[i].type));
+                }
             }
         } else {
             QVariant *values = o->values();
@@ -328,6 +348,30 @@ void ManagedObjectContextPrivate::fillFromRow(ManagedObject *o, sqlite3_stmt *s,
     }
 }
 
+bool ManagedObjectContextPrivate::keepInBlock(ManagedObject *o, sqlite3_stmt *s, int first, size_t size)
+{
+    // Blocks of a few dozen rows: few allocations, and little kept alive by the one
+    // object of a block whose values are never made.
+    constexpr size_t blockSize = 16 * 1024;
+    if (!keptRows || keptRows->size - keptRows->used < size) {
+        if (keptRows)
+            KeptRowBlock::release(keptRows);
+        keptRows = KeptRowBlock::make(std::max(blockSize, size));
+    }
+    char *row = keptRows->rows() + keptRows->used;
+    const EntityDescription &e = *o->m_entity;
+    if (!StoreValues::keepRow(s, first + 1, e.attributes.constData(), int(e.attributes.size()), e.toOneCount, row,
+                              size))
+        return false;
+    constexpr size_t align = alignof(std::max_align_t);
+    keptRows->used += (StoreValues::keptRowSize(row) + align - 1) / align * align;
+    ++keptRows->holders;
+    o->m_values = reinterpret_cast<QVariant *>(row);
+    o->m_valuesKept = true;
+    o->m_keptRows = keptRows;
+    return true;
+}
+
 ManagedObject *ManagedObjectContextPrivate::materialize(const EntityDescription &e, sqlite3_stmt *s, int first)
 {
     const qint64 rowId = sqlite3_column_int64(s, first);
@@ -348,7 +392,8 @@ ManagedObject *ManagedObjectContextPrivate::materialize(const EntityDescription 
 ManagedObject *ManagedObjectContextPrivate::makeFromRow(const EntityDescription &e, sqlite3_stmt *s, int first,
                                                         qint64 rowId)
 {
-    ManagedObject::makeWithSlotRoom(e);
+    // A large object gets no room: its row goes to the block of kept rows (keepInBlock()).
+    ManagedObject::makeWithSlotRoom(e, true);
     ManagedObject *o = create(e);
     o->m_rowId = rowId;
     fillFromRow(o, s, first, false);

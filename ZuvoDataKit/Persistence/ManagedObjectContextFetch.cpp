@@ -310,8 +310,13 @@ ManagedObjectContextPrivate::execute(const FetchRequest &request, bool countOnly
         const bool registerAtOnce = listed > 0 && !faults;
         if (listed > 0)
             result.reserve(listed);
-        if (registerAtOnce)
+        if (registerAtOnce) {
             map.reserve(map.size() + listed);
+            // The context's list of its objects too, still growing by doubling.
+            const size_t wanted = objects.size() + size_t(listed);
+            if (objects.capacity() < wanted)
+                objects.reserve(std::max(wanted, 2 * objects.capacity()));
+        }
         auto registerFresh = [&] {
             if (fresh.isEmpty())
                 return;

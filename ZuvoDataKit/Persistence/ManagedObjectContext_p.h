@@ -130,6 +130,20 @@ inline size_t qHash(const FetchTextKey &k, size_t seed = 0)
     return qHashMulti(seed, k.shapeId, k.model, k.entity, k.variant, k.limit);
 }
 
+// Rows kept by fetched objects without room of their own (see ManagedObject::m_keptRows),
+// one after another in blocks shared by many: one allocation for many rows, written in
+// order. A block goes when the last object whose row lies in it makes its values or goes,
+// and the context no longer fills it.
+struct alignas(std::max_align_t) KeptRowBlock
+{
+    int holders = 1; // the objects with a row in it, and the context while it fills it
+    size_t used = 0;
+    size_t size = 0;
+    char *rows() { return reinterpret_cast<char *>(this + 1); }
+    static KeptRowBlock *make(size_t size);
+    static void release(KeptRowBlock *block);
+};
+
 class ManagedObjectContextPrivate
 {
 public:
@@ -186,6 +200,10 @@ public:
     // a fetch after its last row).
     ManagedObject *makeFromRow(const EntityDescription &entity, sqlite3_stmt *s, int firstColumn, qint64 rowId);
     void fillFromRow(ManagedObject *o, sqlite3_stmt *s, int firstColumn, bool keepChanged);
+    // The block that fetched rows are kept in now (one hold is the context's), and the
+    // keeping of o's row in it (false when it does not fit in size bytes).
+    KeptRowBlock *keptRows = nullptr;
+    bool keepInBlock(ManagedObject *o, sqlite3_stmt *s, int firstColumn, size_t size);
     bool fireFault(ManagedObject *o);
     // Reads a to-many's members; asFaults reads their row ids only (for a change of the
     // set, which needs to know who is in it, not their values).

@@ -899,17 +899,27 @@ qint64 keptToOne(const char *block, int count, int toOne)
     return rowId;
 }
 
+size_t keptRowSize(const char *block)
+{
+    quint64 used = 0;
+    std::memcpy(&used, block, sizeof(used));
+    return size_t(used);
+}
+
 void readKeptRow(const AttributeDescription *attributes, int count, char *block)
 {
     // The values are made where the row lies: from a copy of it.
-    quint64 used = 0;
-    std::memcpy(&used, block, sizeof(used));
+    const size_t used = keptRowSize(block);
     QVarLengthArray<quint64, 256> copy(qsizetype((used + 7) / 8));
-    std::memcpy(copy.data(), block, size_t(used));
-    const quint64 *mask = copy.constData() + 1;
+    std::memcpy(copy.data(), block, used);
+    readKeptRow(attributes, count, reinterpret_cast<const char *>(copy.constData()), reinterpret_cast<QVariant *>(block));
+}
+
+void readKeptRow(const AttributeDescription *attributes, int count, const char *block, QVariant *values)
+{
+    const auto *mask = reinterpret_cast<const quint64 *>(block) + 1;
     const quint64 *words = mask + KeptRow::maskWords(count);
-    const char *bytes = reinterpret_cast<const char *>(copy.constData());
-    auto *values = reinterpret_cast<QVariant *>(block);
+    const char *bytes = block;
     for (int i = 0; i < count; ++i) {
         const AttributeType type = attributes[i].type;
         StoredValue v;

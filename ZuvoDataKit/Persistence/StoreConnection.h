@@ -181,6 +181,10 @@ qint64 keptToOne(const char *block, int count, int toOne);
 // Makes the values that keepRow() kept into count values in the value form, as read()
 // gives them, in place of the block (which holds at least count QVariants).
 void readKeptRow(const AttributeDescription *attributes, int count, char *block);
+// The same into count values elsewhere, the block left as it is.
+void readKeptRow(const AttributeDescription *attributes, int count, const char *block, QVariant *values);
+// The bytes a block that keepRow() filled holds.
+size_t keptRowSize(const char *block);
 // Binds any value a predicate or a key may carry (numbers, strings, dates, blobs).
 void bindVariant(sqlite3_stmt *statement, int index, const QVariant &value);
 // Turns a value into the attribute's value form (unset scalars become 0/false).

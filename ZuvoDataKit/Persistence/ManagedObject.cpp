@@ -189,29 +189,30 @@ ManagedObject::~ManagedObject()
         else if (!m_slotRoom)
             ::operator delete(m_values);
     }
+    if (m_slotRoomOwned)
+        ::operator delete(m_slotRoom);
 }
 
 void ManagedObject::makeValues() const
 {
     if (m_valuesKept && m_keptRows) {
-        // The row lies among other objects' rows: the values get a block of their own, with
-        // the relationship slots after them when they are not made yet (taking the to-one
-        // targets from the row), and the row is let go.
-        const size_t valueBytes = size_t(m_entity->attributes.size()) * sizeof(QVariant);
-        const size_t linkCount = size_t(m_entity->relationships.size());
-        const bool withLinks = !m_links;
-        char *block = static_cast<char *>(::operator new(valueBytes + (withLinks ? linkCount * sizeof(Link) : 0)));
+        // The row lies among other objects' rows: the values are made from it into room
+        // for the slots made now, as if made with the object, and the to-one targets go
+        // into the room of the relationship slots while those are not made yet; then the
+        // row is let go.
         const char *row = reinterpret_cast<const char *>(m_values);
         const int attributes = int(m_entity->attributes.size());
-        if (withLinks) {
-            auto *links = reinterpret_cast<Link *>(block + valueBytes);
-            std::uninitialized_default_construct_n(links, linkCount);
-            int toOne = 0;
-            for (const auto &r : m_entity->relationships)
-                if (!r.toMany)
-                    links[size_t(r.index)].storedRowId = StoreValues::keptToOne(row, attributes, toOne++);
-            m_links = links;
-            m_linksInValueBlock = true;
+        char *block;
+        if (m_links) {
+            block = static_cast<char *>(::operator new(size_t(attributes) * sizeof(QVariant)));
+        } else {
+            block = static_cast<char *>(::operator new(slotBlockSize(*m_entity)));
+            auto *ids = reinterpret_cast<qint64 *>(block + size_t(attributes) * sizeof(QVariant));
+            for (int toOne = 0; toOne < m_entity->toOneCount; ++toOne)
+                ids[toOne] = StoreValues::keptToOne(row, attributes, toOne);
+            m_toOnesInRoom = true;
+            m_slotRoom = block;
+            m_slotRoomOwned = true;
         }
         StoreValues::readKeptRow(m_entity->attributes.constData(), attributes, row, reinterpret_cast<QVariant *>(block));
         m_values = reinterpret_cast<QVariant *>(block);

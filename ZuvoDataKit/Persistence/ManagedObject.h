@@ -236,8 +236,10 @@ private:
     std::unique_ptr<QVariant[]> m_committed;      // stored values, kept once an attribute changes
     mutable Link *m_links = nullptr;              // see links()
     // Room for the slots in the object's own allocation (values first, then the links),
-    // or null.
-    char *m_slotRoom = nullptr;
+    // or in a block of its own made when the values of a row kept in a shared block were
+    // first read (m_slotRoomOwned), or null.
+    mutable char *m_slotRoom = nullptr;
+    mutable bool m_slotRoomOwned = false;
     // The block shared with other fetched objects' rows that m_values' kept row lies in
     // (an object without room of its own), or null.
     mutable KeptRowBlock *m_keptRows = nullptr;

@@ -297,6 +297,9 @@ ManagedObjectContextPrivate::execute(const FetchRequest &request, bool countOnly
         return failed(nullptr);
     QList<ManagedObject *> result;
     int counted = 0;
+    // Whether the objects of the rows came in ascending row id, the order of byIdentity.
+    bool rowsInOrder = true;
+    qint64 lastRowId = 0;
     {
         StatementScope scope(s);
         bindAll(s);
@@ -338,6 +341,8 @@ ManagedObjectContextPrivate::execute(const FetchRequest &request, bool countOnly
                 ++counted;
                 continue;
             }
+            rowsInOrder = rowsInOrder && rowId > lastRowId;
+            lastRowId = rowId;
             if (faults) {
                 result.append(known ? known : objectForRow(*e, rowId));
             } else if (known) {
@@ -357,6 +362,7 @@ ManagedObjectContextPrivate::execute(const FetchRequest &request, bool countOnly
         if (rc != SQLITE_DONE)
             return failed(s);
     }
+    const qsizetype fromRows = result.size();
 
     if (local) {
         for (auto *o : std::as_const(changedByEntity[size_t(e->index)])) {
@@ -384,7 +390,8 @@ ManagedObjectContextPrivate::execute(const FetchRequest &request, bool countOnly
         return QList<ManagedObject *>();
     }
 
-    if (!orderInSql && !std::is_sorted(result.cbegin(), result.cend(), byIdentity))
+    const bool inOrder = rowsInOrder && result.size() == fromRows;
+    if (!orderInSql && !inOrder && !std::is_sorted(result.cbegin(), result.cend(), byIdentity))
         std::sort(result.begin(), result.end(), byIdentity);
     if (!sorts.isEmpty() && (local || !pushSort)) {
         struct Keyed

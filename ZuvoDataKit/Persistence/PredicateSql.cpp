@@ -33,16 +33,17 @@ const int maxInlineListSize = 200;
 
 // Kept SQL has room for this many list values, repeating the last one (which leaves IN
 // as it is): lists of about the same length share one text. Up to 64 values the room is
-// the next power of two; above, the length rounded up to a multiple of an eighth of that
-// power (100 ids in a text of 112 marks, not 128: every mark costs the statement's
-// preparation on each connection and a value bound at each run).
+// the next power of two; above, the length rounded up to a multiple of a thirty-second
+// of that power (100 ids in a text of 100 marks, 101 in one of 104): every mark costs
+// the statement's preparation on each connection, and a value bound and put in the IN
+// list's index at each run, while a text more costs one preparation per connection.
 int inlineListRoom(int size)
 {
     int room = 1;
     while (room < size)
         room *= 2;
     if (room > 64) {
-        const int step = room / 8;
+        const int step = room / 32;
         room = (size + step - 1) / step * step;
     }
     return std::min(room, maxInlineListSize);

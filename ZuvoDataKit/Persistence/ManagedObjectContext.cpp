@@ -1241,7 +1241,7 @@ private:
     const QVariant *m_values = nullptr;
 };
 
-PersistenceResult<void> ManagedObjectContextPrivate::writeChanges(MergeChanges &changes)
+PersistenceResult<void> ManagedObjectContextPrivate::writeChanges(MergeChanges &changes, NewObjects &insertsByEntity)
 {
     if (!store.isOpen())
         return PersistenceError::make(PersistenceError::Code::SqlError, QStringLiteral("The store is not loaded"));
@@ -1259,10 +1259,25 @@ PersistenceResult<void> ManagedObjectContextPrivate::writeChanges(MergeChanges &
     changes.inserted.reserve(inserted.size());
 
     // Row ids for the new objects, from a counter per entity that never goes back.
-    std::vector<std::pair<const EntityDescription *, QList<ManagedObject *>>> insertsByEntity;
-    for (const auto &e : model->entities())
-        if (const auto &set = insertedByEntity[size_t(e.index)]; !set.isEmpty())
-            insertsByEntity.emplace_back(&e, QList<ManagedObject *>(set.cbegin(), set.cend()));
+    // Temporary ids give a stable order: the order of insertion, which is mostly the order
+    // of the objects in memory too. Each object is read once for its id.
+    std::vector<std::pair<quint64, ManagedObject *>> order;
+    insertsByEntity.clear();
+    for (const auto &e : model->entities()) {
+        const auto &set = insertedByEntity[size_t(e.index)];
+        if (set.isEmpty())
+            continue;
+        order.clear();
+        order.reserve(size_t(set.size()));
+        for (auto *o : set)
+            order.emplace_back(o->m_temporaryId, o);
+        std::sort(order.begin(), order.end());
+        QList<ManagedObject *> list;
+        list.reserve(qsizetype(order.size()));
+        for (const auto &[id, o] : order)
+            list.append(o);
+        insertsByEntity.emplace_back(&e, std::move(list));
+    }
     for (auto &[entity, list] : insertsByEntity) {
         const EntityDescription &e = *entity;
         EntityStatements &es = sql(e);
@@ -1278,9 +1293,6 @@ PersistenceResult<void> ManagedObjectContextPrivate::writeChanges(MergeChanges &
                 return failed(QStringLiteral("Cannot number the new objects"));
             next = sqlite3_column_int64(s, 0);
         }
-        // Temporary ids give a stable order: the order of insertion.
-        std::sort(list.begin(), list.end(),
-                  [](const ManagedObject *a, const ManagedObject *b) { return a->m_temporaryId < b->m_temporaryId; });
         for (auto *o : list)
             o->m_savingRowId = ++next;
         sqlite3_stmt *u = store.statement(
@@ -1486,38 +1498,41 @@ PersistenceResult<void> ManagedObjectContextPrivate::save()
     // writing from it would fail (SQLITE_BUSY_SNAPSHOT). The write starts afresh and the
     // scope reads on from a new snapshot, which includes this save.
     store.suspendRead();
-    auto result = writeChanges(changes);
+    NewObjects insertsByEntity;
+    auto result = writeChanges(changes, insertsByEntity);
     store.resumeRead();
     if (!result.ok())
         return result;
 
     SaveNotification note;
     // The new objects go into their maps at once: no map grows step by step.
-    note.inserted.reserve(inserted.size());
     for (const auto &e : model->entities()) {
         auto &map = registered[size_t(e.index)];
         if (const qsizetype added = insertedByEntity[size_t(e.index)].size())
             map.reserve(map.size() + added);
     }
-    for (auto *o : std::as_const(inserted)) {
-        o->m_rowId = o->m_savingRowId;
-        o->m_savingRowId = 0;
-        o->m_flags &= quint8(~ManagedObject::Inserted);
-        registerObject(o);
-        note.inserted.insert(o);
-    }
+    // A to-one's row as stored now: a target new in this save may not have taken its
+    // row id from m_savingRowId yet.
     auto settleLinks = [](ManagedObject *o) {
         if (!o->linkIfMade(0))
             return;
         for (const auto &r : o->m_entity->relationships) {
             auto &l = o->links()[size_t(r.index)];
             if (!r.toMany && l.resolved)
-                l.storedRowId = l.object ? l.object->m_rowId : 0;
+                l.storedRowId = l.object ? (l.object->m_rowId ? l.object->m_rowId : l.object->m_savingRowId) : 0;
         }
     };
-    for (auto *o : std::as_const(inserted)) {
-        settleLinks(o);
-        clearChangeState(o);
+    // One pass over the new objects, in the order of their rows.
+    for (const auto &[entity, list] : insertsByEntity) {
+        auto &map = registered[size_t(entity->index)];
+        for (auto *o : list) {
+            o->m_rowId = o->m_savingRowId;
+            o->m_savingRowId = 0;
+            o->m_flags &= quint8(~ManagedObject::Inserted);
+            map.insert(o->m_rowId, o);
+            settleLinks(o);
+            clearChangeState(o);
+        }
     }
     for (auto *o : std::as_const(changed)) {
         if (o->m_flags & (ManagedObject::Deleted | ManagedObject::Gone | ManagedObject::Discarded))
@@ -1536,6 +1551,8 @@ PersistenceResult<void> ManagedObjectContextPrivate::save()
     }
     for (auto *o : std::as_const(changed))
         o->m_changeNoted = false;
+    // The set of the new objects is the notification's as it stands.
+    note.inserted = std::move(inserted);
     clearPendingWork();
 
     note.insertedIds = changes.inserted;

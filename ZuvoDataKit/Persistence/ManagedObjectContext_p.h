@@ -228,7 +228,9 @@ public:
 
     // Save, merge and forgetting.
     PersistenceResult<void> save();
-    PersistenceResult<void> writeChanges(MergeChanges &changes);
+    // The new objects of a save by entity, in the order of their rows.
+    using NewObjects = std::vector<std::pair<const EntityDescription *, QList<ManagedObject *>>>;
+    PersistenceResult<void> writeChanges(MergeChanges &changes, NewObjects &insertsByEntity);
     class NewRows; // the new objects of an entity as the rows of its insert
     // Writes the changed columns of an object that is stored; a conflict when another
     // save changed one of them since this context read it.

@@ -1270,7 +1270,13 @@ PersistenceResult<void> ManagedObjectContextPrivate::writeChanges(MergeChanges &
         order.clear();
         order.reserve(size_t(set.size()));
         for (auto *o : set)
-            order.emplace_back(o->m_temporaryId, o);
+            order.emplace_back(0, o);
+        // Each object asked of memory a few before its id is read.
+        for (size_t i = 0; i < order.size(); ++i) {
+            if (i + 8 < order.size())
+                __builtin_prefetch(order[i + 8].second);
+            order[i].first = order[i].second->m_temporaryId;
+        }
         std::sort(order.begin(), order.end());
         QList<ManagedObject *> list;
         list.reserve(qsizetype(order.size()));
@@ -1525,7 +1531,16 @@ PersistenceResult<void> ManagedObjectContextPrivate::save()
     // One pass over the new objects, in the order of their rows.
     for (const auto &[entity, list] : insertsByEntity) {
         auto &map = registered[size_t(entity->index)];
-        for (auto *o : list) {
+        for (qsizetype i = 0; i < list.size(); ++i) {
+            // The objects lie apart: those a few rows on are asked of memory meanwhile.
+            if (i + 8 < list.size()) {
+                __builtin_prefetch(list[i + 8]);
+                __builtin_prefetch(reinterpret_cast<const char *>(list[i + 8]) + 64);
+            }
+            if (i + 4 < list.size())
+                if (const void *links = list[i + 4]->m_links)
+                    __builtin_prefetch(links, 1);
+            ManagedObject *o = list[i];
             o->m_rowId = o->m_savingRowId;
             o->m_savingRowId = 0;
             o->m_flags &= quint8(~ManagedObject::Inserted);

@@ -51,7 +51,7 @@ void copyTexts(const EntityStatements &from, EntityStatements &to)
         copy->loadSql = per->loadSql;
         copy->loadIdsSql = per->loadIdsSql;
         copy->joinInsertSql = per->joinInsertSql;
-        copy->joinInsertBatchSql = per->joinInsertBatchSql;
+        copy->joinInsertRowsSql = per->joinInsertRowsSql;
         copy->joinInsertCheckedSql = per->joinInsertCheckedSql;
         copy->joinDeleteSql = per->joinDeleteSql;
         copy->joinExistsSql = per->joinExistsSql;
@@ -194,9 +194,8 @@ EntityStatements &ManagedObjectContextPrivate::sql(const EntityDescription &e)
             // Bound as (own, other) from this side.
             per->joinInsertSql = QStringLiteral("INSERT OR IGNORE INTO ") + join + QStringLiteral(" (") + own
                 + QLatin1Char(',') + other + QStringLiteral(") VALUES (?,?)");
-            per->joinInsertBatchSql = per->joinInsertSql;
-            for (int i = 1; i < joinBatchRows; ++i)
-                per->joinInsertBatchSql += QStringLiteral(",(?,?)");
+            per->joinInsertRowsSql = QStringLiteral("INSERT OR IGNORE INTO ") + join + QStringLiteral(" (") + own
+                + QLatin1Char(',') + other + QStringLiteral(") ") + StoreRows::select(2);
             per->joinInsertCheckedSql = QStringLiteral("INSERT OR IGNORE INTO ") + join + QStringLiteral(" (") + own
                 + QLatin1Char(',') + other + QStringLiteral(") SELECT ?1,?2 WHERE EXISTS (SELECT 1 FROM ")
                 + table + QStringLiteral(" WHERE ") + pk + QStringLiteral("=?1) AND EXISTS (SELECT 1 FROM ")
@@ -1422,32 +1421,42 @@ PersistenceResult<void> ManagedObjectContextPrivate::writeChanges(MergeChanges &
             return x.owner < y.owner;
         return x.source != y.source ? x.source < y.source : x.destination < y.destination;
     });
-    // Runs of new pairs of one relationship go in many rows per statement.
+    // Runs of new pairs of one relationship go in one statement.
+    class Pairs final : public StoreRows::Source
+    {
+    public:
+        Pairs(const JoinRow *rows, qsizetype count) : m_rows(rows), m_count(count) {}
+        qsizetype rowCount() const override { return m_count; }
+        void column(sqlite3_context *context, qsizetype row, int column) override
+        {
+            sqlite3_result_int64(context, column == 0 ? m_rows[row].source : m_rows[row].destination);
+        }
+
+    private:
+        const JoinRow *m_rows;
+        qsizetype m_count;
+    };
     auto batchable = [&joinRows](size_t k, const RelationshipDescription *owner) {
         return k < joinRows.size() && joinRows[k].owner == owner && joinRows[k].added && joinRows[k].bothNew;
     };
-    size_t runEnd = 0; // rows before it were looked at for the current run
     for (size_t i = 0; i < joinRows.size(); ++i) {
         const JoinRow &row = joinRows[i];
         auto &per = *sql(*row.owner->entity).relationships[size_t(row.owner->index)];
-        if (i >= runEnd) {
-            runEnd = i;
-            while (batchable(runEnd, row.owner))
-                ++runEnd;
-        }
-        if (runEnd >= i + joinBatchRows) {
-            sqlite3_stmt *m = per.joinInsertBatch.get(store, per.joinInsertBatchSql);
+        size_t runEnd = i;
+        while (batchable(runEnd, row.owner))
+            ++runEnd;
+        if (runEnd >= i + 2) {
+            sqlite3_stmt *m = per.joinInsertRows.get(store, per.joinInsertRowsSql);
             if (!m)
                 return failed(QStringLiteral("Cannot save %1.%2").arg(row.owner->entity->name, row.owner->name));
-            for (int r = 0; r < joinBatchRows; ++r) {
-                sqlite3_bind_int64(m, 2 * r + 1, joinRows[i + size_t(r)].source);
-                sqlite3_bind_int64(m, 2 * r + 2, joinRows[i + size_t(r)].destination);
-            }
+            Pairs pairs(&joinRows[i], qsizetype(runEnd - i));
+            StoreRows::bind(m, 1, &pairs);
             const int rc = sqlite3_step(m);
             sqlite3_reset(m);
+            sqlite3_clear_bindings(m);
             if (rc != SQLITE_DONE)
                 return failed(QStringLiteral("Cannot save %1.%2").arg(row.owner->entity->name, row.owner->name));
-            i += joinBatchRows - 1;
+            i = runEnd - 1;
             continue;
         }
         sqlite3_stmt *s;

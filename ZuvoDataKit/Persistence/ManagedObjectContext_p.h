@@ -80,20 +80,18 @@ struct EntityStatements
         QString loadSql;        // to-many: the members' rows
         QString loadIdsSql;     // ... their row ids only
         QString joinInsertSql;  // many-to-many (either side): add one pair
-        QString joinInsertBatchSql; // ... joinBatchRows pairs
+        QString joinInsertRowsSql; // ... any number of pairs (StoreRows)
         QString joinInsertCheckedSql; // ... when the rows may have gone meanwhile
         QString joinDeleteSql;  // remove one pair
         QString joinExistsSql;  // whether one pair is stored
         QString joinDeleteAllSql; // remove every pair of one object of this side
         QString nullifySql;     // clear the other side's column that points at one row
-        CachedStatement load, loadIds, joinInsert, joinInsertBatch, joinInsertChecked, joinDelete, joinExists, joinDeleteAll,
+        CachedStatement load, loadIds, joinInsert, joinInsertRows, joinInsertChecked, joinDelete, joinExists, joinDeleteAll,
             nullify;
     };
     std::vector<std::unique_ptr<PerRelationship>> relationships;
 };
 
-// New join rows written by one statement.
-constexpr int joinBatchRows = 64;
 // Rows that left the store (merged deletes, batch deletes).
 struct DoomedRows
 {

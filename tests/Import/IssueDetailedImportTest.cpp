@@ -7,6 +7,7 @@
 #include "Model/Label.h"
 #include "Model/Sprint.h"
 #include "Model/Status.h"
+#include "Model/StatusCategory.h"
 #include "Model/User.h"
 #include "Model/ZuvoComment.h"
 
@@ -423,4 +424,49 @@ TEST_F(IssueDetailedImportTest, EqualTransitionListsOfOneAnswerReadTheirTargetsA
     EXPECT_EQ(imported.value().at(1)->status()->name(), QStringLiteral("Doing"));
     EXPECT_EQ(count(QStringLiteral("Status")), 2);
     save();
+}
+
+TEST_F(IssueDetailedImportTest, AStatusNamedWithoutItsCategoryKeepsIt)
+{
+    // A transition's target names its status without "statusCategory"; that says nothing of
+    // the category, which the issue's own status (read before or after it) gives.
+    const QString withCategory = QStringLiteral(
+        R"({"id": "1", "name": "Open", "statusCategory": {"id": 2, "key": "new", "name": "To Do"}})");
+    const QString bare = QStringLiteral(R"({"id": "1", "name": "Open"})");
+    const QString otherCategory = QStringLiteral(
+        R"({"id": "1", "name": "Open", "statusCategory": {"id": 4, "key": "indeterminate", "name": "In Progress"}})");
+    const QString noCategory = QStringLiteral(R"({"id": "1", "name": "Open", "statusCategory": null})");
+    auto issueObject = [](int id, const QString &status, const QString &target) {
+        const QString transitions = QStringLiteral(R"([{"id": "7", "name": "Go", "to": %1}])").arg(target);
+        return object(QStringLiteral(R"({"id": "%1", "fields": {"status": %2}, "transitions": %3})")
+                          .arg(QString::number(id), status, transitions)
+                          .toUtf8()
+                          .constData());
+    };
+    struct Case
+    {
+        const char *what;
+        QString status, target;
+        const char *category; // key, or none
+    };
+    const Case cases[] = {
+        {"issue's status, then a bare target", withCategory, bare, "new"},
+        {"a bare status, then a target with its category", bare, withCategory, "new"},
+        {"another category", withCategory, otherCategory, "indeterminate"},
+        {"a category said to be none", withCategory, noCategory, nullptr},
+    };
+    int id = 100;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Issue *issue = import(issueObject(++id, c.status, c.target));
+        ASSERT_TRUE(issue && issue->status());
+        const StatusCategory *category = issue->status()->category();
+        EXPECT_EQ(category ? category->key().toStdString() : "none", c.category ? c.category : "none");
+        save();
+
+        // The same answer again changes nothing.
+        import(issueObject(id, c.status, c.target));
+        EXPECT_FALSE(issue->status()->hasChanges()) << qPrintable(issue->status()->changedKeys().join(QLatin1Char(' ')));
+        save();
+    }
 }

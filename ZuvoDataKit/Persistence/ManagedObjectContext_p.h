@@ -80,20 +80,18 @@ struct EntityStatements
         QString loadSql;        // to-many: the members' rows
         QString loadIdsSql;     // ... their row ids only
         QString joinInsertSql;  // many-to-many (either side): add one pair
-        QString joinInsertBatchSql; // ... joinBatchRows pairs
+        QString joinInsertRowsSql; // ... any number of pairs (StoreRows)
         QString joinInsertCheckedSql; // ... when the rows may have gone meanwhile
         QString joinDeleteSql;  // remove one pair
         QString joinExistsSql;  // whether one pair is stored
         QString joinDeleteAllSql; // remove every pair of one object of this side
         QString nullifySql;     // clear the other side's column that points at one row
-        CachedStatement load, loadIds, joinInsert, joinInsertBatch, joinInsertChecked, joinDelete, joinExists, joinDeleteAll,
+        CachedStatement load, loadIds, joinInsert, joinInsertRows, joinInsertChecked, joinDelete, joinExists, joinDeleteAll,
             nullify;
     };
     std::vector<std::unique_ptr<PerRelationship>> relationships;
 };
 
-// New join rows written by one statement.
-constexpr int joinBatchRows = 64;
 // Rows that left the store (merged deletes, batch deletes).
 struct DoomedRows
 {
@@ -275,7 +273,9 @@ public:
 
     // Save, merge and forgetting.
     PersistenceResult<void> save();
-    PersistenceResult<void> writeChanges(MergeChanges &changes);
+    // The new objects of a save by entity, in the order of their rows.
+    using NewObjects = std::vector<std::pair<const EntityDescription *, QList<ManagedObject *>>>;
+    PersistenceResult<void> writeChanges(MergeChanges &changes, NewObjects &insertsByEntity);
     class NewRows; // the new objects of an entity as the rows of its insert
     // Writes the changed columns of an object that is stored; a conflict when another
     // save changed one of them since this context read it.

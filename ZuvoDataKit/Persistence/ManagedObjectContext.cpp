@@ -1575,8 +1575,10 @@ PersistenceResult<void> ManagedObjectContextPrivate::save()
     }
     for (auto *o : std::as_const(changed))
         o->m_changeNoted = false;
-    // The set of the new objects is the notification's as it stands.
-    note.inserted = std::move(inserted);
+    // The notification's set of the new objects, made at its size.
+    note.inserted.reserve(inserted.size());
+    for (ManagedObject *o : std::as_const(inserted))
+        note.inserted.insert(o);
     clearPendingWork();
 
     note.insertedIds = changes.inserted;

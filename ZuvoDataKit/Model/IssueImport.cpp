@@ -822,7 +822,8 @@ ImportResult<Issue *> Issue::updateWithDetailedDictionary(const QJsonObject &iss
     // its object (so that an equal one changes nothing), the others are deleted.
     QHash<qint64, IssueTransition *> oldTransitions;
     QList<IssueTransition *> doubled; // a second object of one id, which no answer makes
-    for (IssueTransition *transition : transitions()) {
+    const QSet<IssueTransition *> heldTransitions = transitions(); // const: no copy made to iterate
+    for (IssueTransition *transition : heldTransitions) {
         if (oldTransitions.contains(transition->id()))
             doubled.append(transition);
         else
@@ -854,7 +855,8 @@ ImportResult<Issue *> Issue::updateWithDetailedDictionary(const QJsonObject &iss
             setLexoRank(rank);
         // A subtask sorts under its parent: the parent's rank, then its own.
         const QString own = rank.isNull() ? QStringLiteral("") : rank;
-        for (Issue *subtask : subtasks()) {
+        const QSet<Issue *> heldSubtasks = subtasks();
+        for (Issue *subtask : heldSubtasks) {
             const QString subtaskRank = subtask->originalLexoRank();
             subtask->setLexoRank(own + (subtaskRank.isNull() ? QStringLiteral("") : subtaskRank));
         }

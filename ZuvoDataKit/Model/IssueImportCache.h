@@ -23,6 +23,7 @@
 #include <QString>
 
 #include <optional>
+#include <vector>
 
 class CustomField;
 class IssueType;
@@ -182,6 +183,7 @@ public:
 
 private:
     static bool keepsIds(const EntityDescription &entity);
+    static const QList<const EntityDescription *> &kinds(); // of keepsIds()
     static ManagedObject *readBefore(const EntityDescription &entity, const QString &text,
                                      const ManagedObjectContext &context);
     std::optional<ManagedObject *> lookup(const EntityDescription &entity, qint64 id) const;
@@ -189,7 +191,16 @@ private:
 
     ManagedObjectContext &m_context;
     IssueImportCache *m_outer;
-    QHash<const EntityDescription *, QHash<qint64, ManagedObject *>> m_known;
+    // The objects known by id, by entity index (an entity of another model at a taken
+    // index is kept in m_knownElsewhere): one hash look-up per id.
+    QHash<qint64, ManagedObject *> *knownOf(const EntityDescription &entity, bool make);
+    struct Known
+    {
+        const EntityDescription *entity = nullptr;
+        QHash<qint64, ManagedObject *> objects;
+    };
+    std::vector<Known> m_known;
+    QHash<const EntityDescription *, QHash<qint64, ManagedObject *>> m_knownElsewhere;
     QHash<const EntityDescription *, QHash<QString, ManagedObject *>> m_byText;
     QSet<QString> m_usersAbsent;
     QHash<Screen, QHash<QString, KnownField>> m_fields;

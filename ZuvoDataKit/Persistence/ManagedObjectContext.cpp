@@ -1582,8 +1582,10 @@ PersistenceResult<void> ManagedObjectContextPrivate::save()
     }
     for (auto *o : std::as_const(changed))
         o->m_changeNoted = false;
-    // The set of the new objects is the notification's as it stands.
-    note.inserted = std::move(inserted);
+    // The notification's set of the new objects, made at its size.
+    note.inserted.reserve(inserted.size());
+    for (ManagedObject *o : std::as_const(inserted))
+        note.inserted.insert(o);
     clearPendingWork();
 
     note.insertedIds = changes.inserted;
@@ -2084,4 +2086,21 @@ PersistenceResult<int> ManagedObjectContext::count(const FetchRequest &request)
     if (!result.ok())
         return result.error();
     return n;
+}
+
+PersistenceResult<bool> ManagedObjectContext::hasNoObjects(const EntityDescription &entity)
+{
+    if (d->pendingPerEntity[size_t(entity.index)] > 0)
+        return false;
+    if (!d->store.isOpen())
+        return PersistenceError::make(PersistenceError::Code::SqlError, QStringLiteral("The store is not loaded"));
+    sqlite3_stmt *s = d->store.statement(QStringLiteral("SELECT 1 FROM ") + SqlSchema::table(entity)
+                                         + QStringLiteral(" LIMIT 1"));
+    if (!s)
+        return d->store.error(QStringLiteral("Cannot fetch %1 objects").arg(entity.name));
+    StatementScope scope(s);
+    const int rc = sqlite3_step(s);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+        return d->store.error(QStringLiteral("Cannot fetch %1 objects").arg(entity.name));
+    return rc == SQLITE_DONE;
 }

@@ -14,6 +14,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <limits>
 #include <map>
 #include <new>
 #include <tuple>
@@ -1258,32 +1259,38 @@ PersistenceResult<void> ManagedObjectContextPrivate::writeChanges(MergeChanges &
     StoreValues::BoundTexts texts; // of the row (or rows) being written
     changes.inserted.reserve(inserted.size());
 
-    // Row ids for the new objects, from a counter per entity that never goes back.
-    // Temporary ids give a stable order: the order of insertion, which is mostly the order
-    // of the objects in memory too. Each object is read once for its id.
-    std::vector<std::pair<quint64, ManagedObject *>> order;
+    // The new objects by entity in the order of insertion, which is mostly their order in
+    // memory too. Temporary ids are handed out in turn, so those of one save lie close
+    // together: the objects are placed by id, with no sort (ids far apart are sorted).
     insertsByEntity.clear();
-    for (const auto &e : model->entities()) {
-        const auto &set = insertedByEntity[size_t(e.index)];
-        if (set.isEmpty())
-            continue;
-        order.clear();
-        order.reserve(size_t(set.size()));
-        for (auto *o : set)
-            order.emplace_back(0, o);
-        // Each object asked of memory a few before its id is read.
-        for (size_t i = 0; i < order.size(); ++i) {
-            if (i + 8 < order.size())
-                __builtin_prefetch(order[i + 8].second);
-            order[i].first = order[i].second->m_temporaryId;
-        }
-        std::sort(order.begin(), order.end());
-        QList<ManagedObject *> list;
-        list.reserve(qsizetype(order.size()));
-        for (const auto &[id, o] : order)
-            list.append(o);
-        insertsByEntity.emplace_back(&e, std::move(list));
+    std::vector<ManagedObject *> all(inserted.cbegin(), inserted.cend());
+    quint64 lowest = std::numeric_limits<quint64>::max(), highest = 0;
+    for (size_t i = 0; i < all.size(); ++i) {
+        if (i + 8 < all.size())
+            __builtin_prefetch(all[i + 8]); // each asked of memory a few before it is read
+        lowest = std::min(lowest, all[i]->m_temporaryId);
+        highest = std::max(highest, all[i]->m_temporaryId);
     }
+    std::vector<QList<ManagedObject *>> byEntity(model->entities().size());
+    for (const auto &e : model->entities())
+        byEntity[size_t(e.index)].reserve(insertedByEntity[size_t(e.index)].size());
+    if (!all.empty() && highest - lowest < 4 * quint64(all.size())) {
+        std::vector<ManagedObject *> byId(size_t(highest - lowest + 1), nullptr);
+        for (auto *o : all)
+            byId[size_t(o->m_temporaryId - lowest)] = o;
+        for (auto *o : byId)
+            if (o)
+                byEntity[size_t(o->m_entity->index)].append(o);
+    } else {
+        std::sort(all.begin(), all.end(),
+                  [](const ManagedObject *a, const ManagedObject *b) { return a->m_temporaryId < b->m_temporaryId; });
+        for (auto *o : all)
+            byEntity[size_t(o->m_entity->index)].append(o);
+    }
+    for (const auto &e : model->entities())
+        if (!byEntity[size_t(e.index)].isEmpty())
+            insertsByEntity.emplace_back(&e, std::move(byEntity[size_t(e.index)]));
+    // Row ids for the new objects, from a counter per entity that never goes back.
     for (auto &[entity, list] : insertsByEntity) {
         const EntityDescription &e = *entity;
         EntityStatements &es = sql(e);

@@ -655,20 +655,31 @@ ImportResult<Sprint *> sprintOf(const QJsonObject &fields, const QString &sprint
 {
     if (sprintKey.isNull())
         return static_cast<Sprint *>(nullptr);
-    auto texts = JSONValue::arrayOfStrings(fields.value(sprintKey));
+    const QJsonValue value = IssueImportCache::fieldValue(fields, sprintKey, context);
+    IssueImportCache *cache = IssueImportCache::active(context);
+    if (cache && value.isArray()) {
+        if (const std::optional<ManagedObject *> known = cache->sprintFieldReadBefore(value.toArray()))
+            return static_cast<Sprint *>(*known);
+    }
+    auto texts = JSONValue::arrayOfStrings(value);
     if (!texts)
         return static_cast<Sprint *>(nullptr);
     Sprint *chosen = nullptr;
+    QList<ManagedObject *> read;
+    read.reserve(texts->size());
     for (const QString &sprintText : *texts) {
         auto sprint = Sprint::sprint(sprintText, context);
         if (!sprint)
             return sprint.error();
+        read.append(sprint.value());
         if (!chosen && sprint.value()) {
             const QString state = sprint.value()->state();
             if (state == Sprint::rawValue(Sprint::State::Active) || state == Sprint::rawValue(Sprint::State::Future))
                 chosen = sprint.value();
         }
     }
+    if (cache)
+        cache->noteSprintFieldRead(value.toArray(), read, chosen);
     return chosen;
 }
 
@@ -845,7 +856,7 @@ ImportResult<Issue *> Issue::updateWithDetailedDictionary(const QJsonObject &iss
     SET_FROM(sprintOf(fields, sprintCustomFieldKey, context), setSprint);
 
     if (!rankCustomFieldKey.isNull()) {
-        const QString rank = rankText(fields.value(rankCustomFieldKey));
+        const QString rank = rankText(IssueImportCache::fieldValue(fields, rankCustomFieldKey, context));
         setOriginalLexoRank(rank);
         if (rank.isNull())
             setLexoRank(QString());

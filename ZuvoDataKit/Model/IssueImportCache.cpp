@@ -206,6 +206,43 @@ void IssueImportCache::noteScreenRead(const Screen &screen, const QJsonObject &d
     m_screenReadings.insert(screen, std::move(reading));
 }
 
+QJsonValue IssueImportCache::fieldValue(const QJsonObject &fields, const QString &key,
+                                        const ManagedObjectContext &context)
+{
+    IssueImportCache *cache = active(context);
+    if (!cache)
+        return fields.value(key);
+    std::shared_ptr<JsonKey> &known = cache->m_fieldKeys[key];
+    if (!known) {
+        if (!JsonKey::isLatin1(key))
+            return fields.value(key);
+        known = std::make_shared<JsonKey>(key);
+    }
+    return known->in(fields);
+}
+
+std::optional<ManagedObject *> IssueImportCache::sprintFieldReadBefore(const QJsonArray &texts) const
+{
+    if (!m_sprintField || !JSONValue::identical(m_sprintField->texts, texts))
+        return std::nullopt;
+    for (qsizetype i = 0; i < m_sprintField->sprints.size(); ++i) {
+        const ManagedObject *sprint = m_sprintField->sprints.at(i);
+        if (sprint && (sprint->isDeleted() || sprint->changeStamp() != m_sprintField->stamps.at(i)))
+            return std::nullopt;
+    }
+    return m_sprintField->chosen;
+}
+
+void IssueImportCache::noteSprintFieldRead(const QJsonArray &texts, const QList<ManagedObject *> &sprints,
+                                           ManagedObject *chosen)
+{
+    SprintFieldReading reading { texts, sprints, {}, chosen };
+    reading.stamps.reserve(sprints.size());
+    for (const ManagedObject *sprint : sprints)
+        reading.stamps.append(sprint ? sprint->changeStamp() : 0);
+    m_sprintField = std::move(reading);
+}
+
 QHash<qint64, ManagedObject *> *IssueImportCache::knownOf(const EntityDescription &entity, bool make)
 {
     const size_t index = size_t(entity.index);

@@ -140,6 +140,8 @@ private:
         bool insert(ManagedObject *o);
         bool remove(ManagedObject *o);
         void clear() { d.reset(); }
+        // Room for this many members in all (a new object's set about to be filled).
+        void reserve(qsizetype size);
         // The set becomes these members, which are distinct (as a set read from the store).
         void assign(QList<ManagedObject *> &&distinct);
 

@@ -716,7 +716,8 @@ void ManagedObjectContextPrivate::willChange(ManagedObject *o, int key)
         markChangedObject(o);
     }
     o->m_changed.set(size_t(key));
-    notePosted(o, key);
+    if (!(o->m_flags & ManagedObject::InsertPending)) // a new object not announced yet: no key to note
+        notePosted(o, key);
 }
 
 void ManagedObjectContextPrivate::noteJoin(const RelationshipDescription &r, ManagedObject *a, ManagedObject *b,

@@ -34,7 +34,9 @@ ImportResult<Status *> Status::parseJSON(const QJsonObject &dictionary, ManagedO
     if (!status)
         return status;
     Status *s = status.value();
-    const auto categoryObject = object(dictionary.value(QLatin1String("statusCategory")));
+    // A status named without its category (the target of a transition) says nothing of it.
+    const QJsonValue categoryValue = dictionary.value(QLatin1String("statusCategory"));
+    const auto categoryObject = object(categoryValue);
     if (IssueImportCache::readBefore(s, dictionary)) {
         // The category is read again all the same: another status may have changed it.
         if (categoryObject) {
@@ -48,14 +50,16 @@ ImportResult<Status *> Status::parseJSON(const QJsonObject &dictionary, ManagedO
     s->setSummary(string(dictionary.value(QLatin1String("description"))));
     s->setIconUrl(string(dictionary.value(QLatin1String("iconUrl"))));
     s->setName(string(dictionary.value(QLatin1String("name"))));
-    StatusCategory *category = nullptr;
-    if (categoryObject) {
-        auto parsed = StatusCategory::parseJSON(*categoryObject, context);
-        if (!parsed)
-            return parsed.error();
-        category = parsed.value();
+    if (!categoryValue.isUndefined()) {
+        StatusCategory *category = nullptr;
+        if (categoryObject) {
+            auto parsed = StatusCategory::parseJSON(*categoryObject, context);
+            if (!parsed)
+                return parsed.error();
+            category = parsed.value();
+        }
+        s->setCategory(category);
     }
-    s->setCategory(category);
     IssueImportCache::noteRead(s, dictionary);
     return s;
 }

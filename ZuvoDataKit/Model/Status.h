@@ -19,7 +19,8 @@ public:
     static Status *create(qint64 id, ManagedObjectContext &context);
 
     // Finds or creates the status by "id" (number or decimal string), then overwrites it
-    // from the object, its category included; nullptr (logged) without a usable id.
+    // from the object, its category included (kept when the object has no "statusCategory");
+    // nullptr (logged) without a usable id.
     static ImportResult<Status *> parseJSON(const QJsonObject &dictionary, ManagedObjectContext &context);
     // The statuses of the array in input order, elements without an id left out.
     static ImportResult<QList<Status *>> parseJSON(const QJsonArray &array, ManagedObjectContext &context);

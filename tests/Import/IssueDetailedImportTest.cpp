@@ -7,6 +7,7 @@
 #include "Model/Label.h"
 #include "Model/Sprint.h"
 #include "Model/Status.h"
+#include "Model/StatusCategory.h"
 #include "Model/User.h"
 #include "Model/ZuvoComment.h"
 
@@ -230,6 +231,33 @@ TEST_F(IssueDetailedImportTest, RankAndSprintFollowTheirKeys)
     EXPECT_EQ(issue->sprint(), nullptr);
 }
 
+// The issues of one answer mostly name their sprints with the same texts; one that names a
+// sprint in another state between them changes it for the issues after it.
+TEST_F(IssueDetailedImportTest, IssuesOfOneAnswerNamingTheSameSprintsEachChooseFromTheirOwnTexts)
+{
+    const QString active = QStringLiteral("Sprint@1[id=1,state=ACTIVE,name=One]");
+    const QString closed = QStringLiteral("Sprint@1[id=1,state=CLOSED,name=One]");
+    const QString future = QStringLiteral("Sprint@2[id=2,state=FUTURE,name=Two]");
+    const QList<QStringList> texts = {{active}, {active}, {closed}, {active}, {closed, future}, {closed, future}};
+    QJsonArray issues;
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        issues.append(QJsonObject{{QStringLiteral("id"), QString::number(50 + i)},
+                                  {QStringLiteral("fields"),
+                                   QJsonObject{{QStringLiteral("customfield_10005"), QJsonArray::fromStringList(texts[i])}}}});
+    }
+    auto imported = Issue::parseDetailedJSON(issues, QStringLiteral("customfield_10005"), QString(), context());
+    ASSERT_TRUE(imported.ok());
+    ASSERT_EQ(imported.value().size(), texts.size());
+    const QList<qint64> chosen = {1, 1, 0, 1, 2, 2};
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        SCOPED_TRACE(i);
+        const Sprint *sprint = imported.value()[i]->sprint();
+        EXPECT_EQ(sprint ? sprint->id() : 0, chosen[i]);
+    }
+    ASSERT_EQ(count(QStringLiteral("Sprint")), 2);
+    EXPECT_EQ(imported.value()[0]->sprint()->state(), QStringLiteral("closed")); // as the last issues said
+}
+
 TEST_F(IssueDetailedImportTest, SubtaskRanksFollowTheirParent)
 {
     Issue *parent = import(object(R"({"id": "40", "key": "P-40", "fields": {"customfield_10009": "0|pppp:"}})"));
@@ -423,4 +451,49 @@ TEST_F(IssueDetailedImportTest, EqualTransitionListsOfOneAnswerReadTheirTargetsA
     EXPECT_EQ(imported.value().at(1)->status()->name(), QStringLiteral("Doing"));
     EXPECT_EQ(count(QStringLiteral("Status")), 2);
     save();
+}
+
+TEST_F(IssueDetailedImportTest, AStatusNamedWithoutItsCategoryKeepsIt)
+{
+    // A transition's target names its status without "statusCategory"; that says nothing of
+    // the category, which the issue's own status (read before or after it) gives.
+    const QString withCategory = QStringLiteral(
+        R"({"id": "1", "name": "Open", "statusCategory": {"id": 2, "key": "new", "name": "To Do"}})");
+    const QString bare = QStringLiteral(R"({"id": "1", "name": "Open"})");
+    const QString otherCategory = QStringLiteral(
+        R"({"id": "1", "name": "Open", "statusCategory": {"id": 4, "key": "indeterminate", "name": "In Progress"}})");
+    const QString noCategory = QStringLiteral(R"({"id": "1", "name": "Open", "statusCategory": null})");
+    auto issueObject = [](int id, const QString &status, const QString &target) {
+        const QString transitions = QStringLiteral(R"([{"id": "7", "name": "Go", "to": %1}])").arg(target);
+        return object(QStringLiteral(R"({"id": "%1", "fields": {"status": %2}, "transitions": %3})")
+                          .arg(QString::number(id), status, transitions)
+                          .toUtf8()
+                          .constData());
+    };
+    struct Case
+    {
+        const char *what;
+        QString status, target;
+        const char *category; // key, or none
+    };
+    const Case cases[] = {
+        {"issue's status, then a bare target", withCategory, bare, "new"},
+        {"a bare status, then a target with its category", bare, withCategory, "new"},
+        {"another category", withCategory, otherCategory, "indeterminate"},
+        {"a category said to be none", withCategory, noCategory, nullptr},
+    };
+    int id = 100;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Issue *issue = import(issueObject(++id, c.status, c.target));
+        ASSERT_TRUE(issue && issue->status());
+        const StatusCategory *category = issue->status()->category();
+        EXPECT_EQ(category ? category->key().toStdString() : "none", c.category ? c.category : "none");
+        save();
+
+        // The same answer again changes nothing.
+        import(issueObject(id, c.status, c.target));
+        EXPECT_FALSE(issue->status()->hasChanges()) << qPrintable(issue->status()->changedKeys().join(QLatin1Char(' ')));
+        save();
+    }
 }

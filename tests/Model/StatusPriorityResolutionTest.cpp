@@ -27,13 +27,17 @@ TEST_F(StatusTest, StatusAnswerImportsStatusesWithSharedCategories)
     EXPECT_EQ(statuses.value().at(2)->category(), open->category());
     EXPECT_EQ(count(QStringLiteral("StatusCategory")), 2);
 
-    // A second reading overwrites: a status without a category loses it.
+    // A second reading overwrites, but for the category when it does not name one (as a
+    // transition's target does); a category said to be null is none.
     save();
     auto again = Status::parseJSON(json(R"({"id": 1, "name": "Opened"})"), context());
     ASSERT_TRUE(again.ok());
     EXPECT_EQ(again.value(), open);
     EXPECT_EQ(open->name(), QStringLiteral("Opened"));
     EXPECT_TRUE(open->url().isNull());
+    ASSERT_NE(open->category(), nullptr);
+    EXPECT_EQ(open->category()->key(), QStringLiteral("new"));
+    ASSERT_TRUE(Status::parseJSON(json(R"({"id": 1, "name": "Opened", "statusCategory": null})"), context()).ok());
     EXPECT_EQ(open->category(), nullptr);
     EXPECT_EQ(count(QStringLiteral("Status")), 3);
 }

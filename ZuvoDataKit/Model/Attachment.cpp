@@ -5,17 +5,29 @@
 
 using namespace IssueJson;
 
+namespace {
+
+// The keys read of an attachment object.
+struct AttachmentKeys
+{
+    JsonKey id { "id" }, content { "content" }, mimeType { "mimeType" }, filename { "filename" },
+        thumbnail { "thumbnail" };
+};
+const AttachmentKeys kAttachment;
+
+} // namespace
+
 ImportResult<Attachment *> Attachment::create(const QJsonObject &dictionary, ManagedObjectContext &context)
 {
-    auto id = decimalId(dictionary.value(QLatin1String("id")));
-    QJsonValue content = dictionary.value(QLatin1String("content"));
-    QJsonValue mimeType = dictionary.value(QLatin1String("mimeType"));
+    auto id = decimalId(kAttachment.id.in(dictionary));
+    QJsonValue content = kAttachment.content.in(dictionary);
+    QJsonValue mimeType = kAttachment.mimeType.in(dictionary);
     if (!id || !content.isString() || !mimeType.isString())
         return ImportError::parsing();
     Attachment *attachment = ModelFetch::insertWithId<Attachment>(*id, context);
     attachment->setContent(content.toString());
-    attachment->setFilename(text(dictionary.value(QLatin1String("filename"))));
-    attachment->setThumbnail(text(dictionary.value(QLatin1String("thumbnail"))));
+    attachment->setFilename(text(kAttachment.filename.in(dictionary)));
+    attachment->setThumbnail(text(kAttachment.thumbnail.in(dictionary)));
     attachment->setMimeType(mimeType.toString());
     return attachment;
 }

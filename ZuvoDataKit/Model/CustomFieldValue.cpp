@@ -207,7 +207,7 @@ ImportResult<void> CustomFieldValue::parseJSON(const QJsonObject &fieldsDictiona
         const QString key = field->key();
         if (key.isNull() || !key.contains(QLatin1String("customfield_")))
             continue;
-        const QJsonValue entry = fieldsDictionary.value(key);
+        const QJsonValue entry = IssueImportCache::fieldValue(fieldsDictionary, key, context);
         if (entry.isUndefined()) // no such key
             continue;
 

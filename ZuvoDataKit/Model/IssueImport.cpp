@@ -660,20 +660,31 @@ ImportResult<Sprint *> sprintOf(const QJsonObject &fields, const QString &sprint
 {
     if (sprintKey.isNull())
         return static_cast<Sprint *>(nullptr);
-    auto texts = JSONValue::arrayOfStrings(fields.value(sprintKey));
+    const QJsonValue value = IssueImportCache::fieldValue(fields, sprintKey, context);
+    IssueImportCache *cache = IssueImportCache::active(context);
+    if (cache && value.isArray()) {
+        if (const std::optional<ManagedObject *> known = cache->sprintFieldReadBefore(value.toArray()))
+            return static_cast<Sprint *>(*known);
+    }
+    auto texts = JSONValue::arrayOfStrings(value);
     if (!texts)
         return static_cast<Sprint *>(nullptr);
     Sprint *chosen = nullptr;
+    QList<ManagedObject *> read;
+    read.reserve(texts->size());
     for (const QString &sprintText : *texts) {
         auto sprint = Sprint::sprint(sprintText, context);
         if (!sprint)
             return sprint.error();
+        read.append(sprint.value());
         if (!chosen && sprint.value()) {
             const QString state = sprint.value()->state();
             if (state == Sprint::rawValue(Sprint::State::Active) || state == Sprint::rawValue(Sprint::State::Future))
                 chosen = sprint.value();
         }
     }
+    if (cache)
+        cache->noteSprintFieldRead(value.toArray(), read, chosen);
     return chosen;
 }
 
@@ -827,7 +838,8 @@ ImportResult<Issue *> Issue::updateWithDetailedDictionary(const QJsonObject &iss
     // its object (so that an equal one changes nothing), the others are deleted.
     QHash<qint64, IssueTransition *> oldTransitions;
     QList<IssueTransition *> doubled; // a second object of one id, which no answer makes
-    for (IssueTransition *transition : transitions()) {
+    const QSet<IssueTransition *> heldTransitions = transitions(); // const: no copy made to iterate
+    for (IssueTransition *transition : heldTransitions) {
         if (oldTransitions.contains(transition->id()))
             doubled.append(transition);
         else
@@ -849,7 +861,7 @@ ImportResult<Issue *> Issue::updateWithDetailedDictionary(const QJsonObject &iss
     SET_FROM(sprintOf(fields, sprintCustomFieldKey, context), setSprint);
 
     if (!rankCustomFieldKey.isNull()) {
-        const QString rank = rankText(fields.value(rankCustomFieldKey));
+        const QString rank = rankText(IssueImportCache::fieldValue(fields, rankCustomFieldKey, context));
         setOriginalLexoRank(rank);
         if (rank.isNull())
             setLexoRank(QString());
@@ -859,7 +871,8 @@ ImportResult<Issue *> Issue::updateWithDetailedDictionary(const QJsonObject &iss
             setLexoRank(rank);
         // A subtask sorts under its parent: the parent's rank, then its own.
         const QString own = rank.isNull() ? QStringLiteral("") : rank;
-        for (Issue *subtask : subtasks()) {
+        const QSet<Issue *> heldSubtasks = subtasks();
+        for (Issue *subtask : heldSubtasks) {
             const QString subtaskRank = subtask->originalLexoRank();
             subtask->setLexoRank(own + (subtaskRank.isNull() ? QStringLiteral("") : subtaskRank));
         }

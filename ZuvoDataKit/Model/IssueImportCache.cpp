@@ -24,6 +24,8 @@
 
 #include <QSet>
 
+#include <algorithm>
+
 namespace {
 thread_local IssueImportCache *t_active = nullptr;
 thread_local const ManagedObjectContext *t_activeContext = nullptr;
@@ -35,6 +37,11 @@ IssueImportCache::IssueImportCache(ManagedObjectContext &context) : m_context(co
     // only through the store; it keeps its own.
     t_active = this;
     t_activeContext = &context;
+    // Room for every kind kept by id at once: their hashes stay where they are.
+    qsizetype last = 0;
+    for (const EntityDescription *kind : kinds())
+        last = std::max<qsizetype>(last, kind->index);
+    m_known.resize(size_t(last) + 1);
 }
 
 IssueImportCache::~IssueImportCache()
@@ -50,7 +57,23 @@ IssueImportCache *IssueImportCache::active(const ManagedObjectContext &context)
 
 bool IssueImportCache::keepsIds(const EntityDescription &entity)
 {
-    static const QSet<const EntityDescription *> kinds{
+    // By entity index, asked for every object found or made by id.
+    static const std::vector<const EntityDescription *> byIndex = [] {
+        std::vector<const EntityDescription *> kept;
+        for (const EntityDescription *kind : kinds()) {
+            if (size_t(kind->index) >= kept.size())
+                kept.resize(size_t(kind->index) + 1, nullptr);
+            kept[size_t(kind->index)] = kind;
+        }
+        return kept;
+    }();
+    const size_t index = size_t(entity.index);
+    return index < byIndex.size() && byIndex[index] == &entity;
+}
+
+const QList<const EntityDescription *> &IssueImportCache::kinds()
+{
+    static const QList<const EntityDescription *> kinds{
         &Issue::entityDescription(),        &ZuvoComment::entityDescription(),   &Worklog::entityDescription(),
         &Attachment::entityDescription(),   &IssueLink::entityDescription(),     &Status::entityDescription(),
         &StatusCategory::entityDescription(), &Priority::entityDescription(),    &Resolution::entityDescription(),
@@ -58,7 +81,7 @@ bool IssueImportCache::keepsIds(const EntityDescription &entity)
         &IssueComponent::entityDescription(), &Sprint::entityDescription(),      &Epic::entityDescription(),
         &IssueLinkType::entityDescription(),
     };
-    return kinds.contains(&entity);
+    return kinds;
 }
 
 User *IssueImportCache::user(const QString &identityKey) const
@@ -86,6 +109,16 @@ ImportResult<bool> IssueImportCache::prefetchUsers(const QStringList &identityKe
             seen.insert(key);
             unknown.append(key);
         }
+    }
+    if (unknown.isEmpty())
+        return true;
+    auto none = m_context.hasNoObjects(User::entityDescription());
+    if (!none)
+        return ImportError::store(none.error());
+    if (none.value()) {
+        for (const QString &key : std::as_const(unknown))
+            m_usersAbsent.insert(key);
+        return true;
     }
     constexpr int kChunk = 250;
     for (int start = 0; start < unknown.size(); start += kChunk) {
@@ -173,10 +206,63 @@ void IssueImportCache::noteScreenRead(const Screen &screen, const QJsonObject &d
     m_screenReadings.insert(screen, std::move(reading));
 }
 
+QJsonValue IssueImportCache::fieldValue(const QJsonObject &fields, const QString &key,
+                                        const ManagedObjectContext &context)
+{
+    IssueImportCache *cache = active(context);
+    if (!cache)
+        return fields.value(key);
+    std::shared_ptr<JsonKey> &known = cache->m_fieldKeys[key];
+    if (!known) {
+        if (!JsonKey::isLatin1(key))
+            return fields.value(key);
+        known = std::make_shared<JsonKey>(key);
+    }
+    return known->in(fields);
+}
+
+std::optional<ManagedObject *> IssueImportCache::sprintFieldReadBefore(const QJsonArray &texts) const
+{
+    if (!m_sprintField || !JSONValue::identical(m_sprintField->texts, texts))
+        return std::nullopt;
+    for (qsizetype i = 0; i < m_sprintField->sprints.size(); ++i) {
+        const ManagedObject *sprint = m_sprintField->sprints.at(i);
+        if (sprint && (sprint->isDeleted() || sprint->changeStamp() != m_sprintField->stamps.at(i)))
+            return std::nullopt;
+    }
+    return m_sprintField->chosen;
+}
+
+void IssueImportCache::noteSprintFieldRead(const QJsonArray &texts, const QList<ManagedObject *> &sprints,
+                                           ManagedObject *chosen)
+{
+    SprintFieldReading reading { texts, sprints, {}, chosen };
+    reading.stamps.reserve(sprints.size());
+    for (const ManagedObject *sprint : sprints)
+        reading.stamps.append(sprint ? sprint->changeStamp() : 0);
+    m_sprintField = std::move(reading);
+}
+
+QHash<qint64, ManagedObject *> *IssueImportCache::knownOf(const EntityDescription &entity, bool make)
+{
+    const size_t index = size_t(entity.index);
+    if (index < m_known.size()) {
+        Known &known = m_known[index];
+        if (!known.entity && make)
+            known.entity = &entity;
+        if (known.entity == &entity)
+            return &known.objects;
+    }
+    if (make)
+        return &m_knownElsewhere[&entity];
+    auto elsewhere = m_knownElsewhere.find(&entity);
+    return elsewhere == m_knownElsewhere.end() ? nullptr : &*elsewhere;
+}
+
 std::optional<ManagedObject *> IssueImportCache::lookup(const EntityDescription &entity, qint64 id) const
 {
-    auto perEntity = m_known.constFind(&entity);
-    if (perEntity == m_known.constEnd())
+    const QHash<qint64, ManagedObject *> *perEntity = const_cast<IssueImportCache *>(this)->knownOf(entity, false);
+    if (!perEntity)
         return std::nullopt;
     auto it = perEntity->constFind(id);
     if (it == perEntity->constEnd())
@@ -186,7 +272,7 @@ std::optional<ManagedObject *> IssueImportCache::lookup(const EntityDescription 
 
 void IssueImportCache::record(const EntityDescription &entity, qint64 id, ManagedObject *object)
 {
-    m_known[&entity].insert(id, object);
+    knownOf(entity, true)->insert(id, object);
 }
 
 ImportResult<User *> IssueImportCache::parseUser(const QJsonObject &userDictionary, ManagedObjectContext &context)
@@ -241,6 +327,19 @@ ImportResult<bool> IssueImportCache::prefetch(const QList<qint64> &ids)
             seen.insert(id);
             unknown.append(id);
         }
+    }
+    if (unknown.isEmpty())
+        return true;
+    QHash<qint64, ManagedObject *> &known = *knownOf(T::entityDescription(), true);
+    known.reserve(known.size() + unknown.size());
+    // None can be found where there is no object of the kind (a new store's first import).
+    auto none = m_context.hasNoObjects(T::entityDescription());
+    if (!none)
+        return ImportError::store(none.error());
+    if (none.value()) {
+        for (qint64 id : std::as_const(unknown))
+            known.insert(id, nullptr);
+        return true;
     }
     // Bounded lists keep every statement well under SQLite's limit of bound values.
     constexpr int kChunk = 500;

@@ -14,6 +14,7 @@
 // ModelFetch::insertWithId is recorded, so an id known as absent really has no object.
 
 #include "Model/ImportError.h"
+#include "Model/JsonKey.h"
 
 #include <QHash>
 #include <QJsonArray>
@@ -22,7 +23,9 @@
 #include <QSet>
 #include <QString>
 
+#include <memory>
 #include <optional>
+#include <vector>
 
 class CustomField;
 class IssueType;
@@ -180,8 +183,28 @@ public:
     };
     QHash<const ManagedObject *, TransitionsReading> &transitionReadings() { return m_transitionReadings; }
 
+    // The value of a key of an issue's "fields" named at run time (the sprint, rank and
+    // custom fields'), looked up where it stood in the last issue's (JsonKey) while an
+    // import runs on the context; QJsonObject::value otherwise.
+    static QJsonValue fieldValue(const QJsonObject &fields, const QString &key, const ManagedObjectContext &context);
+
+    // What the sprint field's texts said when last read: the issues of a sprint name it with
+    // the same texts, so an equal array whose sprints did not change since reads the same
+    // sprints again and chooses the same one.
+    struct SprintFieldReading
+    {
+        QJsonArray texts;
+        QList<ManagedObject *> sprints; // each text's, null for one that names none
+        QList<quint32> stamps;
+        ManagedObject *chosen = nullptr;
+    };
+    // The sprint chosen at the last reading of an equal array, when it still holds.
+    std::optional<ManagedObject *> sprintFieldReadBefore(const QJsonArray &texts) const;
+    void noteSprintFieldRead(const QJsonArray &texts, const QList<ManagedObject *> &sprints, ManagedObject *chosen);
+
 private:
     static bool keepsIds(const EntityDescription &entity);
+    static const QList<const EntityDescription *> &kinds(); // of keepsIds()
     static ManagedObject *readBefore(const EntityDescription &entity, const QString &text,
                                      const ManagedObjectContext &context);
     std::optional<ManagedObject *> lookup(const EntityDescription &entity, qint64 id) const;
@@ -189,7 +212,16 @@ private:
 
     ManagedObjectContext &m_context;
     IssueImportCache *m_outer;
-    QHash<const EntityDescription *, QHash<qint64, ManagedObject *>> m_known;
+    // The objects known by id, by entity index (an entity of another model at a taken
+    // index is kept in m_knownElsewhere): one hash look-up per id.
+    QHash<qint64, ManagedObject *> *knownOf(const EntityDescription &entity, bool make);
+    struct Known
+    {
+        const EntityDescription *entity = nullptr;
+        QHash<qint64, ManagedObject *> objects;
+    };
+    std::vector<Known> m_known;
+    QHash<const EntityDescription *, QHash<qint64, ManagedObject *>> m_knownElsewhere;
     QHash<const EntityDescription *, QHash<QString, ManagedObject *>> m_byText;
     QSet<QString> m_usersAbsent;
     QHash<Screen, QHash<QString, KnownField>> m_fields;
@@ -214,4 +246,6 @@ private:
         quint32 stamp = 0;
     };
     QHash<const EntityDescription *, QHash<QString, TextReading>> m_textReadings;
+    QHash<QString, std::shared_ptr<JsonKey>> m_fieldKeys;
+    std::optional<SprintFieldReading> m_sprintField;
 };

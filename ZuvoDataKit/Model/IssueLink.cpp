@@ -7,13 +7,25 @@
 
 using namespace IssueJson;
 
+namespace {
+
+// The keys read of a link object, and of the short objects of its ends and its type.
+struct LinkKeys
+{
+    JsonKey id { "id" }, self { "self" }, outwardIssue { "outwardIssue" }, inwardIssue { "inwardIssue" },
+        type { "type" }, endId { "id" }, typeId { "id" };
+};
+const LinkKeys kLink;
+
+} // namespace
+
 // The issue at one end: the stored one, unchanged, or one made from the short object.
 static ImportResult<Issue *> linkedIssue(const QJsonValue &value, ManagedObjectContext &context)
 {
     auto object = JSONValue::object(value);
     if (!object)
         return static_cast<Issue *>(nullptr);
-    auto id = decimalId(object->value(QLatin1String("id")));
+    auto id = decimalId(kLink.endId.in(*object));
     if (!id)
         return static_cast<Issue *>(nullptr);
     auto found = Issue::find(*id, context);
@@ -28,7 +40,7 @@ static ImportResult<Issue *> linkedIssue(const QJsonValue &value, ManagedObjectC
 static ImportResult<IssueLinkType *> linkType(const QJsonValue &value, ManagedObjectContext &context)
 {
     auto object = JSONValue::object(value);
-    auto id = object ? decimalId(object->value(QLatin1String("id"))) : std::nullopt;
+    auto id = object ? decimalId(kLink.typeId.in(*object)) : std::nullopt;
     if (!id)
         return static_cast<IssueLinkType *>(nullptr);
     auto type = IssueLinkType::findOrCreate(*id, context);
@@ -43,19 +55,19 @@ ImportResult<QList<IssueLink *>> IssueLink::parseJSON(const QJsonArray &issueLin
     QList<IssueLink *> result;
     for (const QJsonValue &value : issueLinksArray) {
         QJsonObject object = value.toObject();
-        auto id = decimalId(object.value(QLatin1String("id")));
+        auto id = decimalId(kLink.id.in(object));
         if (!id)
             continue;
         auto found = findOrCreate(*id, context);
         if (!found)
             return found.error();
         IssueLink *link = found.value();
-        link->setUrl(text(object.value(QLatin1String("self"))));
+        link->setUrl(text(kLink.self.in(object)));
 
-        auto destination = linkedIssue(object.value(QLatin1String("outwardIssue")), context);
+        auto destination = linkedIssue(kLink.outwardIssue.in(object), context);
         if (!destination)
             return destination.error();
-        auto source = linkedIssue(object.value(QLatin1String("inwardIssue")), context);
+        auto source = linkedIssue(kLink.inwardIssue.in(object), context);
         if (!source)
             return source.error();
         // The side the answer leaves out is the issue itself. Each side is set once: set to
@@ -69,7 +81,7 @@ ImportResult<QList<IssueLink *>> IssueLink::parseJSON(const QJsonArray &issueLin
         link->setDestination(to);
         link->setSource(from);
 
-        auto type = linkType(object.value(QLatin1String("type")), context);
+        auto type = linkType(kLink.type.in(object), context);
         if (!type)
             return type.error();
         link->setType(type.value());

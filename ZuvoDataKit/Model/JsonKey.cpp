@@ -2,7 +2,19 @@
 
 #include <QCborMap>
 
+#include <algorithm>
+
 JsonKey::JsonKey(const char *name) : m_name(name), m_key(QLatin1String(name)) { }
+
+JsonKey::JsonKey(const QString &name)
+    : m_storage(name.toLatin1()), m_name(m_storage.constData(), m_storage.size()), m_key(m_name)
+{
+}
+
+bool JsonKey::isLatin1(const QString &name)
+{
+    return std::all_of(name.cbegin(), name.cend(), [](QChar c) { return c.unicode() < 0x100; });
+}
 
 QJsonValue JsonKey::in(const QJsonObject &object) const
 {

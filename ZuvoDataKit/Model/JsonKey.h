@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QCborValue>
 #include <QJsonObject>
 #include <QJsonValue>
@@ -22,6 +23,9 @@ class JsonKey
 {
 public:
     explicit JsonKey(const char *name);
+    // A key named at run time (a custom field's), Latin-1 (isLatin1() tells).
+    explicit JsonKey(const QString &name);
+    static bool isLatin1(const QString &name);
 
     QLatin1String name() const { return m_name; }
 
@@ -30,6 +34,7 @@ public:
     bool isIn(const QJsonObject &object) const { return !in(object).isUndefined(); }
 
 private:
+    QByteArray m_storage; // the name of a key named at run time
     QLatin1String m_name;
     QCborValue m_key;
     mutable std::atomic<qsizetype> m_places[2] { -1, -1 };

@@ -20,6 +20,20 @@ ImportResult<QList<Label *>> Label::parseJSON(const QStringList &labels, Managed
     // An import running on the context knows the labels it has met; the others come from
     // one fetch for all names instead of one per name.
     IssueImportCache *cache = IssueImportCache::active(context);
+    if (cache) {
+        // Every issue of an answer names the same few labels: once each is known, the list
+        // is read from the cache alone.
+        result.reserve(labels.size());
+        for (const QString &name : labels) {
+            Label *known = cache->findByText<Label>(name);
+            if (!known)
+                break;
+            result.append(known);
+        }
+        if (result.size() == labels.size())
+            return result;
+        result.clear();
+    }
     QHash<QString, Label *> byName;
     QStringList unknown;
     for (const QString &name : labels) {

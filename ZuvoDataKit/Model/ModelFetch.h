@@ -219,6 +219,8 @@ struct KeyedElements
 inline KeyedElements keyById(const QList<QJsonObject> &elements, JSONValue::IdForm form)
 {
     KeyedElements keyed;
+    keyed.places.reserve(elements.size());
+    keyed.elements.reserve(elements.size());
     for (const QJsonObject &element : elements) {
         const auto id = JSONValue::id(element.value(QLatin1String("id")), form);
         if (!id)

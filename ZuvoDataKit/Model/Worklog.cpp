@@ -127,11 +127,14 @@ ImportResult<QList<Worklog *>> Worklog::parseJSON(const WorklogsValues &worklogs
     QSet<qint64> found;
     for (Worklog *worklog : result)
         found.insert(worklog->id());
+    result.reserve(worklogs.order.size());
     for (qint64 id : worklogs.order) {
         if (found.contains(id))
             continue;
         Worklog *worklog = create(id, context);
-        auto filled = worklog->parseJSON(worklogs.byId.value(id), context);
+        static const WorklogValues none;
+        const auto values = worklogs.byId.constFind(id);
+        auto filled = worklog->parseJSON(values == worklogs.byId.constEnd() ? none : *values, context);
         if (!filled)
             return filled.error();
         result.append(worklog);

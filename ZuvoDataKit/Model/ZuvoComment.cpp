@@ -123,10 +123,13 @@ ImportResult<QList<ZuvoComment *>> ZuvoComment::parseJSON(const CommentsValues &
     QSet<qint64> found;
     for (ZuvoComment *comment : result)
         found.insert(comment->id());
+    result.reserve(comments.order.size());
     for (qint64 id : comments.order) {
         if (found.contains(id))
             continue;
-        auto created = create(comments.byId.value(id), context);
+        static const CommentValues none;
+        const auto values = comments.byId.constFind(id);
+        auto created = create(values == comments.byId.constEnd() ? none : *values, context);
         if (created)
             result.append(created.value());
         else if (!isParsing(created.error()))

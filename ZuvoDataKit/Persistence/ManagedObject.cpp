@@ -59,6 +59,16 @@ bool ManagedObject::ObjectSet::insert(ManagedObject *o)
     return true;
 }
 
+void ManagedObject::ObjectSet::reserve(qsizetype size)
+{
+    if (size <= 0)
+        return;
+    if (!d)
+        d = std::make_unique<Data>();
+    if (!d->index)
+        d->items.reserve(size);
+}
+
 void ManagedObject::ObjectSet::assign(QList<ManagedObject *> &&distinct)
 {
     if (distinct.isEmpty()) {
@@ -738,7 +748,9 @@ void ManagedObject::setToMany(int r, const QList<ManagedObject *> &objects)
     }
     // Members that stay are looked up in the new list itself while it is short (most
     // sets: an issue's labels), in a hash of it otherwise; a set that is empty (a new
-    // object's) loses none.
+    // object's) loses none, and is given its room at once.
+    if (l.loaded && l.set.items().isEmpty() && objects.size() > 1)
+        l.set.reserve(objects.size());
     if (const QList<ManagedObject *> current = l.set.items(); !current.isEmpty()) {
         if (objects.size() <= indexThreshold) {
             for (auto *o : current)

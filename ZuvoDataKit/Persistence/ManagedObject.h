@@ -133,6 +133,7 @@ private:
     friend class ManagedObjectContext;
     friend class ManagedObjectContextPrivate;
     friend struct ObjectPins;
+    template <int> friend class PendingObjects;
 
     // The members of a loaded to-many: insertion order, with a hash index once it is large.
     // One pointer wide while empty, which most unloaded sets of fetched objects are.
@@ -143,6 +144,8 @@ private:
         bool insert(ManagedObject *o);
         bool remove(ManagedObject *o);
         void clear() { d.reset(); }
+        // Room for this many members in all (a new object's set about to be filled).
+        void reserve(qsizetype size);
         // The set becomes these members, which are distinct (as a set read from the store).
         void assign(QList<ManagedObject *> &&distinct);
 
@@ -237,6 +240,7 @@ private:
     // (once its values are made), until the slots are made.
     mutable bool m_toOnesInRoom = false;
     quint32 m_changeStamp = 0;               // see changeStamp()
+    qint32 m_pendingPlaces[2] = {-1, -1};    // its places in its context's lists of new objects
     std::bitset<128> m_changed;              // attributes, then relationships
     mutable QVariant *m_values = nullptr;         // current attribute values (see values())
     std::unique_ptr<QVariant[]> m_committed;      // stored values, kept once an attribute changes

@@ -14,6 +14,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <limits>
 #include <map>
 #include <new>
 #include <tuple>
@@ -51,7 +52,7 @@ void copyTexts(const EntityStatements &from, EntityStatements &to)
         copy->loadSql = per->loadSql;
         copy->loadIdsSql = per->loadIdsSql;
         copy->joinInsertSql = per->joinInsertSql;
-        copy->joinInsertBatchSql = per->joinInsertBatchSql;
+        copy->joinInsertRowsSql = per->joinInsertRowsSql;
         copy->joinInsertCheckedSql = per->joinInsertCheckedSql;
         copy->joinDeleteSql = per->joinDeleteSql;
         copy->joinExistsSql = per->joinExistsSql;
@@ -194,9 +195,8 @@ EntityStatements &ManagedObjectContextPrivate::sql(const EntityDescription &e)
             // Bound as (own, other) from this side.
             per->joinInsertSql = QStringLiteral("INSERT OR IGNORE INTO ") + join + QStringLiteral(" (") + own
                 + QLatin1Char(',') + other + QStringLiteral(") VALUES (?,?)");
-            per->joinInsertBatchSql = per->joinInsertSql;
-            for (int i = 1; i < joinBatchRows; ++i)
-                per->joinInsertBatchSql += QStringLiteral(",(?,?)");
+            per->joinInsertRowsSql = QStringLiteral("INSERT OR IGNORE INTO ") + join + QStringLiteral(" (") + own
+                + QLatin1Char(',') + other + QStringLiteral(") ") + StoreRows::select(2);
             per->joinInsertCheckedSql = QStringLiteral("INSERT OR IGNORE INTO ") + join + QStringLiteral(" (") + own
                 + QLatin1Char(',') + other + QStringLiteral(") SELECT ?1,?2 WHERE EXISTS (SELECT 1 FROM ")
                 + table + QStringLiteral(" WHERE ") + pk + QStringLiteral("=?1) AND EXISTS (SELECT 1 FROM ")
@@ -727,7 +727,8 @@ void ManagedObjectContextPrivate::willChange(ManagedObject *o, int key)
         markChangedObject(o);
     }
     o->m_changed.set(size_t(key));
-    notePosted(o, key);
+    if (!(o->m_flags & ManagedObject::InsertPending)) // a new object not announced yet: no key to note
+        notePosted(o, key);
 }
 
 void ManagedObjectContextPrivate::noteJoin(const RelationshipDescription &r, ManagedObject *a, ManagedObject *b,
@@ -1252,7 +1253,7 @@ private:
     const QVariant *m_values = nullptr;
 };
 
-PersistenceResult<void> ManagedObjectContextPrivate::writeChanges(MergeChanges &changes)
+PersistenceResult<void> ManagedObjectContextPrivate::writeChanges(MergeChanges &changes, NewObjects &insertsByEntity)
 {
     if (!store.isOpen())
         return PersistenceError::make(PersistenceError::Code::SqlError, QStringLiteral("The store is not loaded"));
@@ -1269,11 +1270,38 @@ PersistenceResult<void> ManagedObjectContextPrivate::writeChanges(MergeChanges &
     StoreValues::BoundTexts texts; // of the row (or rows) being written
     changes.inserted.reserve(inserted.size());
 
-    // Row ids for the new objects, from a counter per entity that never goes back.
-    std::vector<std::pair<const EntityDescription *, QList<ManagedObject *>>> insertsByEntity;
+    // The new objects by entity in the order of insertion, which is mostly their order in
+    // memory too. Temporary ids are handed out in turn, so those of one save lie close
+    // together: the objects are placed by id, with no sort (ids far apart are sorted).
+    insertsByEntity.clear();
+    std::vector<ManagedObject *> all(inserted.cbegin(), inserted.cend());
+    quint64 lowest = std::numeric_limits<quint64>::max(), highest = 0;
+    for (size_t i = 0; i < all.size(); ++i) {
+        if (i + 8 < all.size())
+            __builtin_prefetch(all[i + 8]); // each asked of memory a few before it is read
+        lowest = std::min(lowest, all[i]->m_temporaryId);
+        highest = std::max(highest, all[i]->m_temporaryId);
+    }
+    std::vector<QList<ManagedObject *>> byEntity(model->entities().size());
     for (const auto &e : model->entities())
-        if (const auto &set = insertedByEntity[size_t(e.index)]; !set.isEmpty())
-            insertsByEntity.emplace_back(&e, QList<ManagedObject *>(set.cbegin(), set.cend()));
+        byEntity[size_t(e.index)].reserve(insertedByEntity[size_t(e.index)].size());
+    if (!all.empty() && highest - lowest < 4 * quint64(all.size())) {
+        std::vector<ManagedObject *> byId(size_t(highest - lowest + 1), nullptr);
+        for (auto *o : all)
+            byId[size_t(o->m_temporaryId - lowest)] = o;
+        for (auto *o : byId)
+            if (o)
+                byEntity[size_t(o->m_entity->index)].append(o);
+    } else {
+        std::sort(all.begin(), all.end(),
+                  [](const ManagedObject *a, const ManagedObject *b) { return a->m_temporaryId < b->m_temporaryId; });
+        for (auto *o : all)
+            byEntity[size_t(o->m_entity->index)].append(o);
+    }
+    for (const auto &e : model->entities())
+        if (!byEntity[size_t(e.index)].isEmpty())
+            insertsByEntity.emplace_back(&e, std::move(byEntity[size_t(e.index)]));
+    // Row ids for the new objects, from a counter per entity that never goes back.
     for (auto &[entity, list] : insertsByEntity) {
         const EntityDescription &e = *entity;
         EntityStatements &es = sql(e);
@@ -1289,9 +1317,6 @@ PersistenceResult<void> ManagedObjectContextPrivate::writeChanges(MergeChanges &
                 return failed(QStringLiteral("Cannot number the new objects"));
             next = sqlite3_column_int64(s, 0);
         }
-        // Temporary ids give a stable order: the order of insertion.
-        std::sort(list.begin(), list.end(),
-                  [](const ManagedObject *a, const ManagedObject *b) { return a->m_temporaryId < b->m_temporaryId; });
         for (auto *o : list)
             o->m_savingRowId = ++next;
         sqlite3_stmt *u = store.statement(
@@ -1415,32 +1440,42 @@ PersistenceResult<void> ManagedObjectContextPrivate::writeChanges(MergeChanges &
             return x.owner < y.owner;
         return x.source != y.source ? x.source < y.source : x.destination < y.destination;
     });
-    // Runs of new pairs of one relationship go in many rows per statement.
+    // Runs of new pairs of one relationship go in one statement.
+    class Pairs final : public StoreRows::Source
+    {
+    public:
+        Pairs(const JoinRow *rows, qsizetype count) : m_rows(rows), m_count(count) {}
+        qsizetype rowCount() const override { return m_count; }
+        void column(sqlite3_context *context, qsizetype row, int column) override
+        {
+            sqlite3_result_int64(context, column == 0 ? m_rows[row].source : m_rows[row].destination);
+        }
+
+    private:
+        const JoinRow *m_rows;
+        qsizetype m_count;
+    };
     auto batchable = [&joinRows](size_t k, const RelationshipDescription *owner) {
         return k < joinRows.size() && joinRows[k].owner == owner && joinRows[k].added && joinRows[k].bothNew;
     };
-    size_t runEnd = 0; // rows before it were looked at for the current run
     for (size_t i = 0; i < joinRows.size(); ++i) {
         const JoinRow &row = joinRows[i];
         auto &per = *sql(*row.owner->entity).relationships[size_t(row.owner->index)];
-        if (i >= runEnd) {
-            runEnd = i;
-            while (batchable(runEnd, row.owner))
-                ++runEnd;
-        }
-        if (runEnd >= i + joinBatchRows) {
-            sqlite3_stmt *m = per.joinInsertBatch.get(store, per.joinInsertBatchSql);
+        size_t runEnd = i;
+        while (batchable(runEnd, row.owner))
+            ++runEnd;
+        if (runEnd >= i + 2) {
+            sqlite3_stmt *m = per.joinInsertRows.get(store, per.joinInsertRowsSql);
             if (!m)
                 return failed(QStringLiteral("Cannot save %1.%2").arg(row.owner->entity->name, row.owner->name));
-            for (int r = 0; r < joinBatchRows; ++r) {
-                sqlite3_bind_int64(m, 2 * r + 1, joinRows[i + size_t(r)].source);
-                sqlite3_bind_int64(m, 2 * r + 2, joinRows[i + size_t(r)].destination);
-            }
+            Pairs pairs(&joinRows[i], qsizetype(runEnd - i));
+            StoreRows::bind(m, 1, &pairs);
             const int rc = sqlite3_step(m);
             sqlite3_reset(m);
+            sqlite3_clear_bindings(m);
             if (rc != SQLITE_DONE)
                 return failed(QStringLiteral("Cannot save %1.%2").arg(row.owner->entity->name, row.owner->name));
-            i += joinBatchRows - 1;
+            i = runEnd - 1;
             continue;
         }
         sqlite3_stmt *s;
@@ -1497,38 +1532,50 @@ PersistenceResult<void> ManagedObjectContextPrivate::save()
     // writing from it would fail (SQLITE_BUSY_SNAPSHOT). The write starts afresh and the
     // scope reads on from a new snapshot, which includes this save.
     store.suspendRead();
-    auto result = writeChanges(changes);
+    NewObjects insertsByEntity;
+    auto result = writeChanges(changes, insertsByEntity);
     store.resumeRead();
     if (!result.ok())
         return result;
 
     SaveNotification note;
     // The new objects go into their maps at once: no map grows step by step.
-    note.inserted.reserve(inserted.size());
     for (const auto &e : model->entities()) {
         auto &map = registered[size_t(e.index)];
         if (const qsizetype added = insertedByEntity[size_t(e.index)].size())
             map.reserve(map.size() + added);
     }
-    for (auto *o : std::as_const(inserted)) {
-        o->m_rowId = o->m_savingRowId;
-        o->m_savingRowId = 0;
-        o->m_flags &= quint8(~ManagedObject::Inserted);
-        registerObject(o);
-        note.inserted.insert(o);
-    }
+    // A to-one's row as stored now: a target new in this save may not have taken its
+    // row id from m_savingRowId yet.
     auto settleLinks = [](ManagedObject *o) {
         if (!o->linkIfMade(0))
             return;
         for (const auto &r : o->m_entity->relationships) {
             auto &l = o->links()[size_t(r.index)];
             if (!r.toMany && l.resolved)
-                l.storedRowId = l.object ? l.object->m_rowId : 0;
+                l.storedRowId = l.object ? (l.object->m_rowId ? l.object->m_rowId : l.object->m_savingRowId) : 0;
         }
     };
-    for (auto *o : std::as_const(inserted)) {
-        settleLinks(o);
-        clearChangeState(o);
+    // One pass over the new objects, in the order of their rows.
+    for (const auto &[entity, list] : insertsByEntity) {
+        auto &map = registered[size_t(entity->index)];
+        for (qsizetype i = 0; i < list.size(); ++i) {
+            // The objects lie apart: those a few rows on are asked of memory meanwhile.
+            if (i + 8 < list.size()) {
+                __builtin_prefetch(list[i + 8]);
+                __builtin_prefetch(reinterpret_cast<const char *>(list[i + 8]) + 64);
+            }
+            if (i + 4 < list.size())
+                if (const void *links = list[i + 4]->m_links)
+                    __builtin_prefetch(links, 1);
+            ManagedObject *o = list[i];
+            o->m_rowId = o->m_savingRowId;
+            o->m_savingRowId = 0;
+            o->m_flags &= quint8(~ManagedObject::Inserted);
+            map.insert(o->m_rowId, o);
+            settleLinks(o);
+            clearChangeState(o);
+        }
     }
     for (auto *o : std::as_const(changed)) {
         if (o->m_flags & (ManagedObject::Deleted | ManagedObject::Gone | ManagedObject::Discarded))
@@ -1547,6 +1594,10 @@ PersistenceResult<void> ManagedObjectContextPrivate::save()
     }
     for (auto *o : std::as_const(changed))
         o->m_changeNoted = false;
+    // The notification's set of the new objects, made at its size.
+    note.inserted.reserve(inserted.size());
+    for (ManagedObject *o : std::as_const(inserted))
+        note.inserted.insert(o);
     clearPendingWork();
 
     note.insertedIds = changes.inserted;
@@ -2047,4 +2098,21 @@ PersistenceResult<int> ManagedObjectContext::count(const FetchRequest &request)
     if (!result.ok())
         return result.error();
     return n;
+}
+
+PersistenceResult<bool> ManagedObjectContext::hasNoObjects(const EntityDescription &entity)
+{
+    if (d->pendingPerEntity[size_t(entity.index)] > 0)
+        return false;
+    if (!d->store.isOpen())
+        return PersistenceError::make(PersistenceError::Code::SqlError, QStringLiteral("The store is not loaded"));
+    sqlite3_stmt *s = d->store.statement(QStringLiteral("SELECT 1 FROM ") + SqlSchema::table(entity)
+                                         + QStringLiteral(" LIMIT 1"));
+    if (!s)
+        return d->store.error(QStringLiteral("Cannot fetch %1 objects").arg(entity.name));
+    StatementScope scope(s);
+    const int rc = sqlite3_step(s);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+        return d->store.error(QStringLiteral("Cannot fetch %1 objects").arg(entity.name));
+    return rc == SQLITE_DONE;
 }

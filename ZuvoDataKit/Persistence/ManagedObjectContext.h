@@ -78,6 +78,10 @@ public:
         return typed;
     }
     PersistenceResult<int> count(const FetchRequest &request);
+    // Whether the context has no object of the entity at all: no row stored, none unsaved
+    // (a new store's tables). One short statement, which spares looking up many ids one
+    // by one where none can be found.
+    PersistenceResult<bool> hasNoObjects(const EntityDescription &entity);
 
     // The object of this context for the id, read from the store when needed; null when
     // the row is gone (or the id is another context's unsaved object).

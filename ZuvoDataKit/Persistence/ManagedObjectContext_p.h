@@ -80,20 +80,18 @@ struct EntityStatements
         QString loadSql;        // to-many: the members' rows
         QString loadIdsSql;     // ... their row ids only
         QString joinInsertSql;  // many-to-many (either side): add one pair
-        QString joinInsertBatchSql; // ... joinBatchRows pairs
+        QString joinInsertRowsSql; // ... any number of pairs (StoreRows)
         QString joinInsertCheckedSql; // ... when the rows may have gone meanwhile
         QString joinDeleteSql;  // remove one pair
         QString joinExistsSql;  // whether one pair is stored
         QString joinDeleteAllSql; // remove every pair of one object of this side
         QString nullifySql;     // clear the other side's column that points at one row
-        CachedStatement load, loadIds, joinInsert, joinInsertBatch, joinInsertChecked, joinDelete, joinExists, joinDeleteAll,
+        CachedStatement load, loadIds, joinInsert, joinInsertRows, joinInsertChecked, joinDelete, joinExists, joinDeleteAll,
             nullify;
     };
     std::vector<std::unique_ptr<PerRelationship>> relationships;
 };
 
-// New join rows written by one statement.
-constexpr int joinBatchRows = 64;
 // Rows that left the store (merged deletes, batch deletes).
 struct DoomedRows
 {
@@ -130,6 +128,51 @@ inline size_t qHash(const FetchTextKey &k, size_t seed = 0)
     return qHashMulti(seed, k.shapeId, k.model, k.entity, k.variant, k.limit);
 }
 
+// Objects each once, in the order added but for removals (the last one takes the place of
+// one removed): the new objects of a context, of which an import makes thousands, added
+// and removed without hashing. Each object keeps its place in its list of each kind.
+template <int kind>
+class PendingObjects
+{
+public:
+    using const_iterator = std::vector<ManagedObject *>::const_iterator;
+
+    bool contains(const ManagedObject *o) const
+    {
+        const qint32 place = o->m_pendingPlaces[kind];
+        return place >= 0 && size_t(place) < m_objects.size() && m_objects[size_t(place)] == o;
+    }
+    void insert(ManagedObject *o)
+    {
+        if (contains(o))
+            return;
+        o->m_pendingPlaces[kind] = qint32(m_objects.size());
+        m_objects.push_back(o);
+    }
+    void remove(ManagedObject *o)
+    {
+        if (!contains(o))
+            return;
+        const size_t place = size_t(o->m_pendingPlaces[kind]);
+        ManagedObject *last = m_objects.back();
+        m_objects[place] = last;
+        last->m_pendingPlaces[kind] = qint32(place);
+        m_objects.pop_back();
+        o->m_pendingPlaces[kind] = -1;
+    }
+    // The objects' places are left as they are (some may be gone): contains() checks them.
+    void clear() { m_objects.clear(); }
+    bool isEmpty() const { return m_objects.empty(); }
+    qsizetype size() const { return qsizetype(m_objects.size()); }
+    const_iterator begin() const { return m_objects.cbegin(); }
+    const_iterator end() const { return m_objects.cend(); }
+    const_iterator cbegin() const { return m_objects.cbegin(); }
+    const_iterator cend() const { return m_objects.cend(); }
+
+private:
+    std::vector<ManagedObject *> m_objects;
+};
+
 class ManagedObjectContextPrivate
 {
 public:
@@ -146,7 +189,8 @@ public:
 
     std::vector<QHash<qint64, ManagedObject *>> registered; // identity map per entity
     std::vector<ManagedObject *> objects;                    // every object this context owns
-    QSet<ManagedObject *> inserted, changed, deleted;        // pending work of the next save
+    PendingObjects<0> inserted;                              // pending work of the next save
+    QSet<ManagedObject *> changed, deleted;
     QHash<JoinChange, bool> joinChanges;                     // true: add the row, false: remove it
     // For reading a to-many with the unsaved changes (addUnsavedMembers) without a walk
     // through all of them: the join changes by the objects they name, and the objects a
@@ -156,7 +200,8 @@ public:
     QHash<QPair<const ManagedObject *, int>, QList<ManagedObject *>> pendingToOneTargets;
     std::vector<int> pendingPerEntity;                       // unsaved inserts/changes/deletes by entity
     // The same inserted and changed objects by entity, for fetches.
-    std::vector<QSet<ManagedObject *>> insertedByEntity, changedByEntity;
+    std::vector<PendingObjects<1>> insertedByEntity;
+    std::vector<QSet<ManagedObject *>> changedByEntity;
     QHash<QPair<const EntityDescription *, qint64>, bool> verifiedRows; // during a save: rows that exist
     std::vector<qint64> saveTargets; // during a save: the to-one targets of one updated row
 
@@ -228,7 +273,9 @@ public:
 
     // Save, merge and forgetting.
     PersistenceResult<void> save();
-    PersistenceResult<void> writeChanges(MergeChanges &changes);
+    // The new objects of a save by entity, in the order of their rows.
+    using NewObjects = std::vector<std::pair<const EntityDescription *, QList<ManagedObject *>>>;
+    PersistenceResult<void> writeChanges(MergeChanges &changes, NewObjects &insertsByEntity);
     class NewRows; // the new objects of an entity as the rows of its insert
     // Writes the changed columns of an object that is stored; a conflict when another
     // save changed one of them since this context read it.

@@ -231,6 +231,33 @@ TEST_F(IssueDetailedImportTest, RankAndSprintFollowTheirKeys)
     EXPECT_EQ(issue->sprint(), nullptr);
 }
 
+// The issues of one answer mostly name their sprints with the same texts; one that names a
+// sprint in another state between them changes it for the issues after it.
+TEST_F(IssueDetailedImportTest, IssuesOfOneAnswerNamingTheSameSprintsEachChooseFromTheirOwnTexts)
+{
+    const QString active = QStringLiteral("Sprint@1[id=1,state=ACTIVE,name=One]");
+    const QString closed = QStringLiteral("Sprint@1[id=1,state=CLOSED,name=One]");
+    const QString future = QStringLiteral("Sprint@2[id=2,state=FUTURE,name=Two]");
+    const QList<QStringList> texts = {{active}, {active}, {closed}, {active}, {closed, future}, {closed, future}};
+    QJsonArray issues;
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        issues.append(QJsonObject{{QStringLiteral("id"), QString::number(50 + i)},
+                                  {QStringLiteral("fields"),
+                                   QJsonObject{{QStringLiteral("customfield_10005"), QJsonArray::fromStringList(texts[i])}}}});
+    }
+    auto imported = Issue::parseDetailedJSON(issues, QStringLiteral("customfield_10005"), QString(), context());
+    ASSERT_TRUE(imported.ok());
+    ASSERT_EQ(imported.value().size(), texts.size());
+    const QList<qint64> chosen = {1, 1, 0, 1, 2, 2};
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        SCOPED_TRACE(i);
+        const Sprint *sprint = imported.value()[i]->sprint();
+        EXPECT_EQ(sprint ? sprint->id() : 0, chosen[i]);
+    }
+    ASSERT_EQ(count(QStringLiteral("Sprint")), 2);
+    EXPECT_EQ(imported.value()[0]->sprint()->state(), QStringLiteral("closed")); // as the last issues said
+}
+
 TEST_F(IssueDetailedImportTest, SubtaskRanksFollowTheirParent)
 {
     Issue *parent = import(object(R"({"id": "40", "key": "P-40", "fields": {"customfield_10009": "0|pppp:"}})"));

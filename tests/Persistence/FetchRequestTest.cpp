@@ -68,6 +68,40 @@ TEST_F(Fetching, SeesTheContextsUnsavedInsertsChangesAndDeletes)
     EXPECT_EQ(stored, 4);
 }
 
+// Whether an entity has no object at all, unsaved ones included; and the new objects kept
+// right when one of them goes before the save (the last one made takes its place).
+TEST_F(Fetching, KnowsAnEntityWithoutObjectsAndKeepsTheNewOnesThroughARemoval)
+{
+    const EntityDescription &entity = Ticket::entityDescription();
+    EXPECT_EQ(view().hasNoObjects(entity).valueOr(false), true);
+    auto *a = ticket(view(), QStringLiteral("A"), 1);
+    ticket(view(), QStringLiteral("B"), 2);
+    ticket(view(), QStringLiteral("C"), 3);
+    EXPECT_EQ(view().hasNoObjects(entity).valueOr(true), false);
+    bool storedNone = false;
+    background().performAndWait([&] { storedNone = background().hasNoObjects(entity).valueOr(false); });
+    EXPECT_TRUE(storedNone); // the other context sees the store only
+
+    view().deleteObject(a);
+    auto unsaved = run(view(), QStringLiteral("level > 0"));
+    ASSERT_TRUE(unsaved.ok());
+    EXPECT_EQ(keysOf(unsaved.value()), QStringList({QStringLiteral("B"), QStringLiteral("C")}));
+    save(view());
+    background().performAndWait([&] {
+        auto stored = run(background(), QStringLiteral("level > 0"));
+        ASSERT_TRUE(stored.ok());
+        EXPECT_EQ(keysOf(stored.value()), QStringList({QStringLiteral("B"), QStringLiteral("C")}));
+        EXPECT_EQ(background().hasNoObjects(entity).valueOr(true), false);
+    });
+
+    auto all = run(view(), QStringLiteral("level > 0"));
+    ASSERT_TRUE(all.ok());
+    for (Ticket *t : all.value())
+        view().deleteObject(t);
+    save(view());
+    EXPECT_EQ(view().hasNoObjects(entity).valueOr(false), true);
+}
+
 TEST_F(Fetching, SortsAreStableAndInCodePointOrder)
 {
     // Code-point order puts U+1F600 after U+FFFD, unlike UTF-16 order; nil sorts first.

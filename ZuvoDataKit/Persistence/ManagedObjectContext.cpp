@@ -1174,9 +1174,18 @@ public:
         const size_t toOnes = m_toOnes.size();
         m_targets.resize(size_t(m_objects.size()) * toOnes);
         bool failed = false;
-        for (qsizetype row = 0; row < m_objects.size(); ++row)
+        const qsizetype count = m_objects.size();
+        for (qsizetype row = 0; row < count; ++row) {
+            // The objects lie apart: the one eight rows on, and the links of the one four
+            // rows on (whose object was asked for four rows ago), are asked of memory now.
+            if (row + 8 < count)
+                __builtin_prefetch(m_objects[row + 8]);
+            if (row + 4 < count)
+                if (const void *links = m_objects[row + 4]->m_links)
+                    __builtin_prefetch(links);
             for (size_t k = 0; k < toOnes; ++k)
                 m_targets[size_t(row) * toOnes + k] = m_d->toOneRowForSave(m_objects[row], m_toOnes[k], &failed);
+        }
         return !failed;
     }
 

@@ -123,8 +123,8 @@ TEST_F(FetchedIssueRows, EachIssueReadsAsStoredWhateverIsUsedFirst)
             case 0: // a relationship before any value
                 (void)issue->assignee();
                 break;
-            case 1: // a value
-                (void)issue->voteCount();
+            case 1: // a value (a text's: a number is told from the kept row)
+                (void)issue->key();
                 break;
             default: // a change before any value is read
                 issue->setVoteCount(-1);

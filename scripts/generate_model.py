@@ -38,6 +38,9 @@ ATTRIBUTE_TYPES = {
     "transformable": ("QByteArray", "Transformable", "v.toByteArray()", "const QByteArray &"),
 }
 
+# Read by the getters without making the object's other values (ManagedObject::scalarValue).
+SCALAR_TYPES = {"int64", "int32", "double", "float", "bool"}
+
 CPP_KEYWORDS = set("""
 alignas alignof and and_eq asm atomic_cancel atomic_commit atomic_noexcept auto bitand bitor
 bool break case catch char char8_t char16_t char32_t class compl concept const consteval
@@ -311,9 +314,13 @@ def entity_source(model, e, by_name):
     for a in e.attributes:
         cpp, _, read, param = ATTRIBUTE_TYPES[a.type]
         sep = "" if param.endswith("&") else " "
-        out.append(f"\n{cpp} {b}::{a.name}() const\n{{\n"
-                   f"    const QVariant &v = primitiveValueRef({cap(a.name)}Attribute);\n"
-                   f"    return {read};\n}}\n")
+        if a.type in SCALAR_TYPES:
+            out.append(f"\n{cpp} {b}::{a.name}() const\n{{\n"
+                       f"    return scalarValue<{cpp}>({cap(a.name)}Attribute);\n}}\n")
+        else:
+            out.append(f"\n{cpp} {b}::{a.name}() const\n{{\n"
+                       f"    const QVariant &v = primitiveValueRef({cap(a.name)}Attribute);\n"
+                       f"    return {read};\n}}\n")
         out.append(f"\nvoid {b}::set{cap(a.name)}({param}{sep}value)\n{{\n"
                    f"    setTypedValue({cap(a.name)}Attribute, value);\n}}\n")
     for r in e.relationships:

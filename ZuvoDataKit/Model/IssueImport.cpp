@@ -145,13 +145,18 @@ void readSetsOfStoredIssues(const QList<std::optional<qint64>> &issueIds, IssueI
         prefetchToMany(context, stored, QLatin1String(name));
     for (const char *name : {"comments", "attachments", "worklogs", "transitions", "customFieldValues"})
         prefetchToMany(context, stored, QLatin1String(name), false);
+    // The members as the sets hold them, without a set made of each.
+    const EntityDescription &entity = Issue::entityDescription();
+    const int comments = entity.relationship(QLatin1String("comments"))->index;
+    const int attachments = entity.relationship(QLatin1String("attachments"))->index;
+    const int worklogs = entity.relationship(QLatin1String("worklogs"))->index;
     for (const Issue *issue : std::as_const(storedIssues)) {
-        for (ZuvoComment *comment : issue->comments())
-            cache.remember(comment->id(), comment);
-        for (Attachment *attachment : issue->attachments())
-            cache.remember(attachment->id(), attachment);
-        for (Worklog *worklog : issue->worklogs())
-            cache.remember(worklog->id(), worklog);
+        for (ManagedObject *member : issue->toMany(comments))
+            cache.remember(static_cast<ZuvoComment *>(member)->id(), static_cast<ZuvoComment *>(member));
+        for (ManagedObject *member : issue->toMany(attachments))
+            cache.remember(static_cast<Attachment *>(member)->id(), static_cast<Attachment *>(member));
+        for (ManagedObject *member : issue->toMany(worklogs))
+            cache.remember(static_cast<Worklog *>(member)->id(), static_cast<Worklog *>(member));
     }
 }
 

@@ -6,6 +6,7 @@
 #include <QVarLengthArray>
 
 #include <memory>
+#include <type_traits>
 
 // Sets are small on one side of most relationships (an issue's labels) and large on the
 // other (a label's issues): a list is fastest for the first, a hash for the second.
@@ -432,14 +433,97 @@ QVariant valueForm(const QByteArray &value)
 } // namespace
 
 template <class T>
+bool ManagedObject::keptValueIs(int attributeIndex, const T &value) const
+{
+    // As the value form of the kept value would compare (see readKeptRow() and holds()).
+    const char *row = reinterpret_cast<const char *>(m_values);
+    const int count = int(m_entity->attributes.size());
+    const AttributeType type = m_entity->attributes[attributeIndex].type;
+    if constexpr (std::is_same_v<T, QString>) {
+        return type == AttributeType::String && StoreValues::keptTextIs(row, count, attributeIndex, value);
+    } else if constexpr (std::is_same_v<T, QByteArray>) {
+        if (type != AttributeType::Transformable)
+            return false;
+        if (StoreValues::keptIsNull(row, count, attributeIndex))
+            return value.isNull();
+        return !value.isNull() && QByteArrayView(value) == StoreValues::keptBytes(row, count, attributeIndex);
+    } else if constexpr (std::is_same_v<T, QDateTime>) {
+        if (type != AttributeType::Date)
+            return false;
+        if (StoreValues::keptIsNull(row, count, attributeIndex))
+            return !value.isValid();
+        return value.isValid() && StoreValues::dateFromStore(StoreValues::keptReal(row, count, attributeIndex)) == value;
+    } else if constexpr (std::is_same_v<T, qint64>) {
+        return type == AttributeType::Int64 && StoreValues::keptInteger(row, count, attributeIndex) == value;
+    } else if constexpr (std::is_same_v<T, qint32>) {
+        return type == AttributeType::Int32 && int(StoreValues::keptInteger(row, count, attributeIndex)) == value;
+    } else if constexpr (std::is_same_v<T, bool>) {
+        return type == AttributeType::Bool && (StoreValues::keptInteger(row, count, attributeIndex) != 0) == value;
+    } else if constexpr (std::is_same_v<T, double>) {
+        return type == AttributeType::Double && StoreValues::keptReal(row, count, attributeIndex) == value;
+    } else {
+        static_assert(std::is_same_v<T, float>);
+        return type == AttributeType::Float && float(StoreValues::keptReal(row, count, attributeIndex)) == value;
+    }
+}
+
+template <class T>
 void ManagedObject::setTypedValue(int attributeIndex, const T &value)
 {
     if (m_flags & (Gone | Discarded))
+        return;
+    // A kept row is the stored row, unchanged: a value set as it is there changes nothing,
+    // and the values need not be made to tell.
+    if (m_valuesKept && !(m_flags & Fault) && keptValueIs(attributeIndex, value))
         return;
     if (holds(primitiveValueRef(attributeIndex), value))
         return;
     assignValue(attributeIndex, valueForm(value));
 }
+
+template <class T>
+T ManagedObject::scalarValue(int attributeIndex) const
+{
+    if (m_valuesKept && !(m_flags & Fault)) {
+        // As the value form of the kept value converts (see readKeptRow()).
+        const char *row = reinterpret_cast<const char *>(m_values);
+        const int count = int(m_entity->attributes.size());
+        const AttributeType type = m_entity->attributes[attributeIndex].type;
+        if constexpr (std::is_same_v<T, qint64>) {
+            if (type == AttributeType::Int64)
+                return StoreValues::keptInteger(row, count, attributeIndex);
+        } else if constexpr (std::is_same_v<T, qint32>) {
+            if (type == AttributeType::Int32)
+                return int(StoreValues::keptInteger(row, count, attributeIndex));
+        } else if constexpr (std::is_same_v<T, bool>) {
+            if (type == AttributeType::Bool)
+                return StoreValues::keptInteger(row, count, attributeIndex) != 0;
+        } else if constexpr (std::is_same_v<T, double>) {
+            if (type == AttributeType::Double)
+                return StoreValues::keptReal(row, count, attributeIndex);
+        } else {
+            if (type == AttributeType::Float)
+                return float(StoreValues::keptReal(row, count, attributeIndex));
+        }
+    }
+    const QVariant &v = primitiveValueRef(attributeIndex);
+    if constexpr (std::is_same_v<T, qint64>)
+        return v.toLongLong();
+    else if constexpr (std::is_same_v<T, qint32>)
+        return v.toInt();
+    else if constexpr (std::is_same_v<T, double>)
+        return v.toDouble();
+    else if constexpr (std::is_same_v<T, float>)
+        return v.toFloat();
+    else
+        return v.toBool();
+}
+
+template qint64 ManagedObject::scalarValue(int) const;
+template qint32 ManagedObject::scalarValue(int) const;
+template double ManagedObject::scalarValue(int) const;
+template float ManagedObject::scalarValue(int) const;
+template bool ManagedObject::scalarValue(int) const;
 
 template void ManagedObject::setTypedValue(int, const qint64 &);
 template void ManagedObject::setTypedValue(int, const qint32 &);

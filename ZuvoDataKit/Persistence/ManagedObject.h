@@ -106,6 +106,10 @@ protected:
     // with the current value as it is, and converted to the value form only when it differs.
     template <class T>
     void setTypedValue(int attributeIndex, const T &value);
+    // A number or flag for the generated getters, as primitiveValueRef() converts it; read
+    // from the row kept as the store gave it without making the other values.
+    template <class T>
+    T scalarValue(int attributeIndex) const;
 
     // Typed helpers for generated accessors.
     template <class T>
@@ -208,6 +212,10 @@ private:
     void makeSlots(bool values, bool links, bool nullValues = true) const;
     // The values of values(): those of the row kept when it was read, or null ones.
     void makeValues() const;
+    // Whether the value kept from the row (m_valuesKept) is the value, told without making
+    // the values; false when it differs or cannot be told at once.
+    template <class T>
+    bool keptValueIs(int attributeIndex, const T &value) const;
     // A slot only when made: null stands for a slot never used (unresolved, unloaded).
     const Link *linkIfMade(int relationshipIndex) const
     {

@@ -497,10 +497,16 @@ void ManagedObjectContextPrivate::loadToManyOfEach(const QList<ManagedObject *> 
     std::vector<qsizetype> counts(size_t(owners.size()), 0);
     QString sql;
     qsizetype sqlPlaces = 0;
+    QString rangeSql;
     for (qsizetype start = 0; start < rows.size(); start += most) {
         const qsizetype n = std::min(most, rows.size() - start);
-        const qsizetype places = n <= 16 ? 16 : n <= 64 ? 64 : most;
-        if (places != sqlPlaces) {
+        // Owners of consecutive row ids (as those stored together) are one range of the index.
+        const bool range = n > 16 && rows[start + n - 1] - rows[start] == n - 1;
+        const qsizetype places = range ? 2 : n <= 16 ? 16 : n <= 64 ? 64 : most;
+        if (range) {
+            if (rangeSql.isEmpty())
+                rangeSql = head.chopped(5) + QStringLiteral(" BETWEEN ? AND ?");
+        } else if (places != sqlPlaces) {
             sql = head;
             sql.reserve(head.size() + 2 * places);
             for (qsizetype i = 0; i < places; ++i)
@@ -508,14 +514,19 @@ void ManagedObjectContextPrivate::loadToManyOfEach(const QList<ManagedObject *> 
             sql += QLatin1Char(')');
             sqlPlaces = places;
         }
-        sqlite3_stmt *s = store.statement(sql);
+        sqlite3_stmt *s = store.statement(range ? rangeSql : sql);
         if (!s) {
             warnUnread(*entity, rel);
             return;
         }
         StatementScope scope(s);
-        for (qsizetype i = 0; i < places; ++i)
-            sqlite3_bind_int64(s, int(i + 1), i < n ? rows[start + i] : 0);
+        if (range) {
+            sqlite3_bind_int64(s, 1, rows[start]);
+            sqlite3_bind_int64(s, 2, rows[start + n - 1]);
+        } else {
+            for (qsizetype i = 0; i < places; ++i)
+                sqlite3_bind_int64(s, int(i + 1), i < n ? rows[start + i] : 0);
+        }
         const int ownerColumn = sqlite3_column_count(s) - 1;
         int rc;
         while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
@@ -1163,9 +1174,18 @@ public:
         const size_t toOnes = m_toOnes.size();
         m_targets.resize(size_t(m_objects.size()) * toOnes);
         bool failed = false;
-        for (qsizetype row = 0; row < m_objects.size(); ++row)
+        const qsizetype count = m_objects.size();
+        for (qsizetype row = 0; row < count; ++row) {
+            // The objects lie apart: the one eight rows on, and the links of the one four
+            // rows on (whose object was asked for four rows ago), are asked of memory now.
+            if (row + 8 < count)
+                __builtin_prefetch(m_objects[row + 8]);
+            if (row + 4 < count)
+                if (const void *links = m_objects[row + 4]->m_links)
+                    __builtin_prefetch(links);
             for (size_t k = 0; k < toOnes; ++k)
                 m_targets[size_t(row) * toOnes + k] = m_d->toOneRowForSave(m_objects[row], m_toOnes[k], &failed);
+        }
         return !failed;
     }
 

@@ -926,6 +926,54 @@ void readKeptRow(const AttributeDescription *attributes, int count, char *block)
     }
 }
 
+namespace {
+
+quint64 keptWord(const char *block, int count, int index)
+{
+    quint64 word = 0;
+    std::memcpy(&word, block + 8 * (1 + KeptRow::maskWords(count) + size_t(index)), sizeof(word));
+    return word;
+}
+
+} // namespace
+
+bool keptIsNull(const char *block, int /*count*/, int index)
+{
+    quint64 mask = 0;
+    std::memcpy(&mask, block + 8 * (1 + size_t(index / 64)), sizeof(mask));
+    return mask & (quint64(1) << (index % 64));
+}
+
+qint64 keptInteger(const char *block, int count, int index)
+{
+    return qint64(keptWord(block, count, index));
+}
+
+double keptReal(const char *block, int count, int index)
+{
+    const quint64 word = keptWord(block, count, index);
+    double real = 0;
+    std::memcpy(&real, &word, sizeof(real));
+    return real;
+}
+
+QByteArrayView keptBytes(const char *block, int count, int index)
+{
+    const quint64 word = keptWord(block, count, index);
+    return QByteArrayView(block + (word >> 32), qsizetype(word & 0xFFFFFFFFu));
+}
+
+bool keptTextIs(const char *block, int count, int index, const QString &text)
+{
+    if (keptIsNull(block, count, index))
+        return text.isNull();
+    const QByteArrayView bytes = keptBytes(block, count, index);
+    // A non-null empty text is kept as no bytes and reads back as an empty text.
+    return !text.isNull() && bytes.size() == text.size()
+        && isAscii(reinterpret_cast<const unsigned char *>(bytes.data()), bytes.size())
+        && QLatin1StringView(bytes.data(), bytes.size()) == text;
+}
+
 void bindVariant(sqlite3_stmt *s, int index, const QVariant &value)
 {
     if (value.typeId() == QMetaType::LongLong) { // ids, most often; never null

@@ -3,6 +3,7 @@
 #include "Persistence/EntityDescription.h"
 #include "Persistence/PersistenceError.h"
 
+#include <QByteArrayView>
 #include <QHash>
 #include <QString>
 #include <QVariant>
@@ -181,6 +182,16 @@ qint64 keptToOne(const char *block, int count, int toOne);
 // Makes the values that keepRow() kept into count values in the value form, as read()
 // gives them, in place of the block (which holds at least count QVariants).
 void readKeptRow(const AttributeDescription *attributes, int count, char *block);
+// Of one value that keepRow() kept, without making the others: whether it is NULL; its
+// number (a NULL number is 0) or, of a double, float or date, its seconds or value; the
+// bytes of a text or blob.
+bool keptIsNull(const char *block, int count, int index);
+qint64 keptInteger(const char *block, int count, int index);
+double keptReal(const char *block, int count, int index);
+QByteArrayView keptBytes(const char *block, int count, int index);
+// Whether the kept text is the text, told only when its bytes are ASCII (true: equal, as
+// its value form would compare; false: unequal or not told).
+bool keptTextIs(const char *block, int count, int index, const QString &text);
 // Binds any value a predicate or a key may carry (numbers, strings, dates, blobs).
 void bindVariant(sqlite3_stmt *statement, int index, const QVariant &value);
 // Turns a value into the attribute's value form (unset scalars become 0/false).

@@ -120,6 +120,57 @@ TEST_F(KeptRows, AValueSetBeforeAnyIsReadChangesThatValueAlone)
     expectRow(tickets.value(rows()[2].id), rows()[2]);
 }
 
+TEST_F(KeptRows, EveryValueSetAgainAsStoredBeforeAnyIsReadChangesNothing)
+{
+    // Each value set again as it is stored, first of all: null and empty, ASCII and not,
+    // dates, blobs and numbers. Then each value set to a neighbour that a careless comparison
+    // of the kept row would take for it (empty for null, another case, a millisecond off).
+    storeRows();
+    auto tickets = fetched(view());
+    for (const Row &r : rows()) {
+        SCOPED_TRACE(r.id);
+        Ticket *t = tickets.value(r.id);
+        ASSERT_TRUE(t);
+        r.setOn(t);
+        EXPECT_FALSE(t->hasChanges()) << qPrintable(t->changedKeys().join(QLatin1Char(' ')));
+        expectRow(t, r);
+    }
+    struct Near
+    {
+        const char *what;
+        const char *key;
+        std::function<void(Ticket *, const Row &)> set;
+    };
+    const QList<Near> nears = {
+        {"an empty key for a null one or a null for an empty one", "key",
+         [](Ticket *t, const Row &r) { t->setKey(r.key.isNull() ? QStringLiteral("") : QString()); }},
+        {"the key in capitals", "key", [](Ticket *t, const Row &r) { t->setKey(r.key.toUpper() + QStringLiteral("!")); }},
+        {"a date a millisecond later", "createdAt",
+         [](Ticket *t, const Row &r) {
+             t->setCreatedAt(r.createdAt.isValid() ? r.createdAt.addMSecs(1) : utc(0));
+         }},
+        {"an empty payload for a null one or a null for an empty one", "payload",
+         [](Ticket *t, const Row &r) { t->setPayload(r.payload.isNull() ? QByteArray("") : QByteArray()); }},
+        {"the level one more", "level", [](Ticket *t, const Row &r) { t->setLevel(r.level + 1); }},
+        {"the flag turned", "flagged", [](Ticket *t, const Row &r) { t->setFlagged(!r.flagged); }},
+    };
+    for (const Near &near : nears) {
+        SCOPED_TRACE(near.what);
+        open();
+        tickets = fetched(view());
+        for (const Row &r : rows()) {
+            SCOPED_TRACE(r.id);
+            Ticket *t = tickets.value(r.id);
+            ASSERT_TRUE(t);
+            // The numbers read from the kept row first, as an import's look-up by id does.
+            EXPECT_EQ(t->id(), r.id);
+            EXPECT_EQ(t->level(), r.level);
+            near.set(t, r);
+            EXPECT_EQ(t->changedKeys(), QStringList{QString::fromLatin1(near.key)});
+        }
+    }
+}
+
 TEST_F(KeptRows, ASaveOfTheOtherContextOrARefetchBeforeTheFirstReadLeavesNothingStale)
 {
     storeRows();

@@ -427,6 +427,17 @@ TEST_F(ObjectGraph, SetsPrefetchedForManyObjectsHoldWhatEachReadsAlone)
         }
         return lines;
     };
+    // The owners whose sets are read at once: all (runs of consecutive rows), or a run
+    // that starts after owners left out and then every other one, so that one statement
+    // names a run and the next a list; those left out read their own sets.
+    bool mixed = false;
+    auto picked = [&mixed](const auto &objects) {
+        QList<ManagedObject *> picks;
+        for (qsizetype i = 0; i < objects.size(); ++i)
+            if (!mixed || (i >= 10 && i < 266) || (i >= 280 && i % 2 == 0))
+                picks.append(objects[i]);
+        return picks;
+    };
     auto read = [&](bool prefetched, int *statements) {
         open();
         const auto people = all<Person>(view(), {{QStringLiteral("displayName")}});
@@ -435,8 +446,8 @@ TEST_F(ObjectGraph, SetsPrefetchedForManyObjectsHoldWhatEachReadsAlone)
         EXPECT_EQ(people.size(), 300);
         EXPECT_EQ(tickets.size(), 900);
         change(people, tags, tickets);
-        const QList<ManagedObject *> owners(people.cbegin(), people.cend());
-        const QList<ManagedObject *> tagged(tags.cbegin(), tags.cend());
+        const QList<ManagedObject *> owners = picked(people);
+        const QList<ManagedObject *> tagged = picked(tags);
         const QStringList reads = statementsDuring(view(), [&] {
             if (prefetched) {
                 prefetchToMany(view(), owners, QStringLiteral("tickets"));
@@ -456,6 +467,8 @@ TEST_F(ObjectGraph, SetsPrefetchedForManyObjectsHoldWhatEachReadsAlone)
     EXPECT_EQ(expected.value(4), QStringLiteral("4 304 604 1000"));
     EXPECT_GT(together, 0);
     EXPECT_LE(together, 4) << "two sets of 300 objects, in statements of up to 256";
+    mixed = true;
+    EXPECT_EQ(read(true, &together), expected);
 }
 
 TEST_F(ObjectGraph, DeleteNullifiesEverySideBeforeAndAfterSave)

@@ -1310,7 +1310,9 @@ PersistenceResult<void> ManagedObjectContextPrivate::writeChanges(MergeChanges &
     for (const auto &e : model->entities())
         if (!byEntity[size_t(e.index)].isEmpty())
             insertsByEntity.emplace_back(&e, std::move(byEntity[size_t(e.index)]));
-    // Row ids for the new objects, from a counter per entity that never goes back.
+    // Row ids for the new objects, from a counter per entity that never goes back: each
+    // entity's in the order of its list, from the first one on.
+    std::vector<qint64> firstRowIds(model->entities().size(), 0);
     for (auto &[entity, list] : insertsByEntity) {
         const EntityDescription &e = *entity;
         EntityStatements &es = sql(e);
@@ -1326,6 +1328,7 @@ PersistenceResult<void> ManagedObjectContextPrivate::writeChanges(MergeChanges &
                 return failed(QStringLiteral("Cannot number the new objects"));
             next = sqlite3_column_int64(s, 0);
         }
+        firstRowIds[size_t(e.index)] = next + 1;
         for (auto *o : list)
             o->m_savingRowId = ++next;
         sqlite3_stmt *u = store.statement(
@@ -1357,8 +1360,10 @@ PersistenceResult<void> ManagedObjectContextPrivate::writeChanges(MergeChanges &
             sqlite3_clear_bindings(m);
             if (rc != SQLITE_DONE)
                 return failed(QStringLiteral("Cannot insert a %1").arg(e.name));
-            for (const auto *o : list)
-                changes.inserted.append(ObjectId{&e, o->m_savingRowId, 0});
+            // The row ids follow each other: the objects need not be read again.
+            const qint64 first = firstRowIds[size_t(e.index)];
+            for (qsizetype i = 0; i < list.size(); ++i)
+                changes.inserted.append(ObjectId{&e, first + i, 0});
             continue;
         }
         sqlite3_stmt *s = es.insert.get(store, es.insertSql);

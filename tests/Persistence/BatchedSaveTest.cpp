@@ -102,6 +102,49 @@ TEST_F(BatchedSaves, ManyNewRowsAreWrittenWholeAndLinked)
     }
 }
 
+// The rows of a save follow the order the objects were made in, whatever was made and
+// removed between them, and the save announces each new object under the row it got.
+TEST_F(BatchedSaves, NewRowsFollowTheOrderOfMakingAndAreAnnouncedUnderTheirRows)
+{
+    QList<SaveNotification> saves;
+    QObject::connect(&view(), &ManagedObjectContext::didSave, [&](const SaveNotification &n) { saves.append(n); });
+    QList<ManagedObject *> made;
+    for (int i = 0; i < 40; ++i) {
+        auto *t = Ticket::insertNew(view());
+        t->setId(i);
+        made.append(t);
+        auto *tag = Tag::insertNew(view());
+        tag->setName(QStringLiteral("t-%1").arg(i));
+        t->addToTags(tag);
+        made.append(tag);
+        if (i % 7 == 3) // made and dropped again: its place in the pending work is taken
+            view().deleteObject(Ticket::insertNew(view()));
+    }
+    save(view());
+
+    QStringList order;
+    sqlite3_stmt *s = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(view().databaseHandle(), "SELECT id FROM Ticket ORDER BY Z_PK", -1, &s, nullptr),
+              SQLITE_OK);
+    while (sqlite3_step(s) == SQLITE_ROW)
+        order.append(QString::number(sqlite3_column_int64(s, 0)));
+    sqlite3_finalize(s);
+    QStringList expected;
+    for (int i = 0; i < 40; ++i)
+        expected.append(QString::number(i));
+    EXPECT_EQ(order, expected);
+
+    ASSERT_EQ(saves.size(), 1);
+    QSet<ObjectId> announced(saves[0].insertedIds.cbegin(), saves[0].insertedIds.cend());
+    QSet<ObjectId> saved;
+    for (auto *o : std::as_const(made)) {
+        EXPECT_FALSE(o->objectID().isTemporary());
+        saved.insert(o->objectID());
+    }
+    EXPECT_EQ(saves[0].insertedIds.size(), made.size());
+    EXPECT_EQ(announced, saved);
+}
+
 // The new rows of an entity with a trigram index go in one statement, read from memory: a
 // large save, then a smaller one through the same statement on the same connection, write
 // every row once, with its text, and index every text.

@@ -447,17 +447,12 @@ public:
 private:
     QString bind(const QVariant &value, const Node &node, int item, int options)
     {
-        addBinding(value, node, item, options);
-        return QStringLiteral("?");
-    }
-
-    void addBinding(const QVariant &value, const Node &node, int item, int options)
-    {
         bindings.append(value);
         if (recording) {
             const auto it = std::find(comparisons.begin(), comparisons.end(), &node);
             sources.push_back({int(it - comparisons.begin()), item, options});
         }
+        return QStringLiteral("?");
     }
 
     // Makes a comparison that is NULL for a nil value come out 0 instead, so that NOT
@@ -491,12 +486,22 @@ private:
                                       : value.sql;
 
         if (node.op == Operator::In) {
-            QVariantList items;
             const QVariantList list = node.value.toList();
-            items.reserve(list.size());
-            for (const auto &item : list) {
-                if (compatible(value, item))
-                    items.append(bindable(item, options));
+            // An id list, most often: whole numbers compared with a number, each usable and
+            // bound as it is.
+            const bool wholeNumbers = value.leaf == Leaf::Number
+                && std::all_of(list.cbegin(), list.cend(), [](const QVariant &item) {
+                       return item.typeId() == QMetaType::LongLong || item.typeId() == QMetaType::Int;
+                   });
+            QVariantList items;
+            if (wholeNumbers) {
+                items = list;
+            } else {
+                items.reserve(list.size());
+                for (const auto &item : list) {
+                    if (compatible(value, item))
+                        items.append(bindable(item, options));
+                }
             }
             if (items.isEmpty())
                 return QStringLiteral("0");
@@ -516,10 +521,16 @@ private:
                 positive += listMarks(marks);
                 positive += QLatin1Char(')');
                 bindings.reserve(bindings.size() + marks);
+                const int comparison = recording
+                    ? int(std::find(comparisons.begin(), comparisons.end(), &node) - comparisons.begin())
+                    : 0;
                 if (recording)
                     sources.reserve(sources.size() + size_t(marks));
-                for (int i = 0; i < marks; ++i)
-                    addBinding(items[std::min(i, int(items.size()) - 1)], node, i, options);
+                for (int i = 0; i < marks; ++i) {
+                    bindings.append(items[std::min(i, int(items.size()) - 1)]);
+                    if (recording)
+                        sources.push_back({comparison, i, options});
+                }
             }
             return definite(folded, positive);
         }

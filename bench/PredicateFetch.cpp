@@ -4,7 +4,9 @@
 //
 // firstFetchByIdsAfterOpening: the first fetch of 100 issues by id on a store just opened,
 // beside plain SQLite on a connection just opened, both in each iteration, in turns first;
-// medians over 200 iterations.
+// medians over 200 iterations. Each iteration empties the object layer's process-wide caches
+// (parsed format texts, their compiled SQL, fetch statement texts) before opening, so its
+// fetch reads, compiles and writes them as the program's first fetch after starting does.
 //
 // boardSearchFoldedVsLike: the board's local search over 100,000 issues of the program's
 // own model (CONTAINS[cd] over summary, key, epic name and assignee name), beside a plain
@@ -17,6 +19,7 @@
 #include "Persistence/ManagedObjectContext.h"
 #include "Persistence/PersistentContainer.h"
 #include "Persistence/Predicate.h"
+#include "Persistence/ProcessCaches.h"
 #include "Persistence/StoreConnection.h"
 #include "ShopModel.h"
 
@@ -414,6 +417,7 @@ void firstFetchByIdsAfterOpening(benchmark::State &state)
     bool fetchFirst = true;
     for (auto _ : state) {
         const QVariantList ids = hundredIds(random);
+        emptyProcessCaches();
         auto container = std::make_unique<PersistentContainer>(zuvoModel(), board.path);
         if (!container->load().ok())
             qFatal("cannot open the board store");

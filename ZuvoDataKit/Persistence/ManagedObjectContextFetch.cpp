@@ -4,6 +4,7 @@
 #include "Persistence/ManagedObjectContext_p.h"
 #include "Persistence/Predicate.h"
 #include "Persistence/PredicateNode.h"
+#include "Persistence/ProcessCaches.h"
 #include "Persistence/SqlSchema.h"
 
 #include <QMutex>
@@ -145,6 +146,12 @@ public:
         m_texts.insert(key, text);
     }
 
+    void clear()
+    {
+        QMutexLocker lock(&m_mutex);
+        m_texts.clear();
+    }
+
 private:
     static constexpr qsizetype maxTexts = 1024;
     mutable QMutex m_mutex;
@@ -166,6 +173,11 @@ bool hasAttributeChanges(int attributes, const std::bitset<128> &changed)
 }
 
 } // namespace
+
+void emptyFetchTextCache()
+{
+    fetchTexts().clear();
+}
 
 PersistenceResult<QList<ManagedObject *>>
 ManagedObjectContextPrivate::execute(const FetchRequest &request, bool countOnly, int *count)

@@ -4,6 +4,7 @@
 #include "Persistence/PredicateNode.h"
 #include "Persistence/PredicateParser.h"
 #include "Persistence/PredicateTemplate.h"
+#include "Persistence/ProcessCaches.h"
 
 #include <QHash>
 #include <algorithm>
@@ -170,6 +171,12 @@ public:
         m_templates.insert(format, std::move(tmpl));
     }
 
+    void clear()
+    {
+        QMutexLocker lock(&m_mutex);
+        m_templates.clear();
+    }
+
 private:
     static constexpr qsizetype maxTemplates = 512;
     mutable QMutex m_mutex;
@@ -213,6 +220,11 @@ std::shared_ptr<const PredicateTemplate> makeTemplate(const NodePtr &root, const
 }
 
 } // namespace
+
+void emptyPredicateTemplateCache()
+{
+    templateCache().clear();
+}
 
 PersistenceResult<Predicate> Predicate::parse(const QString &format, const QVariantList &args)
 {

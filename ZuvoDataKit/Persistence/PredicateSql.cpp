@@ -14,6 +14,7 @@
 
 #include <sqlite3.h>
 
+#include <array>
 #include <atomic>
 #include <charconv>
 #include <string_view>
@@ -29,7 +30,7 @@ double predicateStoreSecondsFromDate(const QDateTime &date)
 namespace {
 
 // Lists longer than this bind as one JSON array instead of one placeholder per value.
-const int maxInlineListSize = 200;
+constexpr int maxInlineListSize = 200;
 
 // Kept SQL has room for this many list values, repeating the last one (which leaves IN
 // as it is): lists of about the same length share one text. Up to 64 values the room is
@@ -47,6 +48,19 @@ int inlineListRoom(int size)
         room = (size + step - 1) / step * step;
     }
     return std::min(room, maxInlineListSize);
+}
+
+// "?, ?, ..., ?" with room for the longest inline list: a list's marks in one append.
+constexpr auto inlineListMarks = [] {
+    std::array<char, 3 * maxInlineListSize - 2> text{};
+    for (size_t i = 0; i < text.size(); ++i)
+        text[i] = i % 3 == 0 ? '?' : i % 3 == 1 ? ',' : ' ';
+    return text;
+}();
+
+QLatin1String listMarks(int marks)
+{
+    return QLatin1String(inlineListMarks.data(), qsizetype(3 * marks - 2));
 }
 
 enum class Leaf { Number, String, Date, Object, Blob };
@@ -433,12 +447,17 @@ public:
 private:
     QString bind(const QVariant &value, const Node &node, int item, int options)
     {
+        addBinding(value, node, item, options);
+        return QStringLiteral("?");
+    }
+
+    void addBinding(const QVariant &value, const Node &node, int item, int options)
+    {
         bindings.append(value);
         if (recording) {
             const auto it = std::find(comparisons.begin(), comparisons.end(), &node);
             sources.push_back({int(it - comparisons.begin()), item, options});
         }
-        return QStringLiteral("?");
     }
 
     // Makes a comparison that is NULL for a nil value come out 0 instead, so that NOT
@@ -474,6 +493,7 @@ private:
         if (node.op == Operator::In) {
             QVariantList items;
             const QVariantList list = node.value.toList();
+            items.reserve(list.size());
             for (const auto &item : list) {
                 if (compatible(value, item))
                     items.append(bindable(item, options));
@@ -488,12 +508,18 @@ private:
                 // Only lists whose items are all usable are kept (see shapeOf), so item i
                 // of the bound list is item i of the node's list.
                 const int marks = recording ? inlineListRoom(int(items.size())) : int(items.size());
-                positive = lhs + QStringLiteral(" IN (");
-                for (int i = 0; i < marks; ++i) {
-                    const int at = std::min(i, int(items.size()) - 1);
-                    positive += (i ? QStringLiteral(", ") : QString()) + bind(items[at], node, i, options);
-                }
+                // The marks written at once into a text grown once: a first fetch by a long
+                // id list compiles them.
+                positive.reserve(lhs.size() + 6 + 3 * qsizetype(marks));
+                positive += lhs;
+                positive += QLatin1String(" IN (");
+                positive += listMarks(marks);
                 positive += QLatin1Char(')');
+                bindings.reserve(bindings.size() + marks);
+                if (recording)
+                    sources.reserve(sources.size() + size_t(marks));
+                for (int i = 0; i < marks; ++i)
+                    addBinding(items[std::min(i, int(items.size()) - 1)], node, i, options);
             }
             return definite(folded, positive);
         }

@@ -1225,13 +1225,33 @@ PersistenceResult<QSet<QString>> tableColumns(StoreConnection &c, const QString 
 
 QString selectColumns(const EntityDescription &entity, const QString &alias)
 {
+    // Written into one text grown once: a store's first fetch of an entity makes it.
     const QString prefix = alias.isEmpty() ? QString() : alias + QLatin1Char('.');
-    QString sql = prefix + SqlSchema::primaryKey();
+    qsizetype room = prefix.size() + 6;
     for (const auto &a : entity.attributes)
-        sql += QLatin1Char(',') + prefix + SqlSchema::column(a);
+        room += prefix.size() + a.name.size() + 3;
+    for (const auto &r : entity.relationships)
+        room += prefix.size() + r.name.size() + 3;
+    QString sql;
+    sql.reserve(room);
+    sql += prefix;
+    sql += SqlSchema::primaryKey();
+    auto append = [&](const QString &name) {
+        sql += QLatin1Char(',');
+        sql += prefix;
+        if (name.contains(QLatin1Char('"'))) {
+            sql += SqlSchema::quoted(name);
+            return;
+        }
+        sql += QLatin1Char('"');
+        sql += name;
+        sql += QLatin1Char('"');
+    };
+    for (const auto &a : entity.attributes)
+        append(a.name);
     for (const auto &r : entity.relationships)
         if (!r.toMany)
-            sql += QLatin1Char(',') + prefix + SqlSchema::column(r);
+            append(r.name);
     return sql;
 }
 

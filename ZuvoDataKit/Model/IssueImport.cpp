@@ -391,13 +391,13 @@ void collectIds(AnswerIds &ids, const QJsonArray &issueArray, const IssueOwnValu
         collect(ids.attachments, kField.attachment.in(fields).toArray(), kAttachmentId);
         if (values.comments) {
             ids.comments.append(values.comments->order);
-            for (const CommentValues &comment : values.comments->byId) {
+            for (const CommentValues &comment : values.comments->values) {
                 if (comment.authorKey)
                     ids.users.append(*comment.authorKey);
             }
         }
         ids.worklogs.append(values.worklogs.order);
-        for (const WorklogValues &worklog : values.worklogs.byId) {
+        for (const WorklogValues &worklog : values.worklogs.values) {
             if (worklog.authorKey)
                 ids.users.append(*worklog.authorKey);
         }

@@ -48,22 +48,49 @@ struct WorklogValues
 };
 
 // The entries of an array that have an id, in their order; an id met again takes the later
-// entry (ModelFetch::keyById for values read beforehand).
+// entry (ModelFetch::keyById for values read beforehand). An issue has a few of each, so
+// they are kept in one list, found by a look along the ids (an index only for many).
 template <class Values>
 struct ValuesById
 {
     QList<qint64> order;
-    QHash<qint64, Values> byId;
+    QList<Values> values; // in the order of their ids
 
-    void add(Values values)
+    void add(Values entry)
     {
-        if (!values.id)
+        if (!entry.id)
             return;
-        const qint64 id = *values.id;
-        if (!byId.contains(id))
-            order.append(id);
-        byId.insert(id, std::move(values));
+        const qint64 id = *entry.id;
+        if (Values *known = find(id)) {
+            *known = std::move(entry);
+            return;
+        }
+        if (!places.isEmpty() || order.size() == manyEntries) {
+            if (places.isEmpty())
+                for (qsizetype i = 0; i < order.size(); ++i)
+                    places.insert(order[i], i);
+            places.insert(id, order.size());
+        }
+        order.append(id);
+        values.append(std::move(entry));
     }
+    // The entry of id; null when none has it.
+    const Values *find(qint64 id) const
+    {
+        qsizetype at;
+        if (places.isEmpty()) {
+            at = order.indexOf(id);
+        } else {
+            const auto found = places.constFind(id);
+            at = found == places.cend() ? -1 : *found;
+        }
+        return at < 0 ? nullptr : &values[at];
+    }
+    Values *find(qint64 id) { return const_cast<Values *>(std::as_const(*this).find(id)); }
+
+private:
+    static constexpr qsizetype manyEntries = 32;
+    QHash<qint64, qsizetype> places; // of each id in order, once there are many
 };
 
 // The entries of a work log array.

@@ -133,8 +133,8 @@ ImportResult<QList<Worklog *>> Worklog::parseJSON(const WorklogsValues &worklogs
             continue;
         Worklog *worklog = create(id, context);
         static const WorklogValues none;
-        const auto values = worklogs.byId.constFind(id);
-        auto filled = worklog->parseJSON(values == worklogs.byId.constEnd() ? none : *values, context);
+        const WorklogValues *values = worklogs.find(id);
+        auto filled = worklog->parseJSON(values ? *values : none, context);
         if (!filled)
             return filled.error();
         result.append(worklog);

@@ -95,8 +95,8 @@ CommentsValues ZuvoComment::read(const QJsonArray &renderedCommentsArray, const 
         const auto id = decimalId(kRaw.id.in(raw));
         if (!id)
             continue;
-        const auto values = comments.byId.find(*id);
-        if (values == comments.byId.end())
+        CommentValues *values = comments.find(*id);
+        if (!values)
             continue;
         values->hasRaw = true;
         values->rawCreated = text(kRaw.created.in(raw));
@@ -128,8 +128,8 @@ ImportResult<QList<ZuvoComment *>> ZuvoComment::parseJSON(const CommentsValues &
         if (found.contains(id))
             continue;
         static const CommentValues none;
-        const auto values = comments.byId.constFind(id);
-        auto created = create(values == comments.byId.constEnd() ? none : *values, context);
+        const CommentValues *values = comments.find(id);
+        auto created = create(values ? *values : none, context);
         if (created)
             result.append(created.value());
         else if (!isParsing(created.error()))
@@ -137,9 +137,9 @@ ImportResult<QList<ZuvoComment *>> ZuvoComment::parseJSON(const CommentsValues &
     }
 
     for (ZuvoComment *comment : result) {
-        const auto values = comments.byId.constFind(comment->id());
-        comment->setBody(values == comments.byId.constEnd() ? QString() : values->body.value_or(QString()));
-        if (values != comments.byId.constEnd() && values->hasRaw) {
+        const CommentValues *values = comments.find(comment->id());
+        comment->setBody(values ? values->body.value_or(QString()) : QString());
+        if (values && values->hasRaw) {
             comment->setCreatedAt(values->rawCreated);
             comment->setUpdatedAt(values->rawUpdated);
         }

@@ -69,6 +69,38 @@ TEST_F(IssueCollectionsTest, CommentsMergeTheRenderedAndRawLists)
     EXPECT_TRUE(empty.value().isEmpty());
 }
 
+// Few comments are looked up along the list, many through an index: both keep the first
+// order of the ids, take an id's later entry and give the raw dates to the right one.
+TEST_F(IssueCollectionsTest, CommentsReadKeepTheOrderAndTheLaterEntryOfAnId)
+{
+    for (const qint64 n : {3, 40}) {
+        QJsonArray rendered;
+        auto comment = [](qint64 id, const QString &body) {
+            return QJsonObject{{QStringLiteral("id"), QString::number(id)}, {QStringLiteral("body"), body},
+                               {QStringLiteral("created"), QStringLiteral("c")}};
+        };
+        for (qint64 id = 1; id <= n; ++id)
+            rendered.append(comment(id, QStringLiteral("first")));
+        rendered.append(comment(2, QStringLiteral("later")));
+        rendered.append(comment(n, QStringLiteral("later")));
+        const QJsonArray raw{QJsonObject{{QStringLiteral("id"), QString::number(n)},
+                                         {QStringLiteral("created"), QStringLiteral("raw")}}};
+        const CommentsValues read = ZuvoComment::read(rendered, raw);
+        QList<qint64> expected;
+        for (qint64 id = 1; id <= n; ++id)
+            expected.append(id);
+        EXPECT_EQ(read.order, expected) << n;
+        ASSERT_EQ(read.values.size(), n);
+        ASSERT_TRUE(read.find(2) && read.find(n) && read.find(1)) << n;
+        EXPECT_EQ(read.find(2)->body.value_or(QString()), QStringLiteral("later")) << n;
+        EXPECT_EQ(read.find(1)->body.value_or(QString()), QStringLiteral("first")) << n;
+        EXPECT_TRUE(read.find(n)->hasRaw) << n;
+        EXPECT_EQ(read.find(n)->rawCreated, QStringLiteral("raw")) << n;
+        EXPECT_FALSE(read.find(1)->hasRaw) << n;
+        EXPECT_EQ(read.find(n + 1), nullptr) << n;
+    }
+}
+
 TEST_F(IssueCollectionsTest, WorkLogsAreMadeOnceAndLinkToStoredUsersAndIssuesOnly)
 {
     User *author = User::insertNew(context());

@@ -447,12 +447,20 @@ public:
 private:
     QString bind(const QVariant &value, const Node &node, int item, int options)
     {
-        bindings.append(value);
-        if (recording) {
-            const auto it = std::find(comparisons.begin(), comparisons.end(), &node);
-            sources.push_back({int(it - comparisons.begin()), item, options});
-        }
+        bindAt(value, recording ? comparisonOf(node) : 0, item, options);
         return QStringLiteral("?");
+    }
+    // The place of the comparison node among those recorded.
+    int comparisonOf(const Node &node) const
+    {
+        return int(std::find(comparisons.begin(), comparisons.end(), &node) - comparisons.begin());
+    }
+    // Binds value as item of the comparison at its place, recording where it came from.
+    void bindAt(const QVariant &value, int comparison, int item, int options)
+    {
+        bindings.append(value);
+        if (recording)
+            sources.push_back({comparison, item, options});
     }
 
     // Makes a comparison that is NULL for a nil value come out 0 instead, so that NOT
@@ -521,16 +529,11 @@ private:
                 positive += listMarks(marks);
                 positive += QLatin1Char(')');
                 bindings.reserve(bindings.size() + marks);
-                const int comparison = recording
-                    ? int(std::find(comparisons.begin(), comparisons.end(), &node) - comparisons.begin())
-                    : 0;
+                const int comparison = recording ? comparisonOf(node) : 0;
                 if (recording)
                     sources.reserve(sources.size() + size_t(marks));
-                for (int i = 0; i < marks; ++i) {
-                    bindings.append(items[std::min(i, int(items.size()) - 1)]);
-                    if (recording)
-                        sources.push_back({comparison, i, options});
-                }
+                for (int i = 0; i < marks; ++i)
+                    bindAt(items[std::min(i, int(items.size()) - 1)], comparison, i, options);
             }
             return definite(folded, positive);
         }

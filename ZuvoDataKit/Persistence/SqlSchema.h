@@ -26,11 +26,26 @@
 //   "dst" (the other entity's Z_PK).
 namespace SqlSchema {
 
+// Appends the identifier in double quotes, a quote in it doubled, to out.
+inline void appendQuoted(QString &out, const QString &identifier)
+{
+    out += QLatin1Char('"');
+    if (identifier.contains(QLatin1Char('"'))) {
+        QString escaped = identifier;
+        escaped.replace(QLatin1Char('"'), QLatin1String("\"\""));
+        out += escaped;
+    } else {
+        out += identifier;
+    }
+    out += QLatin1Char('"');
+}
+
 inline QString quoted(const QString &identifier)
 {
-    QString escaped = identifier;
-    escaped.replace(QLatin1Char('"'), QLatin1String("\"\""));
-    return QLatin1Char('"') + escaped + QLatin1Char('"');
+    QString text;
+    text.reserve(identifier.size() + 2);
+    appendQuoted(text, identifier);
+    return text;
 }
 
 inline QString primaryKey() { return QStringLiteral("\"Z_PK\""); }

@@ -1239,13 +1239,7 @@ QString selectColumns(const EntityDescription &entity, const QString &alias)
     auto append = [&](const QString &name) {
         sql += QLatin1Char(',');
         sql += prefix;
-        if (name.contains(QLatin1Char('"'))) {
-            sql += SqlSchema::quoted(name);
-            return;
-        }
-        sql += QLatin1Char('"');
-        sql += name;
-        sql += QLatin1Char('"');
+        SqlSchema::appendQuoted(sql, name);
     };
     for (const auto &a : entity.attributes)
         append(a.name);

@@ -1193,6 +1193,18 @@ PersistenceResult<void> ManagedObjectContextPrivate::writeUpdate(ManagedObject *
             .arg(rowId));
 }
 
+void ManagedObjectContextPrivate::prefetchAhead(const QList<ManagedObject *> &objects, qsizetype at)
+{
+    const qsizetype count = objects.size();
+    if (at + 8 < count) {
+        __builtin_prefetch(objects[at + 8]);
+        __builtin_prefetch(reinterpret_cast<const char *>(objects[at + 8]) + 64);
+    }
+    if (at + 4 < count)
+        if (const void *links = objects[at + 4]->m_links)
+            __builtin_prefetch(links, 1);
+}
+
 // The new objects of one entity as the rows of its insert, in the columns of bindRow().
 class ManagedObjectContextPrivate::NewRows final : public StoreRows::Source
 {
@@ -1221,13 +1233,7 @@ public:
         bool failed = false;
         const qsizetype count = m_objects.size();
         for (qsizetype row = 0; row < count; ++row) {
-            // The objects lie apart: the one eight rows on, and the links of the one four
-            // rows on (whose object was asked for four rows ago), are asked of memory now.
-            if (row + 8 < count)
-                __builtin_prefetch(m_objects[row + 8]);
-            if (row + 4 < count)
-                if (const void *links = m_objects[row + 4]->m_links)
-                    __builtin_prefetch(links);
+            prefetchAhead(m_objects, row);
             for (size_t k = 0; k < toOnes; ++k)
                 m_targets[size_t(row) * toOnes + k] = m_d->toOneRowForSave(m_objects[row], m_toOnes[k], &failed);
         }
@@ -1619,14 +1625,7 @@ PersistenceResult<void> ManagedObjectContextPrivate::save()
     for (const auto &[entity, list] : insertsByEntity) {
         auto &map = registered[size_t(entity->index)];
         for (qsizetype i = 0; i < list.size(); ++i) {
-            // The objects lie apart: those a few rows on are asked of memory meanwhile.
-            if (i + 8 < list.size()) {
-                __builtin_prefetch(list[i + 8]);
-                __builtin_prefetch(reinterpret_cast<const char *>(list[i + 8]) + 64);
-            }
-            if (i + 4 < list.size())
-                if (const void *links = list[i + 4]->m_links)
-                    __builtin_prefetch(links, 1);
+            prefetchAhead(list, i);
             ManagedObject *o = list[i];
             o->m_rowId = o->m_savingRowId;
             o->m_savingRowId = 0;

@@ -295,6 +295,9 @@ public:
     using NewObjects = std::vector<std::pair<const EntityDescription *, QList<ManagedObject *>>>;
     PersistenceResult<void> writeChanges(MergeChanges &changes, NewObjects &insertsByEntity);
     class NewRows; // the new objects of an entity as the rows of its insert
+    // In a pass over a save's objects, which lie apart in memory: asks memory for the one
+    // eight places on and for the links of the one four places on while at is worked on.
+    static void prefetchAhead(const QList<ManagedObject *> &objects, qsizetype at);
     // Writes the changed columns of an object that is stored; a conflict when another
     // save changed one of them since this context read it.
     PersistenceResult<void> writeUpdate(ManagedObject *o, StoreValues::BoundTexts &texts);

@@ -836,15 +836,12 @@ ImportResult<Issue *> Issue::updateWithDetailedDictionary(const QJsonObject &iss
 
     // Transitions are those of the latest answer only: one offered again is read anew into
     // its object (so that an equal one changes nothing), the others are deleted.
-    QHash<qint64, IssueTransition *> oldTransitions;
-    QList<IssueTransition *> doubled; // a second object of one id, which no answer makes
-    const QSet<IssueTransition *> heldTransitions = transitions(); // const: no copy made to iterate
-    for (IssueTransition *transition : heldTransitions) {
-        if (oldTransitions.contains(transition->id()))
-            doubled.append(transition);
-        else
-            oldTransitions.insert(transition->id(), transition);
-    }
+    // (Of two objects of one id, which no answer makes, the second is left and deleted.)
+    QList<IssueTransition *> oldTransitions;
+    const QList<ManagedObject *> heldTransitions = toMany(issueSets().transitions);
+    oldTransitions.reserve(heldTransitions.size());
+    for (ManagedObject *member : heldTransitions)
+        oldTransitions.append(static_cast<IssueTransition *>(member));
     QList<IssueTransition *> offered;
     if (const std::optional<QJsonArray> &offeredArray = own.transitions) {
         auto read = IssueTransition::parseTransitionsForIssue(*offeredArray, this, context, &oldTransitions);
@@ -854,8 +851,6 @@ ImportResult<Issue *> Issue::updateWithDetailedDictionary(const QJsonObject &iss
     }
     setMembers(this, issueSets().transitions, offered);
     for (IssueTransition *transition : std::as_const(oldTransitions))
-        context.deleteObject(transition);
-    for (IssueTransition *transition : std::as_const(doubled))
         context.deleteObject(transition);
 
     SET_FROM(sprintOf(fields, sprintCustomFieldKey, context), setSprint);

@@ -245,7 +245,7 @@ private:
     qint32 m_pendingPlaces[2] = {-1, -1};    // its places in its context's lists of new objects
     std::bitset<128> m_changed;              // attributes, then relationships
     mutable QVariant *m_values = nullptr;         // current attribute values (see values())
-    std::unique_ptr<QVariant[]> m_committed;      // stored values, kept once an attribute changes
+    std::unique_ptr<QVariant[]> m_committed;      // stored values of the attributes changed (m_changed)
     mutable Link *m_links = nullptr;              // see links()
     // Room for the slots in the object's own allocation (values first, then the links),
     // or in a block of its own made when the values of a row kept in a shared block were

@@ -793,10 +793,14 @@ void ManagedObjectContextPrivate::willChange(ManagedObject *o, int key)
     if ((o->m_flags & ManagedObject::Fault) && key < attributes)
         fireFault(o);
     if (!(o->m_flags & ManagedObject::Inserted)) {
-        if (key < attributes && !o->m_committed) {
-            o->m_committed.reset(new QVariant[size_t(attributes)]);
-            for (int i = 0; i < attributes; ++i)
-                o->m_committed[size_t(i)] = o->values()[size_t(i)];
+        // The stored value of an attribute as it first changes; those of the others are
+        // their current values, and copying them all made a copy of each text at every
+        // first change (and let go of it at the save).
+        if (key < attributes) {
+            if (!o->m_committed)
+                o->m_committed.reset(new QVariant[size_t(attributes)]);
+            if (!o->m_changed.test(size_t(key)))
+                o->m_committed[size_t(key)] = o->values()[size_t(key)];
         }
         markChangedObject(o);
     }
@@ -1910,9 +1914,12 @@ void ManagedObjectContextPrivate::rollback()
         const EntityDescription &e = *o->m_entity;
         ++o->m_changeStamp;
         QStringList keys = o->changedKeys();
-        if (o->m_committed)
-            for (int i = 0; i < e.attributes.size(); ++i)
-                o->values()[size_t(i)] = o->m_committed[size_t(i)];
+        if (o->m_committed) {
+            for (int i = 0; i < e.attributes.size(); ++i) {
+                if (o->m_changed.test(size_t(i)))
+                    o->values()[size_t(i)] = o->m_committed[size_t(i)];
+            }
+        }
         for (const auto &r : e.relationships) {
             auto &l = o->links()[size_t(r.index)];
             if (r.toMany) {

@@ -800,7 +800,7 @@ void ManagedObjectContextPrivate::willChange(ManagedObject *o, int key)
             if (!o->m_committed)
                 o->m_committed.reset(new QVariant[size_t(attributes)]);
             if (!o->m_changed.test(size_t(key)))
-                o->m_committed[size_t(key)] = o->values()[size_t(key)];
+                o->m_committed[size_t(key)] = o->currentValue(key);
         }
         markChangedObject(o);
     }
@@ -1126,11 +1126,21 @@ PersistenceResult<void> ManagedObjectContextPrivate::writeUpdate(ManagedObject *
     // again, or one the other context saved alike meanwhile, is not).
     ColumnMask mask;
     bool checkFailed = false;
+    // A row still kept has only numbers changed, set in it (ManagedObject::keepNumber()):
+    // they are read from it one by one, the other values not made.
+    const bool kept = o->m_valuesKept;
+    QVariant keptValue;
+    auto current = [o, kept, &keptValue](int i) -> const QVariant & {
+        if (!kept)
+            return o->values()[size_t(i)];
+        keptValue = o->currentValue(i);
+        return keptValue;
+    };
     for (int i = 0; i < attributes; ++i) {
         if (!o->m_changed.test(size_t(i)))
             continue;
         Q_ASSERT(o->m_committed);
-        if (!StoreValues::same(o->values()[size_t(i)], o->m_committed[size_t(i)]))
+        if (!StoreValues::same(current(i), o->m_committed[size_t(i)]))
             mask.set(i);
     }
     saveTargets.resize(size_t(e.relationships.size()));
@@ -1177,7 +1187,7 @@ PersistenceResult<void> ManagedObjectContextPrivate::writeUpdate(ManagedObject *
             if (!mask.test(k))
                 continue;
             if (k < attributes)
-                StoreValues::bind(s, column++, e.attributes[k].type, o->values()[size_t(k)], texts);
+                StoreValues::bind(s, column++, e.attributes[k].type, current(k), texts);
             else if (const qint64 target = saveTargets[size_t(k - attributes)])
                 sqlite3_bind_int64(s, column++, target);
             else

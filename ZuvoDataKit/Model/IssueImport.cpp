@@ -143,21 +143,21 @@ void readSetsOfStoredIssues(const QList<std::optional<qint64>> &issueIds, IssueI
         return;
     for (const char *name : {"components", "labels", "subtasks", "fixVersions", "affectedVersions"})
         prefetchToMany(context, stored, QLatin1String(name));
-    for (const char *name : {"comments", "attachments", "worklogs", "transitions", "customFieldValues"})
+    // The members as the sets hold them, without a set made of each, each kind remembered
+    // right after its sets are read, while the objects just made are near at hand.
+    auto rememberMembers = [&]<class T>(const char *name, T *) {
         prefetchToMany(context, stored, QLatin1String(name), false);
-    // The members as the sets hold them, without a set made of each.
-    const EntityDescription &entity = Issue::entityDescription();
-    const int comments = entity.relationship(QLatin1String("comments"))->index;
-    const int attachments = entity.relationship(QLatin1String("attachments"))->index;
-    const int worklogs = entity.relationship(QLatin1String("worklogs"))->index;
-    for (const Issue *issue : std::as_const(storedIssues)) {
-        for (ManagedObject *member : issue->toMany(comments))
-            cache.remember(static_cast<ZuvoComment *>(member)->id(), static_cast<ZuvoComment *>(member));
-        for (ManagedObject *member : issue->toMany(attachments))
-            cache.remember(static_cast<Attachment *>(member)->id(), static_cast<Attachment *>(member));
-        for (ManagedObject *member : issue->toMany(worklogs))
-            cache.remember(static_cast<Worklog *>(member)->id(), static_cast<Worklog *>(member));
-    }
+        const int relationship = Issue::entityDescription().relationship(QLatin1String(name))->index;
+        for (const Issue *issue : std::as_const(storedIssues)) {
+            for (ManagedObject *member : issue->toMany(relationship))
+                cache.remember(static_cast<T *>(member)->id(), static_cast<T *>(member));
+        }
+    };
+    rememberMembers("comments", static_cast<ZuvoComment *>(nullptr));
+    rememberMembers("attachments", static_cast<Attachment *>(nullptr));
+    rememberMembers("worklogs", static_cast<Worklog *>(nullptr));
+    for (const char *name : {"transitions", "customFieldValues"})
+        prefetchToMany(context, stored, QLatin1String(name), false);
 }
 
 // The objects the answer names by id, each kind with one fetch of those not known yet; the
@@ -836,15 +836,12 @@ ImportResult<Issue *> Issue::updateWithDetailedDictionary(const QJsonObject &iss
 
     // Transitions are those of the latest answer only: one offered again is read anew into
     // its object (so that an equal one changes nothing), the others are deleted.
-    QHash<qint64, IssueTransition *> oldTransitions;
-    QList<IssueTransition *> doubled; // a second object of one id, which no answer makes
-    const QSet<IssueTransition *> heldTransitions = transitions(); // const: no copy made to iterate
-    for (IssueTransition *transition : heldTransitions) {
-        if (oldTransitions.contains(transition->id()))
-            doubled.append(transition);
-        else
-            oldTransitions.insert(transition->id(), transition);
-    }
+    // (Of two objects of one id, which no answer makes, the second is left and deleted.)
+    QList<IssueTransition *> oldTransitions;
+    const QList<ManagedObject *> heldTransitions = toMany(issueSets().transitions);
+    oldTransitions.reserve(heldTransitions.size());
+    for (ManagedObject *member : heldTransitions)
+        oldTransitions.append(static_cast<IssueTransition *>(member));
     QList<IssueTransition *> offered;
     if (const std::optional<QJsonArray> &offeredArray = own.transitions) {
         auto read = IssueTransition::parseTransitionsForIssue(*offeredArray, this, context, &oldTransitions);
@@ -854,8 +851,6 @@ ImportResult<Issue *> Issue::updateWithDetailedDictionary(const QJsonObject &iss
     }
     setMembers(this, issueSets().transitions, offered);
     for (IssueTransition *transition : std::as_const(oldTransitions))
-        context.deleteObject(transition);
-    for (IssueTransition *transition : std::as_const(doubled))
         context.deleteObject(transition);
 
     SET_FROM(sprintOf(fields, sprintCustomFieldKey, context), setSprint);

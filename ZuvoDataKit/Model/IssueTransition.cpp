@@ -75,11 +75,19 @@ IssueTransition *IssueTransition::create(qint64 id, ManagedObjectContext &contex
 
 ImportResult<QList<IssueTransition *>> IssueTransition::parseTransitionsForIssue(
     const QJsonArray &transitionsArray, Issue *issue, ManagedObjectContext &context,
-    QHash<qint64, IssueTransition *> *reusable)
+    QList<IssueTransition *> *reusable)
 {
+    // An issue is offered a few transitions: the reusable ones are searched in turn.
     auto transitionOf = [&](qint64 id) {
-        IssueTransition *transition = reusable ? reusable->take(id) : nullptr;
-        return transition ? transition : create(id, context);
+        if (reusable) {
+            for (qsizetype i = 0; i < reusable->size(); ++i) {
+                if (IssueTransition *transition = reusable->at(i); transition->id() == id) {
+                    reusable->removeAt(i);
+                    return transition;
+                }
+            }
+        }
+        return create(id, context);
     };
     QList<IssueTransition *> result;
     IssueImportCache *cache = IssueImportCache::active(context);

@@ -22,12 +22,12 @@ public:
 
     // The transitions, one per element with a usable id, each with its target status, in
     // input order. An element whose id is among the reusable ones (the issue's transitions
-    // of its last reading) is read into that object, which is taken out of them; the others
-    // are new. Of the issue only its status is read, which keys the reading for the next
-    // issue of that status in the same import; linking and deleting what is left are the
-    // caller's.
+    // of its last reading) is read into the first object of that id, which is taken out of
+    // them; the others are new. Of the issue only its status is read, which keys the reading
+    // for the next issue of that status in the same import; linking and deleting what is
+    // left are the caller's.
     static ImportResult<QList<IssueTransition *>> parseTransitionsForIssue(
         const QJsonArray &transitionsArray, Issue *issue, ManagedObjectContext &context,
-        QHash<qint64, IssueTransition *> *reusable = nullptr);
+        QList<IssueTransition *> *reusable = nullptr);
     static IssueTransition *create(qint64 id, ManagedObjectContext &context);
 };

@@ -558,19 +558,44 @@ void ManagedObjectContextPrivate::loadToManyOfEach(const QList<ManagedObject *> 
                             + QLatin1Char('=') + other + QLatin1Char(' '))
             + QStringLiteral("WHERE ") + own + QStringLiteral(" IN (");
     }
-    // A few list lengths, so that the statements are prepared once; unused places bind row 0,
-    // which no object has.
+    // Owners whose row ids lie close together (as those stored together) are read as one
+    // range of the index, whatever their number: the range may hold a few rows of other
+    // objects, whose members are passed over. The others go in lists of a few lengths, so
+    // that the statements are prepared once; unused places bind row 0, which no object has.
     constexpr qsizetype most = 256;
+    constexpr qsizetype fewestInRange = 16;
+    struct Batch
+    {
+        qsizetype start = 0, count = 0; // rows of a range
+        QList<qint64> listed;            // or the rows of a list
+    };
+    QList<Batch> batches;
+    QList<qint64> scattered;
+    for (qsizetype start = 0; start < rows.size();) {
+        // The longest run from here in which at most one row id in eight (and one more) is
+        // another object's.
+        qsizetype end = start + 1;
+        while (end < rows.size() && (rows[end] - rows[start] + 1) - (end + 1 - start) <= (end + 1 - start) / 8 + 1)
+            ++end;
+        if (end - start > fewestInRange) {
+            batches.append(Batch{start, end - start, {}});
+        } else {
+            for (qsizetype i = start; i < end; ++i)
+                scattered.append(rows[i]);
+        }
+        start = end;
+    }
+    for (qsizetype start = 0; start < scattered.size(); start += most)
+        batches.append(Batch{0, 0, scattered.mid(start, std::min(most, scattered.size() - start))});
     // Each member read with its owner's place; the sets are made at the end, each at its size.
     std::vector<std::pair<qsizetype, ManagedObject *>> read;
     std::vector<qsizetype> counts(size_t(owners.size()), 0);
     QString sql;
     qsizetype sqlPlaces = 0;
     QString rangeSql;
-    for (qsizetype start = 0; start < rows.size(); start += most) {
-        const qsizetype n = std::min(most, rows.size() - start);
-        // Owners of consecutive row ids (as those stored together) are one range of the index.
-        const bool range = n > 16 && rows[start + n - 1] - rows[start] == n - 1;
+    for (const Batch &batch : std::as_const(batches)) {
+        const bool range = batch.listed.isEmpty();
+        const qsizetype n = batch.listed.size();
         const qsizetype places = range ? 2 : n <= 16 ? 16 : n <= 64 ? 64 : most;
         if (range) {
             if (rangeSql.isEmpty())
@@ -590,18 +615,22 @@ void ManagedObjectContextPrivate::loadToManyOfEach(const QList<ManagedObject *> 
         }
         StatementScope scope(s);
         if (range) {
-            sqlite3_bind_int64(s, 1, rows[start]);
-            sqlite3_bind_int64(s, 2, rows[start + n - 1]);
+            sqlite3_bind_int64(s, 1, rows[batch.start]);
+            sqlite3_bind_int64(s, 2, rows[batch.start + batch.count - 1]);
         } else {
             for (qsizetype i = 0; i < places; ++i)
-                sqlite3_bind_int64(s, int(i + 1), i < n ? rows[start + i] : 0);
+                sqlite3_bind_int64(s, int(i + 1), i < n ? batch.listed[i] : 0);
         }
         const int ownerColumn = sqlite3_column_count(s) - 1;
         int rc;
         while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+            // A member of an object not asked for (in a range) is left for its own reading.
+            const auto owner = placeOfRow.constFind(sqlite3_column_int64(s, ownerColumn));
+            if (owner == placeOfRow.cend())
+                continue;
             ManagedObject *m = asFaults ? objectForRow(dest, sqlite3_column_int64(s, 0)) : materialize(dest, s, 0);
             if (!(m->m_flags & (ManagedObject::Deleted | ManagedObject::Gone))) {
-                const qsizetype place = placeOfRow.value(sqlite3_column_int64(s, ownerColumn));
+                const qsizetype place = owner.value();
                 read.emplace_back(place, m);
                 ++counts[size_t(place)];
             }

@@ -395,6 +395,21 @@ TEST_F(IssueDetailedImportTest, TransitionsFollowTheLatestAnswerAndCommentsFollo
     EXPECT_EQ(count(QStringLiteral("Status")), 1);
     save();
 
+    // A second object of an offered id (which no answer makes): one object is read again, the
+    // other goes.
+    IssueTransition *twin = IssueTransition::create(11, context());
+    issue->addToTransitions(twin);
+    save();
+    import(object(withTransitions));
+    ASSERT_EQ(issue->transitionsCount(), 2);
+    QList<qint64> ids;
+    for (IssueTransition *t : issue->transitions())
+        ids.append(t->id());
+    std::sort(ids.begin(), ids.end());
+    EXPECT_EQ(ids, (QList<qint64>{11, 21}));
+    save();
+    EXPECT_EQ(count(QStringLiteral("IssueTransition")), 2);
+
     // One renamed and led elsewhere, one no longer offered, one new.
     import(object(R"({"id": "80", "transitions": [
         {"id": "11", "name": "Begin", "to": {"id": "4", "name": "Doing"}}, {"id": "31", "name": "Reopen"}]})"));

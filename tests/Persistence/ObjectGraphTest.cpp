@@ -427,14 +427,15 @@ TEST_F(ObjectGraph, SetsPrefetchedForManyObjectsHoldWhatEachReadsAlone)
         }
         return lines;
     };
-    // The owners whose sets are read at once: all (runs of consecutive rows), or a run
-    // that starts after owners left out and then every other one, so that one statement
-    // names a run and the next a list; those left out read their own sets.
+    // The owners whose sets are read at once: all (runs of consecutive rows), or a run with
+    // a few owners left out (two of them with unsaved members) and then every other one, so
+    // that one statement names a range holding rows of owners not asked for and the next a
+    // list; those left out read their own sets.
     bool mixed = false;
     auto picked = [&mixed](const auto &objects) {
         QList<ManagedObject *> picks;
         for (qsizetype i = 0; i < objects.size(); ++i)
-            if (!mixed || (i >= 10 && i < 266) || (i >= 280 && i % 2 == 0))
+            if (!mixed || (i < 266 && i != 2 && i != 4 && i != 100) || (i >= 280 && i % 2 == 0))
                 picks.append(objects[i]);
         return picks;
     };
@@ -448,6 +449,9 @@ TEST_F(ObjectGraph, SetsPrefetchedForManyObjectsHoldWhatEachReadsAlone)
         change(people, tags, tickets);
         const QList<ManagedObject *> owners = picked(people);
         const QList<ManagedObject *> tagged = picked(tags);
+        if (mixed) {
+            EXPECT_EQ(people[101]->tickets().size(), 3); // read before, then left alone
+        }
         const QStringList reads = statementsDuring(view(), [&] {
             if (prefetched) {
                 prefetchToMany(view(), owners, QStringLiteral("tickets"));
@@ -469,6 +473,7 @@ TEST_F(ObjectGraph, SetsPrefetchedForManyObjectsHoldWhatEachReadsAlone)
     EXPECT_LE(together, 4) << "two sets of 300 objects, in statements of up to 256";
     mixed = true;
     EXPECT_EQ(read(true, &together), expected);
+    EXPECT_LE(together, 4) << "a range and a list for each of the two sets";
 }
 
 TEST_F(ObjectGraph, DeleteNullifiesEverySideBeforeAndAfterSave)

@@ -131,6 +131,11 @@ struct SlotRoom
 };
 thread_local SlotRoom t_slotRoom;
 
+// The allocator keeps freed blocks of up to about 1 KB in lists by size and hands them out
+// at once; a larger one is looked for among free chunks of every size, which takes longer
+// than two small blocks (the object, then its values when it reads its row).
+constexpr size_t smallAllocation = 1024;
+
 } // namespace
 
 void *ManagedObject::operator new(std::size_t size)
@@ -140,10 +145,6 @@ void *ManagedObject::operator new(std::size_t size)
         return ::operator new(size);
     constexpr size_t align = alignof(std::max_align_t);
     const size_t at = (size + align - 1) / align * align;
-    // The allocator keeps freed blocks of up to about 1 KB in lists by size and hands them
-    // out at once; a larger one is looked for among free chunks of every size, which takes
-    // longer than two small blocks (the object, then its values when it reads its row).
-    constexpr size_t smallAllocation = 1024;
     if (room.smallOnly && at + room.wanted > smallAllocation) {
         room.wanted = 0;
         return ::operator new(size);
@@ -164,6 +165,11 @@ void ManagedObject::operator delete(void *pointer)
 size_t ManagedObject::slotBlockSize(const EntityDescription &entity)
 {
     return size_t(entity.attributes.size()) * sizeof(QVariant) + size_t(entity.relationships.size()) * sizeof(Link);
+}
+
+bool ManagedObject::slotsNeverInSmallRoom(const EntityDescription &entity)
+{
+    return sizeof(ManagedObject) + slotBlockSize(entity) > smallAllocation;
 }
 
 void ManagedObject::makeWithSlotRoom(const EntityDescription &entity, bool smallOnly)

@@ -190,6 +190,9 @@ private:
     // its room together are a small allocation (see ManagedObject.cpp); else it gets none.
     static void makeWithSlotRoom(const EntityDescription &entity, bool smallOnly = false);
     static size_t slotBlockSize(const EntityDescription &entity);
+    // Whether an object of the entity never gets room with smallOnly (its slots alone are
+    // too large).
+    static bool slotsNeverInSmallRoom(const EntityDescription &entity);
 
     // The values and relationship slots are made when first needed: a fault that is only
     // pointed at (a member of a set read by row id) costs little more than its row id, and

@@ -348,7 +348,8 @@ void ManagedObjectContextPrivate::fillFromRow(ManagedObject *o, sqlite3_stmt *s,
     }
 }
 
-bool ManagedObjectContextPrivate::keepInBlock(ManagedObject *o, sqlite3_stmt *s, int first, size_t size)
+char *ManagedObjectContextPrivate::keepInBlock(const EntityDescription &e, sqlite3_stmt *s, int first, size_t size,
+                                               KeptRowBlock *&block)
 {
     // Blocks of a few dozen rows: few allocations, and little kept alive by the one
     // object of a block whose values are never made.
@@ -359,17 +360,40 @@ bool ManagedObjectContextPrivate::keepInBlock(ManagedObject *o, sqlite3_stmt *s,
         keptRows = KeptRowBlock::make(std::max(blockSize, size));
     }
     char *row = keptRows->rows() + keptRows->used;
-    const EntityDescription &e = *o->m_entity;
     if (!StoreValues::keepRow(s, first + 1, e.attributes.constData(), int(e.attributes.size()), e.toOneCount, row,
                               size))
-        return false;
+        return nullptr;
     constexpr size_t align = alignof(std::max_align_t);
     keptRows->used += (StoreValues::keptRowSize(row) + align - 1) / align * align;
     ++keptRows->holders;
+    block = keptRows;
+    return row;
+}
+
+bool ManagedObjectContextPrivate::keepInBlock(ManagedObject *o, sqlite3_stmt *s, int first, size_t size)
+{
+    KeptRowBlock *block = nullptr;
+    char *row = keepInBlock(*o->m_entity, s, first, size, block);
+    if (!row)
+        return false;
     o->m_values = reinterpret_cast<QVariant *>(row);
     o->m_valuesKept = true;
-    o->m_keptRows = keptRows;
+    o->m_keptRows = block;
     return true;
+}
+
+ManagedObject *ManagedObjectContextPrivate::makeFromKeptRow(const EntityDescription &e, qint64 rowId, char *row,
+                                                            KeptRowBlock *block)
+{
+    // As makeFromRow() makes an object without room: the row is its values and to-ones.
+    ManagedObject *o = create(e);
+    o->m_rowId = rowId;
+    ++o->m_changeStamp;
+    o->m_values = reinterpret_cast<QVariant *>(row);
+    o->m_valuesKept = true;
+    o->m_keptRows = block;
+    o->m_flags &= quint8(~ManagedObject::Fault);
+    return o;
 }
 
 ManagedObject *ManagedObjectContextPrivate::materialize(const EntityDescription &e, sqlite3_stmt *s, int first)

@@ -332,6 +332,22 @@ ManagedObjectContextPrivate::execute(const FetchRequest &request, bool countOnly
             if (objects.capacity() < wanted)
                 objects.reserve(std::max(wanted, 2 * objects.capacity()));
         }
+        // Rows of objects not known yet, of an entity whose objects keep their rows in the
+        // shared blocks: kept while stepping, their objects made after the last row. The
+        // steps then run SQLite's code alone, and the making the object layer's alone, so
+        // that neither pushes the other's code out of the processor's cache at every row.
+        struct KeptForLater
+        {
+            qint64 rowId;
+            char *row;
+            KeptRowBlock *block;
+            qsizetype at; // in the result
+        };
+        std::vector<KeptForLater> later;
+        const bool keepFirst = !faults && ManagedObject::slotsNeverInSmallRoom(*e);
+        const size_t rowRoom = size_t(attributeCount) * sizeof(QVariant);
+        if (keepFirst && listed > 0)
+            later.reserve(size_t(listed));
         auto registerFresh = [&] {
             if (fresh.isEmpty())
                 return;
@@ -362,6 +378,12 @@ ManagedObjectContextPrivate::execute(const FetchRequest &request, bool countOnly
                     fillFromRow(known, s, 0, true);
                 result.append(known);
             } else {
+                KeptRowBlock *block = nullptr;
+                if (char *row = keepFirst ? keepInBlock(*e, s, 0, rowRoom, block) : nullptr) {
+                    later.push_back({rowId, row, block, result.size()});
+                    result.append(nullptr);
+                    continue;
+                }
                 ManagedObject *o = makeFromRow(*e, s, 0, rowId);
                 result.append(o);
                 if (registerAtOnce)
@@ -370,9 +392,23 @@ ManagedObjectContextPrivate::execute(const FetchRequest &request, bool countOnly
                     fresh.append(o);
             }
         }
-        registerFresh();
-        if (rc != SQLITE_DONE)
+        if (rc != SQLITE_DONE) {
+            for (const auto &k : later)
+                KeptRowBlock::release(k.block);
+            registerFresh();
             return failed(s);
+        }
+        if (!registerAtOnce)
+            fresh.reserve(fresh.size() + qsizetype(later.size()));
+        for (const auto &k : later) {
+            ManagedObject *o = makeFromKeptRow(*e, k.rowId, k.row, k.block);
+            result[k.at] = o;
+            if (registerAtOnce)
+                map.insert(k.rowId, o);
+            else
+                fresh.append(o);
+        }
+        registerFresh();
     }
     const qsizetype fromRows = result.size();
 

@@ -249,6 +249,12 @@ public:
     // keeping of o's row in it (false when it does not fit in size bytes).
     KeptRowBlock *keptRows = nullptr;
     bool keepInBlock(ManagedObject *o, sqlite3_stmt *s, int firstColumn, size_t size);
+    // The same before the object is made: the row's place (null when it does not fit), with
+    // a hold on its block, which block is set to, for makeFromKeptRow().
+    char *keepInBlock(const EntityDescription &entity, sqlite3_stmt *s, int firstColumn, size_t size,
+                      KeptRowBlock *&block);
+    // A new object of a row kept so, as makeFromRow() would make it (not registered yet).
+    ManagedObject *makeFromKeptRow(const EntityDescription &entity, qint64 rowId, char *row, KeptRowBlock *block);
     bool fireFault(ManagedObject *o);
     // Reads a to-many's members; asFaults reads their row ids only (for a change of the
     // set, which needs to know who is in it, not their values).

@@ -12,18 +12,28 @@ using namespace PredicateTree;
 namespace {
 
 // Words that cannot start a key path component.
-const char *const reservedWords[] = {
-    "AND", "OR", "NOT", "IN", "ANY", "SOME", "ALL", "NONE", "CONTAINS", "BEGINSWITH",
-    "ENDSWITH", "LIKE", "MATCHES", "BETWEEN", "TRUE", "FALSE", "YES", "NO", "NIL", "NULL",
-    "TRUEPREDICATE", "FALSEPREDICATE", "CAST", "SUBQUERY", "FUNCTION",
+const QLatin1String reservedWords[] = {
+    QLatin1String("AND"),      QLatin1String("OR"),         QLatin1String("NOT"),     QLatin1String("IN"),
+    QLatin1String("ANY"),      QLatin1String("SOME"),       QLatin1String("ALL"),     QLatin1String("NONE"),
+    QLatin1String("CONTAINS"), QLatin1String("BEGINSWITH"), QLatin1String("ENDSWITH"), QLatin1String("LIKE"),
+    QLatin1String("MATCHES"),  QLatin1String("BETWEEN"),    QLatin1String("TRUE"),    QLatin1String("FALSE"),
+    QLatin1String("YES"),      QLatin1String("NO"),         QLatin1String("NIL"),     QLatin1String("NULL"),
+    QLatin1String("TRUEPREDICATE"), QLatin1String("FALSEPREDICATE"), QLatin1String("CAST"), QLatin1String("SUBQUERY"),
+    QLatin1String("FUNCTION"),
 };
+
+// Case folding keeps the length of a text, so only a word of the keyword's length is compared.
+bool isWord(QStringView text, QLatin1String word)
+{
+    return text.size() == word.size() && text.compare(word, Qt::CaseInsensitive) == 0;
+}
 
 } // namespace
 
 bool PredicateParser::isReservedWord(const QString &word)
 {
-    for (const char *r : reservedWords) {
-        if (word.compare(QLatin1String(r), Qt::CaseInsensitive) == 0)
+    for (const QLatin1String r : reservedWords) {
+        if (isWord(word, r))
             return true;
     }
     return false;
@@ -86,6 +96,8 @@ PersistenceResult<Predicate> PredicateParser::parse()
 bool PredicateParser::tokenize()
 {
     const QString &s = m_format;
+    // Most tokens are a few characters long: the list grown once for most texts.
+    m_tokens.reserve(s.size() / 3 + 2);
     qsizetype i = 0;
     while (i < s.size()) {
         const QChar c = s[i];
@@ -118,7 +130,7 @@ bool PredicateParser::tokenize()
             token.type = Token::Argument;
             for (const char *spec : specifiers) {
                 const QLatin1String sp(spec);
-                if (s.mid(i + 1, sp.size()) == sp) {
+                if (QStringView(s).sliced(i + 1).startsWith(sp)) {
                     token.text = QLatin1Char('%') + sp;
                     break;
                 }
@@ -131,7 +143,7 @@ bool PredicateParser::tokenize()
                                                     "||", "=", "<", ">", "!"};
             for (const char *op : operators) {
                 const QLatin1String o(op);
-                if (s.mid(i, o.size()) == o) {
+                if (QStringView(s).sliced(i).startsWith(o)) {
                     token.type = Token::Operator;
                     token.text = o;
                     break;
@@ -257,9 +269,9 @@ const PredicateParser::Token &PredicateParser::peek(int ahead) const
     return m_tokens[qMin(m_pos + ahead, int(m_tokens.size()) - 1)];
 }
 
-PredicateParser::Token PredicateParser::take()
+const PredicateParser::Token &PredicateParser::take()
 {
-    Token t = peek();
+    const Token &t = peek();
     if (m_pos < m_tokens.size() - 1)
         ++m_pos;
     return t;
@@ -267,7 +279,7 @@ PredicateParser::Token PredicateParser::take()
 
 bool PredicateParser::isKeyword(const Token &token, const char *keyword) const
 {
-    return token.type == Token::Identifier && token.text.compare(QLatin1String(keyword), Qt::CaseInsensitive) == 0;
+    return token.type == Token::Identifier && isWord(token.text, QLatin1String(keyword));
 }
 
 bool PredicateParser::isPunct(const Token &token, const char *punct) const
@@ -308,34 +320,39 @@ NodePtr PredicateParser::parseOr()
         fail(peek().position, QStringLiteral("nested too deeply"));
         return {};
     }
-    QList<NodePtr> children;
-    while (true) {
+    // Most texts have no OR: their one part needs no list.
+    auto isOr = [this](const Token &t) {
+        return isKeyword(t, "OR") || (t.type == Token::Operator && t.text == QLatin1String("||"));
+    };
+    NodePtr first = parseAnd();
+    if (!first || !isOr(peek()))
+        return first;
+    QList<NodePtr> children{first};
+    while (isOr(peek())) {
+        take();
         NodePtr child = parseAnd();
         if (!child)
             return {};
         children.append(child);
-        const Token &t = peek();
-        if (isKeyword(t, "OR") || (t.type == Token::Operator && t.text == QLatin1String("||")))
-            take();
-        else
-            break;
     }
     return makeJunction(Kind::Or, children);
 }
 
 NodePtr PredicateParser::parseAnd()
 {
-    QList<NodePtr> children;
-    while (true) {
+    auto isAnd = [this](const Token &t) {
+        return isKeyword(t, "AND") || (t.type == Token::Operator && t.text == QLatin1String("&&"));
+    };
+    NodePtr first = parseNot();
+    if (!first || !isAnd(peek()))
+        return first;
+    QList<NodePtr> children{first};
+    while (isAnd(peek())) {
+        take();
         NodePtr child = parseNot();
         if (!child)
             return {};
         children.append(child);
-        const Token &t = peek();
-        if (isKeyword(t, "AND") || (t.type == Token::Operator && t.text == QLatin1String("&&")))
-            take();
-        else
-            break;
     }
     return makeJunction(Kind::And, children);
 }
@@ -381,7 +398,7 @@ NodePtr PredicateParser::parseNot()
 
 bool PredicateParser::parseKeyPath(QStringList &keyPath)
 {
-    const Token first = peek();
+    const Token &first = peek();
     if (first.type == Token::Argument && first.text == QLatin1String("%K")) {
         take();
         if (m_nextArg >= m_args.size())
@@ -399,7 +416,7 @@ bool PredicateParser::parseKeyPath(QStringList &keyPath)
         return fail(first.position, QStringLiteral("expected a key path"));
     QStringList components;
     while (true) {
-        const Token t = take();
+        const Token &t = take();
         if (t.type != Token::Identifier)
             return fail(t.position, QStringLiteral("expected a key path component"));
         QString name = t.text;
@@ -414,7 +431,10 @@ bool PredicateParser::parseKeyPath(QStringList &keyPath)
             break;
         take();
     }
-    keyPath = splitKeyPath(components.join(QLatin1Char('.')));
+    // The components hold no dot: the key path is them, without a leading "self".
+    if (components.first().compare(QLatin1String("self"), Qt::CaseInsensitive) == 0)
+        components.removeFirst();
+    keyPath = std::move(components);
     for (qsizetype i = 0; i < keyPath.size(); ++i) {
         if (keyPath[i].startsWith(QLatin1Char('@'))
             && (keyPath[i] != QLatin1String("@count") || i != keyPath.size() - 1 || i == 0))
@@ -484,7 +504,7 @@ PredicateParser::ArgumentCheck PredicateParser::valueArgument(const QString &spe
 
 bool PredicateParser::parseValue(QVariant &value)
 {
-    const Token t = take();
+    const Token &t = take();
     switch (t.type) {
     case Token::String:
         value = t.text;
@@ -588,7 +608,7 @@ NodePtr PredicateParser::parseComparison()
     slot.node = node.get();
     slot.keyPathArgument = m_keyPathArgument;
 
-    const Token op = take();
+    const Token &op = take();
     static const struct
     {
         const char *text;

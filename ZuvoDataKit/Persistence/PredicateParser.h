@@ -57,7 +57,8 @@ private:
     bool readNumber(qsizetype &i, Token &token);
 
     const Token &peek(int ahead = 0) const;
-    Token take();
+    // The token, then the next one (the tokens do not change once read).
+    const Token &take();
     bool isKeyword(const Token &token, const char *keyword) const;
     bool isPunct(const Token &token, const char *punct) const;
 

@@ -157,6 +157,9 @@ public:
     bool recording = false;
     std::vector<const Node *> comparisons;
     std::vector<CompiledPredicateSql::Binding> sources;
+    // Recording for a fetch that binds from the tree (toSql with deferBindings): the
+    // sources alone, without a list of the values.
+    bool sourcesOnly = false;
 
     QString boolean(const Node &node, const EntityDescription &entity, const QString &alias)
     {
@@ -458,7 +461,8 @@ private:
     // Binds value as item of the comparison at its place, recording where it came from.
     void bindAt(const QVariant &value, int comparison, int item, int options)
     {
-        bindings.append(value);
+        if (!sourcesOnly)
+            bindings.append(value);
         if (recording)
             sources.push_back({comparison, item, options});
     }
@@ -528,7 +532,8 @@ private:
                 positive += QLatin1String(" IN (");
                 positive += listMarks(marks);
                 positive += QLatin1Char(')');
-                bindings.reserve(bindings.size() + marks);
+                if (!sourcesOnly)
+                    bindings.reserve(bindings.size() + marks);
                 const int comparison = recording ? comparisonOf(node) : 0;
                 if (recording)
                     sources.reserve(sources.size() + size_t(marks));
@@ -835,19 +840,25 @@ PersistenceResult<SqlFragment> Predicate::toSql(const EntityDescription &root, b
 
     SqlCompiler compiler;
     compiler.recording = keep;
-    compiler.comparisons = comparisons;
+    // The first of its shape binds as the later ones do: each value straight from the tree.
+    compiler.sourcesOnly = keep && deferBindings;
+    compiler.comparisons = std::move(comparisons);
     SqlFragment fragment;
     fragment.sql = compiler.boolean(*m_node, root, QStringLiteral("t0"));
     if (!compiler.error.isEmpty())
         return PersistenceError::make(PersistenceError::Code::InvalidPredicate,
                                       QStringLiteral("predicate does not fit %1: %2").arg(root.name, compiler.error));
-    fragment.bindings = compiler.bindings;
+    fragment.bindings = std::move(compiler.bindings);
     if (keep) {
         auto compiled = std::make_shared<CompiledPredicateSql>();
         compiled->sql = fragment.sql;
         compiled->shapeId = nextShapeId.fetch_add(1, std::memory_order_relaxed);
         compiled->bindings = std::move(compiler.sources);
         fragment.shapeId = compiled->shapeId;
+        if (compiler.sourcesOnly) {
+            fragment.compiled = compiled;
+            fragment.comparisons = std::move(compiler.comparisons);
+        }
         m_template->keepCompiledSql(shape, std::move(compiled));
     }
     return fragment;

@@ -72,16 +72,27 @@ protected:
         context().reset();
     }
 
-    // The stored issues fetched by id (as a board asks for them), by position, not read.
-    QList<Issue *> fetchAll()
+    // The stored issues fetched by id (as a board asks for them), by position, not read;
+    // every step-th one from the first.
+    QList<Issue *> fetchAll(int first = 0, int step = 1)
     {
         QVariantList ids;
-        for (int i = 0; i < issueCount; ++i)
+        for (int i = first; i < issueCount; i += step)
             ids.append(expected(i).id);
         FetchRequest request = Issue::fetchRequest();
         request.setPredicate(Predicate::fromFormat(QStringLiteral("id IN %@"), {QVariant(ids)}));
         auto fetched = context().execute(request);
         EXPECT_TRUE(fetched.ok());
+        // One object for each row, in the order of the rows.
+        EXPECT_EQ(fetched.valueOr({}).size(), ids.size());
+        qint64 lastRowId = 0;
+        for (ManagedObject *o : fetched.valueOr({})) {
+            EXPECT_NE(o, nullptr);
+            if (!o)
+                return {};
+            EXPECT_GT(o->objectID().rowId, lastRowId);
+            lastRowId = o->objectID().rowId;
+        }
         QList<Issue *> byPosition(issueCount, nullptr);
         for (ManagedObject *o : fetched.valueOr({})) {
             auto *issue = static_cast<Issue *>(o);
@@ -159,6 +170,22 @@ TEST_F(FetchedIssueRows, RowsNeverReadGoWithTheirIssuesAndAReadAfterAFetchAgainF
     issues = fetchAll();
     EXPECT_EQ(issues[1]->summary(), QStringLiteral("changed"));
     for (int i = 2; i < issueCount; ++i)
+        expectIssue(issues[i], i);
+}
+
+TEST_F(FetchedIssueRows, AFetchOfKnownAndNewIssuesGivesEachOnceInRowOrder)
+{
+    storeIssues();
+    // Every third issue known, one of them read and one changed, before all are fetched.
+    const QList<Issue *> known = fetchAll(1, 3);
+    expectIssue(known[4], 4);
+    known[7]->setVoteCount(-7);
+    const QList<Issue *> issues = fetchAll();
+    for (int i = 1; i < issueCount; i += 3)
+        EXPECT_EQ(issues[i], known[i]) << i;
+    EXPECT_EQ(issues[7]->voteCount(), -7);
+    issues[7]->setVoteCount(expected(7).votes);
+    for (int i = 0; i < issueCount; ++i)
         expectIssue(issues[i], i);
 }
 

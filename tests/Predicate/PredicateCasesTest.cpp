@@ -5,6 +5,7 @@
 #include "Persistence/ManagedObjectContext.h"
 #include "Persistence/PersistentContainer.h"
 #include "Persistence/Predicate.h"
+#include "Persistence/ProcessCaches.h"
 #include "ShopModel.h"
 
 #include "Person.h"
@@ -407,6 +408,24 @@ TEST_P(PredicateCases, sameAnswerSavedAndUnsaved)
     EXPECT_EQ(evaluateAll(predicate.value(), storedTickets.value()), c.expected) << "in memory, saved";
 }
 
+// The first fetch of a format text in the program compiles its SQL and binds the values
+// from the predicate as every later one does: with nothing kept, each case answers so.
+TEST_P(PredicateCases, firstFetchOfItsTextAnswersAsInMemory)
+{
+    const Case &c = GetParam();
+    ManagedObjectContext *context = container->viewContext();
+    context->reset();
+    emptyProcessCaches();
+    const QVariantList args = c.args ? c.args(Lookup{context}) : QVariantList();
+    auto predicate = Predicate::parse(c.format, args);
+    ASSERT_TRUE(predicate.ok()) << qPrintable(predicate.error().message);
+    FetchRequest fetch = Ticket::fetchRequest();
+    fetch.setPredicate(predicate.value());
+    auto fetched = context->execute(fetch);
+    ASSERT_TRUE(fetched.ok()) << qPrintable(fetched.error().message);
+    EXPECT_EQ(idsOf(fetched.value()), c.expected);
+}
+
 INSTANTIATE_TEST_SUITE_P(Table, PredicateCases, ::testing::ValuesIn(cases()),
                          [](const auto &info) { return std::string(info.param.name); });
 
@@ -600,6 +619,13 @@ TEST_F(PredicateAgreement, oneTextKeepsTheRightAnswerForArgumentsOfEveryShape)
         auto fetched = context->execute(fetch);
         ASSERT_TRUE(fetched.ok()) << qPrintable(label);
         EXPECT_EQ(idsOf(fetched.value()), expected) << qPrintable(label);
+        // The same as the first fetch of its text, with nothing kept.
+        emptyProcessCaches();
+        FetchRequest first = Ticket::fetchRequest();
+        first.setPredicate(Predicate::parse(row.format, args).value());
+        auto fetchedFirst = context->execute(first);
+        ASSERT_TRUE(fetchedFirst.ok()) << qPrintable(label);
+        EXPECT_EQ(idsOf(fetchedFirst.value()), expected) << qPrintable(label) << " (first of its text)";
         // Objects not saved yet are matched in memory (long id lists through a set).
         if (!row.unsavedToo)
             continue;

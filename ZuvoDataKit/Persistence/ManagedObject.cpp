@@ -5,6 +5,7 @@
 #include <QDebug>
 #include <QVarLengthArray>
 
+#include <algorithm>
 #include <memory>
 #include <type_traits>
 
@@ -131,6 +132,25 @@ struct SlotRoom
 };
 thread_local SlotRoom t_slotRoom;
 
+// The blocks of objects made together (makeTogether()): the objects still to be made, and
+// the block being filled, with the context's hold on it; then the last object made and its
+// block until its constructor takes it.
+struct ObjectsTogether
+{
+    size_t count = 0;
+    KeptRowBlock *block = nullptr;
+    void *object = nullptr;
+    KeptRowBlock *objectBlock = nullptr;
+
+    void letGo()
+    {
+        if (block)
+            KeptRowBlock::release(block);
+        block = nullptr;
+    }
+};
+thread_local ObjectsTogether t_together;
+
 // The allocator keeps freed blocks of up to about 1 KB in lists by size and hands them out
 // at once; a larger one is looked for among free chunks of every size, which takes longer
 // than two small blocks (the object, then its values when it reads its row).
@@ -141,10 +161,28 @@ constexpr size_t smallAllocation = 1024;
 void *ManagedObject::operator new(std::size_t size)
 {
     SlotRoom &room = t_slotRoom;
-    if (!room.wanted)
-        return ::operator new(size);
     constexpr size_t align = alignof(std::max_align_t);
     const size_t at = (size + align - 1) / align * align;
+    if (!room.wanted && t_together.count > 0) {
+        ObjectsTogether &together = t_together;
+        if (!together.block || together.block->size - together.block->used < at) {
+            together.letGo();
+            // Blocks of a few dozen objects, as those of kept rows.
+            constexpr size_t blockSize = 16 * 1024;
+            const size_t objects = std::clamp<size_t>(blockSize / at, 1, together.count);
+            together.block = KeptRowBlock::make(objects * at);
+        }
+        void *p = together.block->rows() + together.block->used;
+        together.block->used += at;
+        ++together.block->holders;
+        together.object = p;
+        together.objectBlock = together.block;
+        if (--together.count == 0)
+            together.letGo();
+        return p;
+    }
+    if (!room.wanted)
+        return ::operator new(size);
     if (room.smallOnly && at + room.wanted > smallAllocation) {
         room.wanted = 0;
         return ::operator new(size);
@@ -157,9 +195,32 @@ void *ManagedObject::operator new(std::size_t size)
     return p;
 }
 
+void ManagedObject::operator delete(ManagedObject *object, std::destroying_delete_t)
+{
+    KeptRowBlock *block = object->m_ownBlock;
+    object->~ManagedObject();
+    if (block)
+        KeptRowBlock::release(block);
+    else
+        ::operator delete(object);
+}
+
 void ManagedObject::operator delete(void *pointer)
 {
+    ObjectsTogether &together = t_together;
+    if (together.object == pointer) {
+        together.object = nullptr;
+        KeptRowBlock::release(together.objectBlock);
+        return;
+    }
     ::operator delete(pointer);
+}
+
+void ManagedObject::makeTogether(size_t count)
+{
+    t_together.count = count;
+    if (count == 0)
+        t_together.letGo();
 }
 
 size_t ManagedObject::slotBlockSize(const EntityDescription &entity)
@@ -189,6 +250,11 @@ ManagedObject::ManagedObject(const EntityDescription &entity, ManagedObjectConte
         m_slotRoom = room.block;
     room.object = nullptr;
     room.block = nullptr;
+    ObjectsTogether &together = t_together;
+    if (together.object == this) {
+        m_ownBlock = together.objectBlock;
+        together.object = nullptr;
+    }
 }
 
 ManagedObject::~ManagedObject()

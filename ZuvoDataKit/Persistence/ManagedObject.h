@@ -13,6 +13,7 @@
 
 #include <bitset>
 #include <memory>
+#include <new>
 
 class ManagedObjectContext;
 class ManagedObjectContextPrivate;
@@ -56,8 +57,11 @@ public:
 
     // An object made after ManagedObject::makeWithSlotRoom() gets the block of its value and
     // relationship slots in the same allocation, right after itself.
+    // An object made after ManagedObject::makeTogether() lies in a block shared with the
+    // others made with it, which goes with the last of them.
     static void *operator new(std::size_t size);
-    static void operator delete(void *pointer);
+    static void operator delete(ManagedObject *object, std::destroying_delete_t);
+    static void operator delete(void *pointer); // for a constructor that throws
 
     const EntityDescription &entity() const { return *m_entity; }
     ManagedObjectContext *managedObjectContext() const { return m_context; }
@@ -193,6 +197,9 @@ private:
     // Whether an object of the entity never gets room with smallOnly (its slots alone are
     // too large).
     static bool slotsNeverInSmallRoom(const EntityDescription &entity);
+    // The next count objects made on this thread (not given room) are made one after another
+    // in blocks they share: one allocation for many objects made at once.
+    static void makeTogether(size_t count);
 
     // The values and relationship slots are made when first needed: a fault that is only
     // pointed at (a member of a set read by row id) costs little more than its row id, and
@@ -251,6 +258,7 @@ private:
     // The room of the relationship slots holds the to-one targets' row ids of the row read
     // (once its values are made), until the slots are made.
     mutable bool m_toOnesInRoom = false;
+    mutable bool m_slotRoomOwned = false;
     quint32 m_changeStamp = 0;               // see changeStamp()
     qint32 m_pendingPlaces[2] = {-1, -1};    // its places in its context's lists of new objects
     std::bitset<128> m_changed;              // attributes, then relationships
@@ -261,10 +269,12 @@ private:
     // or in a block of its own made when the values of a row kept in a shared block were
     // first read (m_slotRoomOwned), or null.
     mutable char *m_slotRoom = nullptr;
-    mutable bool m_slotRoomOwned = false;
     // The block shared with other fetched objects' rows that m_values' kept row lies in
     // (an object without room of its own), or null.
     mutable KeptRowBlock *m_keptRows = nullptr;
+    // The block the object itself lies in, shared with objects made with it
+    // (makeTogether()), or null.
+    KeptRowBlock *m_ownBlock = nullptr;
 };
 
 Q_DECLARE_METATYPE(ManagedObject *)

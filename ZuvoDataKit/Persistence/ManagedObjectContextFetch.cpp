@@ -400,6 +400,8 @@ ManagedObjectContextPrivate::execute(const FetchRequest &request, bool countOnly
         }
         if (!registerAtOnce)
             fresh.reserve(fresh.size() + qsizetype(later.size()));
+        // Made one after another: a few allocations for all of them.
+        ManagedObject::makeTogether(later.size());
         for (const auto &k : later) {
             ManagedObject *o = makeFromKeptRow(*e, k.rowId, k.row, k.block);
             result[k.at] = o;
@@ -408,6 +410,7 @@ ManagedObjectContextPrivate::execute(const FetchRequest &request, bool countOnly
             else
                 fresh.append(o);
         }
+        ManagedObject::makeTogether(0);
         registerFresh();
     }
     const qsizetype fromRows = result.size();

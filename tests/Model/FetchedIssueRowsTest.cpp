@@ -7,6 +7,7 @@
 #include "Model/User.h"
 #include "ModelTestSupport.h"
 
+#include "Persistence/ObjectRef.h"
 #include "Persistence/Predicate.h"
 
 namespace {
@@ -187,6 +188,33 @@ TEST_F(FetchedIssueRows, AFetchOfKnownAndNewIssuesGivesEachOnceInRowOrder)
     issues[7]->setVoteCount(expected(7).votes);
     for (int i = 0; i < issueCount; ++i)
         expectIssue(issues[i], i);
+}
+
+// The issues of a fetch are made together, in blocks they share: those a reference holds
+// outlive the others' going at a reset, and read back as stored.
+TEST_F(FetchedIssueRows, HeldIssuesOutliveTheOthersMadeWithThem)
+{
+    storeIssues();
+    QList<ObjectRef<Issue>> held;
+    {
+        const QList<Issue *> issues = fetchAll();
+        for (int i = 0; i < issueCount; i += 10) {
+            held.append(ObjectRef<Issue>(issues[i]));
+            if (i % 20 == 0)
+                expectIssue(issues[i], i);
+        }
+    }
+    context().reset();
+    for (int n = 0; n < held.size(); ++n)
+        expectIssue(held[n].get(), n * 10);
+    // Fetched again, the held ones are found among new ones made together.
+    const QList<Issue *> again = fetchAll();
+    for (int n = 0; n < held.size(); ++n)
+        EXPECT_EQ(again[n * 10], held[n].get()) << n;
+    for (int i = 0; i < issueCount; ++i)
+        expectIssue(again[i], i);
+    held.clear();
+    context().reset();
 }
 
 } // namespace

@@ -52,6 +52,7 @@ private:
         qsizetype position = 0;
     };
 
+    PredicateTree::NodePtr readSimpleComparison();
     bool tokenize();
     bool readString(qsizetype &i, Token &token);
     bool readNumber(qsizetype &i, Token &token);

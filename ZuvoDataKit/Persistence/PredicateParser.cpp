@@ -22,6 +22,19 @@ const QLatin1String reservedWords[] = {
     QLatin1String("FUNCTION"),
 };
 
+// The comparison operators, the longer texts first (the tokens read the longest).
+const struct
+{
+    QLatin1String text;
+    Operator op;
+} comparisonOperators[] = {
+    {QLatin1String("=="), Operator::Equal},        {QLatin1String("=<"), Operator::LessEqual},
+    {QLatin1String("=>"), Operator::GreaterEqual}, {QLatin1String("!="), Operator::NotEqual},
+    {QLatin1String("<>"), Operator::NotEqual},     {QLatin1String("<="), Operator::LessEqual},
+    {QLatin1String(">="), Operator::GreaterEqual}, {QLatin1String("="), Operator::Equal},
+    {QLatin1String("<"), Operator::Less},          {QLatin1String(">"), Operator::Greater},
+};
+
 // Case folding keeps the length of a text, so only a word of the keyword's length is compared.
 bool isWord(QStringView text, QLatin1String word)
 {
@@ -155,22 +168,11 @@ NodePtr PredicateParser::readSimpleComparison()
         else
             return {};
     } else {
-        static const struct
-        {
-            const char *text;
-            Operator op;
-        } operators[] = {
-            {"==", Operator::Equal},        {"=<", Operator::LessEqual}, {"=>", Operator::GreaterEqual},
-            {"!=", Operator::NotEqual},     {"<>", Operator::NotEqual},  {"<=", Operator::LessEqual},
-            {">=", Operator::GreaterEqual}, {"=", Operator::Equal},      {"<", Operator::Less},
-            {">", Operator::Greater},
-        };
         bool found = false;
-        for (const auto &o : operators) {
-            const QLatin1String text(o.text);
-            if (s.sliced(i).startsWith(text)) {
+        for (const auto &o : comparisonOperators) {
+            if (s.sliced(i).startsWith(o.text)) {
                 op = o.op;
-                i += text.size();
+                i += o.text.size();
                 found = true;
                 break;
             }
@@ -453,41 +455,33 @@ NodePtr PredicateParser::parseOr()
         fail(peek().position, QStringLiteral("nested too deeply"));
         return {};
     }
-    // Most texts have no OR: their one part needs no list.
-    auto isOr = [this](const Token &t) {
-        return isKeyword(t, "OR") || (t.type == Token::Operator && t.text == QLatin1String("||"));
-    };
-    NodePtr first = parseAnd();
-    if (!first || !isOr(peek()))
-        return first;
-    QList<NodePtr> children{first};
-    while (isOr(peek())) {
-        take();
-        NodePtr child = parseAnd();
-        if (!child)
-            return {};
-        children.append(child);
-    }
-    return makeJunction(Kind::Or, children);
+    return parseJunction(Kind::Or, "OR", QLatin1String("||"), &PredicateParser::parseAnd);
 }
 
 NodePtr PredicateParser::parseAnd()
 {
-    auto isAnd = [this](const Token &t) {
-        return isKeyword(t, "AND") || (t.type == Token::Operator && t.text == QLatin1String("&&"));
+    return parseJunction(Kind::And, "AND", QLatin1String("&&"), &PredicateParser::parseNot);
+}
+
+NodePtr PredicateParser::parseJunction(Kind kind, const char *keyword, QLatin1String symbol,
+                                       NodePtr (PredicateParser::*parsePart)())
+{
+    auto joins = [&](const Token &t) {
+        return isKeyword(t, keyword) || (t.type == Token::Operator && t.text == symbol);
     };
-    NodePtr first = parseNot();
-    if (!first || !isAnd(peek()))
+    // Most texts have one part: it needs no list.
+    NodePtr first = (this->*parsePart)();
+    if (!first || !joins(peek()))
         return first;
     QList<NodePtr> children{first};
-    while (isAnd(peek())) {
+    while (joins(peek())) {
         take();
-        NodePtr child = parseNot();
+        NodePtr child = (this->*parsePart)();
         if (!child)
             return {};
         children.append(child);
     }
-    return makeJunction(Kind::And, children);
+    return makeJunction(kind, children);
 }
 
 NodePtr PredicateParser::parseNot()
@@ -742,20 +736,10 @@ NodePtr PredicateParser::parseComparison()
     slot.keyPathArgument = m_keyPathArgument;
 
     const Token &op = take();
-    static const struct
-    {
-        const char *text;
-        Operator op;
-    } operators[] = {
-        {"==", Operator::Equal}, {"=", Operator::Equal}, {"!=", Operator::NotEqual},
-        {"<>", Operator::NotEqual}, {"<", Operator::Less}, {"<=", Operator::LessEqual},
-        {"=<", Operator::LessEqual}, {">", Operator::Greater}, {">=", Operator::GreaterEqual},
-        {"=>", Operator::GreaterEqual},
-    };
     bool found = false;
     if (op.type == Token::Operator) {
-        for (const auto &o : operators) {
-            if (op.text == QLatin1String(o.text)) {
+        for (const auto &o : comparisonOperators) {
+            if (op.text == o.text) {
                 node->op = o.op;
                 found = true;
             }

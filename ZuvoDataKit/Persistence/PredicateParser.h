@@ -65,6 +65,9 @@ private:
 
     PredicateTree::NodePtr parseOr();
     PredicateTree::NodePtr parseAnd();
+    // Parts joined by the keyword or the symbol, read by parsePart.
+    PredicateTree::NodePtr parseJunction(PredicateTree::Kind kind, const char *keyword, QLatin1String symbol,
+                                         PredicateTree::NodePtr (PredicateParser::*parsePart)());
     PredicateTree::NodePtr parseNot();
     PredicateTree::NodePtr parseComparison();
     bool parseKeyPath(QStringList &keyPath);

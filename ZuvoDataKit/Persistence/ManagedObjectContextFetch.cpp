@@ -244,18 +244,37 @@ ManagedObjectContextPrivate::execute(const FetchRequest &request, bool countOnly
     // are put in row id order below instead.
     const bool orderInSql = sqlLimit || (pushSort && !local && !sorts.isEmpty());
     auto makeText = [&]() -> QString {
-        const QString table = SqlSchema::table(*e);
-        const QString whereClause = filtered ? QStringLiteral(" WHERE ") + where : QString();
-        if (countInSql)
-            return QStringLiteral("SELECT count(*) FROM ") + table + QStringLiteral(" t0") + whereClause;
+        // Written into one text grown once, for the statement's text and a few characters
+        // more: a store's first fetch makes it.
+        const qsizetype rest = e->name.size() + 12 + (filtered ? where.size() + 7 : 0) + 16;
+        auto appendRest = [&](QString &text) {
+            text += QLatin1String(" FROM ");
+            SqlSchema::appendQuoted(text, e->name);
+            text += QLatin1String(" t0");
+            if (filtered) {
+                text += QLatin1String(" WHERE ");
+                text += where;
+            }
+        };
+        QString text;
+        if (countInSql) {
+            text.reserve(21 + rest);
+            text += QLatin1String("SELECT count(*)");
+            appendRest(text);
+            return text;
+        }
         // Not sql(*e).columns: a first fetch would make every statement text of the entity
         // (its inserts, updates and relationships) for the one it needs. The columns are
         // those of t0, the one table of the outer query, without the prefix: a shorter text
         // for SQLite to read.
-        const QString columns = countOnly || faults ? QStringLiteral("t0.") + SqlSchema::primaryKey()
-                                                    : StoreSchema::selectColumns(*e, QString());
-        QString text = QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM ") + table + QStringLiteral(" t0")
-            + whereClause;
+        text += QLatin1String("SELECT ");
+        if (countOnly || faults) {
+            text += QLatin1String("t0.");
+            text += SqlSchema::primaryKey();
+        } else {
+            StoreSchema::appendSelectColumns(text, *e, QString(), rest);
+        }
+        appendRest(text);
         if (orderInSql) {
             QString order;
             for (const auto &sd : sorts)

@@ -22,6 +22,19 @@ const QLatin1String reservedWords[] = {
     QLatin1String("FUNCTION"),
 };
 
+// The comparison operators, the longer texts first (the tokens read the longest).
+const struct
+{
+    QLatin1String text;
+    Operator op;
+} comparisonOperators[] = {
+    {QLatin1String("=="), Operator::Equal},        {QLatin1String("=<"), Operator::LessEqual},
+    {QLatin1String("=>"), Operator::GreaterEqual}, {QLatin1String("!="), Operator::NotEqual},
+    {QLatin1String("<>"), Operator::NotEqual},     {QLatin1String("<="), Operator::LessEqual},
+    {QLatin1String(">="), Operator::GreaterEqual}, {QLatin1String("="), Operator::Equal},
+    {QLatin1String("<"), Operator::Less},          {QLatin1String(">"), Operator::Greater},
+};
+
 // Case folding keeps the length of a text, so only a word of the keyword's length is compared.
 bool isWord(QStringView text, QLatin1String word)
 {
@@ -70,6 +83,8 @@ bool PredicateParser::fail(qsizetype position, const QString &message)
 
 PersistenceResult<Predicate> PredicateParser::parse()
 {
+    if (NodePtr comparison = readSimpleComparison())
+        return Predicate(comparison);
     NodePtr root;
     if (tokenize()) {
         if (peek().type == Token::End) {
@@ -88,6 +103,126 @@ PersistenceResult<Predicate> PredicateParser::parse()
                                           + QStringLiteral("\": ") + m_error);
     }
     return Predicate(root);
+}
+
+// A text of one comparison of a key path of ASCII names with one %@ argument ("id IN %@",
+// "key == %@", "summary CONTAINS[cd] %@"), the most common kind, read in one pass into the
+// tree the grammar below gives for it; null for any other text (and for one that does not
+// read), which goes through the tokens.
+NodePtr PredicateParser::readSimpleComparison()
+{
+    // Only what the tokens would read the same way is read here: ASCII names, blanks, tabs
+    // and line ends between the parts; anything else is left to them.
+    const QStringView s(m_format);
+    const qsizetype n = s.size();
+    qsizetype i = 0;
+    auto at = [&](qsizetype k) { return k < n ? s[k].unicode() : char16_t(0); };
+    auto isLetter = [](char16_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+    auto isNamePart = [&](char16_t c) { return isLetter(c) || (c >= '0' && c <= '9') || c == '_' || c == '$'; };
+    auto skipSpaces = [&] {
+        while (at(i) == ' ' || at(i) == '\t' || at(i) == '\n')
+            ++i;
+    };
+    auto readName = [&] {
+        const qsizetype start = i;
+        while (isNamePart(at(i)))
+            ++i;
+        return s.sliced(start, i - start);
+    };
+
+    // The key path: names joined by dots, none reserved, "self" only first (and dropped).
+    skipSpaces();
+    QStringList keyPath;
+    for (bool first = true;; first = false) {
+        if (!(isLetter(at(i)) || at(i) == '_' || at(i) == '$'))
+            return {};
+        const QStringView name = readName();
+        for (const QLatin1String r : reservedWords)
+            if (isWord(name, r))
+                return {};
+        if (name.compare(QLatin1String("self"), Qt::CaseInsensitive) == 0) {
+            if (!first)
+                return {};
+        } else {
+            keyPath.append(name.toString());
+        }
+        if (at(i) != '.')
+            break;
+        ++i;
+    }
+
+    // The operator: a word after a blank (a letter right after the key path would be part
+    // of its last name), or the tokens' operators, the longer ones first.
+    skipSpaces();
+    Operator op = Operator::Equal;
+    if (isLetter(at(i))) {
+        const QStringView word = readName();
+        if (isWord(word, QLatin1String("IN")))
+            op = Operator::In;
+        else if (isWord(word, QLatin1String("CONTAINS")))
+            op = Operator::Contains;
+        else if (isWord(word, QLatin1String("BEGINSWITH")))
+            op = Operator::BeginsWith;
+        else if (isWord(word, QLatin1String("ENDSWITH")))
+            op = Operator::EndsWith;
+        else
+            return {};
+    } else {
+        bool found = false;
+        for (const auto &o : comparisonOperators) {
+            if (s.sliced(i).startsWith(o.text)) {
+                op = o.op;
+                i += o.text.size();
+                found = true;
+                break;
+            }
+        }
+        if (!found)
+            return {};
+    }
+
+    // Options: "[" c and d "]".
+    skipSpaces();
+    int options = 0;
+    if (at(i) == '[') {
+        ++i;
+        skipSpaces();
+        const qsizetype start = i;
+        for (; at(i) == 'c' || at(i) == 'd'; ++i)
+            options |= at(i) == 'c' ? CaseInsensitive : DiacriticInsensitive;
+        if (i == start || isNamePart(at(i)))
+            return {};
+        skipSpaces();
+        if (at(i) != ']')
+            return {};
+        ++i;
+        skipSpaces();
+    }
+
+    // The value: %@ and the end, an argument that fits the operator.
+    if (at(i) != '%' || at(i + 1) != '@')
+        return {};
+    i += 2;
+    skipSpaces();
+    if (i != n || m_args.isEmpty())
+        return {};
+    QVariant value;
+    if (valueArgument(QStringLiteral("%@"), m_args[0], value) != ArgumentCheck::Sound
+        || (op == Operator::In) != (kindOf(value) == ValueKind::List))
+        return {};
+    auto node = std::make_shared<Node>();
+    node->kind = Kind::Comparison;
+    node->keyPath = std::move(keyPath);
+    node->op = op;
+    node->options = options;
+    node->value = std::move(value);
+    Slot slot;
+    slot.node = node.get();
+    slot.valueArgument = 0;
+    slot.specifier = QStringLiteral("%@");
+    m_slots.append(slot);
+    m_nextArg = 1;
+    return node;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -320,41 +455,33 @@ NodePtr PredicateParser::parseOr()
         fail(peek().position, QStringLiteral("nested too deeply"));
         return {};
     }
-    // Most texts have no OR: their one part needs no list.
-    auto isOr = [this](const Token &t) {
-        return isKeyword(t, "OR") || (t.type == Token::Operator && t.text == QLatin1String("||"));
-    };
-    NodePtr first = parseAnd();
-    if (!first || !isOr(peek()))
-        return first;
-    QList<NodePtr> children{first};
-    while (isOr(peek())) {
-        take();
-        NodePtr child = parseAnd();
-        if (!child)
-            return {};
-        children.append(child);
-    }
-    return makeJunction(Kind::Or, children);
+    return parseJunction(Kind::Or, "OR", QLatin1String("||"), &PredicateParser::parseAnd);
 }
 
 NodePtr PredicateParser::parseAnd()
 {
-    auto isAnd = [this](const Token &t) {
-        return isKeyword(t, "AND") || (t.type == Token::Operator && t.text == QLatin1String("&&"));
+    return parseJunction(Kind::And, "AND", QLatin1String("&&"), &PredicateParser::parseNot);
+}
+
+NodePtr PredicateParser::parseJunction(Kind kind, const char *keyword, QLatin1String symbol,
+                                       NodePtr (PredicateParser::*parsePart)())
+{
+    auto joins = [&](const Token &t) {
+        return isKeyword(t, keyword) || (t.type == Token::Operator && t.text == symbol);
     };
-    NodePtr first = parseNot();
-    if (!first || !isAnd(peek()))
+    // Most texts have one part: it needs no list.
+    NodePtr first = (this->*parsePart)();
+    if (!first || !joins(peek()))
         return first;
     QList<NodePtr> children{first};
-    while (isAnd(peek())) {
+    while (joins(peek())) {
         take();
-        NodePtr child = parseNot();
+        NodePtr child = (this->*parsePart)();
         if (!child)
             return {};
         children.append(child);
     }
-    return makeJunction(Kind::And, children);
+    return makeJunction(kind, children);
 }
 
 NodePtr PredicateParser::parseNot()
@@ -609,20 +736,10 @@ NodePtr PredicateParser::parseComparison()
     slot.keyPathArgument = m_keyPathArgument;
 
     const Token &op = take();
-    static const struct
-    {
-        const char *text;
-        Operator op;
-    } operators[] = {
-        {"==", Operator::Equal}, {"=", Operator::Equal}, {"!=", Operator::NotEqual},
-        {"<>", Operator::NotEqual}, {"<", Operator::Less}, {"<=", Operator::LessEqual},
-        {"=<", Operator::LessEqual}, {">", Operator::Greater}, {">=", Operator::GreaterEqual},
-        {"=>", Operator::GreaterEqual},
-    };
     bool found = false;
     if (op.type == Token::Operator) {
-        for (const auto &o : operators) {
-            if (op.text == QLatin1String(o.text)) {
+        for (const auto &o : comparisonOperators) {
+            if (op.text == o.text) {
                 node->op = o.op;
                 found = true;
             }

@@ -52,6 +52,7 @@ private:
         qsizetype position = 0;
     };
 
+    PredicateTree::NodePtr readSimpleComparison();
     bool tokenize();
     bool readString(qsizetype &i, Token &token);
     bool readNumber(qsizetype &i, Token &token);
@@ -64,6 +65,9 @@ private:
 
     PredicateTree::NodePtr parseOr();
     PredicateTree::NodePtr parseAnd();
+    // Parts joined by the keyword or the symbol, read by parsePart.
+    PredicateTree::NodePtr parseJunction(PredicateTree::Kind kind, const char *keyword, QLatin1String symbol,
+                                         PredicateTree::NodePtr (PredicateParser::*parsePart)());
     PredicateTree::NodePtr parseNot();
     PredicateTree::NodePtr parseComparison();
     bool parseKeyPath(QStringList &keyPath);

@@ -1255,15 +1255,21 @@ PersistenceResult<QSet<QString>> tableColumns(StoreConnection &c, const QString 
 
 QString selectColumns(const EntityDescription &entity, const QString &alias)
 {
-    // Written into one text grown once: a store's first fetch of an entity makes it.
+    QString sql;
+    appendSelectColumns(sql, entity, alias);
+    return sql;
+}
+
+void appendSelectColumns(QString &sql, const EntityDescription &entity, const QString &alias, qsizetype more)
+{
+    // Written into the text grown once: a store's first fetch of an entity makes it.
     const QString prefix = alias.isEmpty() ? QString() : alias + QLatin1Char('.');
     qsizetype room = prefix.size() + 6;
     for (const auto &a : entity.attributes)
         room += prefix.size() + a.name.size() + 3;
     for (const auto &r : entity.relationships)
         room += prefix.size() + r.name.size() + 3;
-    QString sql;
-    sql.reserve(room);
+    sql.reserve(sql.size() + room + more);
     sql += prefix;
     sql += SqlSchema::primaryKey();
     auto append = [&](const QString &name) {
@@ -1276,7 +1282,6 @@ QString selectColumns(const EntityDescription &entity, const QString &alias)
     for (const auto &r : entity.relationships)
         if (!r.toMany)
             append(r.name);
-    return sql;
 }
 
 namespace {

@@ -253,6 +253,8 @@ PersistenceResult<void> prepare(StoreConnection &connection, const ModelDescript
 // The column list of a row read (Z_PK first, then attributes, then to-one columns), with
 // the given table alias ("t0").
 QString selectColumns(const EntityDescription &entity, const QString &alias);
+// The same at the end of sql, grown once for them and more characters after them.
+void appendSelectColumns(QString &sql, const EntityDescription &entity, const QString &alias, qsizetype more = 0);
 // Index of the first to-one column in such a row.
 inline int toOneColumnBase(const EntityDescription &entity) { return 1 + int(entity.attributes.size()); }
 } // namespace StoreSchema

@@ -1,6 +1,7 @@
 // Reading predicate format text: the texts the application builds, their canonical form,
 // malformed texts as errors, and random text that must never crash the parser.
 #include "Persistence/Predicate.h"
+#include "Persistence/ProcessCaches.h"
 
 #include <QDateTime>
 #include <QRandomGenerator>
@@ -204,6 +205,93 @@ TEST(PredicateParserFuzz, randomTextNeverCrashes)
         EXPECT_EQ(again.value().predicateFormat(), format) << qPrintable(text);
     }
     EXPECT_GT(accepted, 0);
+}
+
+// A text of one comparison with a %@ is read in one pass: it must read as the same text in
+// parentheses does (which takes the general way), with the same arguments and with others
+// taken later through the kept form, and fail where that one fails.
+TEST(PredicateParserOneComparison, readsAsTheSameTextInParentheses)
+{
+    const QVariant ids = QVariantList{qint64(1), qint64(2)};
+    const QVariant otherIds = QVariantList{qint64(7)};
+    struct Row
+    {
+        QString text;
+        QVariant arg, other;
+    };
+    const QList<Row> rows = {
+        {s("id IN %@"), ids, otherIds},
+        {s("id in %@"), ids, otherIds},
+        {s("id IN%@"), ids, otherIds},
+        {s("  key==%@  "), s("a"), s("b")},
+        {s("id\tIN\n%@"), ids, otherIds},
+        {s("key = %@"), s("a"), s("b")},
+        {s("key =< %@"), s("a"), s("b")},
+        {s("key => %@"), s("a"), s("b")},
+        {s("key <> %@"), s("a"), s("b")},
+        {s("key != %@"), s("a"), QVariant()},
+        {s("id < %@"), 3, 4.5},
+        {s("id <= %@"), 3, 4},
+        {s("id > %@"), 3, 4},
+        {s("id >= %@"), 3, 4},
+        {s("summary CONTAINS[cd] %@"), s("Ärger"), s("x")},
+        {s("summary contains [ c ] %@"), s("a"), s("b")},
+        {s("key BeginsWith[d] %@"), s("a"), s("b")},
+        {s("key ENDSWITH[dc] %@"), s("a"), s("b")},
+        {s("key CONTAINS[cc] %@"), s("a"), s("b")},
+        {s("self.owner.displayName == %@"), s("Ann"), s("Bob")},
+        {s("SELF IN %@"), ids, otherIds},
+        {s("self == %@"), QVariant(), QVariant()},
+        {s("owner == %@"), QVariant(), QVariant()},
+        {s("$x == %@"), 1, 2},
+        {s("_y_1.z9 == %@"), 1, 2},
+        // Texts the general way refuses, or reads otherwise.
+        {s("self.self == %@"), 1, 2},
+        {s("a.in == %@"), 1, 2},
+        {s("#in == %@"), 1, 2},
+        {s("id IN %@"), 1, 2},
+        {s("id == %@"), ids, otherIds},
+        {s("idIN %@"), ids, otherIds},
+        {s("id ! %@"), 1, 2},
+        {s("id && %@"), 1, 2},
+        {s("id =& %@"), 1, 2},
+        {s("id == %@ %@"), 1, 2},
+        {s("id == %@ extra"), 1, 2},
+        {s("id == %d"), 1, 2},
+        {s("id == %@x"), 1, 2},
+        {s("id CONTAINS[x] %@"), s("a"), s("b")},
+        {s("id CONTAINS[c d] %@"), s("a"), s("b")},
+        {s("id CONTAINS[ce] %@"), s("a"), s("b")},
+        {s("id CONTAINS[ %@"), s("a"), s("b")},
+        {s("ANY tags.name == %@"), s("a"), s("b")},
+        {s("NOT id == %@"), 1, 2},
+        {s("tags.@count == %@"), 1, 2},
+        {s("idé == %@"), 1, 2},
+        {s("id\r== %@"), 1, 2},
+        {s("id LIKE %@"), s("a"), s("b")},
+        {s("key == %@"), QUrl(s("https://example.com")), s("b")},
+        {s("id =="), 1, 2},
+        {s("id.%@"), 1, 2},
+        {s("1 == %@"), 1, 2},
+    };
+    for (const Row &row : rows) {
+        emptyProcessCaches();
+        const QString inParentheses = QLatin1Char('(') + row.text + QLatin1Char(')');
+        const auto read = Predicate::parse(row.text, {row.arg});
+        const auto general = Predicate::parse(inParentheses, {row.arg});
+        ASSERT_EQ(read.ok(), general.ok()) << qPrintable(row.text);
+        if (!read.ok())
+            continue;
+        EXPECT_EQ(read.value().predicateFormat(), general.value().predicateFormat()) << qPrintable(row.text);
+        const auto again = Predicate::parse(row.text, {row.other});
+        const auto generalAgain = Predicate::parse(inParentheses, {row.other});
+        ASSERT_EQ(again.ok(), generalAgain.ok()) << qPrintable(row.text);
+        if (again.ok()) {
+            EXPECT_EQ(again.value().predicateFormat(), generalAgain.value().predicateFormat()) << qPrintable(row.text);
+        }
+    }
+    // Without its argument, a text is an error as before.
+    EXPECT_FALSE(Predicate::parse(s("id IN %@")).ok());
 }
 
 TEST(PredicateCombination, andOrNotFoldConstants)

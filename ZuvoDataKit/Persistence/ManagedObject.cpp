@@ -469,7 +469,8 @@ void ManagedObject::setPrimitiveValue(int attributeIndex, const QVariant &value)
     assignValue(attributeIndex, std::move(v));
 }
 
-void ManagedObject::assignValue(int attributeIndex, QVariant &&v)
+template <class Store>
+void ManagedObject::changeValue(int attributeIndex, const QVariant &v, Store &&store)
 {
     auto *d = m_context->d.get();
     // Back to the value as read: nothing to save any more.
@@ -480,9 +481,14 @@ void ManagedObject::assignValue(int attributeIndex, QVariant &&v)
         d->willChange(this, attributeIndex);
     else
         ++m_changeStamp;
-    values()[size_t(attributeIndex)] = std::move(v);
+    store();
     if (reverts)
         d->didRevert(this, attributeIndex);
+}
+
+void ManagedObject::assignValue(int attributeIndex, QVariant &&v)
+{
+    changeValue(attributeIndex, v, [&] { values()[size_t(attributeIndex)] = std::move(v); });
 }
 
 namespace {
@@ -601,23 +607,14 @@ bool ManagedObject::keepNumber(int attributeIndex, const T &value)
             return false;
     }
     // As assignValue() does, with the number put in the kept row in place of the one there.
-    auto *d = m_context->d.get();
-    const QVariant v = valueForm(value);
-    const bool reverts = !(m_flags & (Inserted | Deleted)) && !d->trackingSuspended
-        && m_changed.test(size_t(attributeIndex)) && m_committed
-        && StoreValues::same(m_committed[size_t(attributeIndex)], v);
-    if (!reverts)
-        d->willChange(this, attributeIndex);
-    else
-        ++m_changeStamp;
-    if constexpr (std::is_same_v<T, double> || std::is_same_v<T, float>)
-        StoreValues::keepNumber(reinterpret_cast<char *>(m_values), int(m_entity->attributes.size()), attributeIndex,
-                                type, 0, double(value));
-    else
-        StoreValues::keepNumber(reinterpret_cast<char *>(m_values), int(m_entity->attributes.size()), attributeIndex,
-                                type, qint64(value), 0);
-    if (reverts)
-        d->didRevert(this, attributeIndex);
+    changeValue(attributeIndex, valueForm(value), [&] {
+        char *row = reinterpret_cast<char *>(m_values);
+        const int count = int(m_entity->attributes.size());
+        if constexpr (std::is_same_v<T, double> || std::is_same_v<T, float>)
+            StoreValues::keepNumber(row, count, attributeIndex, type, 0, double(value));
+        else
+            StoreValues::keepNumber(row, count, attributeIndex, type, qint64(value), 0);
+    });
     return true;
 }
 

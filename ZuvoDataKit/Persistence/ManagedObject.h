@@ -187,6 +187,9 @@ private:
     // Stores a value in the value form that differs from the current one, with its change
     // tracked (or, set back to the value as read, no longer a change).
     void assignValue(int attributeIndex, QVariant &&value);
+    // The change tracking of assignValue() around store(), which puts the value in place.
+    template <class Store>
+    void changeValue(int attributeIndex, const QVariant &value, Store &&store);
     void forEachInToMany(int relationshipIndex, const std::function<void(ManagedObject *)> &f) const;
     int keyCount() const { return int(m_entity->attributes.size() + m_entity->relationships.size()); }
     // The next object made on this thread gets room for the slots of an object of the entity

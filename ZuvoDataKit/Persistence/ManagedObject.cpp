@@ -590,14 +590,71 @@ bool ManagedObject::keptValueIs(int attributeIndex, const T &value) const
 }
 
 template <class T>
+bool ManagedObject::keepNumber(int attributeIndex, const T &value)
+{
+    const AttributeType type = m_entity->attributes[attributeIndex].type;
+    if constexpr (std::is_same_v<T, qint64>) {
+        if (type != AttributeType::Int64)
+            return false;
+    } else if constexpr (std::is_same_v<T, qint32>) {
+        if (type != AttributeType::Int32)
+            return false;
+    } else if constexpr (std::is_same_v<T, bool>) {
+        if (type != AttributeType::Bool)
+            return false;
+    } else if constexpr (std::is_same_v<T, double>) {
+        if (type != AttributeType::Double)
+            return false;
+    } else {
+        static_assert(std::is_same_v<T, float>);
+        if (type != AttributeType::Float)
+            return false;
+    }
+    // As assignValue() does, with the number put in the kept row in place of the one there.
+    auto *d = m_context->d.get();
+    const QVariant v = valueForm(value);
+    const bool reverts = !(m_flags & (Inserted | Deleted)) && !d->trackingSuspended
+        && m_changed.test(size_t(attributeIndex)) && m_committed
+        && StoreValues::same(m_committed[size_t(attributeIndex)], v);
+    if (!reverts)
+        d->willChange(this, attributeIndex);
+    else
+        ++m_changeStamp;
+    if constexpr (std::is_same_v<T, double> || std::is_same_v<T, float>)
+        StoreValues::keepNumber(reinterpret_cast<char *>(m_values), int(m_entity->attributes.size()), attributeIndex,
+                                type, 0, double(value));
+    else
+        StoreValues::keepNumber(reinterpret_cast<char *>(m_values), int(m_entity->attributes.size()), attributeIndex,
+                                type, qint64(value), 0);
+    if (reverts)
+        d->didRevert(this, attributeIndex);
+    return true;
+}
+
+QVariant ManagedObject::currentValue(int attributeIndex) const
+{
+    if (m_valuesKept && !(m_flags & Fault))
+        return StoreValues::readKeptValue(m_entity->attributes[attributeIndex], int(m_entity->attributes.size()),
+                                          reinterpret_cast<const char *>(m_values));
+    return values()[size_t(attributeIndex)];
+}
+
+template <class T>
 void ManagedObject::setTypedValue(int attributeIndex, const T &value)
 {
     if (m_flags & (Gone | Discarded))
         return;
-    // A kept row is the stored row, unchanged: a value set as it is there changes nothing,
-    // and the values need not be made to tell.
-    if (m_valuesKept && !(m_flags & Fault) && keptValueIs(attributeIndex, value))
-        return;
+    // A kept row holds the values as stored and the numbers set since: a value set as it is
+    // there changes nothing, and the values need not be made to tell; a number set otherwise
+    // takes its place there, so that the values still need not be made.
+    if (m_valuesKept && !(m_flags & Fault)) {
+        if (keptValueIs(attributeIndex, value))
+            return;
+        if constexpr (!std::is_same_v<T, QString> && !std::is_same_v<T, QDateTime> && !std::is_same_v<T, QByteArray>) {
+            if (keepNumber(attributeIndex, value))
+                return;
+        }
+    }
     if (holds(primitiveValueRef(attributeIndex), value))
         return;
     assignValue(attributeIndex, valueForm(value));

@@ -228,6 +228,12 @@ private:
     // the values; false when it differs or cannot be told at once.
     template <class T>
     bool keptValueIs(int attributeIndex, const T &value) const;
+    // Sets a number of the kept row's attribute (m_valuesKept) in the row itself, the change
+    // tracked as assignValue() tracks it; false when the attribute is not of that type.
+    template <class T>
+    bool keepNumber(int attributeIndex, const T &value);
+    // The current value of an attribute, read from the kept row without making the values.
+    QVariant currentValue(int attributeIndex) const;
     // A slot only when made: null stands for a slot never used (unresolved, unloaded).
     const Link *linkIfMade(int relationshipIndex) const
     {
@@ -245,8 +251,9 @@ private:
     bool m_changeNoted = false;              // in the context's set of changed objects
     mutable bool m_linksInValueBlock = false; // m_links lies in m_values' own block
     // m_values' block holds the values of the row as the store gave them (StoreValues::
-    // keepRow()), and its to-one targets while m_links is not made: a fetched object whose
-    // values and relationships are never used costs no decoding and no relationship slots.
+    // keepRow()), with the numbers set since in place of theirs (keepNumber()), and its
+    // to-one targets while m_links is not made: a fetched object whose values and
+    // relationships are never used costs no decoding and no relationship slots.
     mutable bool m_valuesKept = false;
     // The room of the relationship slots holds the to-one targets' row ids of the row read
     // (once its values are made), until the slots are made.
@@ -256,7 +263,7 @@ private:
     qint32 m_pendingPlaces[2] = {-1, -1};    // its places in its context's lists of new objects
     std::bitset<128> m_changed;              // attributes, then relationships
     mutable QVariant *m_values = nullptr;         // current attribute values (see values())
-    std::unique_ptr<QVariant[]> m_committed;      // stored values, kept once an attribute changes
+    std::unique_ptr<QVariant[]> m_committed;      // stored values of the attributes changed (m_changed)
     mutable Link *m_links = nullptr;              // see links()
     // Room for the slots in the object's own allocation (values first, then the links),
     // or in a block of its own made when the values of a row kept in a shared block were

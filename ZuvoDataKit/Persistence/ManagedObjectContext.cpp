@@ -817,10 +817,14 @@ void ManagedObjectContextPrivate::willChange(ManagedObject *o, int key)
     if ((o->m_flags & ManagedObject::Fault) && key < attributes)
         fireFault(o);
     if (!(o->m_flags & ManagedObject::Inserted)) {
-        if (key < attributes && !o->m_committed) {
-            o->m_committed.reset(new QVariant[size_t(attributes)]);
-            for (int i = 0; i < attributes; ++i)
-                o->m_committed[size_t(i)] = o->values()[size_t(i)];
+        // The stored value of an attribute as it first changes; those of the others are
+        // their current values, and copying them all made a copy of each text at every
+        // first change (and let go of it at the save).
+        if (key < attributes) {
+            if (!o->m_committed)
+                o->m_committed.reset(new QVariant[size_t(attributes)]);
+            if (!o->m_changed.test(size_t(key)))
+                o->m_committed[size_t(key)] = o->currentValue(key);
         }
         markChangedObject(o);
     }
@@ -1146,11 +1150,21 @@ PersistenceResult<void> ManagedObjectContextPrivate::writeUpdate(ManagedObject *
     // again, or one the other context saved alike meanwhile, is not).
     ColumnMask mask;
     bool checkFailed = false;
+    // A row still kept has only numbers changed, set in it (ManagedObject::keepNumber()):
+    // they are read from it one by one, the other values not made.
+    const bool kept = o->m_valuesKept;
+    QVariant keptValue;
+    auto current = [o, kept, &keptValue](int i) -> const QVariant & {
+        if (!kept)
+            return o->values()[size_t(i)];
+        keptValue = o->currentValue(i);
+        return keptValue;
+    };
     for (int i = 0; i < attributes; ++i) {
         if (!o->m_changed.test(size_t(i)))
             continue;
         Q_ASSERT(o->m_committed);
-        if (!StoreValues::same(o->values()[size_t(i)], o->m_committed[size_t(i)]))
+        if (!StoreValues::same(current(i), o->m_committed[size_t(i)]))
             mask.set(i);
     }
     saveTargets.resize(size_t(e.relationships.size()));
@@ -1197,7 +1211,7 @@ PersistenceResult<void> ManagedObjectContextPrivate::writeUpdate(ManagedObject *
             if (!mask.test(k))
                 continue;
             if (k < attributes)
-                StoreValues::bind(s, column++, e.attributes[k].type, o->values()[size_t(k)], texts);
+                StoreValues::bind(s, column++, e.attributes[k].type, current(k), texts);
             else if (const qint64 target = saveTargets[size_t(k - attributes)])
                 sqlite3_bind_int64(s, column++, target);
             else
@@ -1934,9 +1948,12 @@ void ManagedObjectContextPrivate::rollback()
         const EntityDescription &e = *o->m_entity;
         ++o->m_changeStamp;
         QStringList keys = o->changedKeys();
-        if (o->m_committed)
-            for (int i = 0; i < e.attributes.size(); ++i)
-                o->values()[size_t(i)] = o->m_committed[size_t(i)];
+        if (o->m_committed) {
+            for (int i = 0; i < e.attributes.size(); ++i) {
+                if (o->m_changed.test(size_t(i)))
+                    o->values()[size_t(i)] = o->m_committed[size_t(i)];
+            }
+        }
         for (const auto &r : e.relationships) {
             auto &l = o->links()[size_t(r.index)];
             if (r.toMany) {

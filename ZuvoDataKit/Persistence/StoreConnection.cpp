@@ -947,6 +947,36 @@ quint64 keptWord(const char *block, int count, int index)
 
 } // namespace
 
+QVariant readKeptValue(const AttributeDescription &attribute, int count, const char *block)
+{
+    const int index = attribute.index;
+    StoredValue v;
+    v.null = keptIsNull(block, count, index);
+    if (!v.null && isBytes(attribute.type)) {
+        const QByteArrayView bytes = keptBytes(block, count, index);
+        v.data = bytes.data();
+        v.size = bytes.size();
+    } else if (!v.null && isReal(attribute.type)) {
+        v.real = keptReal(block, count, index);
+    } else if (!v.null) {
+        v.integer = keptInteger(block, count, index);
+    }
+    return valueForm(attribute.type, v);
+}
+
+void keepNumber(char *block, int count, int index, AttributeType type, qint64 integer, double real)
+{
+    quint64 mask = 0;
+    char *maskWord = block + 8 * (1 + size_t(index / 64));
+    std::memcpy(&mask, maskWord, sizeof(mask));
+    mask &= ~(quint64(1) << (index % 64));
+    std::memcpy(maskWord, &mask, sizeof(mask));
+    quint64 word = quint64(integer);
+    if (isReal(type))
+        std::memcpy(&word, &real, sizeof(word));
+    std::memcpy(block + 8 * (1 + KeptRow::maskWords(count) + size_t(index)), &word, sizeof(word));
+}
+
 bool keptIsNull(const char *block, int /*count*/, int index)
 {
     quint64 mask = 0;

@@ -193,6 +193,11 @@ bool keptIsNull(const char *block, int count, int index);
 qint64 keptInteger(const char *block, int count, int index);
 double keptReal(const char *block, int count, int index);
 QByteArrayView keptBytes(const char *block, int count, int index);
+// One value that keepRow() kept, in the value form, as readKeptRow() makes it.
+QVariant readKeptValue(const AttributeDescription &attribute, int count, const char *block);
+// Keeps a number in place of the value kept at the index (of an integer, flag, double or
+// float attribute: integer for the first two, real for the others), as keepRow() keeps it.
+void keepNumber(char *block, int count, int index, AttributeType type, qint64 integer, double real);
 // Whether the kept text is the text, told only when its bytes are ASCII (true: equal, as
 // its value form would compare; false: unequal or not told).
 bool keptTextIs(const char *block, int count, int index, const QString &text);

@@ -171,6 +171,90 @@ TEST_F(KeptRows, EveryValueSetAgainAsStoredBeforeAnyIsReadChangesNothing)
     }
 }
 
+TEST_F(KeptRows, NumbersSetBeforeAnyValueIsReadTakeTheirPlaceInTheRowAndAreSaved)
+{
+    // Every number changed before any value is read (as a sync sets an issue's time of the
+    // sync); half the rows then read whole before the save, half not.
+    storeRows();
+    auto tickets = fetched(view());
+    auto changed = [](Row r) {
+        r.level += 1;
+        r.estimate = r.estimate * 2 + 1;
+        r.weight += 1;
+        r.flagged = !r.flagged;
+        return r;
+    };
+    const QStringList numbers{QStringLiteral("level"), QStringLiteral("estimate"), QStringLiteral("weight"),
+                              QStringLiteral("flagged")};
+    for (qsizetype i = 0; i < rows().size(); ++i) {
+        const Row r = rows()[i];
+        SCOPED_TRACE(r.id);
+        Ticket *t = tickets.value(r.id);
+        ASSERT_TRUE(t);
+        const Row c = changed(r);
+        t->setLevel(c.level);
+        t->setEstimate(c.estimate);
+        t->setWeight(c.weight);
+        t->setFlagged(c.flagged);
+        EXPECT_EQ(t->changedKeys(), numbers);
+        EXPECT_EQ(t->level(), c.level);
+        EXPECT_EQ(t->valueForKey(QStringLiteral("estimate")).toDouble(), c.estimate);
+        // Set again as changed: nothing more; set back as stored: no longer a change.
+        t->setLevel(c.level);
+        t->setFlagged(r.flagged);
+        t->setFlagged(c.flagged);
+        EXPECT_EQ(t->changedKeys(), numbers);
+        if (i % 2)
+            expectRow(t, c);
+    }
+    Ticket *back = tickets.value(rows()[0].id);
+    back->setWeight(rows()[0].weight);
+    EXPECT_EQ(back->changedKeys(), (QStringList{QStringLiteral("level"), QStringLiteral("estimate"),
+                                                QStringLiteral("flagged")}));
+    save(view());
+    EXPECT_FALSE(view().hasChanges());
+
+    open();
+    tickets = fetched(view());
+    for (const Row &r : rows()) {
+        SCOPED_TRACE(r.id);
+        Row c = changed(r);
+        if (r.id == rows()[0].id)
+            c.weight = r.weight;
+        expectRow(tickets.value(r.id), c);
+    }
+
+    // A number set in the row and then rolled back, or kept while the other context saves
+    // another value of the object.
+    open();
+    tickets = fetched(view());
+    Ticket *rolled = tickets.value(rows()[2].id), *kept = tickets.value(rows()[3].id);
+    ASSERT_TRUE(rolled && kept);
+    const Row stored = changed(rows()[2]), keptStored = changed(rows()[3]);
+    rolled->setLevel(stored.level + 5);
+    view().rollback();
+    EXPECT_FALSE(rolled->hasChanges());
+    expectRow(rolled, stored);
+
+    kept->setLevel(keptStored.level + 7);
+    const ObjectId keptId = kept->objectID();
+    QSignalSpy merged(&view(), &ManagedObjectContext::objectsDidChange);
+    background().performAndWait([&] {
+        auto *other = static_cast<Ticket *>(background().existingObject(keptId));
+        ASSERT_TRUE(other);
+        other->setSummary(QStringLiteral("theirs"));
+        ASSERT_TRUE(background().save().ok());
+    });
+    ASSERT_TRUE(waitFor([&] { return merged.count() > 0; }));
+    Row both = keptStored;
+    both.level += 7;
+    both.summary = QStringLiteral("theirs");
+    expectRow(kept, both);
+    save(view());
+    open();
+    expectRow(fetched(view()).value(rows()[3].id), both);
+}
+
 TEST_F(KeptRows, ASaveOfTheOtherContextOrARefetchBeforeTheFirstReadLeavesNothingStale)
 {
     storeRows();

@@ -657,11 +657,14 @@ TEST_F(ObjectGraph, RollbackThrowsAwayUnsavedWork)
 {
     auto *t = Ticket::insertNew(view());
     t->setSummary(QStringLiteral("saved"));
+    t->setId(7);
     auto *ann = Person::insertNew(view());
     t->setOwner(ann);
     save(view());
     EXPECT_FALSE(view().hasChanges());
 
+    // Changed twice: the value as saved comes back, and the value left alone stays.
+    t->setSummary(QStringLiteral("first"));
     t->setSummary(QStringLiteral("changed"));
     auto *bob = Person::insertNew(view());
     t->setOwner(bob);
@@ -672,6 +675,7 @@ TEST_F(ObjectGraph, RollbackThrowsAwayUnsavedWork)
     view().rollback();
     EXPECT_FALSE(view().hasChanges());
     EXPECT_EQ(t->summary(), QStringLiteral("saved"));
+    EXPECT_EQ(t->id(), 7);
     EXPECT_EQ(t->owner(), ann);
     EXPECT_EQ(ann->tickets(), QSet<Ticket *>({t}));
     EXPECT_TRUE(bob->isDeleted());
@@ -681,6 +685,16 @@ TEST_F(ObjectGraph, RollbackThrowsAwayUnsavedWork)
     view().rollback();
     EXPECT_FALSE(ann->isDeleted());
     EXPECT_EQ(t->owner(), ann);
+
+    // The same of an object read from the store, its values made as it first changes.
+    open();
+    const auto tickets = all<Ticket>(view());
+    ASSERT_EQ(tickets.size(), 1);
+    tickets[0]->setSummary(QStringLiteral("changed"));
+    view().rollback();
+    EXPECT_EQ(tickets[0]->summary(), QStringLiteral("saved"));
+    EXPECT_EQ(tickets[0]->id(), 7);
+    EXPECT_FALSE(view().hasChanges());
 }
 
 TEST_F(ObjectGraph, SettingTheSameValueIsNoChange)

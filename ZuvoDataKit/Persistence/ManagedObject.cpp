@@ -130,7 +130,6 @@ struct SlotRoom
     void *object = nullptr;
     char *block = nullptr;
 };
-thread_local SlotRoom t_slotRoom;
 
 // The blocks of objects made together (makeTogether()): the objects still to be made, and
 // the block being filled, with the context's hold on it; then the last object made and its
@@ -149,7 +148,14 @@ struct ObjectsTogether
         block = nullptr;
     }
 };
-thread_local ObjectsTogether t_together;
+
+// Both, in one thread-local variable: one look-up of the thread's variables per object made.
+struct Making
+{
+    SlotRoom room;
+    ObjectsTogether together;
+};
+thread_local Making t_making;
 
 // The allocator keeps freed blocks of up to about 1 KB in lists by size and hands them out
 // at once; a larger one is looked for among free chunks of every size, which takes longer
@@ -160,11 +166,12 @@ constexpr size_t smallAllocation = 1024;
 
 void *ManagedObject::operator new(std::size_t size)
 {
-    SlotRoom &room = t_slotRoom;
+    Making &making = t_making;
+    SlotRoom &room = making.room;
     constexpr size_t align = alignof(std::max_align_t);
     const size_t at = (size + align - 1) / align * align;
-    if (!room.wanted && t_together.count > 0) {
-        ObjectsTogether &together = t_together;
+    if (!room.wanted && making.together.count > 0) {
+        ObjectsTogether &together = making.together;
         if (!together.block || together.block->size - together.block->used < at) {
             together.letGo();
             // Blocks of a few dozen objects, as those of kept rows.
@@ -207,7 +214,7 @@ void ManagedObject::operator delete(ManagedObject *object, std::destroying_delet
 
 void ManagedObject::operator delete(void *pointer)
 {
-    ObjectsTogether &together = t_together;
+    ObjectsTogether &together = t_making.together;
     if (together.object == pointer) {
         together.object = nullptr;
         KeptRowBlock::release(together.objectBlock);
@@ -218,9 +225,10 @@ void ManagedObject::operator delete(void *pointer)
 
 void ManagedObject::makeTogether(size_t count)
 {
-    t_together.count = count;
+    ObjectsTogether &together = t_making.together;
+    together.count = count;
     if (count == 0)
-        t_together.letGo();
+        together.letGo();
 }
 
 size_t ManagedObject::slotBlockSize(const EntityDescription &entity)
@@ -235,8 +243,9 @@ bool ManagedObject::slotsNeverInSmallRoom(const EntityDescription &entity)
 
 void ManagedObject::makeWithSlotRoom(const EntityDescription &entity, bool smallOnly)
 {
-    t_slotRoom.wanted = slotBlockSize(entity);
-    t_slotRoom.smallOnly = smallOnly;
+    SlotRoom &room = t_making.room;
+    room.wanted = slotBlockSize(entity);
+    room.smallOnly = smallOnly;
 }
 
 ManagedObject::ManagedObject(const EntityDescription &entity, ManagedObjectContext *context)
@@ -245,12 +254,13 @@ ManagedObject::ManagedObject(const EntityDescription &entity, ManagedObjectConte
     // Values come from the store, or for a new object from the context's defaults; both
     // they and the relationship slots are made on first use, in the room made with the
     // object when there is room for them.
-    SlotRoom &room = t_slotRoom;
+    Making &making = t_making;
+    SlotRoom &room = making.room;
     if (room.object == this && room.size == slotBlockSize(entity))
         m_slotRoom = room.block;
     room.object = nullptr;
     room.block = nullptr;
-    ObjectsTogether &together = t_together;
+    ObjectsTogether &together = making.together;
     if (together.object == this) {
         m_ownBlock = together.objectBlock;
         together.object = nullptr;

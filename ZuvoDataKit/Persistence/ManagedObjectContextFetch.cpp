@@ -417,19 +417,21 @@ ManagedObjectContextPrivate::execute(const FetchRequest &request, bool countOnly
             registerFresh();
             return failed(s);
         }
-        if (!registerAtOnce)
-            fresh.reserve(fresh.size() + qsizetype(later.size()));
-        // Made one after another: a few allocations for all of them.
-        ManagedObject::makeTogether(later.size());
-        for (const auto &k : later) {
-            ManagedObject *o = makeFromKeptRow(*e, k.rowId, k.row, k.block);
-            result[k.at] = o;
-            if (registerAtOnce)
-                map.insert(k.rowId, o);
-            else
-                fresh.append(o);
+        if (!later.empty()) {
+            if (!registerAtOnce)
+                fresh.reserve(fresh.size() + qsizetype(later.size()));
+            // Made one after another: a few allocations for all of them.
+            ManagedObject::makeTogether(later.size());
+            for (const auto &k : later) {
+                ManagedObject *o = makeFromKeptRow(*e, k.rowId, k.row, k.block);
+                result[k.at] = o;
+                if (registerAtOnce)
+                    map.insert(k.rowId, o);
+                else
+                    fresh.append(o);
+            }
+            ManagedObject::makeTogether(0);
         }
-        ManagedObject::makeTogether(0);
         registerFresh();
     }
     const qsizetype fromRows = result.size();

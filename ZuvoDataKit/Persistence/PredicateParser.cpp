@@ -43,7 +43,7 @@ bool isWord(QStringView text, QLatin1String word)
 
 } // namespace
 
-bool PredicateParser::isReservedWord(const QString &word)
+bool PredicateParser::isReservedWord(QStringView word)
 {
     for (const QLatin1String r : reservedWords) {
         if (isWord(word, r))
@@ -137,9 +137,8 @@ NodePtr PredicateParser::readSimpleComparison()
         if (!(isLetter(at(i)) || at(i) == '_' || at(i) == '$'))
             return {};
         const QStringView name = readName();
-        for (const QLatin1String r : reservedWords)
-            if (isWord(name, r))
-                return {};
+        if (isReservedWord(name))
+            return {};
         if (name.compare(QLatin1String("self"), Qt::CaseInsensitive) == 0) {
             if (!first)
                 return {};

@@ -22,7 +22,7 @@ public:
     PersistenceResult<Predicate> parse();
 
     // Words that a key path component must escape with '#' ("#in").
-    static bool isReservedWord(const QString &word);
+    static bool isReservedWord(QStringView word);
 
     // A comparison whose key path (%K) or value (%@, %d, ...) came straight from an
     // argument, so that the parsed tree can take other arguments later.

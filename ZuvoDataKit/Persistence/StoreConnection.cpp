@@ -892,11 +892,51 @@ bool keepRow(sqlite3_stmt *s, int first, const AttributeDescription *attributes,
     return true;
 }
 
+namespace {
+
+// A kept block: its size in bytes, the words of the NULL mask, then a word per value (and
+// per to-one target), then the bytes of its texts and blobs.
+size_t maskWordOffset(int index)
+{
+    return 8 * (1 + size_t(index / 64));
+}
+
+size_t valueWordOffset(int count, int index)
+{
+    return 8 * (1 + KeptRow::maskWords(count) + size_t(index));
+}
+
+quint64 keptWord(const char *block, int count, int index)
+{
+    quint64 word = 0;
+    std::memcpy(&word, block + valueWordOffset(count, index), sizeof(word));
+    return word;
+}
+
+// One kept value as read() would have read it from the row.
+StoredValue keptStoredValue(const char *block, int count, int index, AttributeType type)
+{
+    StoredValue v;
+    v.null = keptIsNull(block, count, index);
+    if (v.null)
+        return v;
+    const quint64 word = keptWord(block, count, index);
+    if (isBytes(type)) {
+        v.data = block + (word >> 32);
+        v.size = qsizetype(word & 0xFFFFFFFFu);
+    } else if (isReal(type)) {
+        std::memcpy(&v.real, &word, sizeof(double));
+    } else {
+        v.integer = qint64(word);
+    }
+    return v;
+}
+
+} // namespace
+
 qint64 keptToOne(const char *block, int count, int toOne)
 {
-    qint64 rowId = 0;
-    std::memcpy(&rowId, block + 8 * (1 + KeptRow::maskWords(count) + size_t(count) + size_t(toOne)), sizeof(rowId));
-    return rowId;
+    return qint64(keptWord(block, count, count + toOne));
 }
 
 size_t keptRowSize(const char *block)
@@ -917,70 +957,32 @@ void readKeptRow(const AttributeDescription *attributes, int count, char *block)
 
 void readKeptRow(const AttributeDescription *attributes, int count, const char *block, QVariant *values)
 {
-    const auto *mask = reinterpret_cast<const quint64 *>(block) + 1;
-    const quint64 *words = mask + KeptRow::maskWords(count);
-    const char *bytes = block;
-    for (int i = 0; i < count; ++i) {
-        const AttributeType type = attributes[i].type;
-        StoredValue v;
-        v.null = mask[i / 64] & (quint64(1) << (i % 64));
-        if (!v.null && isBytes(type)) {
-            v.data = bytes + (words[i] >> 32);
-            v.size = qsizetype(words[i] & 0xFFFFFFFFu);
-        } else if (!v.null && isReal(type)) {
-            std::memcpy(&v.real, &words[i], sizeof(double));
-        } else if (!v.null) {
-            v.integer = qint64(words[i]);
-        }
-        ::new (&values[i]) QVariant(valueForm(type, v));
-    }
+    for (int i = 0; i < count; ++i)
+        ::new (&values[i]) QVariant(valueForm(attributes[i].type, keptStoredValue(block, count, i, attributes[i].type)));
 }
-
-namespace {
-
-quint64 keptWord(const char *block, int count, int index)
-{
-    quint64 word = 0;
-    std::memcpy(&word, block + 8 * (1 + KeptRow::maskWords(count) + size_t(index)), sizeof(word));
-    return word;
-}
-
-} // namespace
 
 QVariant readKeptValue(const AttributeDescription &attribute, int count, const char *block)
 {
-    const int index = attribute.index;
-    StoredValue v;
-    v.null = keptIsNull(block, count, index);
-    if (!v.null && isBytes(attribute.type)) {
-        const QByteArrayView bytes = keptBytes(block, count, index);
-        v.data = bytes.data();
-        v.size = bytes.size();
-    } else if (!v.null && isReal(attribute.type)) {
-        v.real = keptReal(block, count, index);
-    } else if (!v.null) {
-        v.integer = keptInteger(block, count, index);
-    }
-    return valueForm(attribute.type, v);
+    return valueForm(attribute.type, keptStoredValue(block, count, attribute.index, attribute.type));
 }
 
 void keepNumber(char *block, int count, int index, AttributeType type, qint64 integer, double real)
 {
     quint64 mask = 0;
-    char *maskWord = block + 8 * (1 + size_t(index / 64));
+    char *maskWord = block + maskWordOffset(index);
     std::memcpy(&mask, maskWord, sizeof(mask));
     mask &= ~(quint64(1) << (index % 64));
     std::memcpy(maskWord, &mask, sizeof(mask));
     quint64 word = quint64(integer);
     if (isReal(type))
         std::memcpy(&word, &real, sizeof(word));
-    std::memcpy(block + 8 * (1 + KeptRow::maskWords(count) + size_t(index)), &word, sizeof(word));
+    std::memcpy(block + valueWordOffset(count, index), &word, sizeof(word));
 }
 
 bool keptIsNull(const char *block, int /*count*/, int index)
 {
     quint64 mask = 0;
-    std::memcpy(&mask, block + 8 * (1 + size_t(index / 64)), sizeof(mask));
+    std::memcpy(&mask, block + maskWordOffset(index), sizeof(mask));
     return mask & (quint64(1) << (index % 64));
 }
 

@@ -558,6 +558,37 @@ QVariant valueForm(const QByteArray &value)
     return value.isNull() ? QVariant() : QVariant(value);
 }
 
+// The attribute type whose values are numbers of type T.
+template <class T>
+constexpr AttributeType numberType()
+{
+    if constexpr (std::is_same_v<T, qint64>)
+        return AttributeType::Int64;
+    else if constexpr (std::is_same_v<T, qint32>)
+        return AttributeType::Int32;
+    else if constexpr (std::is_same_v<T, bool>)
+        return AttributeType::Bool;
+    else if constexpr (std::is_same_v<T, double>)
+        return AttributeType::Double;
+    else {
+        static_assert(std::is_same_v<T, float>);
+        return AttributeType::Float;
+    }
+}
+
+// A number a kept row holds, of an attribute of numberType<T>(), as the value form of the
+// kept value converts (see readKeptRow()).
+template <class T>
+T keptNumber(const char *row, int count, int index)
+{
+    if constexpr (std::is_same_v<T, double> || std::is_same_v<T, float>)
+        return T(StoreValues::keptReal(row, count, index));
+    else if constexpr (std::is_same_v<T, bool>)
+        return StoreValues::keptInteger(row, count, index) != 0;
+    else
+        return T(StoreValues::keptInteger(row, count, index));
+}
+
 } // namespace
 
 template <class T>
@@ -581,17 +612,8 @@ bool ManagedObject::keptValueIs(int attributeIndex, const T &value) const
         if (StoreValues::keptIsNull(row, count, attributeIndex))
             return !value.isValid();
         return value.isValid() && StoreValues::dateFromStore(StoreValues::keptReal(row, count, attributeIndex)) == value;
-    } else if constexpr (std::is_same_v<T, qint64>) {
-        return type == AttributeType::Int64 && StoreValues::keptInteger(row, count, attributeIndex) == value;
-    } else if constexpr (std::is_same_v<T, qint32>) {
-        return type == AttributeType::Int32 && int(StoreValues::keptInteger(row, count, attributeIndex)) == value;
-    } else if constexpr (std::is_same_v<T, bool>) {
-        return type == AttributeType::Bool && (StoreValues::keptInteger(row, count, attributeIndex) != 0) == value;
-    } else if constexpr (std::is_same_v<T, double>) {
-        return type == AttributeType::Double && StoreValues::keptReal(row, count, attributeIndex) == value;
     } else {
-        static_assert(std::is_same_v<T, float>);
-        return type == AttributeType::Float && float(StoreValues::keptReal(row, count, attributeIndex)) == value;
+        return type == numberType<T>() && keptNumber<T>(row, count, attributeIndex) == value;
     }
 }
 
@@ -599,23 +621,8 @@ template <class T>
 bool ManagedObject::keepNumber(int attributeIndex, const T &value)
 {
     const AttributeType type = m_entity->attributes[attributeIndex].type;
-    if constexpr (std::is_same_v<T, qint64>) {
-        if (type != AttributeType::Int64)
-            return false;
-    } else if constexpr (std::is_same_v<T, qint32>) {
-        if (type != AttributeType::Int32)
-            return false;
-    } else if constexpr (std::is_same_v<T, bool>) {
-        if (type != AttributeType::Bool)
-            return false;
-    } else if constexpr (std::is_same_v<T, double>) {
-        if (type != AttributeType::Double)
-            return false;
-    } else {
-        static_assert(std::is_same_v<T, float>);
-        if (type != AttributeType::Float)
-            return false;
-    }
+    if (type != numberType<T>())
+        return false;
     // As assignValue() does, with the number put in the kept row in place of the one there.
     changeValue(attributeIndex, valueForm(value), [&] {
         char *row = reinterpret_cast<char *>(m_values);
@@ -661,26 +668,10 @@ template <class T>
 T ManagedObject::scalarValue(int attributeIndex) const
 {
     if (m_valuesKept && !(m_flags & Fault)) {
-        // As the value form of the kept value converts (see readKeptRow()).
         const char *row = reinterpret_cast<const char *>(m_values);
         const int count = int(m_entity->attributes.size());
-        const AttributeType type = m_entity->attributes[attributeIndex].type;
-        if constexpr (std::is_same_v<T, qint64>) {
-            if (type == AttributeType::Int64)
-                return StoreValues::keptInteger(row, count, attributeIndex);
-        } else if constexpr (std::is_same_v<T, qint32>) {
-            if (type == AttributeType::Int32)
-                return int(StoreValues::keptInteger(row, count, attributeIndex));
-        } else if constexpr (std::is_same_v<T, bool>) {
-            if (type == AttributeType::Bool)
-                return StoreValues::keptInteger(row, count, attributeIndex) != 0;
-        } else if constexpr (std::is_same_v<T, double>) {
-            if (type == AttributeType::Double)
-                return StoreValues::keptReal(row, count, attributeIndex);
-        } else {
-            if (type == AttributeType::Float)
-                return float(StoreValues::keptReal(row, count, attributeIndex));
-        }
+        if (m_entity->attributes[attributeIndex].type == numberType<T>())
+            return keptNumber<T>(row, count, attributeIndex);
     }
     const QVariant &v = primitiveValueRef(attributeIndex);
     if constexpr (std::is_same_v<T, qint64>)

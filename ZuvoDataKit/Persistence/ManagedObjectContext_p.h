@@ -131,10 +131,11 @@ inline size_t qHash(const FetchTextKey &k, size_t seed = 0)
 // Rows kept by fetched objects without room of their own (see ManagedObject::m_keptRows),
 // one after another in blocks shared by many: one allocation for many rows, written in
 // order. A block goes when the last object whose row lies in it makes its values or goes,
-// and the context no longer fills it.
+// and the context no longer fills it. Objects made together (ManagedObject::makeTogether())
+// lie in such blocks too, each holding its block until it goes.
 struct alignas(std::max_align_t) KeptRowBlock
 {
-    int holders = 1; // the objects with a row in it, and the context while it fills it
+    int holders = 1; // the objects with a row or themselves in it, and its filler while it fills it
     size_t used = 0;
     size_t size = 0;
     char *rows() { return reinterpret_cast<char *>(this + 1); }

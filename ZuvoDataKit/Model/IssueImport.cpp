@@ -425,7 +425,7 @@ QThreadPool &readingThreads()
 {
     static QThreadPool *const pool = [] {
         auto *threads = new QThreadPool;
-        threads->setMaxThreadCount(std::clamp(QThread::idealThreadCount() - 1, 1, 3));
+        threads->setMaxThreadCount(std::clamp(QThread::idealThreadCount() - 1, 1, 7));
         return threads;
     }();
     return *pool;

@@ -17,28 +17,60 @@ const AttachmentKeys kAttachment;
 
 } // namespace
 
+AttachmentValues Attachment::read(const QJsonObject &dictionary)
+{
+    AttachmentValues values;
+    values.id = decimalId(kAttachment.id.in(dictionary));
+    const QJsonValue content = kAttachment.content.in(dictionary);
+    if (content.isString())
+        values.content = content.toString();
+    const QJsonValue mimeType = kAttachment.mimeType.in(dictionary);
+    if (mimeType.isString())
+        values.mimeType = mimeType.toString();
+    values.filename = text(kAttachment.filename.in(dictionary));
+    values.thumbnail = text(kAttachment.thumbnail.in(dictionary));
+    return values;
+}
+
+AttachmentsValues Attachment::read(const QJsonArray &attachmentsArray)
+{
+    AttachmentsValues attachments;
+    for (const QJsonValue &element : attachmentsArray) {
+        if (element.isObject())
+            attachments.add(read(element.toObject()));
+    }
+    return attachments;
+}
+
 ImportResult<Attachment *> Attachment::create(const QJsonObject &dictionary, ManagedObjectContext &context)
 {
-    auto id = decimalId(kAttachment.id.in(dictionary));
-    QJsonValue content = kAttachment.content.in(dictionary);
-    QJsonValue mimeType = kAttachment.mimeType.in(dictionary);
-    if (!id || !content.isString() || !mimeType.isString())
+    return create(read(dictionary), context);
+}
+
+ImportResult<Attachment *> Attachment::create(const AttachmentValues &values, ManagedObjectContext &context)
+{
+    if (!values.id || !values.content || !values.mimeType)
         return ImportError::parsing();
-    Attachment *attachment = ModelFetch::insertWithId<Attachment>(*id, context);
-    attachment->setContent(content.toString());
-    attachment->setFilename(text(kAttachment.filename.in(dictionary)));
-    attachment->setThumbnail(text(kAttachment.thumbnail.in(dictionary)));
-    attachment->setMimeType(mimeType.toString());
+    Attachment *attachment = ModelFetch::insertWithId<Attachment>(*values.id, context);
+    attachment->setContent(*values.content);
+    attachment->setFilename(values.filename);
+    attachment->setThumbnail(values.thumbnail);
+    attachment->setMimeType(*values.mimeType);
     return attachment;
 }
 
 ImportResult<QList<Attachment *>> Attachment::parseJSON(const QJsonArray &attachmentsArray,
                                                        ManagedObjectContext &context)
 {
-    return ModelFetch::readCreatingMissing<Attachment>(
-        objects(attachmentsArray), JSONValue::IdForm::DecimalString,
-        [&context](const QList<qint64> &ids) { return find(ids, context); },
-        [&context](qint64, const QJsonObject &element) { return create(element, context).valueOr(nullptr); });
+    return parseJSON(read(attachmentsArray), context);
+}
+
+ImportResult<QList<Attachment *>> Attachment::parseJSON(const AttachmentsValues &attachments,
+                                                       ManagedObjectContext &context)
+{
+    return ModelFetch::readCreatingMissing<Attachment, AttachmentValues>(
+        attachments, [&context](const QList<qint64> &ids) { return find(ids, context); },
+        [&context](qint64, const AttachmentValues &values) { return create(values, context).valueOr(nullptr); });
 }
 
 ImportResult<Attachment *> Attachment::find(const QString &id, ManagedObjectContext &in)

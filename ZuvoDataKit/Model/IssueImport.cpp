@@ -87,6 +87,11 @@ QDateTime dateTimeAt(const QJsonObject &fields, const JsonKey &key)
     return JSONValue::dateTime(key.in(fields)).value_or(QDateTime());
 }
 
+QJsonArray arrayOrEmpty(const QJsonObject &object, const JsonKey &key)
+{
+    return array(key.in(object)).value_or(QJsonArray());
+}
+
 // Flagged when one "fields" array opens with an object of texts whose "value" is
 // "Impediment": the agile "Flagged" field, whatever its key.
 bool isImpediment(const QJsonObject &fields)
@@ -251,6 +256,12 @@ IssueOwnValues IssueOwnValues::read(const QJsonObject &issue)
         own.comments = ZuvoComment::read(*renderedComments,
                                          arrayAt(fields, {kField.comment, kRawComments}).value_or(QJsonArray()));
     }
+    own.attachments = Attachment::read(arrayOrEmpty(fields, kField.attachment));
+    own.components = IssueComponent::read(arrayOrEmpty(fields, kField.components));
+    own.fixVersions = Version::read(arrayOrEmpty(fields, kField.fixVersions));
+    own.affectedVersions = Version::read(arrayOrEmpty(fields, kField.versions));
+    if (auto links = array(kField.issuelinks.in(fields)))
+        own.links = IssueLink::read(*links);
     own.status = JSONValue::object(kField.status.in(fields));
     own.priority = JSONValue::object(kField.priority.in(fields));
     own.project = JSONValue::object(kField.project.in(fields));
@@ -697,11 +708,6 @@ ImportResult<T *> readObject(const std::optional<QJsonObject> &object,
     return read(*object);
 }
 
-QJsonArray arrayOrEmpty(const QJsonObject &object, const JsonKey &key)
-{
-    return array(key.in(object)).value_or(QJsonArray());
-}
-
 // The issue's to-many relationships that reading it replaces, by index.
 struct IssueSets
 {
@@ -787,7 +793,7 @@ ImportResult<Issue *> Issue::updateWithDetailedDictionary(const QJsonObject &iss
         setKey(*own.key);
     setExplanation(own.explanation);
     setExplanationHTML(own.explanationHTML);
-    SET_MEMBERS_FROM(Attachment::parseJSON(arrayOrEmpty(fields, kField.attachment), context), attachments);
+    SET_MEMBERS_FROM(Attachment::parseJSON(own.attachments, context), attachments);
     setSummary(own.summary);
     setIsFlagged(own.isFlagged);
     setIsWatching(own.isWatching);
@@ -802,7 +808,7 @@ ImportResult<Issue *> Issue::updateWithDetailedDictionary(const QJsonObject &iss
                                 [&context](const QJsonObject &o) { return Status::parseJSON(o, context); }),
              setStatus);
     setEnvironment(own.environment);
-    SET_MEMBERS_FROM(IssueComponent::parseJSON(arrayOrEmpty(fields, kField.components), context), components);
+    SET_MEMBERS_FROM(IssueComponent::parseJSON(own.components, context), components);
 
     // Labels: no "fields" empties them; "fields" without a list of texts keeps them.
     if (!fieldsObject) {
@@ -815,8 +821,8 @@ ImportResult<Issue *> Issue::updateWithDetailedDictionary(const QJsonObject &iss
     SET_FROM(readPerson(kField.creator, own.creatorKey), setCreator);
     setIsSubtask(own.isSubtask);
     SET_MEMBERS_FROM(subtasksOf(arrayOrEmpty(fields, kField.subtasks), context), subtasks);
-    SET_MEMBERS_FROM(Version::parseJSON(arrayOrEmpty(fields, kField.fixVersions), context), fixVersions);
-    SET_MEMBERS_FROM(Version::parseJSON(arrayOrEmpty(fields, kField.versions), context), affectedVersions);
+    SET_MEMBERS_FROM(Version::parseJSON(own.fixVersions, context), fixVersions);
+    SET_MEMBERS_FROM(Version::parseJSON(own.affectedVersions, context), affectedVersions);
     SET_FROM(readObject<Resolution>(own.resolution,
                                     [&context](const QJsonObject &o) { return Resolution::parseJSON(o, context); }),
              setResolution);
@@ -884,8 +890,8 @@ ImportResult<Issue *> Issue::updateWithDetailedDictionary(const QJsonObject &iss
         }
     }
 
-    if (auto links = array(kField.issuelinks.in(fields))) {
-        auto read = IssueLink::parseJSON(*links, this, context);
+    if (own.links) {
+        auto read = IssueLink::parseJSON(*own.links, this, context);
         if (!read)
             return read.error();
     }

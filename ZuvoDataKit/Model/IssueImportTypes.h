@@ -112,8 +112,54 @@ struct CommentValues
 // The comments of a rendered list, each with the raw entry of its id.
 using CommentsValues = ValuesById<CommentValues>;
 
-// What a detailed issue says of its own attributes, work logs and comments, read from its object alone
-// (no store is needed), so that it can be read on the thread that decodes the answer.
+// An attachment as its object says, read without the store.
+struct AttachmentValues
+{
+    std::optional<qint64> id;
+    std::optional<QString> content, mimeType; // when texts
+    QString filename, thumbnail;
+};
+
+// The attachments of a list.
+using AttachmentsValues = ValuesById<AttachmentValues>;
+
+// A component as its object says, read without the store.
+struct ComponentValues
+{
+    std::optional<qint64> id;
+    QString name, summary, url;
+};
+
+using ComponentsValues = ValuesById<ComponentValues>;
+
+// A version as its object says, read without the store.
+struct VersionValues
+{
+    std::optional<qint64> id;
+    QString url, name, summary;
+    bool archived = true, released = true; // when missing
+};
+
+using VersionsValues = ValuesById<VersionValues>;
+
+// An issue link as its object says, read without the store: its id, its address and the
+// short objects of its ends and its type with their ids (an end or a type without a usable
+// id names none).
+struct IssueLinkValues
+{
+    struct Named
+    {
+        std::optional<qint64> id;
+        QJsonObject object; // when id is set
+    };
+    qint64 id = 0;
+    QString url;
+    Named outward, inward, type;
+};
+
+// What a detailed issue says of its own attributes, work logs, comments, attachments,
+// components, versions and links, read from its object alone (no store is needed), so that
+// it can be read on the thread that decodes the answer.
 struct IssueOwnValues
 {
     std::optional<qint64> id;   // "id", a number or a decimal text
@@ -138,6 +184,13 @@ struct IssueOwnValues
     // Of "renderedFields" → "comment" → "comments" and "fields" → "comment" → "comments";
     // none when the rendered list is missing.
     std::optional<CommentsValues> comments;
+    // Of "fields" → "attachment", "components", "fixVersions" and "versions" (empty when not
+    // lists), and of "fields" → "issuelinks", the elements with an id, each in the list's
+    // order (none when not a list).
+    AttachmentsValues attachments;
+    ComponentsValues components;
+    VersionsValues fixVersions, affectedVersions;
+    std::optional<QList<IssueLinkValues>> links;
     // The objects that name what issues share: "fields" → "status", "priority", "project",
     // "issuetype" and "resolution", the issue's "transitions" and "editmeta" → "fields";
     // none when absent or not an object (an array). An answer's reading lets equal ones share

@@ -19,55 +19,83 @@ const LinkKeys kLink;
 
 } // namespace
 
-// The issue at one end: the stored one, unchanged, or one made from the short object.
-static ImportResult<Issue *> linkedIssue(const QJsonValue &value, ManagedObjectContext &context)
+// An end's or the type's short object and its decimal "id"; none without both.
+static IssueLinkValues::Named named(const QJsonValue &value, const JsonKey &idKey)
 {
-    auto object = JSONValue::object(value);
-    if (!object)
+    IssueLinkValues::Named named;
+    if (!value.isObject())
+        return named;
+    QJsonObject object = value.toObject();
+    named.id = decimalId(idKey.in(object));
+    if (named.id)
+        named.object = std::move(object);
+    return named;
+}
+
+QList<IssueLinkValues> IssueLink::read(const QJsonArray &issueLinksArray)
+{
+    QList<IssueLinkValues> links;
+    links.reserve(issueLinksArray.size());
+    for (const QJsonValue &value : issueLinksArray) {
+        const QJsonObject object = value.toObject();
+        auto id = decimalId(kLink.id.in(object));
+        if (!id)
+            continue;
+        IssueLinkValues &link = links.emplace_back();
+        link.id = *id;
+        link.url = text(kLink.self.in(object));
+        link.outward = named(kLink.outwardIssue.in(object), kLink.endId);
+        link.inward = named(kLink.inwardIssue.in(object), kLink.endId);
+        link.type = named(kLink.type.in(object), kLink.typeId);
+    }
+    return links;
+}
+
+// The issue at one end: the stored one, unchanged, or one made from the short object.
+static ImportResult<Issue *> linkedIssue(const IssueLinkValues::Named &end, ManagedObjectContext &context)
+{
+    if (!end.id)
         return static_cast<Issue *>(nullptr);
-    auto id = decimalId(kLink.endId.in(*object));
-    if (!id)
-        return static_cast<Issue *>(nullptr);
-    auto found = Issue::find(*id, context);
+    auto found = Issue::find(*end.id, context);
     if (!found || found.value())
         return found;
-    auto created = Issue::createFromSubtaskDictionary(*object, context);
+    auto created = Issue::createFromSubtaskDictionary(end.object, context);
     if (!created && isParsing(created.error()))
         return static_cast<Issue *>(nullptr);
     return created;
 }
 
-static ImportResult<IssueLinkType *> linkType(const QJsonValue &value, ManagedObjectContext &context)
+static ImportResult<IssueLinkType *> linkType(const IssueLinkValues::Named &type, ManagedObjectContext &context)
 {
-    auto object = JSONValue::object(value);
-    auto id = object ? decimalId(kLink.typeId.in(*object)) : std::nullopt;
-    if (!id)
+    if (!type.id)
         return static_cast<IssueLinkType *>(nullptr);
-    auto type = IssueLinkType::findOrCreate(*id, context);
-    if (type)
-        type.value()->parseJSON(*object, context);
-    return type;
+    auto found = IssueLinkType::findOrCreate(*type.id, context);
+    if (found)
+        found.value()->parseJSON(type.object, context);
+    return found;
 }
 
 ImportResult<QList<IssueLink *>> IssueLink::parseJSON(const QJsonArray &issueLinksArray, Issue *issue,
                                                      ManagedObjectContext &context)
 {
+    return parseJSON(read(issueLinksArray), issue, context);
+}
+
+ImportResult<QList<IssueLink *>> IssueLink::parseJSON(const QList<IssueLinkValues> &links, Issue *issue,
+                                                     ManagedObjectContext &context)
+{
     QList<IssueLink *> result;
-    for (const QJsonValue &value : issueLinksArray) {
-        QJsonObject object = value.toObject();
-        auto id = decimalId(kLink.id.in(object));
-        if (!id)
-            continue;
-        auto found = findOrCreate(*id, context);
+    for (const IssueLinkValues &values : links) {
+        auto found = findOrCreate(values.id, context);
         if (!found)
             return found.error();
         IssueLink *link = found.value();
-        link->setUrl(text(kLink.self.in(object)));
+        link->setUrl(values.url);
 
-        auto destination = linkedIssue(kLink.outwardIssue.in(object), context);
+        auto destination = linkedIssue(values.outward, context);
         if (!destination)
             return destination.error();
-        auto source = linkedIssue(kLink.inwardIssue.in(object), context);
+        auto source = linkedIssue(values.inward, context);
         if (!source)
             return source.error();
         // The side the answer leaves out is the issue itself. Each side is set once: set to
@@ -81,7 +109,7 @@ ImportResult<QList<IssueLink *>> IssueLink::parseJSON(const QJsonArray &issueLin
         link->setDestination(to);
         link->setSource(from);
 
-        auto type = linkType(kLink.type.in(object), context);
+        auto type = linkType(values.type, context);
         if (!type)
             return type.error();
         link->setType(type.value());

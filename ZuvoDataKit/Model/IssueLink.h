@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Model/ImportError.h"
+#include "Model/IssueImportTypes.h"
 #include "Model/IssueLinkBase.h"
 
 #include <QJsonArray>
@@ -18,6 +19,12 @@ public:
     // being read is the end that the link object leaves out. Input order.
     static ImportResult<QList<IssueLink *>> parseJSON(const QJsonArray &issueLinksArray, Issue *issue,
                                                       ManagedObjectContext &context);
+    // The same of a list read beforehand (read()).
+    static ImportResult<QList<IssueLink *>> parseJSON(const QList<IssueLinkValues> &links, Issue *issue,
+                                                      ManagedObjectContext &context);
+    // The elements of "issuelinks" with a decimal "id", in order (one met again is read
+    // again); the others are left out.
+    static QList<IssueLinkValues> read(const QJsonArray &issueLinksArray);
 
     static ImportResult<IssueLink *> find(qint64 id, ManagedObjectContext &in);
     static ImportResult<IssueLink *> findOrCreate(qint64 id, ManagedObjectContext &in);

@@ -2,6 +2,7 @@
 
 #include "Model/ImportError.h"
 #include "Model/IssueImportCache.h"
+#include "Model/IssueImportTypes.h"
 #include "Model/JSONValue.h"
 #include "Persistence/FetchRequest.h"
 #include "Persistence/ManagedObjectContext.h"
@@ -235,18 +236,16 @@ inline KeyedElements keyById(const QList<QJsonObject> &elements, JSONValue::IdFo
     return keyed;
 }
 
-// A batch reader that creates what is missing: one fetch for all ids; stored objects come
-// first and unchanged, then a new object for each id not found, made by `create` from its
-// element (nullptr when the element is refused, which skips it).
-template<class T>
-ImportResult<QList<T *>> readCreatingMissing(const QList<QJsonObject> &elements, JSONValue::IdForm form,
-    const std::function<ImportResult<QList<T *>>(const QList<qint64> &)> &findStored,
-    const std::function<T *(qint64 id, const QJsonObject &element)> &create)
+// The objects of ids (each once): one fetch; stored objects come first and unchanged, then
+// a new object for each id not found, made by `create(at)` from what stands at the id's
+// place (nullptr when that is refused, which skips it).
+template<class T, class Create>
+ImportResult<QList<T *>> storedThenCreated(const QList<qint64> &ids,
+    const std::function<ImportResult<QList<T *>>(const QList<qint64> &)> &findStored, Create create)
 {
-    const KeyedElements keyed = keyById(elements, form);
-    if (keyed.order().isEmpty())
+    if (ids.isEmpty())
         return QList<T *>();
-    auto stored = findStored(keyed.order());
+    auto stored = findStored(ids);
     if (!stored)
         return stored.error();
     QList<T *> result = stored.value();
@@ -256,14 +255,35 @@ ImportResult<QList<T *>> readCreatingMissing(const QList<QJsonObject> &elements,
         if (!found.contains(object->id()))
             found.append(object->id());
     }
-    for (qsizetype at = 0; at < keyed.order().size(); ++at) {
-        const qint64 id = keyed.order().at(at);
-        if (found.contains(id))
+    for (qsizetype at = 0; at < ids.size(); ++at) {
+        if (found.contains(ids.at(at)))
             continue;
-        if (T *object = create(id, keyed.elements.at(at)))
+        if (T *object = create(at))
             result.append(object);
     }
     return result;
+}
+
+// A batch reader that creates what is missing: the elements keyed by id (keyById), then
+// storedThenCreated, a new object made by `create` from its element.
+template<class T>
+ImportResult<QList<T *>> readCreatingMissing(const QList<QJsonObject> &elements, JSONValue::IdForm form,
+    const std::function<ImportResult<QList<T *>>(const QList<qint64> &)> &findStored,
+    const std::function<T *(qint64 id, const QJsonObject &element)> &create)
+{
+    const KeyedElements keyed = keyById(elements, form);
+    return storedThenCreated<T>(keyed.order(), findStored,
+        [&](qsizetype at) { return create(keyed.order().at(at), keyed.elements.at(at)); });
+}
+
+// The same for entries read beforehand (ValuesById, which keys them as keyById does).
+template<class T, class Values>
+ImportResult<QList<T *>> readCreatingMissing(const ValuesById<Values> &entries,
+    const std::function<ImportResult<QList<T *>>(const QList<qint64> &)> &findStored,
+    const std::function<T *(qint64 id, const Values &values)> &create)
+{
+    return storedThenCreated<T>(entries.order, findStored,
+        [&](qsizetype at) { return create(entries.order.at(at), entries.values.at(at)); });
 }
 
 } // namespace ModelFetch

@@ -1,6 +1,7 @@
 #include "Model/Version.h"
 
 #include "Model/JSONValue.h"
+#include "Model/JsonKey.h"
 #include "Model/ModelFetch.h"
 
 using namespace JSONValue;
@@ -8,12 +9,16 @@ using namespace JSONValue;
 ImportResult<QList<Version *>> Version::parseJSON(
     const QJsonArray &versionsArray, ManagedObjectContext &context)
 {
-    return ModelFetch::readCreatingMissing<Version>(
-        objectsIn(versionsArray), IdForm::DecimalString,
-        [&](const QList<qint64> &ids) { return find(ids, context); },
-        [&](qint64 id, const QJsonObject &element) {
+    return parseJSON(read(versionsArray), context);
+}
+
+ImportResult<QList<Version *>> Version::parseJSON(const VersionsValues &versions, ManagedObjectContext &context)
+{
+    return ModelFetch::readCreatingMissing<Version, VersionValues>(
+        versions, [&](const QList<qint64> &ids) { return find(ids, context); },
+        [&](qint64 id, const VersionValues &values) {
             Version *version = create(id, context);
-            version->parseJSON(element);
+            version->parseJSON(values);
             return version;
         });
 }
@@ -53,12 +58,51 @@ ImportResult<QList<Version *>> Version::findAll(ManagedObjectContext &in)
     return ModelFetch::all<Version>(in);
 }
 
+namespace {
+
+// The keys read of a version object.
+struct VersionKeys
+{
+    JsonKey id { "id" }, self { "self" }, name { "name" }, summary { "summary" }, archived { "archived" },
+        released { "released" };
+};
+const VersionKeys kVersion;
+
+} // namespace
+
+VersionValues Version::read(const QJsonObject &dictionary)
+{
+    VersionValues values;
+    values.id = JSONValue::id(kVersion.id.in(dictionary), IdForm::DecimalString);
+    values.url = string(kVersion.self.in(dictionary));
+    values.name = string(kVersion.name.in(dictionary));
+    values.summary = string(kVersion.summary.in(dictionary));
+    // Jira's version objects carry "archived" and "released".
+    values.archived = boolOrNumber(kVersion.archived.in(dictionary)).value_or(true);
+    values.released = boolOrNumber(kVersion.released.in(dictionary)).value_or(true);
+    return values;
+}
+
+VersionsValues Version::read(const QJsonArray &versionsArray)
+{
+    VersionsValues versions;
+    for (const QJsonValue &element : versionsArray) {
+        if (element.isObject())
+            versions.add(read(element.toObject()));
+    }
+    return versions;
+}
+
 void Version::parseJSON(const QJsonObject &dictionary)
 {
-    setUrl(string(dictionary.value(QLatin1String("self"))));
-    setName(string(dictionary.value(QLatin1String("name"))));
-    setSummary(string(dictionary.value(QLatin1String("summary"))));
-    // Jira's version objects carry "archived" and "released".
-    setArchived(boolOrNumber(dictionary.value(QLatin1String("archived"))).value_or(true));
-    setReleased(boolOrNumber(dictionary.value(QLatin1String("released"))).value_or(true));
+    parseJSON(read(dictionary));
+}
+
+void Version::parseJSON(const VersionValues &values)
+{
+    setUrl(values.url);
+    setName(values.name);
+    setSummary(values.summary);
+    setArchived(values.archived);
+    setReleased(values.released);
 }

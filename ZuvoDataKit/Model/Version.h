@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Model/ImportError.h"
+#include "Model/IssueImportTypes.h"
 #include "Model/VersionBase.h"
 
 #include <QJsonArray>
@@ -17,6 +18,8 @@ public:
     // "id" as a decimal string only; stored versions first and unchanged, then new ones.
     static ImportResult<QList<Version *>> parseJSON(
         const QJsonArray &versionsArray, ManagedObjectContext &context);
+    // The same of a list read beforehand (read()).
+    static ImportResult<QList<Version *>> parseJSON(const VersionsValues &versions, ManagedObjectContext &context);
     static ImportResult<Version *> create(const QJsonObject &dictionary, ManagedObjectContext &context);
     static Version *create(qint64 id, ManagedObjectContext &context);
     static ImportResult<Version *> find(qint64 id, ManagedObjectContext &in);
@@ -26,4 +29,10 @@ public:
 
     // Overwrites url, name, summary, archived and released (both true when missing).
     void parseJSON(const QJsonObject &dictionary);
+    void parseJSON(const VersionValues &values);
+
+    // What a version object, or the objects of a list, say (elements of another type are
+    // left out).
+    static VersionValues read(const QJsonObject &dictionary);
+    static VersionsValues read(const QJsonArray &versionsArray);
 };

@@ -2,16 +2,23 @@
 
 #include "ImportTestSupport.h"
 
+#include "Model/Attachment.h"
 #include "Model/Issue.h"
+#include "Model/IssueComponent.h"
+#include "Model/IssueLink.h"
+#include "Model/IssueLinkType.h"
 #include "Model/IssueTransition.h"
 #include "Model/Label.h"
 #include "Model/Sprint.h"
 #include "Model/Status.h"
 #include "Model/StatusCategory.h"
 #include "Model/User.h"
+#include "Model/Version.h"
 #include "Model/ZuvoComment.h"
 
 #include <QJsonDocument>
+
+#include <functional>
 
 class IssueDetailedImportTest : public ImportTest
 {
@@ -140,6 +147,92 @@ TEST_F(IssueDetailedImportTest, LabelsKeyMissingKeepsLabelsWhileFieldsMissingEmp
         EXPECT_EQ(labelNames(issue).join(u','), QLatin1String(c.labels));
     }
     EXPECT_EQ(count(QStringLiteral("Label")), 3);
+}
+
+// The lists an issue carries skip what their readers skip (elements that are not objects or
+// have no usable id; of one id met twice, the later element), whether the issue's own
+// values were read beforehand, by the import or by the issue itself; a reading again finds
+// every object it made. A list key that holds no list empties the set, but for the links,
+// which it leaves as they are.
+TEST_F(IssueDetailedImportTest, TheIssuesListsSkipWhatTheirReadersSkipHoweverTheyAreRead)
+{
+    const QJsonObject issueObject = object(R"({"id": "1", "key": "A-1", "fields": {"summary": "A",
+        "attachment": [7, "x", null, [{"id": "5"}], {"id": "10", "mimeType": "m"},
+                       {"id": "11", "content": "c", "mimeType": "m", "filename": "one"},
+                       {"id": "11", "content": "c", "mimeType": "m", "filename": "two"}],
+        "components": [1, "c", {"name": "no id"}, {"id": "20", "name": "C"}, {"id": "20", "name": "C, later"}],
+        "fixVersions": [true, {"id": 30, "name": "number"}, {"id": "30", "name": "1.0"}],
+        "versions": [{"id": "31", "name": "0.9", "released": false}, "31"],
+        "issuelinks": [3, "l", {"id": "40", "outwardIssue": {"id": "2", "key": "B-2", "fields": {"summary": "B"}}},
+                       {"id": "40", "outwardIssue": {"id": "2", "key": "B-2", "fields": {"summary": "B"}},
+                        "type": {"id": "50", "name": "Blocks"}},
+                       {"id": "41", "outwardIssue": "B-2", "inwardIssue": {"key": "no id"}, "type": 50}]}})");
+    const QString sprintKey = QStringLiteral("customfield_10005"), rankKey = QStringLiteral("customfield_10009");
+    const struct
+    {
+        const char *name;
+        std::function<Issue *()> read;
+    } ways[] = {
+        {"read beforehand",
+         [&] {
+             const QJsonArray issues{issueObject};
+             const AnswerReading reading = Issue::readAnswer(issues);
+             auto imported = Issue::parseDetailedJSON(issues, sprintKey, rankKey, context(), &reading);
+             return imported.ok() && imported.value().size() == 1 ? imported.value().first() : nullptr;
+         }},
+        {"read by the import", [&] { return import(issueObject); }},
+        {"read by the issue",
+         [&] {
+             Issue *issue = valueOf(Issue::find(1, context()));
+             return issue && issue->updateWithDetailedDictionary(issueObject, sprintKey, rankKey, context()).ok()
+                 ? issue
+                 : nullptr;
+         }},
+    };
+    for (const auto &way : ways) {
+        SCOPED_TRACE(way.name);
+        Issue *issue = way.read();
+        ASSERT_TRUE(issue);
+        ASSERT_EQ(issue->attachmentsCount(), 1);
+        const Attachment *attachment = *issue->attachments().cbegin();
+        EXPECT_EQ(attachment->id(), 11);
+        EXPECT_EQ(attachment->filename(), QStringLiteral("two"));
+        ASSERT_EQ(issue->componentsCount(), 1);
+        EXPECT_EQ((*issue->components().cbegin())->name(), QStringLiteral("C, later"));
+        ASSERT_EQ(issue->fixVersionsCount(), 1);
+        EXPECT_EQ((*issue->fixVersions().cbegin())->name(), QStringLiteral("1.0"));
+        ASSERT_EQ(issue->affectedVersionsCount(), 1);
+        const Version *affected = *issue->affectedVersions().cbegin();
+        EXPECT_FALSE(affected->released());
+        EXPECT_TRUE(affected->archived());
+        ASSERT_EQ(issue->issueLinksOutwardCount(), 1);
+        const IssueLink *link = *issue->issueLinksOutward().cbegin();
+        EXPECT_EQ(link->id(), 40);
+        ASSERT_TRUE(link->destination());
+        EXPECT_EQ(link->destination()->key(), QStringLiteral("B-2"));
+        ASSERT_TRUE(link->type());
+        EXPECT_EQ(link->type()->name(), QStringLiteral("Blocks"));
+        const IssueLink *endless = valueOf(IssueLink::find(41, context()));
+        ASSERT_TRUE(endless);
+        EXPECT_EQ(endless->source(), nullptr);
+        EXPECT_EQ(endless->destination(), nullptr);
+        EXPECT_EQ(endless->type(), nullptr);
+        EXPECT_EQ(count(QStringLiteral("Attachment")), 1);
+        EXPECT_EQ(count(QStringLiteral("IssueComponent")), 1);
+        EXPECT_EQ(count(QStringLiteral("Version")), 2);
+        EXPECT_EQ(count(QStringLiteral("IssueLink")), 2);
+        EXPECT_EQ(count(QStringLiteral("Issue")), 2);
+        save();
+    }
+
+    Issue *issue = import(object(R"({"id": "1", "key": "A-1", "fields": {"attachment": {"id": "11"},
+        "components": "C", "fixVersions": null, "issuelinks": {"id": "40"}}})"));
+    ASSERT_TRUE(issue);
+    EXPECT_EQ(issue->attachmentsCount(), 0);
+    EXPECT_EQ(issue->componentsCount(), 0);
+    EXPECT_EQ(issue->fixVersionsCount(), 0);
+    EXPECT_EQ(issue->affectedVersionsCount(), 0);
+    EXPECT_EQ(issue->issueLinksOutwardCount(), 1);
 }
 
 // A server that cut a stored text inside a character sends half of a surrogate pair; a text

@@ -6,18 +6,29 @@
 
 using namespace IssueJson;
 
+namespace {
+
+// The keys read of a link type object.
+struct LinkTypeKeys
+{
+    JsonKey id { "id" }, name { "name" }, inward { "inward" }, outward { "outward" };
+};
+const LinkTypeKeys kLinkType;
+
+} // namespace
+
 void IssueLinkType::parseJSON(const QJsonObject &dictionary, ManagedObjectContext &)
 {
-    auto id = decimalId(dictionary.value(QLatin1String("id")));
+    auto id = decimalId(kLinkType.id.in(dictionary));
     if (!id)
         return;
     // Every link of a kind names it with the same object.
     if (IssueImportCache::readBefore(this, dictionary))
         return;
     setId(*id);
-    setName(text(dictionary.value(QLatin1String("name"))));
-    setInward(text(dictionary.value(QLatin1String("inward"))));
-    setOutward(text(dictionary.value(QLatin1String("outward"))));
+    setName(text(kLinkType.name.in(dictionary)));
+    setInward(text(kLinkType.inward.in(dictionary)));
+    setOutward(text(kLinkType.outward.in(dictionary)));
     IssueImportCache::noteRead(this, dictionary);
 }
 

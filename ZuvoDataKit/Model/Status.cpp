@@ -2,11 +2,24 @@
 
 #include "Model/IssueImportCache.h"
 #include "Model/JSONValue.h"
+#include "Model/JsonKey.h"
 #include "Model/ModelFetch.h"
 #include "Model/StatusCategory.h"
 #include "Support/ZuvoLog.h"
 
 using namespace JSONValue;
+
+namespace {
+
+// The keys read of a status object.
+struct StatusKeys
+{
+    JsonKey id { "id" }, self { "self" }, description { "description" }, iconUrl { "iconUrl" }, name { "name" },
+        statusCategory { "statusCategory" };
+};
+const StatusKeys kStatus;
+
+} // namespace
 
 ImportResult<Status *> Status::find(qint64 id, ManagedObjectContext &in)
 {
@@ -25,7 +38,7 @@ Status *Status::create(qint64 id, ManagedObjectContext &context)
 
 ImportResult<Status *> Status::parseJSON(const QJsonObject &dictionary, ManagedObjectContext &context)
 {
-    const auto id = JSONValue::id(dictionary.value(QLatin1String("id")), IdForm::NumberOrDecimalString);
+    const auto id = JSONValue::id(kStatus.id.in(dictionary), IdForm::NumberOrDecimalString);
     if (!id) {
         qCInfo(zuvoLog, "Status: no id found in dictionary");
         return static_cast<Status *>(nullptr);
@@ -35,7 +48,7 @@ ImportResult<Status *> Status::parseJSON(const QJsonObject &dictionary, ManagedO
         return status;
     Status *s = status.value();
     // A status named without its category (the target of a transition) says nothing of it.
-    const QJsonValue categoryValue = dictionary.value(QLatin1String("statusCategory"));
+    const QJsonValue categoryValue = kStatus.statusCategory.in(dictionary);
     const auto categoryObject = object(categoryValue);
     if (IssueImportCache::readBefore(s, dictionary)) {
         // The category is read again all the same: another status may have changed it.
@@ -46,10 +59,10 @@ ImportResult<Status *> Status::parseJSON(const QJsonObject &dictionary, ManagedO
         }
         return s;
     }
-    s->setUrl(string(dictionary.value(QLatin1String("self"))));
-    s->setSummary(string(dictionary.value(QLatin1String("description"))));
-    s->setIconUrl(string(dictionary.value(QLatin1String("iconUrl"))));
-    s->setName(string(dictionary.value(QLatin1String("name"))));
+    s->setUrl(string(kStatus.self.in(dictionary)));
+    s->setSummary(string(kStatus.description.in(dictionary)));
+    s->setIconUrl(string(kStatus.iconUrl.in(dictionary)));
+    s->setName(string(kStatus.name.in(dictionary)));
     if (!categoryValue.isUndefined()) {
         StatusCategory *category = nullptr;
         if (categoryObject) {

@@ -1,10 +1,22 @@
 #include "Model/StatusCategory.h"
 
 #include "Model/JSONValue.h"
+#include "Model/JsonKey.h"
 #include "Model/ModelFetch.h"
 #include "Support/ZuvoLog.h"
 
 using namespace JSONValue;
+
+namespace {
+
+// The keys read of a status category object.
+struct CategoryKeys
+{
+    JsonKey id { "id" }, key { "key" }, colorName { "colorName" }, name { "name" };
+};
+const CategoryKeys kCategory;
+
+} // namespace
 
 ImportResult<StatusCategory *> StatusCategory::find(qint64 id, ManagedObjectContext &in)
 {
@@ -24,7 +36,7 @@ StatusCategory *StatusCategory::create(qint64 id, ManagedObjectContext &context)
 ImportResult<StatusCategory *> StatusCategory::parseJSON(
     const QJsonObject &dictionary, ManagedObjectContext &context)
 {
-    const auto id = JSONValue::id(dictionary.value(QLatin1String("id")), IdForm::NumberOrDecimalString);
+    const auto id = JSONValue::id(kCategory.id.in(dictionary), IdForm::NumberOrDecimalString);
     if (!id) {
         qCInfo(zuvoLog, "StatusCategory dictionary has no id");
         return static_cast<StatusCategory *>(nullptr);
@@ -35,9 +47,9 @@ ImportResult<StatusCategory *> StatusCategory::parseJSON(
     StatusCategory *c = category.value();
     if (IssueImportCache::readBefore(c, dictionary))
         return c;
-    c->setKey(string(dictionary.value(QLatin1String("key"))));
-    c->setColorName(string(dictionary.value(QLatin1String("colorName"))));
-    c->setName(string(dictionary.value(QLatin1String("name"))));
+    c->setKey(string(kCategory.key.in(dictionary)));
+    c->setColorName(string(kCategory.colorName.in(dictionary)));
+    c->setName(string(kCategory.name.in(dictionary)));
     IssueImportCache::noteRead(c, dictionary);
     return c;
 }

@@ -34,12 +34,9 @@ AttachmentValues Attachment::read(const QJsonObject &dictionary)
 
 AttachmentsValues Attachment::read(const QJsonArray &attachmentsArray)
 {
-    AttachmentsValues attachments;
-    for (const QJsonValue &element : attachmentsArray) {
-        if (element.isObject())
-            attachments.add(read(element.toObject()));
-    }
-    return attachments;
+    return AttachmentsValues::readFrom(attachmentsArray, [](const QJsonObject &element) {
+        return read(element);
+    });
 }
 
 ImportResult<Attachment *> Attachment::create(const QJsonObject &dictionary, ManagedObjectContext &context)

@@ -28,12 +28,9 @@ ComponentValues IssueComponent::read(const QJsonObject &dictionary)
 
 ComponentsValues IssueComponent::read(const QJsonArray &issueComponentsArray)
 {
-    ComponentsValues components;
-    for (const QJsonValue &element : issueComponentsArray) {
-        if (element.isObject())
-            components.add(read(element.toObject()));
-    }
-    return components;
+    return ComponentsValues::readFrom(issueComponentsArray, [](const QJsonObject &element) {
+        return read(element);
+    });
 }
 
 ImportResult<IssueComponent *> IssueComponent::create(const QJsonObject &dictionary, ManagedObjectContext &context)

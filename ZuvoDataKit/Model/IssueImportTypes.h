@@ -88,6 +88,19 @@ struct ValuesById
     }
     Values *find(qint64 id) { return const_cast<Values *>(std::as_const(*this).find(id)); }
 
+    // The entries that `read` gives of the objects of an array (elements of another type are
+    // left out).
+    template <class Read>
+    static ValuesById readFrom(const QJsonArray &array, Read read)
+    {
+        ValuesById entries;
+        for (const QJsonValue &element : array) {
+            if (element.isObject())
+                entries.add(read(element.toObject()));
+        }
+        return entries;
+    }
+
 private:
     static constexpr qsizetype manyEntries = 32;
     QHash<qint64, qsizetype> places; // of each id in order, once there are many

@@ -85,12 +85,9 @@ VersionValues Version::read(const QJsonObject &dictionary)
 
 VersionsValues Version::read(const QJsonArray &versionsArray)
 {
-    VersionsValues versions;
-    for (const QJsonValue &element : versionsArray) {
-        if (element.isObject())
-            versions.add(read(element.toObject()));
-    }
-    return versions;
+    return VersionsValues::readFrom(versionsArray, [](const QJsonObject &element) {
+        return read(element);
+    });
 }
 
 void Version::parseJSON(const QJsonObject &dictionary)

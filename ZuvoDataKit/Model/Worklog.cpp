@@ -66,12 +66,9 @@ WorklogValues Worklog::read(const QJsonObject &dictionary)
 
 WorklogsValues Worklog::read(const QJsonArray &worklogsArray)
 {
-    WorklogsValues worklogs;
-    for (const QJsonValue &element : worklogsArray) {
-        if (element.isObject())
-            worklogs.add(read(element.toObject()));
-    }
-    return worklogs;
+    return WorklogsValues::readFrom(worklogsArray, [](const QJsonObject &element) {
+        return read(element);
+    });
 }
 
 ImportResult<bool> Worklog::parseJSON(const QJsonObject &dictionary, ManagedObjectContext &context)

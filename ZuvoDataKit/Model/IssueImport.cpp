@@ -79,8 +79,7 @@ const JsonKey kWorklogs("worklogs");
 const JsonKey kRenderedComments("comments"), kRawComments("comments");
 const JsonKey kEditFields("fields");
 const JsonKey kParentId("id"), kParentKey("key");
-const JsonKey kOutwardIssue("outwardIssue"), kInwardIssue("inwardIssue"), kLinkedIssueId("id");
-const JsonKey kSubtaskId("id"), kLinkId("id"), kAttachmentId("id"); // of an element of each list
+const JsonKey kSubtaskId("id"); // of an element of the list
 
 QDateTime dateTimeAt(const QJsonObject &fields, const JsonKey &key)
 {
@@ -366,8 +365,9 @@ void SharedIssueObjects::shareFrom(const SharedIssueObjects &other, IssueOwnValu
 namespace {
 
 // The ids that the issues from begin to end of the array name, added to ids in their order:
-// those of the comments and work logs and their authors taken from what was read of each
-// issue's own values (own, element by element of the array), the others from the objects.
+// those of the comments, work logs, attachments and links, of the links' ends and of the
+// authors taken from what was read of each issue's own values (own, element by element of
+// the array), the others from the objects.
 void collectIds(AnswerIds &ids, const QJsonArray &issueArray, const IssueOwnValues *own, qsizetype begin,
                 qsizetype end)
 {
@@ -386,20 +386,23 @@ void collectIds(AnswerIds &ids, const QJsonArray &issueArray, const IssueOwnValu
         collect(ids.issues, kField.subtasks.in(fields).toArray(), kSubtaskId);
         if (auto parent = decimalId(valueAt(fields, {kField.parent, kParentId})))
             ids.issues.append(*parent);
-        const QJsonArray issueLinks = kField.issuelinks.in(fields).toArray();
-        collect(ids.links, issueLinks, kLinkId);
-        for (const QJsonValue &link : issueLinks) {
-            const QJsonObject linkObject = link.toObject();
-            for (const JsonKey *side : {&kOutwardIssue, &kInwardIssue}) {
-                if (auto id = decimalId(valueAt(linkObject, {*side, kLinkedIssueId})))
-                    ids.issues.append(*id);
+        if (values.links) {
+            for (const IssueLinkValues &link : *values.links) {
+                if (link.id)
+                    ids.links.append(*link.id);
+            }
+            for (const IssueLinkValues &link : *values.links) {
+                for (const IssueLinkValues::Named *side : {&link.outward, &link.inward}) {
+                    if (side->id)
+                        ids.issues.append(*side->id);
+                }
             }
         }
         for (const std::optional<QString> *person : {&values.assigneeKey, &values.reporterKey, &values.creatorKey}) {
             if (*person)
                 ids.users.append(**person);
         }
-        collect(ids.attachments, kField.attachment.in(fields).toArray(), kAttachmentId);
+        ids.attachments.append(values.attachments.order);
         if (values.comments) {
             ids.comments.append(values.comments->order);
             for (const CommentValues &comment : values.comments->values) {

@@ -155,9 +155,9 @@ struct VersionValues
 
 using VersionsValues = ValuesById<VersionValues>;
 
-// An issue link as its object says, read without the store: its id, its address and the
-// short objects of its ends and its type with their ids (an end or a type without a usable
-// id names none).
+// An issue link as its object says, read without the store: its id (a link without one is
+// not read, but its ends are prefetched all the same), its address and the short objects of
+// its ends and its type with their ids (an end or a type without a usable id names none).
 struct IssueLinkValues
 {
     struct Named
@@ -165,7 +165,7 @@ struct IssueLinkValues
         std::optional<qint64> id;
         QJsonObject object; // when id is set
     };
-    qint64 id = 0;
+    std::optional<qint64> id;
     QString url;
     Named outward, inward, type;
 };
@@ -197,9 +197,9 @@ struct IssueOwnValues
     // Of "renderedFields" → "comment" → "comments" and "fields" → "comment" → "comments";
     // none when the rendered list is missing.
     std::optional<CommentsValues> comments;
-    // Of "fields" → "attachment", "components", "fixVersions" and "versions" (empty when not
-    // lists), and of "fields" → "issuelinks", the elements with an id, each in the list's
-    // order (none when not a list).
+    // Of "fields" → "attachment", "components", "fixVersions" and "versions" the elements
+    // with an id (empty when not lists), and of "fields" → "issuelinks" the objects (none when
+    // not a list), each in the list's order.
     AttachmentsValues attachments;
     ComponentsValues components;
     VersionsValues fixVersions, affectedVersions;

@@ -37,12 +37,11 @@ QList<IssueLinkValues> IssueLink::read(const QJsonArray &issueLinksArray)
     QList<IssueLinkValues> links;
     links.reserve(issueLinksArray.size());
     for (const QJsonValue &value : issueLinksArray) {
-        const QJsonObject object = value.toObject();
-        auto id = decimalId(kLink.id.in(object));
-        if (!id)
+        if (!value.isObject())
             continue;
+        const QJsonObject object = value.toObject();
         IssueLinkValues &link = links.emplace_back();
-        link.id = *id;
+        link.id = decimalId(kLink.id.in(object));
         link.url = text(kLink.self.in(object));
         link.outward = named(kLink.outwardIssue.in(object), kLink.endId);
         link.inward = named(kLink.inwardIssue.in(object), kLink.endId);
@@ -86,7 +85,9 @@ ImportResult<QList<IssueLink *>> IssueLink::parseJSON(const QList<IssueLinkValue
 {
     QList<IssueLink *> result;
     for (const IssueLinkValues &values : links) {
-        auto found = findOrCreate(values.id, context);
+        if (!values.id)
+            continue;
+        auto found = findOrCreate(*values.id, context);
         if (!found)
             return found.error();
         IssueLink *link = found.value();

@@ -22,8 +22,8 @@ public:
     // The same of a list read beforehand (read()).
     static ImportResult<QList<IssueLink *>> parseJSON(const QList<IssueLinkValues> &links, Issue *issue,
                                                       ManagedObjectContext &context);
-    // The elements of "issuelinks" with a decimal "id", in order (one met again is read
-    // again); the others are left out.
+    // The objects of "issuelinks", in order; parseJSON reads those with a decimal "id" (one
+    // met again is read again).
     static QList<IssueLinkValues> read(const QJsonArray &issueLinksArray);
 
     static ImportResult<IssueLink *> find(qint64 id, ManagedObjectContext &in);

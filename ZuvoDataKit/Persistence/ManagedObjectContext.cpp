@@ -376,10 +376,15 @@ bool ManagedObjectContextPrivate::keepInBlock(ManagedObject *o, sqlite3_stmt *s,
     char *row = keepInBlock(*o->m_entity, s, first, size, block);
     if (!row)
         return false;
+    adoptKeptRow(o, row, block);
+    return true;
+}
+
+void ManagedObjectContextPrivate::adoptKeptRow(ManagedObject *o, char *row, KeptRowBlock *block)
+{
     o->m_values = reinterpret_cast<QVariant *>(row);
     o->m_valuesKept = true;
     o->m_keptRows = block;
-    return true;
 }
 
 ManagedObject *ManagedObjectContextPrivate::makeFromKeptRow(const EntityDescription &e, qint64 rowId, char *row,
@@ -389,9 +394,7 @@ ManagedObject *ManagedObjectContextPrivate::makeFromKeptRow(const EntityDescript
     ManagedObject *o = create(e);
     o->m_rowId = rowId;
     ++o->m_changeStamp;
-    o->m_values = reinterpret_cast<QVariant *>(row);
-    o->m_valuesKept = true;
-    o->m_keptRows = block;
+    adoptKeptRow(o, row, block);
     o->m_flags &= quint8(~ManagedObject::Fault);
     return o;
 }

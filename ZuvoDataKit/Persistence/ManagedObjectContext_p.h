@@ -254,6 +254,8 @@ public:
     // a hold on its block, which block is set to, for makeFromKeptRow().
     char *keepInBlock(const EntityDescription &entity, sqlite3_stmt *s, int firstColumn, size_t size,
                       KeptRowBlock *&block);
+    // Gives o the row kept so as its values and to-ones, with the hold on its block.
+    static void adoptKeptRow(ManagedObject *o, char *row, KeptRowBlock *block);
     // A new object of a row kept so, as makeFromRow() would make it (not registered yet).
     ManagedObject *makeFromKeptRow(const EntityDescription &entity, qint64 rowId, char *row, KeptRowBlock *block);
     bool fireFault(ManagedObject *o);

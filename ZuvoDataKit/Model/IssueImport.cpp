@@ -29,6 +29,7 @@
 #include <QDateTime>
 #include <QMutex>
 #include <QThread>
+#include <QRunnable>
 #include <QThreadPool>
 #include <QWaitCondition>
 
@@ -36,6 +37,8 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <tuple>
+#include <vector>
 
 using namespace IssueJson;
 
@@ -445,9 +448,22 @@ QThreadPool &readingThreads()
     return *pool;
 }
 
+// Frees what an import read on a reading thread, so that the worker goes on at once.
+template <class T>
+void freeOnReadingThread(T &&read)
+{
+    struct Freeing : QRunnable
+    {
+        explicit Freeing(T &&read) : read(std::move(read)) {}
+        void run() override {}
+        T read; // freed with the task, on the thread that ran it
+    };
+    readingThreads().start(new Freeing(std::move(read)));
+}
+
 constexpr qsizetype sliceSize = 50;
 
-// The slices of an answer, their entries and what is left to read.
+// The slices of an answer, their entries and which are read.
 struct Slices
 {
     const QJsonArray *array = nullptr; // read only for a slice taken, which is read before the wait ends
@@ -457,30 +473,41 @@ struct Slices
     SharedIssueObjects *shared = nullptr;
     std::atomic<qsizetype> next { 0 };
     QMutex lock;
-    QWaitCondition allRead;
+    QWaitCondition sliceRead;
+    std::vector<char> done; // by slice, under lock
     qsizetype read = 0;
 
+    // Reads the next slice no thread took; false when none is left.
+    bool readNextSlice()
+    {
+        const qsizetype slice = next.fetch_add(1, std::memory_order_relaxed);
+        if (slice >= sliceCount)
+            return false;
+        const qsizetype begin = slice * sliceSize, end = std::min(count, begin + sliceSize);
+        for (qsizetype index = begin; index < end; ++index) {
+            own[index] = IssueOwnValues::read(array->at(index).toObject());
+            shared[slice].share(own[index]);
+        }
+        collectIds(ids[slice], *array, own, begin, end);
+        QMutexLocker locker(&lock);
+        done[size_t(slice)] = 1;
+        ++read;
+        sliceRead.wakeAll();
+        return true;
+    }
     void readSlices()
     {
-        for (qsizetype slice; (slice = next.fetch_add(1, std::memory_order_relaxed)) < sliceCount;) {
-            const qsizetype begin = slice * sliceSize, end = std::min(count, begin + sliceSize);
-            for (qsizetype index = begin; index < end; ++index) {
-                own[index] = IssueOwnValues::read(array->at(index).toObject());
-                shared[slice].share(own[index]);
-            }
-            collectIds(ids[slice], *array, own, begin, end);
-            QMutexLocker locker(&lock);
-            if (++read == sliceCount)
-                allRead.wakeAll();
+        while (readNextSlice()) {
         }
     }
 };
 
-// Issue::readAnswer(issueArray), the same reading, with slices of the array read on the
-// reading threads from the start and on this thread once it asks for the reading (take()),
-// or when it goes. The array is only read (its elements shared, their counts atomic), each
-// slice writes only its own entries, and the ids of the slices are joined in their order,
-// as one pass over the array lists them.
+// Issue::readAnswer(issueArray), the same reading, given out in parts in the array's order
+// as soon as they are read: slices of the array are read on the reading threads from the
+// start, and on this thread when a part it asks for is a slice no thread took. The array is
+// only read (its elements shared, their counts atomic), each slice writes only its own
+// entries, and the slices are given out in their order, equal objects sharing the copy
+// that one pass over the array would share.
 class SlicedReading
 {
 public:
@@ -490,63 +517,101 @@ public:
         const qsizetype sliceCount = (count + sliceSize - 1) / sliceSize;
         const int helpers = int(std::min<qsizetype>(sliceCount - 1, readingThreads().maxThreadCount()));
         if (helpers <= 0)
-            return; // read at once by take()
-        m_reading.ownValues.resize(count);
+            return; // read at once by next()
+        m_read.resize(count);
         m_ids.resize(sliceCount);
         m_shared.resize(sliceCount);
         m_slices = std::make_shared<Slices>();
         m_slices->array = &issueArray;
         m_slices->count = count;
         m_slices->sliceCount = sliceCount;
-        m_slices->own = m_reading.ownValues.data();
+        m_slices->own = m_read.data();
         m_slices->ids = m_ids.data();
         m_slices->shared = m_shared.data();
+        m_slices->done.resize(size_t(sliceCount));
         for (int i = 0; i < helpers; ++i)
             readingThreads().start([slices = m_slices] { slices->readSlices(); });
     }
-    // No thread reads the array once this goes.
-    ~SlicedReading() { waitForSlices(); }
+    // No thread reads the array once this goes; what was read is freed on a reading thread.
+    ~SlicedReading()
+    {
+        if (m_slices) {
+            m_slices->readSlices();
+            QMutexLocker locker(&m_slices->lock);
+            while (m_slices->read < m_slices->sliceCount)
+                m_slices->sliceRead.wait(&m_slices->lock);
+        }
+        freeOnReadingThread(std::make_tuple(std::move(m_read), std::move(m_ids), std::move(m_shared)));
+    }
     SlicedReading(const SlicedReading &) = delete;
     SlicedReading &operator=(const SlicedReading &) = delete;
 
-    AnswerReading take()
+    // The issues from begin to end of the array, read, and the ids they name.
+    struct Part
     {
-        if (!m_slices)
-            return Issue::readAnswer(m_array);
-        waitForSlices();
-        // Equal objects of different slices share the first slice's copy, as one pass shares them.
-        const qsizetype count = m_slices->count;
-        for (qsizetype slice = 1; slice < m_slices->sliceCount; ++slice) {
-            const qsizetype begin = slice * sliceSize;
-            m_shared[0].shareFrom(m_shared[slice], m_reading.ownValues.data() + begin,
-                                  std::min(count, begin + sliceSize) - begin);
+        qsizetype begin = 0, end = 0;
+        AnswerIds ids;
+    };
+    // The next part: the first slice not given out yet and every slice after it read by now
+    // (all of the array at once for an array of one slice); an empty part once all are.
+    Part next()
+    {
+        if (!m_slices) {
+            if (m_given > 0)
+                return { m_array.size(), m_array.size(), {} };
+            m_given = 1;
+            AnswerReading reading = Issue::readAnswer(m_array);
+            m_read = std::move(reading.ownValues);
+            return { 0, m_array.size(), std::move(reading.ids) };
         }
-        for (AnswerIds &part : m_ids) {
-            m_reading.ids.issues.append(part.issues);
-            m_reading.ids.comments.append(part.comments);
-            m_reading.ids.worklogs.append(part.worklogs);
-            m_reading.ids.attachments.append(part.attachments);
-            m_reading.ids.links.append(part.links);
-            m_reading.ids.users.append(part.users);
+        const qsizetype count = m_slices->count, sliceCount = m_slices->sliceCount;
+        const qsizetype first = m_given;
+        if (first >= sliceCount)
+            return { count, count, {} };
+        waitForSlice(first);
+        qsizetype last = first + 1;
+        {
+            QMutexLocker locker(&m_slices->lock);
+            while (last < sliceCount && m_slices->done[size_t(last)])
+                ++last;
         }
-        return std::move(m_reading);
+        Part part;
+        part.begin = first * sliceSize;
+        part.end = std::min(count, last * sliceSize);
+        for (qsizetype slice = first; slice < last; ++slice) {
+            if (slice > 0) {
+                const qsizetype begin = slice * sliceSize;
+                m_shared[0].shareFrom(m_shared[slice], m_read.data() + begin, std::min(count, begin + sliceSize) - begin);
+            }
+            const AnswerIds &ids = m_ids[slice];
+            part.ids.issues.append(ids.issues);
+            part.ids.comments.append(ids.comments);
+            part.ids.worklogs.append(ids.worklogs);
+            part.ids.attachments.append(ids.attachments);
+            part.ids.links.append(ids.links);
+            part.ids.users.append(ids.users);
+        }
+        m_given = last;
+        return part;
     }
+    // The own values of the issues given out, element by element of the array.
+    const QList<IssueOwnValues> &ownValues() const { return m_read; }
 
 private:
-    // Reads the slices that no thread took, then waits for those being read.
-    void waitForSlices()
+    // Reads the slice here when no thread took it yet, else waits until it is read.
+    void waitForSlice(qsizetype slice)
     {
-        if (!m_slices)
-            return;
-        m_slices->readSlices();
+        while (m_slices->next.load(std::memory_order_relaxed) <= slice && m_slices->readNextSlice()) {
+        }
         QMutexLocker locker(&m_slices->lock);
-        while (m_slices->read < m_slices->sliceCount)
-            m_slices->allRead.wait(&m_slices->lock);
+        while (!m_slices->done[size_t(slice)])
+            m_slices->sliceRead.wait(&m_slices->lock);
     }
 
     const QJsonArray &m_array;
     std::shared_ptr<Slices> m_slices;
-    AnswerReading m_reading;
+    qsizetype m_given = 0; // slices given out (for an array read at once: 1 once given)
+    QList<IssueOwnValues> m_read;
     QList<AnswerIds> m_ids;
     QList<SharedIssueObjects> m_shared;
 };
@@ -577,7 +642,6 @@ ImportResult<QList<Issue *>> Issue::parseDetailedJSON(const QJsonArray &issueArr
         issueIds.append(read && ownValuesRead ? read->ownValues[index].id
                                               : numberOrDecimalId(kIssue.id.in(issueArray.at(index).toObject())));
     }
-    std::optional<AnswerReading> readHere;
     bool setsRead = false;
     if (reading) {
         // While the reading threads read the answer, the stored issues and their sets.
@@ -592,27 +656,45 @@ ImportResult<QList<Issue *>> Issue::parseDetailedJSON(const QJsonArray &issueArr
             return stored.error();
         readSetsOfStoredIssues(issueIds, cache, context);
         setsRead = true;
-        read = &readHere.emplace(reading->take());
     }
-    auto prefetched = prefetchAnswer(read->ids, issueIds, cache, context, setsRead);
-    if (!prefetched)
-        return prefetched.error();
-    for (qsizetype index = 0; index < issueArray.size(); ++index) {
-        const QJsonObject dictionary = issueArray.at(index).toObject();
-        const std::optional<qint64> id = issueIds[index];
-        if (!id) {
-            qCInfo(zuvoLog, "Issue: no id");
-            continue;
+    // The issues from begin to end, after one fetch of each kind of what they name.
+    auto importIssues = [&](qsizetype begin, qsizetype end, const AnswerIds &ids,
+                            const QList<IssueOwnValues> &own) -> ImportResult<bool> {
+        auto prefetched = prefetchAnswer(ids, issueIds, cache, context, setsRead);
+        if (!prefetched)
+            return prefetched.error();
+        setsRead = true;
+        for (qsizetype index = begin; index < end; ++index) {
+            const QJsonObject dictionary = issueArray.at(index).toObject();
+            const std::optional<qint64> id = issueIds[index];
+            if (!id) {
+                qCInfo(zuvoLog, "Issue: no id");
+                continue;
+            }
+            auto issue = findOrCreate(*id, context);
+            if (!issue)
+                return issue.error();
+            auto updated = issue.value()->updateWithDetailedDictionary(dictionary, sprintCustomFieldKey,
+                                                                       rankCustomFieldKey, context,
+                                                                       ownValuesRead ? &own[index] : nullptr);
+            if (!updated)
+                return updated.error();
+            result.append(issue.value());
         }
-        auto issue = findOrCreate(*id, context);
-        if (!issue)
-            return issue.error();
-        auto updated = issue.value()->updateWithDetailedDictionary(dictionary, sprintCustomFieldKey,
-                                                                   rankCustomFieldKey, context,
-                                                                   ownValuesRead ? &read->ownValues[index] : nullptr);
-        if (!updated)
-            return updated.error();
-        result.append(issue.value());
+        return true;
+    };
+    if (read) {
+        auto imported = importIssues(0, issueArray.size(), read->ids, read->ownValues);
+        if (!imported)
+            return imported.error();
+        return result;
+    }
+    // Each part as soon as it is read: the worker makes the objects of the first slices
+    // while the threads read the others.
+    for (SlicedReading::Part part = reading->next(); part.begin < part.end; part = reading->next()) {
+        auto imported = importIssues(part.begin, part.end, part.ids, reading->ownValues());
+        if (!imported)
+            return imported.error();
     }
     return result;
 }

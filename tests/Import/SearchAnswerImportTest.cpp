@@ -36,6 +36,7 @@
 #include "Model/StatusCategory.h"
 #include "Model/User.h"
 #include "Model/Version.h"
+#include "Persistence/FetchRequest.h"
 #include "Model/Worklog.h"
 #include "Model/ZuvoComment.h"
 
@@ -650,4 +651,20 @@ TEST_F(SearchAnswerImportTest, AnAnswerReadBeforehandImportsAsTheAnswerReadDurin
     ASSERT_NE(last, readBefore.value().cend());
     EXPECT_FALSE((*last)->worklogs().isEmpty());
     EXPECT_FALSE((*last)->comments().isEmpty());
+
+    // Imported again into the saved store, as a later sync does, each part finds what the
+    // store and the parts before it hold: no object is made twice.
+    ManagedObjectContext &stored = *other.viewContext();
+    ASSERT_TRUE(stored.save().ok());
+    auto counts = [&] {
+        QList<int> counted;
+        for (const char *entity : {"Issue", "Comment", "Worklog", "User", "IssueLink", "Attachment", "Status"})
+            counted.append(stored.count(FetchRequest(QLatin1String(entity))).valueOr(-1));
+        return counted;
+    };
+    const QList<int> before = counts();
+    auto again = Issue::parseDetailedJSON(issues, sprintKey, rankKey, stored);
+    ASSERT_TRUE(again.ok()) << again.error().description().toStdString();
+    EXPECT_EQ(again.value(), readDuring.value());
+    EXPECT_EQ(counts(), before);
 }

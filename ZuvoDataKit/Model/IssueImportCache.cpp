@@ -320,6 +320,15 @@ ImportResult<User *> IssueImportCache::findUser(const QString &identityKey, Mana
 template <class T>
 ImportResult<bool> IssueImportCache::prefetch(const QList<qint64> &ids)
 {
+    // None can be found where there was no object of the kind at its first prefetch (a new
+    // store's first import), as long as the import runs.
+    auto none = m_noneAtFirstPrefetch.constFind(&T::entityDescription());
+    if (none == m_noneAtFirstPrefetch.cend()) {
+        auto noObjects = m_context.hasNoObjects(T::entityDescription());
+        if (!noObjects)
+            return ImportError::store(noObjects.error());
+        none = m_noneAtFirstPrefetch.insert(&T::entityDescription(), noObjects.value());
+    }
     QSet<qint64> seen;
     QList<qint64> unknown;
     for (qint64 id : ids) {
@@ -332,11 +341,7 @@ ImportResult<bool> IssueImportCache::prefetch(const QList<qint64> &ids)
         return true;
     QHash<qint64, ManagedObject *> &known = *knownOf(T::entityDescription(), true);
     known.reserve(known.size() + unknown.size());
-    // None can be found where there is no object of the kind (a new store's first import).
-    auto none = m_context.hasNoObjects(T::entityDescription());
-    if (!none)
-        return ImportError::store(none.error());
-    if (none.value()) {
+    if (*none) {
         for (qint64 id : std::as_const(unknown))
             known.insert(id, nullptr);
         return true;

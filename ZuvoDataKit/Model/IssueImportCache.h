@@ -224,6 +224,9 @@ private:
     QHash<const EntityDescription *, QHash<qint64, ManagedObject *>> m_knownElsewhere;
     QHash<const EntityDescription *, QHash<QString, ManagedObject *>> m_byText;
     QSet<QString> m_usersAbsent;
+    // By kind prefetched: whether the context had no object of it at its first prefetch. Every
+    // object of it made since is known by id, so an id not known has no object either.
+    QHash<const EntityDescription *, bool> m_noneAtFirstPrefetch;
     QHash<Screen, QHash<QString, KnownField>> m_fields;
     struct ScreenReading
     {

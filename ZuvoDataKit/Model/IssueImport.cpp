@@ -461,7 +461,22 @@ void freeOnReadingThread(T &&read)
     readingThreads().start(new Freeing(std::move(read)));
 }
 
+// Slices of 50 issues after a first one of 20: the worker waits for the first alone, and
+// makes its objects while the threads read on.
 constexpr qsizetype sliceSize = 50;
+constexpr qsizetype firstSliceSize = 20;
+
+// Where a slice begins in an array of count elements (at its end for a slice beyond it).
+qsizetype sliceBegin(qsizetype slice, qsizetype count)
+{
+    return slice == 0 ? 0 : std::min(count, firstSliceSize + (slice - 1) * sliceSize);
+}
+
+// The slices of an array of count elements.
+qsizetype sliceCountOf(qsizetype count)
+{
+    return count <= firstSliceSize ? (count > 0 ? 1 : 0) : 1 + (count - firstSliceSize + sliceSize - 1) / sliceSize;
+}
 
 // The slices of an answer, their entries and which are read.
 struct Slices
@@ -483,7 +498,7 @@ struct Slices
         const qsizetype slice = next.fetch_add(1, std::memory_order_relaxed);
         if (slice >= sliceCount)
             return false;
-        const qsizetype begin = slice * sliceSize, end = std::min(count, begin + sliceSize);
+        const qsizetype begin = sliceBegin(slice, count), end = sliceBegin(slice + 1, count);
         for (qsizetype index = begin; index < end; ++index) {
             own[index] = IssueOwnValues::read(array->at(index).toObject());
             shared[slice].share(own[index]);
@@ -514,7 +529,7 @@ public:
     explicit SlicedReading(const QJsonArray &issueArray) : m_array(issueArray)
     {
         const qsizetype count = issueArray.size();
-        const qsizetype sliceCount = (count + sliceSize - 1) / sliceSize;
+        const qsizetype sliceCount = sliceCountOf(count);
         const int helpers = int(std::min<qsizetype>(sliceCount - 1, readingThreads().maxThreadCount()));
         if (helpers <= 0)
             return; // read at once by next()
@@ -576,12 +591,12 @@ public:
                 ++last;
         }
         Part part;
-        part.begin = first * sliceSize;
-        part.end = std::min(count, last * sliceSize);
+        part.begin = sliceBegin(first, count);
+        part.end = sliceBegin(last, count);
         for (qsizetype slice = first; slice < last; ++slice) {
             if (slice > 0) {
-                const qsizetype begin = slice * sliceSize;
-                m_shared[0].shareFrom(m_shared[slice], m_read.data() + begin, std::min(count, begin + sliceSize) - begin);
+                const qsizetype begin = sliceBegin(slice, count);
+                m_shared[0].shareFrom(m_shared[slice], m_read.data() + begin, sliceBegin(slice + 1, count) - begin);
             }
             const AnswerIds &ids = m_ids[slice];
             part.ids.issues.append(ids.issues);

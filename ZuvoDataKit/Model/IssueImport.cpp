@@ -167,17 +167,16 @@ void readSetsOfStoredIssues(const QList<std::optional<qint64>> &issueIds, IssueI
         prefetchToMany(context, stored, QLatin1String(name), false);
 }
 
-// The objects the answer names by id, each kind with one fetch of those not known yet; the
-// sets of the stored issues are read on the way (after the issues, before what they hold)
-// unless read before.
+// The objects that the issues of issueIds name by id, each kind with one fetch of those not
+// known yet; the sets of those of the issues that are stored are read on the way (after the
+// issues, before what they hold).
 ImportResult<bool> prefetchAnswer(const AnswerIds &ids, const QList<std::optional<qint64>> &issueIds,
-                                  IssueImportCache &cache, ManagedObjectContext &context, bool setsRead)
+                                  IssueImportCache &cache, ManagedObjectContext &context)
 {
     auto prefetched = cache.prefetch<Issue>(ids.issues);
     if (!prefetched)
         return prefetched;
-    if (!setsRead)
-        readSetsOfStoredIssues(issueIds, cache, context);
+    readSetsOfStoredIssues(issueIds, cache, context);
     prefetched = cache.prefetch<ZuvoComment>(ids.comments);
     if (prefetched)
         prefetched = cache.prefetch<Worklog>(ids.worklogs);
@@ -649,36 +648,23 @@ ImportResult<QList<Issue *>> Issue::parseDetailedJSON(const QJsonArray &issueArr
     // The import's fetches read one snapshot of the store, in one read transaction.
     ManagedObjectContext::ReadScope readScope(context);
     IssueImportCache cache(context);
-    // The issues' ids, as their own values read them.
+    // The issues' ids, as their own values read them: part by part as they are read.
     const bool ownValuesRead = !read || read->ownValues.size() == issueArray.size();
-    QList<std::optional<qint64>> issueIds;
-    issueIds.reserve(issueArray.size());
-    for (qsizetype index = 0; index < issueArray.size(); ++index) {
-        issueIds.append(read && ownValuesRead ? read->ownValues[index].id
-                                              : numberOrDecimalId(kIssue.id.in(issueArray.at(index).toObject())));
-    }
-    bool setsRead = false;
-    if (reading) {
-        // While the reading threads read the answer, the stored issues and their sets.
-        QList<qint64> ids;
-        ids.reserve(issueIds.size());
-        for (const std::optional<qint64> &id : std::as_const(issueIds)) {
-            if (id)
-                ids.append(*id);
-        }
-        auto stored = cache.prefetch<Issue>(ids);
-        if (!stored)
-            return stored.error();
-        readSetsOfStoredIssues(issueIds, cache, context);
-        setsRead = true;
+    QList<std::optional<qint64>> issueIds(issueArray.size());
+    if (!ownValuesRead) {
+        for (qsizetype index = 0; index < issueArray.size(); ++index)
+            issueIds[index] = numberOrDecimalId(kIssue.id.in(issueArray.at(index).toObject()));
     }
     // The issues from begin to end, after one fetch of each kind of what they name.
     auto importIssues = [&](qsizetype begin, qsizetype end, const AnswerIds &ids,
                             const QList<IssueOwnValues> &own) -> ImportResult<bool> {
-        auto prefetched = prefetchAnswer(ids, issueIds, cache, context, setsRead);
+        if (ownValuesRead) {
+            for (qsizetype index = begin; index < end; ++index)
+                issueIds[index] = own[index].id;
+        }
+        auto prefetched = prefetchAnswer(ids, issueIds.mid(begin, end - begin), cache, context);
         if (!prefetched)
             return prefetched.error();
-        setsRead = true;
         for (qsizetype index = begin; index < end; ++index) {
             const QJsonObject dictionary = issueArray.at(index).toObject();
             const std::optional<qint64> id = issueIds[index];

@@ -441,7 +441,7 @@ QThreadPool &readingThreads()
 {
     static QThreadPool *const pool = [] {
         auto *threads = new QThreadPool;
-        threads->setMaxThreadCount(std::clamp(QThread::idealThreadCount() - 1, 1, 7));
+        threads->setMaxThreadCount(std::clamp(QThread::idealThreadCount() - 1, 1, 3));
         return threads;
     }();
     return *pool;
@@ -848,11 +848,14 @@ ImportResult<Issue *> Issue::updateWithDetailedDictionary(const QJsonObject &iss
 {
     const auto fieldsObject = JSONValue::object(kIssue.fields.in(issueDictionary));
     const QJsonObject fields = fieldsObject.value_or(QJsonObject());
-    const QJsonObject rendered = kIssue.renderedFields.in(issueDictionary).toObject();
     std::optional<IssueOwnValues> readHere;
     const IssueOwnValues &own = ownRead ? *ownRead : readHere.emplace(IssueOwnValues::read(issueDictionary));
-    // A person of the issue, with the identity key read with its own values.
+    // A person of the issue, with the identity key read with its own values (from the person's
+    // object, which is not read again for a person the import met before).
+    IssueImportCache *cache = IssueImportCache::active(context);
     auto readPerson = [&](const JsonKey &role, const std::optional<QString> &identityKey) -> ImportResult<User *> {
+        if (User *known = cache && identityKey ? cache->user(*identityKey) : nullptr)
+            return known;
         auto object = JSONValue::object(role.in(fields));
         if (!object)
             return static_cast<User *>(nullptr);

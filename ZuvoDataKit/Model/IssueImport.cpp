@@ -28,8 +28,8 @@
 #include <QCborMap>
 #include <QDateTime>
 #include <QMutex>
-#include <QThread>
 #include <QRunnable>
+#include <QThread>
 #include <QThreadPool>
 #include <QWaitCondition>
 

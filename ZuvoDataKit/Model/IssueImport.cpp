@@ -392,8 +392,6 @@ void collectIds(AnswerIds &ids, const QJsonArray &issueArray, const IssueOwnValu
             for (const IssueLinkValues &link : *values.links) {
                 if (link.id)
                     ids.links.append(*link.id);
-            }
-            for (const IssueLinkValues &link : *values.links) {
                 for (const IssueLinkValues::Named *side : {&link.outward, &link.inward}) {
                     if (side->id)
                         ids.issues.append(*side->id);

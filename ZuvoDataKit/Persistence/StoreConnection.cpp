@@ -920,14 +920,14 @@ StoredValue keptStoredValue(const char *block, int count, int index, AttributeTy
     v.null = keptIsNull(block, count, index);
     if (v.null)
         return v;
-    const quint64 word = keptWord(block, count, index);
     if (isBytes(type)) {
-        v.data = block + (word >> 32);
-        v.size = qsizetype(word & 0xFFFFFFFFu);
+        const QByteArrayView bytes = keptBytes(block, count, index);
+        v.data = bytes.data();
+        v.size = bytes.size();
     } else if (isReal(type)) {
-        std::memcpy(&v.real, &word, sizeof(double));
+        v.real = keptReal(block, count, index);
     } else {
-        v.integer = qint64(word);
+        v.integer = keptInteger(block, count, index);
     }
     return v;
 }

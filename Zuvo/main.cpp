@@ -6,10 +6,14 @@
 #include "Services/LaunchArguments.h"
 #include "Services/Settings.h"
 #include "Services/SingleInstance.h"
+#include "Services/TerminationSignals.h"
 #include "Services/Translations.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QStandardPaths>
+
+#include <cstdio>
 
 int main(int argc, char **argv)
 {
@@ -26,8 +30,13 @@ int main(int argc, char **argv)
     const LaunchArguments arguments = LaunchArguments::parse(QApplication::arguments().mid(1), QDir::currentPath());
     SingleInstance instance;
     switch (instance.claim(arguments)) {
-    case SingleInstance::Claim::handedOver:
+    case SingleInstance::Claim::handedOver: {
+        // Whoever started this one learns where it went rather than seeing nothing happen.
+        const QString dataFolder = QDir::toNativeSeparators(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+        //% "Zuvo is already running with the data folder %1: this start was handed over to it."
+        std::fprintf(stderr, "%s\n", qPrintable(qtTrId("SingleInstance_handedOver").arg(dataFolder)));
         return 0;
+    }
     case SingleInstance::Claim::notAnswering:
         showRunningInstanceNotAnswering();
         return 1;
@@ -47,6 +56,10 @@ int main(int argc, char **argv)
     appDelegate.setMainMenuController(&mainMenuController);
     QObject::connect(&instance, &SingleInstance::argumentsReceived, &appDelegate,
                      [&appDelegate](const LaunchArguments &later) { appDelegate.handleLaunchArguments(later, true); });
+
+    // A logout, a shutdown or Ctrl+C ends the program as Quit does: the store is saved.
+    TerminationSignals terminationSignals;
+    QObject::connect(&terminationSignals, &TerminationSignals::received, &appDelegate, &AppDelegate::terminate);
 
     appDelegate.applicationDidFinishLaunching();
     // The defaults are registered by now: the shortcuts bind to what is stored or to them.

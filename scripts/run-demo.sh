@@ -7,13 +7,20 @@ cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 bash scripts/build.sh Zuvo
 # The demo site: the in-memory Jira site seeded from scripts/demo/site.json. It starts from
-# its seed at every start, and so does the demo's own data folder (the store it signs in to).
+# its seed at every start, and so does the demo's own data folder (the store it signs in to):
+# a new one for each start, removed when the program ends, so that a demo never meets the
+# store of another program (which it would hand itself over to) and two demos run side by side.
 export ZUVO_DEMO_SITE="$PWD/scripts/demo"
-export XDG_DATA_HOME="$PWD/build/demo-data"
-rm -rf "$XDG_DATA_HOME" && mkdir -p "$XDG_DATA_HOME"
+mkdir -p build
+XDG_DATA_HOME="$(mktemp -d "$PWD/build/demo-data.XXXXXX")"
+export XDG_DATA_HOME
+trap 'rm -rf "$XDG_DATA_HOME"' EXIT
 # As root (in a container, say) the web engine runs only without its sandbox.
 if [ "$(id -u)" -eq 0 ]; then export QTWEBENGINE_DISABLE_SANDBOX=1; fi
+status=0
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-  exec xvfb-run -a build/Zuvo/Zuvo "$@"
+  xvfb-run -a build/Zuvo/Zuvo "$@" || status=$?
+else
+  build/Zuvo/Zuvo "$@" || status=$?
 fi
-exec build/Zuvo/Zuvo "$@"
+exit "$status"

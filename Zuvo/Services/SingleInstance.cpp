@@ -3,11 +3,17 @@
 #include "Support/ZuvoLog.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
+#include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QStandardPaths>
 #include <QTimer>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -27,7 +33,22 @@ QString SingleInstance::defaultSocketPath()
     QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     if (folder.isEmpty())
         folder = QDir::tempPath();
-    return QDir(folder).filePath(QCoreApplication::applicationName() + QStringLiteral(".instance"));
+    return socketPath(folder, QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+}
+
+QString SingleInstance::socketPath(const QString &runtimeFolder, const QString &dataFolder)
+{
+    // The same folder by another path (a link, "..") is the same store.
+    const QFileInfo data(dataFolder);
+    const QString folder = data.exists() ? data.canonicalFilePath() : QDir::cleanPath(data.absoluteFilePath());
+    QByteArray key = QFile::encodeName(folder);
+#ifdef Q_OS_UNIX
+    // A shared temporary folder (no runtime folder) holds the sockets of every user.
+    key.prepend(QByteArray::number(qulonglong(::getuid())) + '\n');
+#endif
+    // Hashed, so that a deep data folder still makes a socket path of a usable length.
+    const QString digest = QString::fromLatin1(QCryptographicHash::hash(key, QCryptographicHash::Sha256).toHex().left(16));
+    return QDir(runtimeFolder).filePath(QCoreApplication::applicationName() + u'-' + digest + QStringLiteral(".instance"));
 }
 
 SingleInstance::Forwarding SingleInstance::forwardToRunningInstance(const LaunchArguments &arguments,

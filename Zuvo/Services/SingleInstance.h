@@ -7,9 +7,10 @@
 
 class QLocalServer;
 
-// One running program per user: the first launch listens on a local socket, a later one
-// hands its arguments to it and ends. The socket lives in the user's runtime folder and
-// only the same user may connect; what arrives is read as LaunchArguments and anything
+// One running program per user session and data folder: the first launch listens on a local
+// socket, a later one on the same data folder hands its arguments to it and ends. The socket
+// lives in the session's runtime folder, named after the user and the data folder, and only
+// the same user may connect; what arrives is read as LaunchArguments and anything
 // else is dropped. A socket is only replaced when nothing takes connections on it (left
 // by a program that ended); a program that is there but slow to answer keeps it, so that
 // no second program ever runs on the same store.
@@ -33,11 +34,15 @@ public:
         alone,        // the socket cannot be made: run, without hearing of later launches
     };
 
-    // The socket's path: "Zuvo.instance" in the runtime folder (by default the user's).
+    // The socket's path, by default the one of this session's runtime folder and the
+    // application's data folder.
     explicit SingleInstance(QString socketPath = defaultSocketPath(), QObject *parent = nullptr);
     ~SingleInstance() override;
 
     static QString defaultSocketPath();
+    // "Zuvo-<digest>.instance" in the runtime folder, the digest made of the user and the
+    // data folder: programs on other data folders, or of other users, never meet.
+    static QString socketPath(const QString &runtimeFolder, const QString &dataFolder);
 
     // Hands the arguments to a running program, waiting at most the timeout for each step.
     Forwarding forwardToRunningInstance(const LaunchArguments &arguments, int timeoutMilliseconds = 2000) const;

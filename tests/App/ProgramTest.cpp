@@ -75,6 +75,19 @@ protected:
         return false;
     }
 
+    // The sockets of the programs that listen in the runtime folder, once there are `count`.
+    QStringList socketsOnceThereAre(qsizetype count) const
+    {
+        const QDir runtime(home.filePath(u"run"_s));
+        QDeadlineTimer deadline(30000);
+        QStringList sockets;
+        while ((sockets = runtime.entryList({ u"*.instance"_s }, QDir::System)).size() < count && !deadline.hasExpired())
+            QTest::qWait(50);
+        for (QString &socket : sockets)
+            socket = runtime.filePath(socket);
+        return sockets;
+    }
+
     // What the process prints until a line contains `text`, for at most 30 seconds.
     static QByteArray outputUntil(QProcess &process, const QByteArray &text)
     {
@@ -91,13 +104,19 @@ protected:
 TEST_F(Program, ASecondLaunchHandsItsArgumentsToTheFirstAndEnds)
 {
     auto first = start({});
-    const QString socket = home.filePath(u"run/Zuvo.instance"_s);
+    const QStringList sockets = socketsOnceThereAre(1);
+    ASSERT_EQ(sockets.size(), 1);
+    const QString socket = sockets.first();
     ASSERT_TRUE(answers(socket)) << "the first launch listens";
 
     auto second = start({u"--new-issue"_s, u"screenshot.png"_s});
     ASSERT_TRUE(second->waitForFinished(30000));
     EXPECT_EQ(second->exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second->exitCode(), 0);
+    const QByteArray said = second->readAll();
+    EXPECT_EQ(said.count('\n'), 1) << said.constData();
+    EXPECT_TRUE(said.contains("Zuvo is already running with the data folder " + QFile::encodeName(home.filePath(u"data"_s))))
+        << said.constData();
 
     const QByteArray output = outputUntil(*first, "A later launch asks for 1 files");
     EXPECT_TRUE(output.contains("A later launch asks for 1 files, a new issue")) << output.constData();
@@ -112,7 +131,9 @@ TEST_F(Program, ASecondLaunchHandsItsArgumentsToTheFirstAndEnds)
 TEST_F(Program, ALaunchBesideAStalledFirstProgramEndsAndLeavesItsSocket)
 {
     auto first = start({});
-    const QString socket = home.filePath(u"run/Zuvo.instance"_s);
+    const QStringList sockets = socketsOnceThereAre(1);
+    ASSERT_EQ(sockets.size(), 1);
+    const QString socket = sockets.first();
     ASSERT_TRUE(answers(socket)) << "the first launch listens";
     struct stat before {};
     ASSERT_EQ(::stat(QFile::encodeName(socket).constData(), &before), 0);
@@ -139,6 +160,44 @@ TEST_F(Program, ALaunchBesideAStalledFirstProgramEndsAndLeavesItsSocket)
     EXPECT_TRUE(firstOutput.contains("A later launch asks for 0 files, a new issue")) << firstOutput.constData();
     first->terminate();
     first->waitForFinished(5000);
+}
+
+// A start with another data folder (another home, say, as in a second session or a test
+// beside the user's program) is a program of its own, in the same runtime folder.
+TEST_F(Program, ALaunchOnAnotherDataFolderRunsBesideTheFirst)
+{
+    auto first = start({});
+    ASSERT_EQ(socketsOnceThereAre(1).size(), 1);
+    environment.insert(u"HOME"_s, home.filePath(u"other"_s));
+    environment.insert(u"XDG_DATA_HOME"_s, home.filePath(u"other/data"_s));
+    auto second = start({});
+    const QStringList sockets = socketsOnceThereAre(2);
+    ASSERT_EQ(sockets.size(), 2) << second->readAll().constData();
+    for (const QString &socket : sockets)
+        EXPECT_TRUE(answers(socket)) << qPrintable(socket);
+    EXPECT_EQ(second->state(), QProcess::Running);
+    for (auto *program : { first.get(), second.get() }) {
+        program->terminate();
+        program->waitForFinished(10000);
+    }
+}
+
+// A logout or shutdown (SIGTERM) and Ctrl+C (SIGINT) end the program as Quit does: it saves
+// and ends in good order, its socket taken away, rather than being cut off.
+TEST_F(Program, TerminationSignalsEndTheProgramAsQuitDoes)
+{
+    for (const int signalNumber : { SIGTERM, SIGINT }) {
+        SCOPED_TRACE(signalNumber);
+        auto program = start({});
+        const QStringList sockets = socketsOnceThereAre(1);
+        ASSERT_EQ(sockets.size(), 1);
+        ASSERT_TRUE(answers(sockets.first()));
+        ASSERT_EQ(::kill(pid_t(program->processId()), signalNumber), 0);
+        ASSERT_TRUE(program->waitForFinished(30000));
+        EXPECT_EQ(program->exitStatus(), QProcess::NormalExit) << program->readAll().constData();
+        EXPECT_EQ(program->exitCode(), 0);
+        EXPECT_FALSE(QFileInfo::exists(sockets.first()));
+    }
 }
 
 } // namespace

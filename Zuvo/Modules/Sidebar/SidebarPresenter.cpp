@@ -9,6 +9,7 @@
 #include "Modules/Sidebar/SidebarTreeModel.h"
 #include "Persistence/ManagedObjectContext.h"
 #include "Services/Analytics.h"
+#include "Services/ContextSaveBlocks.h"
 #include "Support/DataKitStrings.h"
 
 #include <QCoreApplication>
@@ -345,8 +346,12 @@ bool SidebarPresenter::canDelete(const QModelIndex &item) const
 
 void SidebarPresenter::rename(const QModelIndex &item, const QString &name)
 {
-    if (SidebarTreeNode *node = nodeOf(item))
-        node->setName(name);
+    SidebarTreeNode *node = nodeOf(item);
+    if (!node || node->name() == name)
+        return;
+    node->setName(name);
+    // A confirmed rename is kept at once, not only when the program quits in good order.
+    saveObjectContextLater(node);
 }
 
 // ---- favourites, folders and lists

@@ -9,6 +9,7 @@
 #include "Modules/Sidebar/SidebarDropRules.h"
 
 #include <QAbstractItemModelTester>
+#include <QCoreApplication>
 #include <QMimeData>
 
 using namespace Qt::StringLiterals;
@@ -330,6 +331,8 @@ TEST_F(SidebarPresenterTest, SavedListsComeBackAsAResultAndEditsRename)
     ASSERT_TRUE(mine.isValid()) << "the tree shows it at once";
     EXPECT_TRUE(tree().model()->setData(mine, u"Renamed"_s));
     EXPECT_EQ(node(u"Renamed"_s), tree().node(mine));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(context().hasChanges()) << "a confirmed rename is saved at once";
     EXPECT_FALSE(tree().model()->setData(indexOf(node(u"Alpha"_s)), u"Not a project name"_s))
         << "project names are the server's";
 

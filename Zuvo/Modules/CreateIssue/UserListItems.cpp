@@ -14,7 +14,12 @@ QList<ListItem> makeUserListItems(bool isCloud, const QList<User *> &users)
     items.reserve(sorted.size());
     qint64 order = 0;
     for (const User *user : std::as_const(sorted)) {
-        const QString identifier = isCloud ? user->accountId() : user->userKey();
+        if (user->accountId() == u"-1" && user->userKey() == u"-1")
+            continue;
+        // A server site reads a mention by the user's name, which may differ from the key
+        // of a renamed user.
+        const QString identifier
+            = isCloud ? user->accountId() : (user->name().isEmpty() ? user->userKey() : user->name());
         items.append(ListItem(identifier.isNull() ? QVariant() : QVariant(identifier), order++, user->displayName(),
             user->avatarUrl().isEmpty() ? std::nullopt : std::optional<QString>(user->avatarUrl()),
             ListCellIconSize::small));

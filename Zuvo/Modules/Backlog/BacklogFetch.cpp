@@ -1,13 +1,11 @@
 #include "Modules/Backlog/BacklogFetch.h"
 
-#include "Conversion/Query.h"
+#include "Conversion/QuickFilterPredicate.h"
 #include "Model/Board.h"
 #include "Model/Issue.h"
 #include "Model/Project.h"
-#include "Model/QuickFilter.h"
 #include "Model/Sprint.h"
 #include "Model/User.h"
-#include "Support/ZuvoLog.h"
 
 namespace BacklogFetch {
 
@@ -51,22 +49,7 @@ Predicate filterPredicate(const Filters &filters)
     }
     if (filters.assignees && !filters.assignees->isEmpty())
         parts.append(Predicate::fromFormat(QStringLiteral("assignee.displayName IN %@"), { QVariant(*filters.assignees) }));
-    QList<Predicate> quickFilters;
-    if (filters.currentUser || filters.quickFiltersApplyWithoutUser) {
-        for (QuickFilter *filter : filters.quickFilters) {
-            if (!filter || filter->query().isEmpty())
-                continue;
-            const auto converted = queryPredicate(filter->query(), filters.currentUser);
-            if (!converted) {
-                qCWarning(zuvoLog) << "The quick filter" << filter->name()
-                                   << "is left out: its query does not read:" << converted.error().message;
-                continue;
-            }
-            if (converted.value())
-                quickFilters.append(*converted.value());
-        }
-    }
-    parts.append(Predicate::andPredicate(quickFilters));
+    parts.append(quickFilterPredicate(filters.quickFilters, filters.currentUser));
     return Predicate::andPredicate(parts);
 }
 

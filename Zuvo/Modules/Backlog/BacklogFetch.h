@@ -25,10 +25,9 @@ struct Filters
     std::optional<QList<Sprint *>> sprints;
     // Display names.
     std::optional<QStringList> assignees;
-    // The signed-in user: quick filters apply only with one, unless they apply without:
-    // their conditions on the user then match nobody, and their others still narrow.
+    // The signed-in user, or none: the quick filters' conditions on the user then match
+    // nobody, and their others still narrow.
     User *currentUser = nullptr;
-    bool quickFiltersApplyWithoutUser = false;
 };
 
 // The quick-filter bar's part alone: the sprints, the search text, the assignees and the

@@ -79,9 +79,7 @@ FetchRequest IssueListPresenter::request(IssueList *issueList, const SortDescrip
             parts.append(*query.value());
         }
     }
-    BacklogFetch::Filters bar = filters;
-    bar.quickFiltersApplyWithoutUser = true;
-    parts.append(BacklogFetch::filterPredicate(bar));
+    parts.append(BacklogFetch::filterPredicate(filters));
     parts.append(Predicate::fromFormat(QStringLiteral("self.isBeingCreated == false")));
     FetchRequest fetch(Issue::entityName());
     fetch.setPredicate(Predicate::andPredicate(parts));

@@ -1,13 +1,12 @@
 #include "Modules/KanbanColumn/KanbanColumnPresenter.h"
 
-#include "Conversion/Query.h"
+#include "Conversion/QuickFilterPredicate.h"
 #include "Model/Board.h"
 #include "Model/Column.h"
 #include "Model/Issue.h"
 #include "Model/IssueTransition.h"
 #include "Model/LexoRank.h"
 #include "Model/Project.h"
-#include "Model/QuickFilter.h"
 #include "Model/Sprint.h"
 #include "Model/Status.h"
 #include "Model/User.h"
@@ -22,7 +21,6 @@
 #include "Services/Settings.h"
 #include "Services/UserDefaultKeys.h"
 #include "Support/DataKitStrings.h"
-#include "Support/ZuvoLog.h"
 
 #include <QHash>
 #include <QSet>
@@ -360,21 +358,7 @@ void KanbanColumnPresenter::filterIssues(const QList<QuickFilter *> &quickFilter
     const std::optional<QList<Sprint *>> &sprints, const std::optional<QString> &searchText,
     const std::optional<QStringList> &assignees, User *currentUser)
 {
-    QList<Predicate> conditions;
-    if (currentUser) {
-        for (QuickFilter *filter : quickFilters) {
-            if (!filter || filter->query().isEmpty())
-                continue;
-            const auto predicate = queryPredicate(filter->query(), currentUser);
-            if (!predicate) {
-                qCWarning(zuvoLog) << "The quick filter" << filter->name()
-                                   << "is left out: its query does not read:" << predicate.error().message;
-                continue;
-            }
-            if (predicate.value())
-                conditions.append(*predicate.value());
-        }
-    }
+    QList<Predicate> conditions { quickFilterPredicate(quickFilters, currentUser) };
     if (sprints && !sprints->isEmpty())
         conditions.append(
             Predicate::fromFormat(QStringLiteral("sprint IN %@"), { QVariant(objectArguments(*sprints)) }));

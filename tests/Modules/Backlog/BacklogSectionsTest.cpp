@@ -3,12 +3,14 @@
 // window's group menu and the quick-filter bar's filters.
 #include "BacklogTestSupport.h"
 
+#include "Model/Account.h"
 #include "Model/Board.h"
 #include "Model/Epic.h"
 #include "Model/Issue.h"
 #include "Model/IssueType.h"
 #include "Model/Label.h"
 #include "Model/Priority.h"
+#include "Model/QuickFilter.h"
 #include "Model/Sprint.h"
 #include "Model/User.h"
 #include "Persistence/ManagedObjectContext.h"
@@ -146,6 +148,52 @@ TEST_F(BacklogSectionsTest, TheQuickFilterBarNarrowsTheSections)
         module.presenter->applyQuickFilters(row.sprints, row.assignees, row.text);
         EXPECT_EQ(module.sections(), QString::fromUtf8(row.sections)) << row.name;
         EXPECT_EQ(module.view->hasContent, std::optional(!QByteArray(row.sections).isEmpty())) << row.name;
+    }
+}
+
+// Quick filters narrow the backlog as they narrow the board and the issue lists, signed in
+// or not: without a user, a condition on the user matches nobody and the others apply.
+TEST_F(BacklogSectionsTest, QuickFiltersApplyWithOrWithoutASignedInUser)
+{
+    User *mira = User::insertNew(mainContext());
+    mira->setDisplayName(QStringLiteral("Mira Sörensen"));
+    issue(QStringLiteral("ZUV-1"))->setAssignee(mira);
+    issue(QStringLiteral("ZUV-6"))->setAssignee(mira);
+    issue(QStringLiteral("ZUV-3"))->setSummary(QStringLiteral("Plan the sprint"));
+    const auto quickFilter = [this](const QString &name, const QString &query) {
+        QuickFilter *filter = QuickFilter::insertNew(mainContext());
+        filter->setUuid(name);
+        filter->setName(name);
+        filter->setQuery(query);
+        return filter;
+    };
+    QuickFilter *mine = quickFilter(QStringLiteral("Mine"), QStringLiteral(R"("·assignee·" == "Me")"));
+    QuickFilter *mineOrPlans = quickFilter(
+        QStringLiteral("Mine or plans"), QStringLiteral(R"("·assignee·" == "Me" OR "·summary·" CONTAINS "plan")"));
+    Account *account = Account::insertNew(mainContext());
+    account->setUser(mira);
+    saveMain();
+    struct Row
+    {
+        const char *name;
+        bool signedIn;
+        QuickFilter *filter;
+        const char *sections;
+    };
+    const QList<Row> rows {
+        { "no user: a condition on the user matches nobody", false, mine, "" },
+        { "no user: the other conditions still narrow", false, mineOrPlans, "Sprint 9[future]: ZUV-3" },
+        { "signed in: the user's issues", true, mine, "Sprint 8[active]: ZUV-1 | Backlog: ZUV-6" },
+        { "signed in: the user's and the others", true, mineOrPlans,
+            "Sprint 9[future]: ZUV-3 | Sprint 8[active]: ZUV-1 | Backlog: ZUV-6" },
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        client->setStoredAccount(row.signedIn ? account : nullptr);
+        BacklogModule module = makeModule();
+        module.delegate->quickFilters = { row.filter };
+        module.presenter->applyQuickFilters(std::nullopt, std::nullopt, std::nullopt);
+        EXPECT_EQ(module.sections(), QString::fromUtf8(row.sections));
     }
 }
 

@@ -75,6 +75,8 @@ TEST_F(KanbanColumnPresenterTest, FiltersNarrowTheColumnAndAlwaysKeepThePendingI
     pending->setIsBeingCreated(true);
 
     QuickFilter *mine = quickFilter(QStringLiteral("Mine"), QStringLiteral(R"("·assignee·" == "Me")"));
+    QuickFilter *mineOrLogin = quickFilter(
+        QStringLiteral("Mine or login"), QStringLiteral(R"("·assignee·" == "Me" OR "·summary·" CONTAINS "login")"));
     QuickFilter *empty = quickFilter(QStringLiteral("Nothing"), QString());
     QuickFilter *broken = quickFilter(QStringLiteral("Broken"), QStringLiteral(R"("·summary·" CONTAINS)"));
 
@@ -95,10 +97,12 @@ TEST_F(KanbanColumnPresenterTest, FiltersNarrowTheColumnAndAlwaysKeepThePendingI
         { "search: summary, whole label, epic", {}, std::nullopt, QStringLiteral("ab"), std::nullopt, me,
             "* ZV-1 ZV-2 ZV-4" },
         { "quick filter for the user", { mine }, std::nullopt, std::nullopt, std::nullopt, me, "* ZV-1" },
-        { "no user: no quick filter", { mine }, std::nullopt, std::nullopt, std::nullopt, nullptr,
-            "* ZV-1 ZV-2 ZV-3 ZV-4" },
-        { "no user: the others still", { mine }, QList<Sprint *> { second }, std::nullopt, std::nullopt,
-            nullptr, "* ZV-2" },
+        { "no user: a condition on the user matches nobody", { mine }, std::nullopt, std::nullopt, std::nullopt,
+            nullptr, "*" },
+        { "no user: the filter's other conditions still narrow", { mineOrLogin }, std::nullopt, std::nullopt,
+            std::nullopt, nullptr, "* ZV-1" },
+        { "no user: the bar's other choices still narrow", {}, QList<Sprint *> { second }, std::nullopt,
+            std::nullopt, nullptr, "* ZV-2" },
         { "a filter without query", { empty }, QList<Sprint *> { second }, std::nullopt, std::nullopt, me,
             "* ZV-2" },
         { "assignees", {}, std::nullopt, std::nullopt, QStringList { QStringLiteral("Other Person") }, me,

@@ -1,0 +1,23 @@
+#include "Conversion/QuickFilterPredicate.h"
+
+#include "Conversion/Query.h"
+#include "Model/QuickFilter.h"
+#include "Support/ZuvoLog.h"
+
+Predicate quickFilterPredicate(const QList<QuickFilter *> &quickFilters, ManagedObject *currentUser)
+{
+    QList<Predicate> conditions;
+    for (QuickFilter *filter : quickFilters) {
+        if (!filter || filter->query().isEmpty())
+            continue;
+        const auto converted = queryPredicate(filter->query(), currentUser);
+        if (!converted) {
+            qCWarning(zuvoLog) << "The quick filter" << filter->name()
+                               << "is left out: its query does not read:" << converted.error().message;
+            continue;
+        }
+        if (converted.value())
+            conditions.append(*converted.value());
+    }
+    return Predicate::andPredicate(conditions);
+}

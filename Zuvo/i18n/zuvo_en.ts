@@ -1916,6 +1916,10 @@ Zuvo quits and leaves the store&apos;s files as they are.</source>
 The disk that holds “%2” is full. Make room on it and open Zuvo again: the store stays as it is.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message id="SearchRemoteDataManager_issue_without_id">
+        <source>The issue is not on the site yet.</source>
+        <translation type="unfinished"></translation>
+    </message>
     <message id="SingleInstance_handedOver">
         <source>Zuvo is already running with the data folder %1: this start was handed over to it.</source>
         <translation type="unfinished"></translation>

@@ -60,7 +60,9 @@ std::optional<QList<Issue *>> SearchLocalDataManager::markLocalResults(const Pre
     if (!context)
         return std::nullopt;
     FetchRequest request = Issue::fetchRequest();
-    request.setPredicate(predicate);
+    // An issue still being created is no result: it is the form's, not the site's.
+    request.setPredicate(
+        Predicate::andPredicate({ predicate, Predicate::fromFormat(QStringLiteral("isBeingCreated == false")) }));
     const auto found = context->fetch<Issue>(request);
     if (!found.ok())
         return std::nullopt;

@@ -28,6 +28,12 @@ QString originTitle(bool local)
         : localized(QT_TRID_NOOP("SearchViewPresenter_group_title_remoteResult"), "From the server");
 }
 
+// An issue the site knows: one still being created has no id, and no request may name it.
+bool isOnTheSite(const Issue *issue)
+{
+    return issue && !issue->isDeleted() && !issue->isBeingCreated() && issue->id() > 0;
+}
+
 } // namespace
 
 SearchPresenter::SearchPresenter(SettingReader settings)
@@ -68,7 +74,8 @@ FetchRequest SearchPresenter::request(const SortDescriptor &sort, const SortDesc
 {
     FetchRequest fetch(Issue::entityName());
     fetch.setPredicate(Predicate::andPredicate(
-        { Predicate::fromFormat(QStringLiteral("isLocalSearchResult = 1 OR isRemoteSearchResult = 1")),
+        { Predicate::fromFormat(
+              QStringLiteral("(isLocalSearchResult = 1 OR isRemoteSearchResult = 1) AND isBeingCreated == false")),
             BacklogFetch::filterPredicate(filters) }));
     fetch.setSortDescriptors({ group, sort });
     return fetch;
@@ -78,7 +85,8 @@ FetchRequest SearchPresenter::subtaskRequest(const SortDescriptor &sort)
 {
     FetchRequest fetch(Issue::entityName());
     fetch.setPredicate(Predicate::fromFormat(
-        QStringLiteral("parent != nil AND (parent.isLocalSearchResult = 1 OR parent.isRemoteSearchResult = 1)")));
+        QStringLiteral("parent != nil AND (parent.isLocalSearchResult = 1 OR parent.isRemoteSearchResult = 1) "
+                       "AND isBeingCreated == false")));
     fetch.setSortDescriptors({ sort, SortDescriptor { QStringLiteral("id"), true } });
     return fetch;
 }
@@ -321,7 +329,7 @@ std::optional<SearchPresenter::Badge> SearchPresenter::sprintBadge(int section) 
 
 void SearchPresenter::didSelect(Issue *issue)
 {
-    if (!issue)
+    if (!isOnTheSite(issue))
         return;
     if (const auto delegate = m_delegate.lock())
         delegate->selectIssue(issue);
@@ -329,7 +337,7 @@ void SearchPresenter::didSelect(Issue *issue)
 
 void SearchPresenter::openIssue(Issue *issue)
 {
-    if (!issue || issue->isDeleted())
+    if (!isOnTheSite(issue))
         return;
     if (const auto delegate = m_delegate.lock())
         delegate->openIssueInNewWindow(issue);
@@ -340,7 +348,7 @@ void SearchPresenter::confirmDelete(const QList<Issue *> &issues)
     QList<Issue *> chosen;
     QStringList keys;
     for (Issue *issue : issues) {
-        if (!issue || issue->isDeleted())
+        if (!isOnTheSite(issue))
             continue;
         chosen.append(issue);
         if (!issue->key().isEmpty())
@@ -356,7 +364,7 @@ void SearchPresenter::deleteIssues(const QList<Issue *> &issues)
 {
     QList<Issue *> chosen;
     for (Issue *issue : issues)
-        if (issue && !issue->isDeleted())
+        if (isOnTheSite(issue))
             chosen.append(issue);
     if (chosen.isEmpty() || !m_interactor)
         return;

@@ -3,6 +3,7 @@
 #include "Model/Issue.h"
 #include "NetworkKit/JiraAPIClientProtocol.h"
 #include "Operations/ObjectsOfRequest.h"
+#include "Support/DataKitStrings.h"
 
 #include <cstdio>
 
@@ -43,6 +44,15 @@ void SearchRemoteDataManager::deleteIssue(Issue *issue)
 {
     if (!m_jiraAPIClient || !issue)
         return;
+    if (issue->id() <= 0) {
+        // An issue without an id is one the site does not know: no request names it.
+        if (const auto handler = m_remoteRequestHandler.lock())
+            //% "The issue is not on the site yet."
+            handler->remoteDeleteDidFail(ZuvoDataKitError::custom(ZuvoDataKitError::defaultTitle(),
+                DataKitStrings::localized(
+                    QT_TRID_NOOP("SearchRemoteDataManager_issue_without_id"), "The issue is not on the site yet.")));
+        return;
+    }
     auto self = shared_from_this();
     const ObjectsOfRequest deleted = ObjectsOfRequest::of(QList<Issue *> { issue });
     m_jiraAPIClient->deleteIssue(QString::number(issue->id()),

@@ -190,5 +190,55 @@ TEST_F(SearchPresenterTest, DeletingAsksWithTheKeysOfTheIssuesAlone)
     EXPECT_EQ(view.errors.size(), 1) << "the refusal is shown";
 }
 
+// Issues still being created (an open create window's draft, a sub-task's, an inline row's)
+// are the forms', not results: a search neither finds nor shows them, not even as a
+// result's sub-task, and no request names one, which has no id.
+TEST_F(SearchPresenterTest, AnIssueBeingCreatedIsNoResultAndNoRequestNamesIt)
+{
+    Issue *one = Issue::find(1, main()).value();
+    const auto draft = [this](const QString &summary) {
+        Issue *made = Issue::insertNew(main());
+        made->setSummary(summary);
+        made->setIsBeingCreated(true);
+        return made;
+    };
+    Issue *form = draft(u"Crash when saving"_s);
+    Issue *subtask = draft(u"Crash again"_s);
+    subtask->setParent(one);
+    Issue *flaggedBefore = draft(u"Left from an earlier run"_s);
+    flaggedBefore->setIsLocalSearchResult(true);
+    save();
+
+    client->answerJson(u"search"_s, searchAnswer({}));
+    searchAndWait(u"crash"_s);
+    IssueOutlineModel *results = presenter->results();
+    ASSERT_TRUE(results);
+    QStringList shown;
+    QList<Issue *> rows;
+    for (int section = 0; section < results->rowCount(); ++section) {
+        const QModelIndex sectionIndex = results->index(section, 0);
+        for (int row = 0; row < results->rowCount(sectionIndex); ++row) {
+            const QModelIndex issueIndex = results->index(row, 0, sectionIndex);
+            rows.append(results->issueAt(issueIndex));
+            for (int child = 0; child < results->rowCount(issueIndex); ++child)
+                rows.append(results->issueAt(results->index(child, 0, issueIndex)));
+        }
+    }
+    EXPECT_EQ(rows, QList<Issue *> { one });
+    EXPECT_FALSE(form->isLocalSearchResult());
+    EXPECT_FALSE(subtask->isLocalSearchResult());
+
+    // Picked anyway (a row of an earlier outline): no question, no request, no loader.
+    presenter->confirmDelete({ form });
+    EXPECT_TRUE(view.alertText.isEmpty());
+    presenter->deleteIssues({ form, flaggedBefore });
+    EXPECT_EQ(central->loader, 0);
+    remote->deleteIssue(form);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(client->calls(u"deleteIssue"_s).isEmpty());
+    EXPECT_EQ(view.errors.size(), 1) << "a delete asked of the data manager itself is refused";
+    EXPECT_FALSE(form->isDeleted());
+}
+
 } // namespace
 } // namespace SearchTesting

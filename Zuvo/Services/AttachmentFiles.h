@@ -16,7 +16,8 @@ QString folder(const QString &root = {});
 // "<folder>/<id>/<safe name>"; none without a name or for an id below 0.
 std::optional<QString> localFilePath(qint64 attachmentId, const QString &fileName, const QString &root = {});
 // The file name as one harmless path component: no separators, no control characters, no
-// leading dots, at most 200 characters; "attachment" when nothing is left.
+// leading dots, at most 255 bytes in UTF-8 (a longer one keeps its start and its extension,
+// cut between two characters); "attachment" when nothing is left.
 QString safeFileName(const QString &fileName);
 // Removes every downloaded attachment.
 void removeAll(const QString &root = {});

@@ -19,6 +19,9 @@
 #include "Services/AttachmentFiles.h"
 #include "UI/TimeTrackingBarView.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTextDocument>
 
 using namespace Qt::StringLiterals;
@@ -122,6 +125,44 @@ TEST_F(IssueDetailTest, AttachmentNamesAreMadeSafePathComponents)
         EXPECT_FALSE(AttachmentFiles::safeFileName(name).contains(u'/'));
     }
     EXPECT_FALSE(AttachmentFiles::localFilePath(5, QString()));
+}
+
+// A file system takes at most 255 bytes in a name: a long name is cut to that many bytes of
+// UTF-8, between two characters, keeping its extension, so that its copy can be written.
+TEST_F(IssueDetailTest, LongAttachmentNamesAreCutToWhatAFileNameHolds)
+{
+    const QString thumbsUp = u"\U0001F44D\U0001F3FD"_s; // one character: a sign and its skin tone
+    struct Case
+    {
+        const char *name;
+        QString fileName;
+        QString extension; // what the safe name ends with
+    };
+    const Case cases[] = {
+        { "two-byte letters", QString(300, u'\u00E9') + u".txt"_s, u".txt"_s },
+        { "three-byte letters", QString(300, u'\u6F22'), QString(u'\u6F22') },
+        { "letters with a combining accent", QString(u"e\u0301"_s).repeated(150) + u".md"_s, u"e\u0301.md"_s },
+        { "surrogate pairs", thumbsUp.repeated(100) + u".png"_s, thumbsUp + u".png"_s },
+        { "a long extension is cut as part of the name", u"notes."_s + QString(300, u'x'), u"xxx"_s },
+        { "a long extension of wide letters", u"a."_s + QString(200, u'\u00E9'), QString(u'\u00E9') },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString safe = AttachmentFiles::safeFileName(c.fileName);
+        EXPECT_LE(safe.toUtf8().size(), 255);
+        EXPECT_GT(safe.toUtf8().size(), 240) << "no more is cut than needed";
+        EXPECT_TRUE(safe.endsWith(c.extension)) << safe.right(12).toStdString();
+        EXPECT_EQ(QString::fromUtf8(safe.toUtf8()), safe) << "no character is split";
+        const auto path = AttachmentFiles::localFilePath(7, c.fileName, dir.path());
+        ASSERT_TRUE(path);
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(*path).absolutePath()));
+        QFile file(*path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly)) << file.errorString().toStdString();
+        file.remove();
+    }
+    EXPECT_EQ(AttachmentFiles::safeFileName(QString(255, u'a') + u".pdf"_s), QString(251, u'a') + u".pdf"_s);
+    const QString cut = AttachmentFiles::safeFileName(QString(300, u'\u00E9') + u".txt"_s);
+    EXPECT_EQ(cut, QString(125, u'\u00E9') + u".txt"_s) << "the start of the name, then its extension";
 }
 
 TEST_F(IssueDetailTest, WorklogsGoOldestFirstWithUndatedOnesLast)

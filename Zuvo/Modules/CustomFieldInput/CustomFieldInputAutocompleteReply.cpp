@@ -3,6 +3,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QUrl>
 
 #include <cmath>
 
@@ -40,6 +41,20 @@ std::optional<QString> string(const QJsonObject &object, QLatin1StringView key)
 QString stringOrEmpty(const QJsonObject &object, QLatin1StringView key)
 {
     return string(object, key).value_or(QString(u""_s));
+}
+
+// An icon's address: the reply's reference resolved against the site as a URL is (never
+// joined to it as text, which would let "@other.host/x.png" name another host); a web
+// address only.
+std::optional<QString> iconAddress(const std::optional<QString> &reference, const std::optional<QString> &baseURL)
+{
+    if (!reference || reference->isEmpty() || !baseURL)
+        return std::nullopt;
+    const QUrl icon = QUrl(*baseURL).resolved(QUrl(*reference));
+    const QString scheme = icon.scheme().toLower();
+    if (!icon.isValid() || icon.host().isEmpty() || (scheme != u"https"_s && scheme != u"http"_s))
+        return std::nullopt;
+    return icon.toString(QUrl::FullyEncoded);
 }
 
 DataKitResult<Rows> users(const QJsonDocument &document, std::optional<AccountType> accountType)
@@ -108,8 +123,7 @@ DataKitResult<Rows> issuePicker(const QJsonDocument &document, const std::option
         const std::optional<QString> summary = string(issue, "summaryText"_L1);
         if (!key || !summary)
             continue;
-        const std::optional<QString> image = string(issue, "img"_L1);
-        const std::optional<QString> icon = image && baseURL ? std::optional<QString>(*baseURL + *image) : std::nullopt;
+        const std::optional<QString> icon = iconAddress(string(issue, "img"_L1), baseURL);
         QString name = *key + u": "_s + *summary;
         rows.append(ListItem(*key, i, name.remove(u','), icon, ListCellIconSize::small));
     }

@@ -33,7 +33,8 @@ public:
 
     // The rows of an answer. Users are known by their account id on cloud sites and by
     // their name (else key) on server sites; with no account type there are none. Issue
-    // icons are addresses of the site (`baseURL`, "https://host").
+    // icons are references resolved against the site (`baseURL`, "https://host"); one that
+    // names another host stays that host's.
     static DataKitResult<QList<ListItem>> read(Format format, const QByteArray &data,
         std::optional<AccountType> accountType, const std::optional<QString> &baseURL);
 };

@@ -5,10 +5,14 @@
 #include "Modules/CustomFieldInput/CustomFieldInputAutocompleteReply.h"
 #include "Modules/CustomFieldInput/CustomFieldInputInteractor.h"
 #include "Modules/CustomFieldInput/CustomFieldInputRemoteDataManager.h"
+#include "NetworkKit/Authentication.h"
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTest>
 #include <QUrlQuery>
 
@@ -162,6 +166,43 @@ TEST(CustomFieldInputAutocompleteReplyTest, fiveFormatsIntoRows)
     }
     EXPECT_EQ(Reply::format(notes), Reply::Format::unsupported);
     EXPECT_EQ(Reply::format(components), Reply::Format::unreported);
+}
+
+// An issue's icon is a reference resolved against the site: text that would name another
+// host, user or port when glued to the site's address stays a path of the site, and only an
+// address of another host's own goes there, unsigned.
+TEST(CustomFieldInputAutocompleteReplyTest, issueIconsAreResolvedAgainstTheSite)
+{
+    CurrentAccountValues account;
+    account.webProtocol = u"https://"_s;
+    account.hostname = u"site.example"_s;
+    struct Case
+    {
+        const char *img;
+        QString icon; // "-" for none
+        bool signedForTheSite;
+    };
+    const Case cases[] = {
+        { "@evil.example/x.png", u"https://site.example/@evil.example/x.png"_s, true },
+        { ".evil.example/x.png", u"https://site.example/.evil.example/x.png"_s, true },
+        { ":8081/x.png", u"https://site.example/:8081/x.png"_s, true },
+        { "/x.png", u"https://site.example/x.png"_s, true },
+        { "https://other/x.png", u"https://other/x.png"_s, false },
+        { "//other/x.png", u"https://other/x.png"_s, false },
+        { "javascript:alert(1)", u"-"_s, false },
+        { "file:///etc/passwd", u"-"_s, false },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.img);
+        const QJsonObject issue{ { u"key"_s, u"ZUV-1"_s }, { u"summaryText"_s, u"One"_s }, { u"img"_s, QString::fromUtf8(c.img) } };
+        const QJsonObject section{ { u"id"_s, u"cs"_s }, { u"issues"_s, QJsonArray{ issue } } };
+        const QByteArray body = QJsonDocument(QJsonObject{ { u"sections"_s, QJsonArray{ section } } }).toJson();
+        const QStringList rows = describe(
+            Reply::read(Reply::Format::issuePicker, body, AccountType::server, u"https://site.example"_s));
+        ASSERT_EQ(rows.size(), 1);
+        EXPECT_EQ(rows.first().section(u'|', 2, 2).toStdString(), c.icon.toStdString());
+        EXPECT_EQ(isAccountSiteURL(QUrl(c.icon), account), c.signedForTheSite) << "the image loader signs by this";
+    }
 }
 
 // The interactor's reports.

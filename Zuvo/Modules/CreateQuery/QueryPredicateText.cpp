@@ -100,6 +100,24 @@ struct Node
 };
 using NodePtr = std::shared_ptr<Node>;
 
+// About as deep as the store's predicate reader reads (two of its levels make one
+// parenthesis here): a text nested deeper is refused before its reading, or the rows made of
+// it, could run out of stack.
+constexpr int maximumDepth = 100;
+
+// One level of reading, counted while it lasts.
+class Level
+{
+public:
+    explicit Level(int &depth) : m_depth(depth) { ++m_depth; }
+    ~Level() { --m_depth; }
+    Level(const Level &) = delete;
+    Level &operator=(const Level &) = delete;
+
+private:
+    int &m_depth;
+};
+
 class Parser
 {
 public:
@@ -171,6 +189,10 @@ private:
     NodePtr unary()
     {
         if (atWord(u"NOT"_s)) {
+            // What a NOT or a parenthesis holds is read one level deeper.
+            const Level level(m_depth);
+            if (m_depth > maximumDepth)
+                return error(u"The query is nested too deeply"_s);
             ++m_pos;
             NodePtr inner = unary();
             if (!inner)
@@ -181,6 +203,9 @@ private:
             return node;
         }
         if (atOp(u"("_s)) {
+            const Level level(m_depth);
+            if (m_depth > maximumDepth)
+                return error(u"The query is nested too deeply"_s);
             ++m_pos;
             NodePtr inner = orChain();
             if (!inner)
@@ -285,6 +310,7 @@ private:
 
     QList<QueryToken> m_tokens;
     qsizetype m_pos = 0;
+    int m_depth = 0;
     QString m_error;
 };
 

@@ -17,6 +17,7 @@ class QueryPredicateText
 public:
     static QString serialize(const QueryPredicateRow &root);
     // The rows of a text, under one compound row. Fields not in the catalogue, values of a
-    // form no editor takes, and text that is not a predicate are errors.
+    // form no editor takes, text that is not a predicate and text nested more than 200
+    // levels deep (by NOT and parentheses) are errors.
     static Result<QueryPredicateRow, QueryConversionError> parse(const QString &text);
 };

@@ -115,6 +115,44 @@ TEST(QueryPredicateTextTest, TextThatNoRowsSayIsRefused)
         EXPECT_FALSE(QueryPredicateText::parse(text).ok()) << text.toStdString();
 }
 
+// A stored text nested past what any builder writes (a list's query from another copy of the
+// program, say) is refused, however deep, instead of running out of stack; the store's reader
+// refuses it too, and the JQL of it is still made.
+TEST(QueryPredicateTextTest, TextNestedTooDeeplyIsRefused)
+{
+    const QString condition = u"\"·status·\" == \"Done\""_s;
+    const auto wrapped = [&](const QString &open, const QString &close, int levels) {
+        return open.repeated(levels) + condition + close.repeated(levels);
+    };
+    struct Case
+    {
+        const char *name;
+        QString text;
+        bool read;
+    };
+    const Case cases[] = {
+        { "100 parentheses", wrapped(u"("_s, u")"_s, 100), true },
+        { "101 parentheses", wrapped(u"("_s, u")"_s, 101), false },
+        { "50 NOT (", wrapped(u"NOT ("_s, u")"_s, 50), true },
+        { "100,000 parentheses", wrapped(u"("_s, u")"_s, 100000), false },
+        { "100,000 NOT (", wrapped(u"NOT ("_s, u")"_s, 100000), false },
+        { "100,000 NOT", wrapped(u"NOT "_s, QString(), 100000), false },
+        { "deep under a chain", condition + u" AND "_s + wrapped(u"("_s, u")"_s, 100000), false },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto rows = QueryPredicateText::parse(c.text);
+        EXPECT_EQ(rows.ok(), c.read) << (rows.ok() ? std::string() : rows.error().message.toStdString());
+        if (rows.ok()) {
+            EXPECT_EQ(QueryPredicateText::serialize(rows.value()), c.text);
+        }
+        if (!c.read) {
+            EXPECT_FALSE(queryPredicate(c.text, nullptr).ok());
+        }
+        EXPECT_FALSE(Query(c.text).jqlString().isEmpty());
+    }
+}
+
 // A value typed into the builder stays a value however it reads: quotes, a field's key or
 // "%@" in it change neither the stored text's conditions nor the JQL nor the store's
 // predicate.

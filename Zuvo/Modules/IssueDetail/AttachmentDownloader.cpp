@@ -3,7 +3,6 @@
 #include "Accounts/AccountManagerService.h"
 #include "NetworkKit/Authentication.h"
 #include "NetworkKit/URLSessionProtocol.h"
-#include "Services/AttachmentFiles.h"
 #include "Support/ZuvoLog.h"
 
 #include <QDir>
@@ -12,8 +11,9 @@
 
 using namespace Qt::StringLiterals;
 
-AttachmentDownloader::AttachmentDownloader(std::shared_ptr<URLSessionProtocol> session, QString cacheRoot, QObject *parent)
-    : QObject(parent), m_session(std::move(session)), m_cacheRoot(std::move(cacheRoot))
+AttachmentDownloader::AttachmentDownloader(
+    std::shared_ptr<URLSessionProtocol> session, QString cacheRoot, QObject *parent, qint64 maximumSize)
+    : QObject(parent), m_session(std::move(session)), m_cacheRoot(std::move(cacheRoot)), m_maximumSize(maximumSize)
 {
 }
 
@@ -44,16 +44,20 @@ void AttachmentDownloader::download(const AttachmentTableCellViewModel &attachme
         return;
     }
     URLRequest request(*attachment.remoteURL);
+    request.maximumResponseSize = m_maximumSize;
     if (attachment.accountService)
         authenticateIfNeeded(request, *attachment.accountService);
     const QPointer<AttachmentDownloader> self(this);
     const QString target = *path;
     auto task = m_session->dataTask(request,
-        [self, id, target](const std::optional<QByteArray> &data, const std::optional<URLResponse> &response,
-            const std::optional<URLError> &error) {
+        [self, id, target, limit = m_maximumSize](const std::optional<QByteArray> &data,
+            const std::optional<URLResponse> &response, const std::optional<URLError> &error) {
+            // An answer for a downloader that has gone (the window closed) is dropped.
+            if (!self)
+                return;
             std::optional<QString> written;
             const bool answered = !error && data && (!response || !response->isHTTP || response->statusCode == 200);
-            if (answered && data->size() <= AttachmentFiles::maximumSize) {
+            if (answered && data->size() <= limit) {
                 QDir().mkpath(QFileInfo(target).absolutePath());
                 QSaveFile file(target);
                 if (file.open(QIODevice::WriteOnly) && file.write(*data) == data->size() && file.commit())

@@ -17,8 +17,9 @@
 
 int main(int argc, char **argv)
 {
-    // The sign-in window's web view shares its graphics context with the widgets.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // No Qt::AA_ShareOpenGLContexts: the web sign-in makes the shared graphics context that
+    // its web view needs when it is first shown (SignInWebPageLoader), and a start without
+    // it loads no graphics driver.
     QApplication app(argc, argv);
     QApplication::setOrganizationDomain(QStringLiteral("kestrelvale.com"));
     QApplication::setApplicationName(QStringLiteral("Zuvo"));

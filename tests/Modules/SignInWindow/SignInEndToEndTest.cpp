@@ -291,7 +291,7 @@ TEST(SignInEndToEnd, ASiteUnderSecureAsksForTheUserOnlyAfterTheFormWasSent)
     EXPECT_TRUE(site.received("/secure/rest/api/2/myself").isEmpty()) << "asked before the form was sent";
     EXPECT_TRUE(road.delegate->accounts.isEmpty());
 
-    road.controller->rootView()->webView()->page()->runJavaScript(QStringLiteral("document.forms[0].submit()"));
+    qobject_cast<QWebEngineView *>(road.controller->rootView()->webView())->page()->runJavaScript(QStringLiteral("document.forms[0].submit()"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !road.delegate->accounts.isEmpty(); }, 60000))
         << "requests seen: " << site.received().size();
     const auto myself = site.received("/secure/rest/api/2/myself");

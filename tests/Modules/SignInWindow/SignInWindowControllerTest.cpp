@@ -17,8 +17,6 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
-#include <QWebEngineLoadingInfo>
-#include <QWebEngineView>
 
 namespace {
 
@@ -270,7 +268,7 @@ TEST_F(SignInWindowControllerTest, AQuestionReplacesTheSheetStillUpAndEachIsAnsw
 
 TEST(SignInWindowControllerLoadFailure, TheEnginesErrorsReadAsPlainWords)
 {
-    using Domain = QWebEngineLoadingInfo::ErrorDomain;
+    using Domain = SignInWebPage::ErrorDomain;
     const struct
     {
         Domain domain;

@@ -11,7 +11,6 @@
 #include "UI/RoundedTextField.h"
 #include "UI/VerticallyCenteredTextField.h"
 
-#include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
@@ -103,7 +102,7 @@ TEST_F(SignInWindowScreenshots, TheSitePage)
     SignInTestSite site;
     auto pageWithSite
         = page(QStringLiteral("signin-webpage"), SignInWindowState::webPage(), [&](SignInWindowView *view) {
-              QWebEngineView *webView = view->webView();
+              auto *webView = qobject_cast<QWebEngineView *>(view->webView());
               bool loaded = false;
               QObject::connect(webView->page(), &QWebEnginePage::loadFinished, webView,
                   [&loaded](bool) { loaded = true; });

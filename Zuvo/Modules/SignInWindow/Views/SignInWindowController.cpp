@@ -17,36 +17,8 @@
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QWebEngineCookieStore>
-#include <QWebEngineHttpRequest>
-#include <QWebEngineLoadingInfo>
-#include <QWebEngineProfile>
-#include <QWebEngineUrlRequestInterceptor>
-#include <QWebEngineView>
 
 namespace {
-
-// Tells each address the page's main frame asks for, redirects included, so that the
-// presenter knows which origin the cookies that come next were set by.
-class MainFrameRequests final : public QWebEngineUrlRequestInterceptor
-{
-public:
-    MainFrameRequests(std::function<void(const QUrl &)> report, QObject *parent)
-        : QWebEngineUrlRequestInterceptor(parent)
-        , m_report(std::move(report))
-    { }
-
-    void interceptRequest(QWebEngineUrlRequestInfo &info) override
-    {
-        if (info.resourceType() != QWebEngineUrlRequestInfo::ResourceTypeMainFrame)
-            return;
-        const QUrl url = info.requestUrl();
-        QMetaObject::invokeMethod(parent(), [report = m_report, url] { report(url); }, Qt::AutoConnection);
-    }
-
-private:
-    std::function<void(const QUrl &)> m_report;
-};
 
 // Chromium's code for a load that was cut short by another one (a redirect by script, a
 // stop): no failure of the site.
@@ -162,8 +134,8 @@ void SignInWindowController::applyElements(const SignInWindowState &state)
 
     if (kind == Kind::webPage) {
         view->showWebView();
-        if (window()->isVisible())
-            view->webView()->setFocus();
+        if (QWidget *webView = view->webView(); webView && window()->isVisible())
+            webView->setFocus();
     } else {
         view->removeWebView();
     }
@@ -180,14 +152,15 @@ void SignInWindowController::resizeWindow(const QSize &size)
 void SignInWindowController::load(const URLRequest &request)
 {
     window();
+    SignInWebPage *page = rootView()->webPage();
+    if (!page) {
+        if (m_presenter)
+            m_presenter->webViewDidFailLoading(
+                request.url, loadFailureText(SignInWebPage::ErrorDomain::InternalErrorDomain, 0));
+        return;
+    }
     connectWebView();
-    QWebEngineHttpRequest webRequest(
-        request.url, request.httpMethod == "POST" ? QWebEngineHttpRequest::Post : QWebEngineHttpRequest::Get);
-    for (const auto &[field, value] : request.allHTTPHeaderFields())
-        webRequest.setHeader(field, value);
-    if (request.httpBody)
-        webRequest.setPostData(*request.httpBody);
-    rootView()->webView()->load(webRequest);
+    page->load(request.url, request.httpMethod, request.allHTTPHeaderFields(), request.httpBody);
 }
 
 void SignInWindowController::connectWebView()
@@ -195,63 +168,60 @@ void SignInWindowController::connectWebView()
     if (m_webViewConnected)
         return;
     m_webViewConnected = true;
-    QWebEngineView *webView = rootView()->webView();
-    connect(webView->page(), &QWebEnginePage::loadingChanged, this,
-        &SignInWindowController::webViewLoadingChanged);
-    webView->page()->setUrlRequestInterceptor(new MainFrameRequests(
-        [this](const QUrl &url) {
-            if (m_presenter)
-                m_presenter->webViewWillRequest(url);
-        },
-        this));
-    QWebEngineCookieStore *cookies = rootView()->webProfile()->cookieStore();
-    connect(cookies, &QWebEngineCookieStore::cookieAdded, this, [this](const QNetworkCookie &cookie) {
+    SignInWebPage::Observer observer;
+    observer.context = this;
+    observer.didStartLoading = [this](const QUrl &url) {
+        if (m_presenter)
+            m_presenter->webViewDidStartLoading(url);
+    };
+    observer.didFinishLoading = [this](const QUrl &url) {
+        if (m_presenter)
+            m_presenter->webViewDidFinishLoading(url);
+    };
+    observer.didFailLoading = [this](const QUrl &url, SignInWebPage::ErrorDomain domain, int errorCode) {
+        webViewDidFailLoading(url, domain, errorCode);
+    };
+    observer.willRequest = [this](const QUrl &url) {
+        if (m_presenter)
+            m_presenter->webViewWillRequest(url);
+    };
+    observer.didAddCookie = [this](const QNetworkCookie &cookie) {
         if (m_presenter)
             m_presenter->webViewDidReceiveCookie(cookie);
-    });
-    connect(cookies, &QWebEngineCookieStore::cookieRemoved, this, [this](const QNetworkCookie &cookie) {
+    };
+    observer.didRemoveCookie = [this](const QNetworkCookie &cookie) {
         if (m_presenter)
             m_presenter->webViewDidRemoveCookie(cookie);
-    });
+    };
+    rootView()->webPage()->observe(observer);
 }
 
-void SignInWindowController::webViewLoadingChanged(const QWebEngineLoadingInfo &info)
+void SignInWindowController::webViewDidFailLoading(
+    const QUrl &url, SignInWebPage::ErrorDomain domain, int errorCode)
 {
     if (!m_presenter)
         return;
-    switch (info.status()) {
-    case QWebEngineLoadingInfo::LoadStartedStatus:
-        m_presenter->webViewDidStartLoading(info.url());
-        return;
-    case QWebEngineLoadingInfo::LoadSucceededStatus:
-        m_presenter->webViewDidFinishLoading(info.url());
-        return;
-    case QWebEngineLoadingInfo::LoadFailedStatus:
-        // A page the server answered with an error status is still a page to show.
-        if (info.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain) {
-            m_presenter->webViewDidFinishLoading(info.url());
-            return;
-        }
-        if (info.errorCode() == abortedLoadError)
-            return;
-        m_presenter->webViewDidFailLoading(info.url(), loadFailureText(info.errorDomain(), info.errorCode()));
-        return;
-    case QWebEngineLoadingInfo::LoadStoppedStatus:
+    // A page the server answered with an error status is still a page to show.
+    if (domain == SignInWebPage::ErrorDomain::HttpStatusCodeDomain) {
+        m_presenter->webViewDidFinishLoading(url);
         return;
     }
+    if (errorCode == abortedLoadError)
+        return;
+    m_presenter->webViewDidFailLoading(url, loadFailureText(domain, errorCode));
 }
 
-QString SignInWindowController::loadFailureText(QWebEngineLoadingInfo::ErrorDomain domain, int errorCode)
+QString SignInWindowController::loadFailureText(SignInWebPage::ErrorDomain domain, int errorCode)
 {
     using DataKitStrings::localized;
     switch (errorCode) {
     case NetError::nameNotResolved:
     case NetError::nameResolutionFailed:
-        domain = QWebEngineLoadingInfo::DnsErrorDomain;
+        domain = SignInWebPage::ErrorDomain::DnsErrorDomain;
         break;
     case NetError::timedOut:
     case NetError::networkChanged:
-        domain = QWebEngineLoadingInfo::ConnectionErrorDomain;
+        domain = SignInWebPage::ErrorDomain::ConnectionErrorDomain;
         break;
     case NetError::internetDisconnected:
         //% "This computer is not connected to the internet."
@@ -281,15 +251,15 @@ QString SignInWindowController::loadFailureText(QWebEngineLoadingInfo::ErrorDoma
         break;
     }
     switch (domain) {
-    case QWebEngineLoadingInfo::DnsErrorDomain:
+    case SignInWebPage::ErrorDomain::DnsErrorDomain:
         //% "The site could not be found. Check its address."
         return localized(QT_TRID_NOOP("SignInWindowController_loadFailed_notFound"),
             "The site could not be found. Check its address.");
-    case QWebEngineLoadingInfo::CertificateErrorDomain:
+    case SignInWebPage::ErrorDomain::CertificateErrorDomain:
         //% "The site's security certificate is not valid or not trusted, so its page was not opened."
         return localized(QT_TRID_NOOP("SignInWindowController_loadFailed_certificate"),
             "The site's security certificate is not valid or not trusted, so its page was not opened.");
-    case QWebEngineLoadingInfo::ConnectionErrorDomain:
+    case SignInWebPage::ErrorDomain::ConnectionErrorDomain:
         //% "The site could not be reached. Check its address and your network connection."
         return localized(QT_TRID_NOOP("SignInWindowController_loadFailed_unreachable"),
             "The site could not be reached. Check its address and your network connection.");
@@ -303,13 +273,13 @@ QString SignInWindowController::loadFailureText(QWebEngineLoadingInfo::ErrorDoma
 void SignInWindowController::stopLoadingWebView()
 {
     if (isWindowLoaded() && rootView()->hasWebView())
-        rootView()->webView()->stop();
+        rootView()->webPage()->stop();
 }
 
 void SignInWindowController::deleteWebViewCookies()
 {
     if (isWindowLoaded() && rootView()->hasWebView())
-        rootView()->webProfile()->cookieStore()->deleteAllCookies();
+        rootView()->webPage()->deleteAllCookies();
 }
 
 // MARK: - Sheets

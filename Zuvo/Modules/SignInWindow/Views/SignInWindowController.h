@@ -1,11 +1,11 @@
 #pragma once
 
 #include "Modules/SignInWindow/SignInWindowProtocols.h"
+#include "Modules/SignInWindow/Views/SignInWebPage.h"
 #include "Modules/SignInWindow/Views/SignInWindowView.h"
 #include "UI/BaseWindowController.h"
 
 #include <QSize>
-#include <QWebEngineLoadingInfo>
 
 #include <memory>
 
@@ -32,7 +32,7 @@ public:
     static QSize windowSize(const SignInWindowState &state);
     // What the user is told when the sign-in page does not load: plain words for the web
     // engine's error, never its own code ("net::ERR_NAME_NOT_RESOLVED").
-    static QString loadFailureText(QWebEngineLoadingInfo::ErrorDomain domain, int errorCode);
+    static QString loadFailureText(SignInWebPage::ErrorDomain domain, int errorCode);
 
     // SignInWindowControllerProtocol
     void show(const SignInWindowState &state) override;
@@ -61,7 +61,7 @@ private:
     void switchToBasicAuthAction();
     void switchToDefaultAuthAction();
     void controlTextDidChange(const QString &text);
-    void webViewLoadingChanged(const QWebEngineLoadingInfo &info);
+    void webViewDidFailLoading(const QUrl &url, SignInWebPage::ErrorDomain domain, int errorCode);
 
     std::shared_ptr<SignInWindowPresenterProtocol> m_presenter;
     bool m_webViewConnected = false;

@@ -1,6 +1,8 @@
 #include "Modules/SignInWindow/Views/SignInWindowView.h"
 
 #include "Modules/SignInWindow/Views/BasicAuthenticationFormView.h"
+#include "Modules/SignInWindow/Views/SignInWebPage.h"
+#include "Modules/SignInWindow/Views/SignInWebPageLoader.h"
 #include "Modules/SignInWindow/Views/WebAuthenticationFormView.h"
 #include "Support/DataKitStrings.h"
 #include "UI/Appearance.h"
@@ -11,9 +13,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
-#include <QWebEnginePage>
-#include <QWebEngineProfile>
-#include <QWebEngineView>
 
 using Appearance::Color;
 
@@ -85,43 +84,40 @@ SignInWindowView::SignInWindowView(QWidget *parent)
     setupAppearance();
 }
 
-QWebEngineView *SignInWindowView::webView()
+SignInWebPage *SignInWindowView::webPage()
 {
-    if (!m_webView) {
-        // The view comes first among the children, so that it and its page go before the
-        // profile they use.
-        m_webView = new QWebEngineView(this);
-        m_webView->setObjectName(QStringLiteral("SignInView.webView"));
+    if (!m_webPage) {
+        m_webPage = SignInWebPageLoader::makePage(this);
+        if (!m_webPage)
+            return nullptr;
+        QWidget *view = m_webPage->view();
+        view->setObjectName(QStringLiteral("SignInView.webView"));
         //% "Your site's sign-in page"
-        m_webView->setAccessibleName(
+        view->setAccessibleName(
             DataKitStrings::localized(QT_TRID_NOOP("SignInWindowView_webView"), "Your site's sign-in page"));
-        m_webView->hide();
-        // No storage name: the profile keeps cookies and caches in memory only.
-        m_webProfile = new QWebEngineProfile(this);
-        m_webProfile->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
-        m_webView->setPage(new QWebEnginePage(m_webProfile, m_webView));
     }
-    return m_webView;
+    return m_webPage;
 }
 
-QWebEngineProfile *SignInWindowView::webProfile()
+QWidget *SignInWindowView::webView()
 {
-    webView();
-    return m_webProfile;
+    SignInWebPage *page = webPage();
+    return page ? page->view() : nullptr;
 }
 
 void SignInWindowView::showWebView()
 {
-    QWebEngineView *view = webView();
-    view->setGeometry(webViewFrame());
-    view->show();
+    if (QWidget *view = webView()) {
+        view->setGeometry(webViewFrame());
+        view->show();
+    }
     m_backButton->raise();
 }
 
 void SignInWindowView::removeWebView()
 {
-    if (m_webView)
-        m_webView->hide();
+    if (m_webPage)
+        m_webPage->view()->hide();
 }
 
 QRect SignInWindowView::webViewFrame() const
@@ -162,8 +158,8 @@ void SignInWindowView::layoutElements()
         height() - webFormHeight / 2 - spinner.height() / 2, spinner.width(), spinner.height());
 
     m_backButton->setGeometry(QRect(QPoint(10, 10), m_backButton->sizeHint()));
-    if (m_webView)
-        m_webView->setGeometry(webViewFrame());
+    if (m_webPage)
+        m_webPage->view()->setGeometry(webViewFrame());
 }
 
 void SignInWindowView::resizeEvent(QResizeEvent *event)

@@ -8,9 +8,8 @@
 class BasicAuthenticationFormView;
 class QLabel;
 class QPushButton;
-class QWebEngineProfile;
-class QWebEngineView;
 class ProgressIndicator;
+class SignInWebPage;
 class WebAuthenticationFormView;
 
 // The content of the sign-in window: the logo, an error text under it, the two forms
@@ -32,11 +31,12 @@ public:
     QPushButton *backButton() const { return m_backButton; }
     ProgressIndicator *progressIndicator() const { return m_progressIndicator; }
 
-    // Made on first use, with a profile of its own that keeps nothing on disk; a removed
-    // web view is only hidden and goes on loading.
-    QWebEngineView *webView();
-    QWebEngineProfile *webProfile();
-    bool hasWebView() const { return m_webView != nullptr; }
+    // The site's page, made on first use with a profile of its own that keeps nothing on
+    // disk (null when the web sign-in module cannot be loaded); a removed web view is only
+    // hidden and goes on loading.
+    SignInWebPage *webPage();
+    QWidget *webView();
+    bool hasWebView() const { return m_webPage != nullptr; }
 
     // Puts the web view under the back button, filling the rest of the view.
     void showWebView();
@@ -64,6 +64,5 @@ private:
     BasicAuthenticationFormView *m_basicAuthenticationFormView = nullptr;
     ProgressIndicator *m_progressIndicator = nullptr;
     QPushButton *m_backButton = nullptr;
-    QWebEngineView *m_webView = nullptr;
-    QWebEngineProfile *m_webProfile = nullptr;
+    SignInWebPage *m_webPage = nullptr;
 };

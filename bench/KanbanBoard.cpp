@@ -7,8 +7,13 @@
 // flight while the board is measured.
 //
 // BM_BoardFirstPaint starts this program anew for every iteration, as a user starts Zuvo,
-// opens the main window and chooses the board in the sidebar at once (wall time):
+// opens the main window and chooses the board in the sidebar at once (wall time), painted
+// offscreen (/0) and on an X display (/1: xcb, as the program on a desktop; on the DISPLAY
+// there is, else on a virtual X server, Xvfb, that the run starts):
 //   first_paint_ms   the start of the process to the first paint of every column
+//   app_ms           the start to the application object made (the libraries loaded, the
+//                    platform's connection to the display made)
+//   window_ms        the start to the main window shown, before the board is chosen
 //   board_paint_ms   the choice of the board to that paint
 //   bare_fetch_ms    the start to the end of a plain fetch of the board's 2,500 issues, in
 //                    a process of its own that shows nothing
@@ -20,9 +25,8 @@
 //   frames_over_16ms how many frames took longer than 16 ms
 //   cards_in_column  the cards of the scrolled column
 //
-// Goals: first_paint_ms under 1,000; peak_rss_mb under 200; every frame under 16 ms. Run it
-// under a display (DISPLAY set, as under xvfb-run) to paint as the program does on one;
-// without a display it paints offscreen.
+// Goals: first_paint_ms under 300 on the display; peak_rss_mb under 200; every frame under
+// 16 ms. BM_ScrollFrame paints on the DISPLAY there is (as under xvfb-run), else offscreen.
 
 #include "common/ScreenBench.h"
 
@@ -82,6 +86,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <optional>
 
 namespace {
 
@@ -94,6 +99,7 @@ constexpr qint64 boardId = 1;
 
 const char *const folderVariable = "ZUVO_BENCH_BOARD_FOLDER";
 const char *const modeVariable = "ZUVO_BENCH_BOARD_MODE";
+const char *const startVariable = "ZUVO_BENCH_BOARD_START";
 
 // The folder of the run: the store's folders and a home for settings and caches, made once
 // by the benchmark program and handed to its children. Set ZUVO_BENCH_BOARD_FOLDER to keep
@@ -361,9 +367,11 @@ int runChild(const QByteArray &mode)
         out << "done" << Qt::endl;
         return 0;
     }
+    out << "app " << ScreenBench::msecsSinceStamp(startVariable) << Qt::endl;
     OpenWindow window;
     if (!window.open())
         return 1;
+    out << "window " << ScreenBench::msecsSinceStamp(startVariable) << Qt::endl;
     QElapsedTimer sinceChoice;
     sinceChoice.start();
     window.chooseBoard();
@@ -386,11 +394,16 @@ int runChild(const QByteArray &mode)
     return 0;
 }
 
-// The wall milliseconds from the start of a child in the mode to the line `until`.
-double timeChild(const QByteArray &mode, const QString &until, QStringList &lines)
+// The wall milliseconds from the start of a child in the mode to the line `until`, painting
+// on the display named (offscreen when none).
+double timeChild(const QByteArray &mode, const QString &until, QStringList &lines, const QString &display = {})
 {
     return ScreenBench::timeChild({ { QString::fromLatin1(folderVariable), runFolder() },
-                                      { QString::fromLatin1(modeVariable), QString::fromLatin1(mode) } },
+                                      { QString::fromLatin1(modeVariable), QString::fromLatin1(mode) },
+                                      { QStringLiteral("QT_QPA_PLATFORM"),
+                                          display.isEmpty() ? QStringLiteral("offscreen") : QStringLiteral("xcb") },
+                                      { QStringLiteral("DISPLAY"), display },
+                                      { QString::fromLatin1(startVariable), ScreenBench::startStamp() } },
         until, lines);
 }
 
@@ -406,17 +419,28 @@ double valueAfter(const QStringList &lines, const QString &prefix)
 void BM_BoardFirstPaint(benchmark::State &state)
 {
     makeStore();
-    double fetchTotal = 0, paintTotal = 0, boardTotal = 0, rss = 0;
+    std::optional<ScreenBench::Display> display;
+    if (state.range(0) == 1) {
+        display.emplace();
+        if (display->name().isEmpty()) {
+            state.SkipWithError("no X display and no Xvfb to start one");
+            return;
+        }
+    }
+    const QString displayName = display ? display->name() : QString();
+    double fetchTotal = 0, paintTotal = 0, appTotal = 0, windowTotal = 0, boardTotal = 0, rss = 0;
     int runs = 0;
     for (auto _ : state) {
         QStringList fetchLines, paintLines;
         const double fetch = timeChild("fetch", QStringLiteral("done"), fetchLines);
-        const double paint = timeChild("paint", QStringLiteral("painted"), paintLines);
+        const double paint = timeChild("paint", QStringLiteral("painted"), paintLines, displayName);
         if (fetch < 0 || paint < 0) {
             state.SkipWithError("the child did not report");
             return;
         }
         rss = std::max(rss, valueAfter(paintLines, QStringLiteral("rss ")));
+        appTotal += valueAfter(paintLines, QStringLiteral("app "));
+        windowTotal += valueAfter(paintLines, QStringLiteral("window "));
         boardTotal += valueAfter(paintLines, QStringLiteral("board "));
         state.SetIterationTime(paint / 1000.0);
         fetchTotal += fetch;
@@ -424,11 +448,13 @@ void BM_BoardFirstPaint(benchmark::State &state)
         ++runs;
     }
     state.counters["first_paint_ms"] = paintTotal / runs;
+    state.counters["app_ms"] = appTotal / runs;
+    state.counters["window_ms"] = windowTotal / runs;
     state.counters["board_paint_ms"] = boardTotal / runs;
     state.counters["bare_fetch_ms"] = fetchTotal / runs;
     state.counters["peak_rss_mb"] = rss;
 }
-BENCHMARK(BM_BoardFirstPaint)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BoardFirstPaint)->ArgName("display")->Arg(0)->Arg(1)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 void BM_ScrollFrame(benchmark::State &state)
 {

@@ -14,14 +14,17 @@
 #include "Store/CoreDataStackService.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QFile>
 #include <QObject>
 #include <QProcess>
 #include <QSet>
+#include <QStandardPaths>
 #include <QStringList>
 
+#include <chrono>
 #include <cstdio>
 
 namespace ScreenBench {
@@ -109,6 +112,72 @@ public:
     QSet<QObject *> painted;
     int paints = 0;
 };
+
+// A display of its own for children that paint as the program does on one (xcb): the
+// DISPLAY there is, or else a virtual X server (Xvfb) started for the run and ended with it.
+class Display
+{
+public:
+    Display()
+    {
+        if (!qEnvironmentVariableIsEmpty("DISPLAY")) {
+            m_name = qEnvironmentVariable("DISPLAY");
+            return;
+        }
+        const QString server = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+        if (server.isEmpty())
+            return;
+        // The server picks a free display number and writes it once it takes clients.
+        m_server.start(server, { QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                                   QStringLiteral("0"), QStringLiteral("1920x1080x24"), QStringLiteral("-nolisten"),
+                                   QStringLiteral("tcp") });
+        QByteArray number;
+        const QDeadlineTimer deadline(10000);
+        while (!number.contains('\n') && !deadline.hasExpired() && m_server.state() != QProcess::NotRunning) {
+            m_server.waitForReadyRead(100);
+            number += m_server.readAllStandardOutput();
+        }
+        if (number.contains('\n'))
+            m_name = QLatin1Char(':') + QString::fromLatin1(number.trimmed());
+    }
+    ~Display()
+    {
+        if (m_server.state() == QProcess::NotRunning)
+            return;
+        m_server.terminate();
+        if (!m_server.waitForFinished(5000))
+            m_server.kill();
+    }
+    Display(const Display &) = delete;
+    Display &operator=(const Display &) = delete;
+
+    // ":N"; empty when there is none.
+    const QString &name() const { return m_name; }
+
+private:
+    QProcess m_server;
+    QString m_name;
+};
+
+// The moment a child is started, for the child to tell how long after its start it got
+// somewhere: the steady clock (the system's monotonic one, which every process reads alike)
+// in nanoseconds, handed to the child in an environment variable.
+inline qint64 steadyNanoseconds()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+inline QString startStamp()
+{
+    return QString::number(steadyNanoseconds());
+}
+// In the child: the milliseconds since the stamp in `variable`, or -1 without one.
+inline double msecsSinceStamp(const char *variable)
+{
+    bool ok = false;
+    const qint64 start = qEnvironmentVariable(variable).toLongLong(&ok);
+    return ok ? double(steadyNanoseconds() - start) / 1e6 : -1;
+}
 
 // Runs this program as a child with the environment given (the store's path and the
 // child's mode, say) and answers the wall milliseconds from its start to the line `until`

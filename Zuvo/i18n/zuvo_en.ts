@@ -1916,6 +1916,34 @@ Zuvo quits and leaves the store&apos;s files as they are.</source>
 The disk that holds “%2” is full. Make room on it and open Zuvo again: the store stays as it is.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message id="IssueCardTableCellViewModel_accessible_parent">
+        <source>parent %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="IssueCardTableCellViewModel_accessible_priority">
+        <source>priority %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="IssueCardTableCellViewModel_accessible_assignee">
+        <source>assigned to %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="IssueCardTableCellViewModel_accessible_flagged">
+        <source>flagged</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="IssueCardTableCellViewModel_accessible_epic">
+        <source>epic %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="IssueCardTableCellViewModel_accessible_due">
+        <source>due %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="IssueCardTableCellViewModel_accessible_label">
+        <source>label %1</source>
+        <translation type="unfinished"></translation>
+    </message>
     <message id="SearchRemoteDataManager_issue_without_id">
         <source>The issue is not on the site yet.</source>
         <translation type="unfinished"></translation>

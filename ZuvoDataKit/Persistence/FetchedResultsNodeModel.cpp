@@ -340,6 +340,9 @@ QVariant FetchedResultsNodeModel::data(const QModelIndex &index, int role) const
         if (m_displayKeyPath.isEmpty())
             return {};
         return valueForKeyPath(node->object, m_displayKeyPath);
+    case Qt::AccessibleTextRole:
+    case Qt::AccessibleDescriptionRole:
+        return m_accessibleText ? QVariant(m_accessibleText(index, role)) : QVariant();
     default:
         return {};
     }

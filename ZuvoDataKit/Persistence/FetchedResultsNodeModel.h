@@ -11,6 +11,8 @@
 #include <QPointer>
 #include <QString>
 
+#include <functional>
+
 class FetchRequest;
 class ManagedObjectContext;
 struct ObjectsDidChangeNotification;
@@ -44,6 +46,11 @@ public:
 
     // What Qt::DisplayRole shows for an object row: the value at this key path.
     void setDisplayKeyPath(const QString &keyPath);
+    // What Qt::AccessibleTextRole and Qt::AccessibleDescriptionRole answer for a row (asked
+    // with the role): the texts a screen reader tells of it, which the model's owner works
+    // out from what the row shows. Without one, neither role has a value.
+    using AccessibleText = std::function<QString(const QModelIndex &index, int role)>;
+    void setAccessibleText(AccessibleText accessibleText) { m_accessibleText = std::move(accessibleText); }
 
     ManagedObject *objectAt(const QModelIndex &index) const;
     // The first row showing the object, or an invalid index.
@@ -104,5 +111,6 @@ private:
     QPointer<ManagedObjectContext> m_context;
     Node *m_root;
     QString m_displayKeyPath;
+    AccessibleText m_accessibleText;
     bool m_fetched = false;
 };

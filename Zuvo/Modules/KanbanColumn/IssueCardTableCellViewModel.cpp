@@ -10,6 +10,7 @@
 #include "Model/User.h"
 #include "Services/RelativeDateFormatter.h"
 #include "Services/URLQuery.h"
+#include "Support/DataKitStrings.h"
 
 #include <algorithm>
 
@@ -121,6 +122,65 @@ std::optional<QUrl> IssueCardTableCellViewModel::priorityIconURL() const
 {
     const Priority *priority = m_issue ? m_issue->priority() : nullptr;
     return priority ? iconURL(priority->iconUrl()) : std::nullopt;
+}
+
+QString IssueCardTableCellViewModel::accessibleName() const
+{
+    if (!m_issue)
+        return QString();
+    const QString key = m_issue->key().isNull() ? QString() : m_issue->key();
+    const QString summary = m_issue->summary().isNull() ? QString() : m_issue->summary();
+    if (key.isEmpty() || summary.isEmpty())
+        return key + summary;
+    return key + QStringLiteral(", ") + summary;
+}
+
+QString IssueCardTableCellViewModel::accessibleDescription() const
+{
+    if (!m_issue)
+        return QString();
+    QStringList parts;
+    const auto add = [&parts](const QString &text) {
+        if (!text.isEmpty())
+            parts.append(text);
+    };
+    const auto addWith = [&parts](const char *id, const char *english, const QString &value) {
+        if (!value.isEmpty())
+            parts.append(DataKitStrings::localized(id, english).arg(value));
+    };
+    if (const IssueType *type = m_issue->issueType())
+        add(type->name());
+    if (const Issue *parent = m_issue->parent())
+        //% "parent %1"
+        addWith(QT_TRID_NOOP("IssueCardTableCellViewModel_accessible_parent"), "parent %1", parent->key());
+    if (const Priority *priority = m_issue->priority(); priority && m_showPriority)
+        //% "priority %1"
+        addWith(QT_TRID_NOOP("IssueCardTableCellViewModel_accessible_priority"), "priority %1", priority->name());
+    add(statusName());
+    if (const User *assignee = m_issue->assignee())
+        //% "assigned to %1"
+        addWith(QT_TRID_NOOP("IssueCardTableCellViewModel_accessible_assignee"), "assigned to %1",
+            assignee->displayName());
+    if (m_issue->isFlagged())
+        //% "flagged"
+        add(DataKitStrings::localized(QT_TRID_NOOP("IssueCardTableCellViewModel_accessible_flagged"), "flagged"));
+    for (const IssueCardCollectionViewItem &item : m_collectionViewItems) {
+        switch (item.kind) {
+        case Kind::epic:
+            //% "epic %1"
+            addWith(QT_TRID_NOOP("IssueCardTableCellViewModel_accessible_epic"), "epic %1", item.text);
+            break;
+        case Kind::dueDate:
+            //% "due %1"
+            addWith(QT_TRID_NOOP("IssueCardTableCellViewModel_accessible_due"), "due %1", item.text);
+            break;
+        case Kind::label:
+            //% "label %1"
+            addWith(QT_TRID_NOOP("IssueCardTableCellViewModel_accessible_label"), "label %1", item.text);
+            break;
+        }
+    }
+    return parts.join(QStringLiteral(", "));
 }
 
 bool IssueCardTableCellViewModel::hasChip(Kind kind) const

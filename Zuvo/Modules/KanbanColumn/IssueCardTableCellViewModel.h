@@ -45,6 +45,12 @@ public:
     // a chip of another kind than the one before it, except a due date after the epic.
     virtual bool startsNewLine(int item) const;
 
+    // What the card tells a screen reader: its key and summary as the name, and as the
+    // description what else it shows (type, priority while shown, status, assignee, flag,
+    // then the chips in their order).
+    QString accessibleName() const;
+    QString accessibleDescription() const;
+
     // The due date chip's colours, without an asset catalogue: #354052 on #EEEFF4.
     static EpicAndLabelColorScheme dueDateScheme();
 

@@ -13,6 +13,7 @@
 #include "Modules/Kanban/KanbanMainWindowPresenterProtocol.h"
 #include "Modules/Kanban/KanbanPresenterDelegate.h"
 #include "Modules/KanbanColumn/IssueArrayController.h"
+#include "Modules/KanbanColumn/IssueCardTableCellViewModel.h"
 #include "Modules/KanbanColumn/KanbanColumnPasteboard.h"
 #include "Modules/KanbanColumn/KanbanColumnPresenterDelegate.h"
 #include "Modules/NewIssueTableCell/NewIssueTableCellPresenterProtocol.h"
@@ -196,6 +197,13 @@ IssueArrayController *KanbanColumnPresenter::arrayController()
             Predicate::fromFormat(
                 QStringLiteral("ANY self.columns = %@"), { QVariant::fromValue<ManagedObject *>(m_column) }),
             QList<SortDescriptor> { sort });
+        // A screen reader hears of a card what the card shows.
+        m_arrayController->setAccessibleText([this](const QModelIndex &index, int role) {
+            const auto viewModel = cellViewModel(index.row());
+            if (!viewModel)
+                return QString();
+            return role == Qt::AccessibleTextRole ? viewModel->accessibleName() : viewModel->accessibleDescription();
+        });
     }
     return m_arrayController.get();
 }

@@ -10,6 +10,8 @@
 #include "Modules/Backlog/Views/BacklogViewController.h"
 #include "Modules/Backlog/Views/IssueOutlineView.h"
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QAction>
 #include <QLabel>
 #include <QMenu>
@@ -174,6 +176,68 @@ TEST_F(BacklogOutlineTest, GroupRowsAndTheInlineRowCannotBeSelected)
     // A double click opens the issue on its own.
     QTest::mouseDClick(outline()->viewport(), Qt::LeftButton, {}, outline()->visualRect(rowOf(QStringLiteral("ZUV-4"))).center());
     EXPECT_EQ(module.delegate->opened, QList<Issue *> { issue(QStringLiteral("ZUV-4")) });
+}
+
+TEST_F(BacklogOutlineTest, RowsAndSectionHeadersTellWhatTheyShowInTheOutlinesOrder)
+{
+    issue(QStringLiteral("ZUV-3"))->setSummary(QStringLiteral("Welcome screen"));
+    issue(QStringLiteral("ZUV-3"))->setIsFlagged(true);
+    saveMain();
+    settle();
+    QAccessibleInterface *tree = QAccessible::queryAccessibleInterface(outline());
+    ASSERT_TRUE(tree);
+    EXPECT_EQ(tree->role(), QAccessible::Tree);
+    const auto names = [tree] {
+        QStringList shown;
+        for (int child = 0; child < tree->childCount(); ++child) {
+            QAccessibleInterface *cell = tree->child(child);
+            shown.append(cell && !cell->state().invisible ? cell->text(QAccessible::Name) : QStringLiteral("-"));
+        }
+        return shown;
+    };
+    // The hidden header row comes first, as the view numbers its rows in its events.
+    EXPECT_EQ(names(),
+        (QStringList { QStringLiteral("-"), QStringLiteral("Sprint 9, 2 issues, Future"),
+            QStringLiteral("ZUV-3, Welcome screen"), QStringLiteral("ZUV-4, ZUV-4"),
+            QStringLiteral("Sprint 8, 2 issues, Active"), QStringLiteral("ZUV-1, ZUV-1"), QStringLiteral("ZUV-2, ZUV-2"),
+            QStringLiteral("Backlog, 3 issues"), QStringLiteral("ZUV-5, ZUV-5"), QStringLiteral("ZUV-6, ZUV-6"),
+            QStringLiteral("ZUV-7, ZUV-7") }));
+    QAccessibleInterface *header = tree->child(1);
+    EXPECT_EQ(header->role(), QAccessible::TreeItem);
+    EXPECT_TRUE(header->state().expandable);
+    EXPECT_TRUE(header->state().expanded);
+    EXPECT_EQ(tree->child(2)->text(QAccessible::Description), QStringLiteral("flagged"));
+    for (int child = 1; child < tree->childCount(); ++child)
+        EXPECT_EQ(tree->indexOfChild(tree->child(child)), child);
+
+    // Folding a section takes its rows out, the numbering follows.
+    outline()->collapse(sectionIndex(0));
+    EXPECT_EQ(tree->childCount(), 9);
+    EXPECT_FALSE(header->state().expanded);
+    EXPECT_EQ(tree->child(2)->text(QAccessible::Name), QStringLiteral("Sprint 8, 2 issues, Active"));
+    EXPECT_EQ(tree->indexOfChild(tree->child(2)), 2);
+}
+
+TEST_F(BacklogOutlineTest, TheDefaultActionOpensAnIssueAndFoldsASectionAsADoubleClickDoes)
+{
+    QAccessibleInterface *tree = QAccessible::queryAccessibleInterface(outline());
+    ASSERT_TRUE(tree);
+    QAccessibleInterface *row = tree->child(3); // ZUV-4
+    ASSERT_TRUE(row && row->actionInterface());
+    EXPECT_EQ(row->actionInterface()->actionNames().first(), QAccessibleActionInterface::pressAction());
+    row->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(module.delegate->opened, QList<Issue *> { issue(QStringLiteral("ZUV-4")) });
+
+    QAccessibleInterface *header = tree->child(1);
+    header->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_FALSE(outline()->isExpanded(sectionIndex(0)));
+    header->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_TRUE(outline()->isExpanded(sectionIndex(0)));
+    // A section cannot be selected, by toggling neither.
+    header->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    EXPECT_TRUE(outline()->selectedIssues().isEmpty());
+    tree->child(3)->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    EXPECT_EQ(outline()->selectedIssues(), QList<Issue *> { issue(QStringLiteral("ZUV-4")) });
 }
 
 TEST_F(BacklogOutlineTest, AnEmptyBacklogShowsItsTextInPlaceOfTheOutline)

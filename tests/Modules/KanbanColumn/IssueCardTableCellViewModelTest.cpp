@@ -245,3 +245,47 @@ TEST(EpicAndLabelColor, FourteenEpicColoursInTwoSynonymousSeries)
 }
 
 } // namespace
+
+TEST_F(IssueCardTableCellViewModelTest, AccessibleTextsTellWhatTheCardShows)
+{
+    Issue *full = fullIssue();
+    full->setSummary(QStringLiteral("Pay by card"));
+    IssueType *type = IssueType::insertNew(context());
+    type->setName(QStringLiteral("Story"));
+    Priority *priority = Priority::insertNew(context());
+    priority->setName(QStringLiteral("High"));
+    User *assignee = User::insertNew(context());
+    assignee->setDisplayName(QStringLiteral("Mira Okafor"));
+    full->setIssueType(type);
+    full->setPriority(priority);
+    full->setStatus(status(3, QStringLiteral("In Progress")));
+    full->setAssignee(assignee);
+    full->setIsFlagged(true);
+    full->setParent(issue(7, QStringLiteral("ABC-7")));
+    const QDate today(2024, 5, 16);
+
+    const struct
+    {
+        const char *name;
+        bool epics, labels, dueDate, priority;
+        const char *description;
+    } cases[] = {
+        { "everything shown", true, true, true, true,
+            "Story, parent ABC-7, priority High, In Progress, assigned to Mira Okafor, flagged, epic Payments, "
+            "due Tomorrow, label Alpha, label alpha, label beta" },
+        // What the settings keep off the card is not told either.
+        { "nothing optional shown", false, false, false, false,
+            "Story, parent ABC-7, In Progress, assigned to Mira Okafor, flagged" },
+    };
+    for (const auto &c : cases) {
+        IssueCardTableCellViewModel model(full, c.epics, c.labels, c.dueDate, c.priority, today);
+        EXPECT_EQ(model.accessibleName(), QStringLiteral("ABC-12, Pay by card")) << c.name;
+        EXPECT_EQ(model.accessibleDescription(), QString::fromUtf8(c.description)) << c.name;
+    }
+
+    // A bare issue: its key alone, and nothing to describe.
+    Issue *bare = issue(2, QStringLiteral("ABC-2"), QString());
+    IssueCardTableCellViewModel model(bare, true, true, true, true, today);
+    EXPECT_EQ(model.accessibleName(), QStringLiteral("ABC-2"));
+    EXPECT_EQ(model.accessibleDescription(), QString());
+}

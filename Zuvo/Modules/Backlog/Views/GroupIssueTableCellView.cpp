@@ -67,6 +67,14 @@ QString GroupIssueTableCellView::capitalized(const QString &text)
     return words.join(QLatin1Char(' '));
 }
 
+QString GroupIssueTableCellView::accessibleName() const
+{
+    QStringList parts { m_title, m_count };
+    if (m_badge)
+        parts.append(badgeText());
+    return parts.join(QStringLiteral(", "));
+}
+
 QString GroupIssueTableCellView::badgeText() const
 {
     return m_badge ? capitalized(m_badge->text) : QString();

@@ -45,6 +45,8 @@ public:
     QString badgeText() const;
     bool hasBadge() const { return m_badge.has_value(); }
     bool isFutureBadge() const { return m_badge && m_badge->isFuture; }
+    // What a screen reader tells of the header: "Sprint 9, 4 issues, Future".
+    QString accessibleName() const;
     bool isAddIssueEnabled() const { return m_addEnabled; }
     bool isAddIssueHidden() const { return m_addHidden; }
     // The identifier of the add button: "GroupIssueTableCellView.addIssue." and the title

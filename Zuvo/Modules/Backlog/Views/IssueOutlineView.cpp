@@ -4,6 +4,7 @@
 #include "Modules/Backlog/IssueOutlineModel.h"
 #include "Modules/Backlog/Views/IssueOutlineDelegate.h"
 #include "UI/Appearance.h"
+#include "UI/ItemViewAccessible.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -49,6 +50,7 @@ IssueOutlineView::IssueOutlineView(IssueOutlineDataSource *dataSource, QWidget *
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     connect(this, &QTreeView::expanded, this, &IssueOutlineView::rowWasExpanded);
     connect(this, &QTreeView::collapsed, this, &IssueOutlineView::rowWasCollapsed);
+    ItemViewAccessible::install();
 }
 
 IssueOutlineView::~IssueOutlineView() = default;
@@ -383,14 +385,19 @@ void IssueOutlineView::mouseDoubleClickEvent(QMouseEvent *event)
     const QModelIndex index = indexAt(event->position().toPoint());
     if (!index.isValid() || event->button() != Qt::LeftButton)
         return QTreeView::mouseDoubleClickEvent(event);
-    if (m_dataSource && m_dataSource->rowKind(index) == RowKind::group) {
-        // Not on its add button, which takes its own clicks.
-        const auto button = m_delegate->addButtonRect(index, visualRect(index));
-        if (!(button && button->contains(event->position())))
-            setExpanded(index, !isExpanded(index));
+    // Not on a group's add button, which takes its own clicks.
+    const auto button = m_delegate->addButtonRect(index, visualRect(index));
+    if (!(button && button->contains(event->position())))
+        activateItem(index);
+}
+
+void IssueOutlineView::activateItem(const QModelIndex &index)
+{
+    if (!m_dataSource || !index.isValid() || index.model() != model())
         return;
-    }
-    if (m_dataSource)
+    if (m_dataSource->rowKind(index) == RowKind::group)
+        setExpanded(index, !isExpanded(index));
+    else
         m_dataSource->didDoubleClick(index);
 }
 

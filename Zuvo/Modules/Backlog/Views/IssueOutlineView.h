@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Modules/Backlog/Views/IssueOutlineDataSource.h"
+#include "UI/ItemViewActivation.h"
 #include "UI/WeakDelegate.h"
 
 #include <QPointer>
@@ -22,7 +23,7 @@ class IssueOutlineModel;
 // unfolded. Drags of issue rows and drops into sections go through the drag delegate: a
 // drop lands between two issues of a section (above or below the issue under the pointer)
 // or, on a group row, at the section's end; not at the top level, nor among subtasks.
-class IssueOutlineView final : public QTreeView
+class IssueOutlineView final : public QTreeView, public ItemViewActivation
 {
     Q_OBJECT
 
@@ -51,6 +52,9 @@ public:
     // selects `selecting`) and the scroll position (or scrolls to `revealing`).
     void reload(Issue *selecting, Issue *revealing);
     Issue *selectedIssue() const;
+    // What a double click on a row does, and a screen reader's default action: an issue
+    // opens, a group folds or unfolds.
+    void activateItem(const QModelIndex &index) override;
     QList<Issue *> selectedIssues() const;
     // Selects the issue's row alone; nothing changes when it has none.
     void selectIssue(Issue *issue);

@@ -1,5 +1,7 @@
 #include "Modules/Backlog/Views/IssueOutlineViewController.h"
 
+#include "Modules/Backlog/IssueOutlineModel.h"
+#include "Modules/Backlog/IssueTableCellViewModel.h"
 #include "Modules/Backlog/Views/IssueOutlineMenu.h"
 #include "Modules/Backlog/Views/IssueOutlineView.h"
 #include "Services/Analytics.h"
@@ -38,9 +40,39 @@ void IssueOutlineViewController::bindOutline(IssueOutlineModel *model)
 {
     IssueOutlineView *outline = outlineView();
     outline->setOutlineModel(model);
+    // A screen reader hears of a row what the row shows: an issue's card, or a group's
+    // title, count and badge.
+    if (model) {
+        model->setAccessibleText([self = QPointer<IssueOutlineViewController>(this)](const QModelIndex &index,
+                                     int role) { return self ? self->accessibleText(index, role) : QString(); });
+    }
     if (outline->selectionModel())
         connect(outline->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &IssueOutlineViewController::selectionDidChange, Qt::UniqueConnection);
+}
+
+QString IssueOutlineViewController::accessibleText(const QModelIndex &index, int role) const
+{
+    switch (rowKind(index)) {
+    case RowKind::issue: {
+        const auto viewModel = issueViewModel(index);
+        if (!viewModel)
+            return QString();
+        return role == Qt::AccessibleTextRole ? viewModel->accessibleName() : viewModel->accessibleDescription();
+    }
+    case RowKind::group: {
+        if (role != Qt::AccessibleTextRole)
+            return QString();
+        const Group shown = group(index);
+        GroupIssueTableCellView header;
+        header.configure(shown.title, shown.count, shown.isAddIssueEnabled, shown.isAddIssueHidden, shown.badge);
+        return header.accessibleName();
+    }
+    case RowKind::newIssue:
+    case RowKind::none:
+        break;
+    }
+    return QString();
 }
 
 void IssueOutlineViewController::selectionDidChange()

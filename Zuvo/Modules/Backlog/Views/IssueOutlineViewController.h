@@ -57,6 +57,8 @@ protected:
 
 private:
     void selectionDidChange();
+    // The accessible name (Qt::AccessibleTextRole) or description of a row.
+    QString accessibleText(const QModelIndex &index, int role) const;
 
     QPointer<IssueCardImageLoader> m_images;
     QPointer<QMenu> m_contextMenu;

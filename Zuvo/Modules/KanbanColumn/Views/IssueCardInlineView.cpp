@@ -25,7 +25,8 @@ void IssueCardInlineView::configure(
                                     : QStringLiteral(": "));
     }
     m_card.setNeedsLayout();
-    setAccessibleName(m_card.keyText() + QLatin1Char(' ') + m_card.summaryText());
+    setAccessibleName(viewModel ? viewModel->accessibleName() : QString());
+    setAccessibleDescription(viewModel ? viewModel->accessibleDescription() : QString());
     updateGeometry();
     update();
 }

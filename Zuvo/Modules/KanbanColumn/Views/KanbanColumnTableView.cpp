@@ -1,5 +1,7 @@
 #include "Modules/KanbanColumn/Views/KanbanColumnTableView.h"
 
+#include "UI/ItemViewAccessible.h"
+
 #include "Modules/KanbanColumn/Views/KanbanColumnCardDelegate.h"
 #include "UI/Appearance.h"
 
@@ -52,6 +54,13 @@ KanbanColumnTableView::KanbanColumnTableView(QWidget *parent)
     // and painting only the strip that comes into view.
     setAutoFillBackground(false);
     viewport()->setAutoFillBackground(true);
+    ItemViewAccessible::install();
+}
+
+void KanbanColumnTableView::activateItem(const QModelIndex &index)
+{
+    if (index.isValid() && index.model() == model())
+        emit rowActivated(index.row());
 }
 
 // MARK: - Measuring as the cards come into view

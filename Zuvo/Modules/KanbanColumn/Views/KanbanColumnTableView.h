@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Modules/KanbanColumn/Views/KanbanColumnTableViewDragDelegate.h"
+#include "UI/ItemViewActivation.h"
 #include "UI/TableViewEditing.h"
 #include "UI/WeakDelegate.h"
 
@@ -14,8 +15,9 @@ class QDrag;
 // cards, or after the last one); the line where it would land is drawn while it hovers.
 // The cards are measured as they come near the visible part (by its card delegate), and
 // the rows are laid out again, the first row in view staying in place, when one of them is
-// not as high as it was counted.
-class KanbanColumnTableView final : public TableViewEditing
+// not as high as it was counted. A screen reader hears each card's key and summary, and what
+// else it shows, from the model's accessible texts.
+class KanbanColumnTableView final : public TableViewEditing, public ItemViewActivation
 {
     Q_OBJECT
 
@@ -45,9 +47,14 @@ public:
     using DragRunner = std::function<Qt::DropAction(QDrag *)>;
     static void setDragRunner(DragRunner runner);
 
+    // A screen reader's default action on a card: it opens as on a double click.
+    void activateItem(const QModelIndex &index) override;
+
 signals:
     // A drag of cards out of the table has begun.
     void dragStarted();
+    // A card is to open, as on a double click.
+    void rowActivated(int row);
 
 public:
     void doItemsLayout() override;

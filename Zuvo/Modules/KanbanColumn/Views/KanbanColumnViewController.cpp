@@ -129,6 +129,7 @@ void KanbanColumnViewController::loadViewIfNeeded()
             board->dragDidBegin();
     });
     connect(m_view->addIssueButton(), &QToolButton::clicked, this, &KanbanColumnViewController::addIssue);
+    connect(table, &KanbanColumnTableView::rowActivated, this, &KanbanColumnViewController::tableViewDidDoubleClick);
 
     Column *column = presenter ? presenter->column() : nullptr;
     const QString name = column && !column->name().isNull() ? column->name() : QString();

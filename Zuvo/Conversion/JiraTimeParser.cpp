@@ -1,5 +1,7 @@
 #include "Conversion/JiraTimeParser.h"
 
+#include <algorithm>
+#include <iterator>
 #include <limits>
 
 using namespace Qt::StringLiterals;
@@ -58,6 +60,35 @@ qint64 seconds(const QString &duration)
         const qint64 contribution = count > maxSeconds / unit.seconds ? maxSeconds : count * unit.seconds;
         total = contribution > maxSeconds - total ? maxSeconds : total + contribution;
     }
+    return total;
+}
+
+std::optional<qint64> readDuration(const QString &text)
+{
+    static const QRegularExpression group(u"(\\d+)([wdhm])"_s);
+    qint64 total = 0;
+    QString seen;
+    qsizetype end = 0;
+    QRegularExpressionMatchIterator groups = group.globalMatch(text);
+    while (groups.hasNext()) {
+        const QRegularExpressionMatch match = groups.next();
+        // Only blanks may stand between two groups.
+        if (!QStringView(text).sliced(end, match.capturedStart() - end).trimmed().isEmpty())
+            return std::nullopt;
+        end = match.capturedEnd();
+        const QChar letter = match.captured(2).at(0);
+        if (seen.contains(letter))
+            return std::nullopt;
+        seen.append(letter);
+        bool ok = false;
+        const qint64 count = match.captured(1).toLongLong(&ok);
+        const Unit *unit = std::find_if(std::begin(units), std::end(units), [letter](const Unit &u) { return u.letter == letter; });
+        if (!ok || count > (maxSeconds - total) / unit->seconds)
+            return std::nullopt;
+        total += count * unit->seconds;
+    }
+    if (seen.isEmpty() || !QStringView(text).sliced(end).trimmed().isEmpty())
+        return std::nullopt;
     return total;
 }
 

@@ -19,4 +19,10 @@ const std::optional<QRegularExpression> &durationRegex();
 // and sums beyond 64 bits saturate at the largest value.
 qint64 seconds(const QString &duration);
 
+// A duration typed in a form, read as the site reads it: counts of any number of digits,
+// each followed by its unit w, d, h or m ("1w 2d 3h 30m", "1h30m", "45m"), blanks between
+// and around them, each unit at most once. Its seconds, or nothing when the text is not
+// such a duration (empty, another letter, a unit twice, a count beyond 64 bits).
+std::optional<qint64> readDuration(const QString &text);
+
 } // namespace JiraTimeParser

@@ -1,5 +1,6 @@
 #include "UI/PopoverForm.h"
 
+#include "Support/DataKitStrings.h"
 #include "UI/Appearance.h"
 #include "UI/ProgressIndicator.h"
 #include "UI/RoundedTextField.h"
@@ -39,6 +40,18 @@ void styleTextField(QWidget *field, const QPalette &palette)
         Appearance::color(Color::border, palette).name(),
         Appearance::color(Color::textfieldBackgroundInPopover, palette).name(),
         Appearance::color(Color::textPrimary, palette).name()));
+}
+
+QLabel *makeDurationHint(QWidget *parent)
+{
+    //% "Zuvo cannot read this time. Write it as in 1w 2d 3h 30m, each unit at most once."
+    auto *hint = makeCaption(DataKitStrings::localized(QT_TRID_NOOP("PopoverForm_unreadable_duration"),
+                                 "Zuvo cannot read this time. Write it as in 1w 2d 3h 30m, each unit at most once."),
+        parent);
+    hint->setWordWrap(true);
+    hint->setObjectName(u"PopoverForm.durationHint"_s);
+    hint->hide();
+    return hint;
 }
 
 QPushButton *makeSendButton(const QString &title, QWidget *parent)

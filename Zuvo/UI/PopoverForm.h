@@ -22,6 +22,8 @@ QLabel *makeCaption(const QString &text, QWidget *parent);
 RoundedTextField *makeTextField(const QString &placeholder, QWidget *parent);
 // A field's border and background as the popover's palette has them.
 void styleTextField(QWidget *field, const QPalette &palette);
+// The hint under a duration field that says its text cannot be read, hidden at first.
+QLabel *makeDurationHint(QWidget *parent);
 // The send button, off at first.
 QPushButton *makeSendButton(const QString &title, QWidget *parent);
 // True: sending (the spinner turns, the button is off); false: the button is on; none:

@@ -128,6 +128,26 @@ TEST(JiraTimeParser, SecondsOfDurations)
     EXPECT_TRUE(regex->match(u"\"-\""_s).hasMatch());
 }
 
+// What the time forms accept: any number of digits per unit, each unit once, blanks
+// between and around the groups; anything else is no duration.
+TEST(JiraTimeParser, DurationsTypedInAFormReadAsTheSiteReadsThem)
+{
+    const QList<std::pair<QString, std::optional<qint64>>> rows = {
+        {u"4h"_s, 4 * 3600}, {u"1h 30m"_s, 5400}, {u"1w 2d 3h 30m"_s, 604800 + 2 * 86400 + 3 * 3600 + 1800},
+        {u"12h"_s, 12 * 3600}, {u"90m"_s, 5400}, {u"1h30m"_s, 5400}, {u"0m"_s, 0}, {u" 2d "_s, 2 * 86400},
+        {u"10d\t2h"_s, 10 * 86400 + 7200}, {u"30m 1h"_s, 5400},
+        {QString(), std::nullopt}, {u"  "_s, std::nullopt}, {u"h"_s, std::nullopt}, {u"90"_s, std::nullopt},
+        {u"1h 30"_s, std::nullopt}, {u"1H"_s, std::nullopt}, {u"1.5h"_s, std::nullopt},
+        {u"1d 1d"_s, std::nullopt}, {u"1h x"_s, std::nullopt}, {u"-1h"_s, std::nullopt},
+        {u"99999999999999999999w"_s, std::nullopt}, {u"15250284452472w"_s, std::nullopt},
+        {u"\u0663h"_s, std::nullopt},
+    };
+    for (const auto &[text, seconds] : rows) {
+        SCOPED_TRACE(text.toStdString());
+        EXPECT_EQ(JiraTimeParser::readDuration(text), seconds);
+    }
+}
+
 TEST(QueryPredicate, MissingQueriesAndFalseConditions)
 {
     auto *user = reinterpret_cast<ManagedObject *>(quintptr(0x40));

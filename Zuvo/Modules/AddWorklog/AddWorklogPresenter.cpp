@@ -1,8 +1,7 @@
 #include "Modules/AddWorklog/AddWorklogPresenter.h"
 
+#include "Conversion/JiraTimeParser.h"
 #include "Model/Issue.h"
-
-#include <QRegularExpression>
 
 #include <cstdio>
 
@@ -13,12 +12,9 @@ AddWorklogPresenter::~AddWorklogPresenter()
     std::printf("Deinit AddWorklogPresenter\n");
 }
 
-bool AddWorklogPresenter::isValidTimeSpent(const QString &timeSpent)
+bool AddWorklogPresenter::isValid(const QString &timeSpent) const
 {
-    static const QRegularExpression pattern(
-        QRegularExpression::anchoredPattern(QStringLiteral("(^)((\\d*?(m|w|d|h)\\s?){1,4})($)")),
-        QRegularExpression::UseUnicodePropertiesOption);
-    return pattern.match(timeSpent).hasMatch();
+    return JiraTimeParser::readDuration(timeSpent).has_value();
 }
 
 void AddWorklogPresenter::viewWillAppear()

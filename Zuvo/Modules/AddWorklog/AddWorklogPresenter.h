@@ -14,10 +14,6 @@ public:
     AddWorklogPresenter();
     ~AddWorklogPresenter() override;
 
-    // One to four groups of digits (none too) and a unit, w, d, h or m, each followed by at
-    // most one white space; the whole text, as typed.
-    static bool isValidTimeSpent(const QString &timeSpent);
-
     // AddWorklogPresenterProtocol
     QObject *viewControllerObject() const override { return m_viewController.object(); }
     AddWorklogViewControllerProtocol *viewController() const override { return m_viewController.get(); }
@@ -40,7 +36,8 @@ public:
     void viewDidLoad() override { }
     void viewWillAppear() override;
     bool isSending() const override { return m_sendingKey.has_value(); }
-    bool isValid(const QString &timeSpent) const override { return isValidTimeSpent(timeSpent); }
+    // A duration as the site reads it ("1h 30m").
+    bool isValid(const QString &timeSpent) const override;
     void addWorklog(const QString &timeSpent, const QDateTime &started, const QString &comment) override;
 
     // AddWorklogInteractorOutputProtocol

@@ -1,8 +1,7 @@
 #include "Modules/TimeTrackingSetEstimate/TimeTrackingSetEstimatePresenter.h"
 
+#include "Conversion/JiraTimeParser.h"
 #include "Model/Issue.h"
-
-#include <QRegularExpression>
 
 #include <cstdio>
 
@@ -13,12 +12,9 @@ TimeTrackingSetEstimatePresenter::~TimeTrackingSetEstimatePresenter()
     std::printf("Deinit TimeTrackingSetEstimatePresenter\n");
 }
 
-bool TimeTrackingSetEstimatePresenter::isValidEstimate(const QString &estimate)
+bool TimeTrackingSetEstimatePresenter::isValid(const QString &estimate) const
 {
-    static const QRegularExpression pattern(
-        QRegularExpression::anchoredPattern(QStringLiteral("(^)((\\d(m|w|d|h)\\s?){1,4})($)")),
-        QRegularExpression::UseUnicodePropertiesOption);
-    return pattern.match(estimate).hasMatch();
+    return JiraTimeParser::readDuration(estimate).has_value();
 }
 
 void TimeTrackingSetEstimatePresenter::viewWillAppear()

@@ -14,10 +14,6 @@ public:
     TimeTrackingSetEstimatePresenter();
     ~TimeTrackingSetEstimatePresenter() override;
 
-    // One to four groups of a single digit and a unit, w, d, h or m, each followed by at
-    // most one white space; the whole text, as typed.
-    static bool isValidEstimate(const QString &estimate);
-
     // TimeTrackingSetEstimatePresenterProtocol
     QObject *viewControllerObject() const override { return m_viewController.object(); }
     TimeTrackingSetEstimateViewControllerProtocol *viewController() const override
@@ -44,7 +40,8 @@ public:
     void viewDidLoad() override { }
     void viewWillAppear() override;
     bool isSending() const override { return m_sendingId.has_value(); }
-    bool isValid(const QString &estimate) const override { return isValidEstimate(estimate); }
+    // A duration as the site reads it ("1w 2d").
+    bool isValid(const QString &estimate) const override;
     void setEstimate(const std::optional<QString> &originalEstimate,
         const std::optional<QString> &remainingEstimate) override;
 

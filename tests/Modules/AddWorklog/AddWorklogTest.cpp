@@ -9,6 +9,7 @@
 
 #include <QDateTimeEdit>
 #include <QJsonObject>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -17,33 +18,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-TEST(AddWorklogValidation, theTimeSpentIsOneToFourGroupsOfDigitsAndAUnitEachWithAtMostOneSpace)
-{
-    const struct
-    {
-        const char *text;
-        bool valid;
-    } cases[] = {
-        { "1h 30m", true },
-        { "2w 3d 4h 5m", true },
-        { "45m", true },
-        { "1h30m", true },
-        { "1h ", true },
-        { "h", true },
-        { "10d\t2h", true },
-        { "1H", false },
-        { " 1h", false },
-        { "1h  30m", false },
-        { "1.5h", false },
-        { "90", false },
-        { "1w 1d 1h 1m 1m", false },
-        { "1h 30", false },
-        { "", false },
-    };
-    for (const auto &row : cases)
-        EXPECT_EQ(AddWorklogPresenter::isValidTimeSpent(QString::fromUtf8(row.text)), row.valid) << row.text;
-}
 
 class AddWorklogTest : public DialogTest
 {
@@ -93,10 +67,13 @@ TEST_F(AddWorklogTest, theButtonFollowsTheLastEditAndStaysOffWhileTheWorkLogIsSe
 
     QTest::keyClicks(form->timeSpentTextField(), u"1h 30m"_s);
     EXPECT_TRUE(isEnabled());
+    EXPECT_TRUE(form->timeSpentHint()->isHidden());
     QTest::keyClicks(form->timeSpentTextField(), u"x"_s);
     EXPECT_FALSE(isEnabled()) << "1h 30mx";
+    EXPECT_FALSE(form->timeSpentHint()->isHidden()) << "it says why";
     QTest::keyClick(form->timeSpentTextField(), Qt::Key_Backspace);
     EXPECT_TRUE(isEnabled());
+    EXPECT_TRUE(form->timeSpentHint()->isHidden());
     QTest::keyClicks(form->descriptionTextView(), u"Review"_s);
 
     // The form was opened on ABC-1; the detail has moved on to ABC-2 since.

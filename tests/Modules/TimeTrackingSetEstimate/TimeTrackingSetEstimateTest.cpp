@@ -8,40 +8,13 @@
 #include "UI/RoundedTextField.h"
 
 #include <QJsonObject>
+#include <QLabel>
 #include <QPushButton>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-TEST(TimeTrackingSetEstimateValidation, anEstimateIsOneToFourGroupsOfOneDigitAndAUnitEachWithAtMostOneSpace)
-{
-    const struct
-    {
-        const char *text;
-        bool valid;
-    } cases[] = {
-        { "2d", true },
-        { "1w 3d", true },
-        { "1w 2d 3h 4m", true },
-        { "0m", true },
-        { "4h ", true },
-        { "1d 1d", true },
-        { "10m", false },
-        { "12h", false },
-        { "3h30m", false },
-        { "h", false },
-        { "2D", false },
-        { "1.5d", false },
-        { " 2d", false },
-        { "1w 1d 1h 1m 1m", false },
-        { "", false },
-    };
-    for (const auto &row : cases)
-        EXPECT_EQ(TimeTrackingSetEstimatePresenter::isValidEstimate(QString::fromUtf8(row.text)), row.valid)
-            << row.text;
-}
 
 class TimeTrackingSetEstimateTest : public DialogTest
 {
@@ -88,20 +61,35 @@ TEST_F(TimeTrackingSetEstimateTest, updatesTheTimeTrackingFieldWithBothEstimates
                     { u"originalEstimate"_s, u"1w 2d"_s }, { u"remainingEstimate"_s, u""_s } } } } } }));
 }
 
-TEST_F(TimeTrackingSetEstimateTest, theButtonFollowsTheLastEditedEstimateAndStaysOffWhileTheEstimatesAreSent)
+TEST_F(TimeTrackingSetEstimateTest, theButtonIsOnWhileBothEstimatesReadAndStaysOffWhileTheyAreSent)
 {
     // The site answers an update "204 No Content", without a body.
     session->enqueue(RecordingSession::http(204, std::nullopt));
     EXPECT_FALSE(isEnabled());
+    // Multi-digit counts and several units read as the site reads them.
+    QTest::keyClicks(original(), u"4h"_s);
+    EXPECT_TRUE(isEnabled());
+    QTest::keyClick(original(), Qt::Key_Backspace);
+    QTest::keyClick(original(), Qt::Key_Backspace);
+    QTest::keyClicks(original(), u"1h 30m"_s);
+    EXPECT_TRUE(isEnabled());
+    EXPECT_TRUE(form->originalEstimateHint()->isHidden());
+    // A text that cannot be read keeps the button off, whichever field was edited last,
+    // and says so under its field.
+    QTest::keyClicks(remaining(), u"3 hours"_s);
+    EXPECT_FALSE(isEnabled());
+    EXPECT_FALSE(form->remainingEstimateHint()->isHidden());
+    EXPECT_TRUE(form->originalEstimateHint()->isHidden());
+    QTest::keyClicks(original(), u" 1h"_s);
+    EXPECT_FALSE(isEnabled()) << "hours twice, and the remaining estimate still unread";
+    EXPECT_FALSE(form->originalEstimateHint()->isHidden());
+    original()->clear();
     QTest::keyClicks(original(), u"3h30m"_s);
     EXPECT_FALSE(isEnabled());
-    // A valid remaining estimate turns the button on; the original one is sent as typed.
-    QTest::keyClicks(remaining(), u"4h"_s);
+    remaining()->clear();
+    QTest::keyClicks(remaining(), u"12h"_s);
     EXPECT_TRUE(isEnabled());
-    QTest::keyClicks(remaining(), u"x"_s);
-    EXPECT_FALSE(isEnabled()) << "an invalid edit turns it off, whatever the other field holds";
-    QTest::keyClick(remaining(), Qt::Key_Backspace);
-    EXPECT_TRUE(isEnabled());
+    EXPECT_TRUE(form->remainingEstimateHint()->isHidden());
 
     host->shown = second;
     QTest::keyClick(remaining(), Qt::Key_Return);

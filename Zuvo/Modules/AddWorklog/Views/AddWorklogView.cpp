@@ -34,6 +34,7 @@ AddWorklogView::AddWorklogView(QWidget *parent)
     //% "For example 1h 30m"
     , m_timeSpentTextField(PopoverForm::makeTextField(
           localized(QT_TRID_NOOP("AddWorklogView_time_spent_placeholder"), "For example 1h 30m"), this))
+    , m_timeSpentHint(PopoverForm::makeDurationHint(this))
     , m_startTimeDatePicker(new QDateTimeEdit(QDateTime::currentDateTime(), this))
     //% "Description"
     , m_descriptionTitleTextField(PopoverForm::makeCaption(
@@ -99,6 +100,7 @@ void AddWorklogView::setupConstraints(QObject *)
     layout->addWidget(m_timeSpentTitleTextField);
     layout->addSpacing(3);
     indented(m_timeSpentTextField, 4, 2);
+    indented(m_timeSpentHint, 4, 2);
     layout->addSpacing(10);
     layout->addWidget(m_startTimeTitleTextField);
     layout->addSpacing(3);

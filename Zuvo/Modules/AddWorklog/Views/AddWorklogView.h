@@ -27,6 +27,8 @@ public:
     QLabel *titleTextField() const { return m_titleTextField; }
     QLabel *timeSpentTitleTextField() const { return m_timeSpentTitleTextField; }
     RoundedTextField *timeSpentTextField() const { return m_timeSpentTextField; }
+    // Under the time spent: shown while it cannot be read.
+    QLabel *timeSpentHint() const { return m_timeSpentHint; }
     QLabel *startTimeTitleTextField() const { return m_startTimeTitleTextField; }
     QDateTimeEdit *startTimeDatePicker() const { return m_startTimeDatePicker; }
     QLabel *descriptionTitleTextField() const { return m_descriptionTitleTextField; }
@@ -47,6 +49,7 @@ private:
     QLabel *m_timeSpentTitleTextField;
     QLabel *m_startTimeTitleTextField;
     RoundedTextField *m_timeSpentTextField;
+    QLabel *m_timeSpentHint;
     QDateTimeEdit *m_startTimeDatePicker;
     QLabel *m_descriptionTitleTextField;
     QPlainTextEdit *m_descriptionTextView;

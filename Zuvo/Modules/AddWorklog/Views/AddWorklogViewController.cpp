@@ -21,7 +21,7 @@ void AddWorklogViewController::viewDidLoad()
 {
     PopoverFormViewController::viewDidLoad();
     AddWorklogView *form = rootView();
-    followField(form->timeSpentTextField(), form->addWorklogButton());
+    followField(form->timeSpentTextField(), form->addWorklogButton(), form->timeSpentHint());
     connect(
         form->addWorklogButton(), &QPushButton::clicked, this, &AddWorklogViewController::addWorklogAction);
 }

@@ -38,6 +38,8 @@ TimeTrackingSetEstimateView::TimeTrackingSetEstimateView(QWidget *parent)
           //% "For example 3d 4h"
           localized(QT_TRID_NOOP("TimeTrackingSetEstimateView_remaining_estimate"), "For example 3d 4h"),
           this))
+    , m_originalEstimateHint(PopoverForm::makeDurationHint(this))
+    , m_remainingEstimateHint(PopoverForm::makeDurationHint(this))
     , m_setEstimateButton(PopoverForm::makeSendButton(
           //% "Set Estimates"
           localized(QT_TRID_NOOP("TimeTrackingSetEstimateView_set_estimate"), "Set Estimates"), this))
@@ -79,10 +81,12 @@ void TimeTrackingSetEstimateView::setupConstraints(QObject *)
     layout->addWidget(m_originalEstimateTitleTextField);
     layout->addSpacing(3);
     field(m_originalEstimateTextField);
+    field(m_originalEstimateHint);
     layout->addSpacing(10);
     layout->addWidget(m_remainingEstimateTitleTextField);
     layout->addSpacing(3);
     field(m_remainingEstimateTextField);
+    field(m_remainingEstimateHint);
     layout->addSpacing(10);
     auto *buttons = new QHBoxLayout;
     buttons->setContentsMargins(2, 0, 0, 0);

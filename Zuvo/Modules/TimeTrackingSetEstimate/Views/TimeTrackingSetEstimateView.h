@@ -26,6 +26,9 @@ public:
     RoundedTextField *originalEstimateTextField() const { return m_originalEstimateTextField; }
     QLabel *remainingEstimateTitleTextField() const { return m_remainingEstimateTitleTextField; }
     RoundedTextField *remainingEstimateTextField() const { return m_remainingEstimateTextField; }
+    // Under each estimate: shown while it cannot be read.
+    QLabel *originalEstimateHint() const { return m_originalEstimateHint; }
+    QLabel *remainingEstimateHint() const { return m_remainingEstimateHint; }
     QPushButton *setEstimateButton() const { return m_setEstimateButton; }
     ProgressIndicator *progressIndicator() const { return m_progressIndicator; }
 
@@ -43,6 +46,8 @@ private:
     RoundedTextField *m_originalEstimateTextField;
     QLabel *m_remainingEstimateTitleTextField;
     RoundedTextField *m_remainingEstimateTextField;
+    QLabel *m_originalEstimateHint;
+    QLabel *m_remainingEstimateHint;
     QPushButton *m_setEstimateButton;
     ProgressIndicator *m_progressIndicator;
 };

@@ -19,9 +19,9 @@ void TimeTrackingSetEstimateViewController::viewDidLoad()
 {
     PopoverFormViewController::viewDidLoad();
     TimeTrackingSetEstimateView *form = rootView();
-    // Only the estimate just edited is judged.
-    followField(form->originalEstimateTextField(), form->setEstimateButton());
-    followField(form->remainingEstimateTextField(), form->setEstimateButton());
+    // Either estimate may be left empty; one that cannot be read keeps the button off.
+    followField(form->originalEstimateTextField(), form->setEstimateButton(), form->originalEstimateHint());
+    followField(form->remainingEstimateTextField(), form->setEstimateButton(), form->remainingEstimateHint());
     connect(form->setEstimateButton(), &QPushButton::clicked, this,
         &TimeTrackingSetEstimateViewController::setEstimateAction);
 }

@@ -8,6 +8,7 @@
 #include "Services/SingleInstance.h"
 #include "Services/TerminationSignals.h"
 #include "Services/Translations.h"
+#include "UI/WheelNeedsFocus.h"
 
 #include <QApplication>
 #include <QDir>
@@ -26,6 +27,8 @@ int main(int argc, char **argv)
     QApplication::setApplicationVersion(QStringLiteral(ZUVO_VERSION));
     QGuiApplication::setDesktopFileName(QStringLiteral("com.kestrelvale.Zuvo"));
     Translations::install();
+    // Before the first widget: every control is polished with it.
+    WheelNeedsFocus::install();
 
     // One running program: a later launch hands its files and wishes to the first one.
     const LaunchArguments arguments = LaunchArguments::parse(QApplication::arguments().mid(1), QDir::currentPath());

@@ -5,7 +5,6 @@
 #include <QAbstractButton>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QWheelEvent>
 
 using namespace Qt::StringLiterals;
 
@@ -72,14 +71,4 @@ void DeletableDatePicker::changeEvent(QEvent *event)
     QDateTimeEdit::changeEvent(event);
     if (event->type() == QEvent::PaletteChange)
         updateAppearance();
-}
-
-void DeletableDatePicker::wheelEvent(QWheelEvent *event)
-{
-    // Unfocused, the wheel goes on to the scroll area around the field.
-    if (!hasFocus()) {
-        event->ignore();
-        return;
-    }
-    QDateTimeEdit::wheelEvent(event);
 }

@@ -1,6 +1,7 @@
 #include "UI/DeletableDatePicker.h"
 #include "UI/DeletableDatePickerView.h"
 #include "UI/NoBezelButton.h"
+#include "UI/WheelNeedsFocus.h"
 
 #include <gtest/gtest.h>
 
@@ -100,6 +101,7 @@ TEST_F(DeletableDatePickerTest, returnReportsAndGoesNoFurther)
 // empty; once the field has the focus the wheel steps its date.
 TEST(DeletableDatePickerWheelTest, theWheelStepsOnlyAFocusedField)
 {
+    WheelNeedsFocus::install();
     QScrollArea area;
     auto *form = new QWidget;
     auto *layout = new QVBoxLayout(form);

@@ -7,6 +7,7 @@
 #include "Modules/CreateQuery/Views/CreateQueryWireframe.h"
 #include "Modules/CreateQuery/Views/QueryPredicateEditor.h"
 #include "Modules/CreateQuery/Views/QueryPredicateEditorRowView.h"
+#include "UI/WheelNeedsFocus.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -14,8 +15,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTest>
+#include <QWheelEvent>
+#include <QtTest/qtestspontaneevent.h>
 #include <QToolButton>
 
 using namespace Qt::StringLiterals;
@@ -39,6 +44,8 @@ class CreateQueryViewTest : public ModuleStoreTest
 protected:
     void open(CreateQueryPresenter::Mode mode)
     {
+        // As the program does before its first widget.
+        WheelNeedsFocus::install();
         presenter = CreateQueryWireframe::createModule(mode);
         presenter->setDelegate(&delegate);
         controller = qobject_cast<CreateQueryViewController *>(presenter->viewControllerObject());
@@ -167,4 +174,55 @@ TEST_F(CreateQueryViewTest, ATextWithAFieldOrValueNotOfferedLeavesTheRowsAsTheyW
     EXPECT_FALSE(editor->setPredicate(wrongKind.value()));
     EXPECT_EQ(editor->predicate(), before);
     EXPECT_EQ(editor->numberOfRows(), 2);
+}
+
+// Scrolling the rows with the wheel passes over their pop-ups and number fields: none of them
+// changes or takes the focus, and the rows scroll on; a control with the focus takes the wheel.
+TEST_F(CreateQueryViewTest, TheWheelScrollsTheRowsAndChangesOnlyTheFocusedControl)
+{
+    open(CreateQueryPresenter::Mode::issueList);
+    for (int i = 0; i < 12; ++i)
+        QTest::mouseClick(row(1)->addButton(), Qt::LeftButton);
+    chooseField(row(1), u"·votes·"_s);
+    ASSERT_TRUE(row(1)->numberField()->isVisibleTo(view));
+    QCoreApplication::processEvents();
+    QScrollBar *scroll = view->predicateScrollView()->verticalScrollBar();
+    ASSERT_GT(scroll->maximum(), 0) << "the rows do not fit";
+    view->filterNameTextField()->setFocus();
+    // What the window system delivers: the application hands it to the control under the
+    // pointer and on to those around it while it is not taken.
+    const auto turn = [](QWidget *under, int notches) {
+        const QPointF at = QRectF(under->rect()).center();
+        QWheelEvent wheel(at, under->mapToGlobal(at), QPoint(), QPoint(0, -120 * notches), Qt::NoButton,
+            Qt::NoModifier, Qt::NoScrollPhase, false);
+        // Handed to notify() itself: sendEvent() would take it for one of the program's own.
+        QSpontaneKeyEvent::setSpontaneous(&wheel);
+        qApp->notify(under, &wheel);
+    };
+
+    QComboBox *operators = row(1)->operatorPopUp();
+    QComboBox *fields = row(2)->fieldPopUp();
+    QSpinBox *number = row(1)->numberField();
+    const int operatorBefore = operators->currentIndex();
+    const int fieldBefore = fields->currentIndex();
+    const int numberBefore = number->value();
+    for (QWidget *under : std::initializer_list<QWidget *>{ operators, fields, number }) {
+        SCOPED_TRACE(under->metaObject()->className());
+        const int scrolled = scroll->value();
+        turn(under, 2);
+        EXPECT_GT(scroll->value(), scrolled) << "the rows scroll on";
+        EXPECT_FALSE(under->hasFocus());
+        scroll->setValue(0);
+    }
+    EXPECT_EQ(operators->currentIndex(), operatorBefore);
+    EXPECT_EQ(fields->currentIndex(), fieldBefore);
+    EXPECT_EQ(number->value(), numberBefore);
+    EXPECT_TRUE(view->filterNameTextField()->hasFocus());
+
+    operators->setFocus();
+    turn(operators, 1);
+    EXPECT_NE(operators->currentIndex(), operatorBefore) << "the focused pop-up takes the wheel";
+    number->setFocus();
+    turn(number, -1);
+    EXPECT_EQ(number->value(), numberBefore + 1);
 }

@@ -7,8 +7,10 @@
 #include <QAbstractTextDocumentLayout>
 #include <QDesktopServices>
 #include <QEvent>
+#include <QHelpEvent>
 #include <QScrollBar>
 #include <QTextDocument>
+#include <QToolTip>
 #include <QWheelEvent>
 
 #include <cmath>
@@ -22,10 +24,24 @@ ZuvoWebView::ZuvoWebView(QWidget *parent) : QTextBrowser(parent)
     setOpenExternalLinks(false);
     setFrameShape(QFrame::NoFrame);
     viewport()->setAutoFillBackground(false);
-    connect(this, &QTextBrowser::anchorClicked, this, [](const QUrl &url) { openLink(url); });
+    m_nothing = QPixmap(1, 1);
+    m_nothing.fill(Qt::transparent);
+    connect(this, &QTextBrowser::anchorClicked, this, [this](const QUrl &url) {
+        if (const std::optional<QUrl> target = linkTarget(url.toString(QUrl::FullyEncoded)))
+            openLink(*target);
+    });
     connect(document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
             &ZuvoWebView::documentSizeChanged);
     applyAppearance();
+}
+
+std::optional<QUrl> ZuvoWebView::linkTarget(const QString &href) const
+{
+    const QUrl link(href);
+    // A link within the page leads nowhere outside it.
+    if (href.isEmpty() || (link.isRelative() && link.path().isEmpty() && link.query().isEmpty()))
+        return std::nullopt;
+    return document()->baseUrl().resolved(link);
 }
 
 bool ZuvoWebView::openLink(const QUrl &url)
@@ -62,6 +78,9 @@ void ZuvoWebView::setPage(const QString &html, const QUrl &baseUrl)
     m_html = html;
     m_images.clear();
     m_pending.clear();
+    // The page before goes first: laid out again against the new base, its images would be
+    // asked for at addresses that page never named.
+    clear();
     document()->setBaseUrl(baseUrl);
     setHtml(html);
     // Laid out now, so that the height is known before the row is measured.
@@ -87,24 +106,43 @@ void ZuvoWebView::documentSizeChanged(const QSizeF &size)
 
 QVariant ZuvoWebView::loadResource(int type, const QUrl &name)
 {
-    // Style sheets and anything else a page names are never read, from files least of all.
-    if (type != QTextDocument::ImageResource)
-        return {};
+    // The page loads nothing itself: whatever it names is answered here, and never with
+    // nothing, since the text document would then read the address as a local file (or decode
+    // a data: address) on its own. Style sheets and the rest get a blank pixel, which is no
+    // style; images not loaded (yet) get it too.
+    if (type != QTextDocument::ImageResource) {
+        qCInfo(zuvoLog) << "page resource refused:" << name.scheme();
+        return m_nothing;
+    }
     const QUrl url = document()->baseUrl().resolved(name);
     if (const auto image = m_images.constFind(url); image != m_images.cend())
         return *image;
     if (!ImageLoader::isLoadable(url)) {
         qCWarning(zuvoLog) << "image refused:" << url.scheme();
-        return {};
+        return m_nothing;
     }
     if (!m_imageLoader || m_pending.contains(url))
-        return {};
+        return m_nothing;
     m_pending.insert(url);
     m_imageLoader->load(url, this, [this, name, url](const QImage &image) {
         m_pending.remove(url);
         imageArrived(name, image);
     });
-    return {};
+    return m_nothing;
+}
+
+bool ZuvoWebView::viewportEvent(QEvent *event)
+{
+    // The link under the pointer names where it leads before it is clicked.
+    if (event->type() == QEvent::ToolTip) {
+        const auto *help = static_cast<QHelpEvent *>(event);
+        if (const std::optional<QUrl> target = linkTarget(anchorAt(help->pos())))
+            QToolTip::showText(help->globalPos(), target->toDisplayString(), viewport());
+        else
+            QToolTip::hideText();
+        return true;
+    }
+    return QTextBrowser::viewportEvent(event);
 }
 
 void ZuvoWebView::imageArrived(const QUrl &name, const QImage &image)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <QPixmap>
 #include <QPointer>
 #include <QSet>
 #include <QTextBrowser>
@@ -12,9 +13,11 @@ class ImageLoader;
 // The view of descriptions and comments: HTML shown as a document, no script runs. It does
 // not scroll by itself when scrollEnabled is off (wheel events go to the table around it);
 // instead it reports the height of its content (didUpdateContentHeight), and its row
-// grows to it. A link goes to the system's opener, http and https only. Images load
-// through the image loader, http and https only; the page's own files and any other
-// address are refused. Text follows the palette, light or dark.
+// grows to it. A link, resolved against the site, goes to the system's opener, http and
+// https only; the link under the pointer shows its target as a tooltip. The page loads
+// nothing itself: images come through the image loader, http and https only, and every
+// other resource (local paths and files, data: addresses, style sheets) is refused. Text
+// follows the palette, light or dark.
 class ZuvoWebView : public QTextBrowser
 {
     Q_OBJECT
@@ -43,10 +46,13 @@ signals:
 
 protected:
     QVariant loadResource(int type, const QUrl &name) override;
+    bool viewportEvent(QEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
     void changeEvent(QEvent *event) override;
 
 private:
+    // Where a link of the page leads: resolved against the site; none for a link within the page.
+    std::optional<QUrl> linkTarget(const QString &href) const;
     void documentSizeChanged(const QSizeF &size);
     void applyAppearance();
     void imageArrived(const QUrl &name, const QImage &image);
@@ -57,4 +63,5 @@ private:
     QString m_html;
     QHash<QUrl, QImage> m_images;
     QSet<QUrl> m_pending;
+    QPixmap m_nothing; // the answer to whatever the page names that is not shown
 };

@@ -1,4 +1,5 @@
 #include "Accounts/AccountManager.h"
+#include "PageWatch.h"
 #include "Testing/InMemoryKeychainStore.h"
 #include "UI/ImageLoader.h"
 #include "UI/ZuvoWebView.h"
@@ -6,11 +7,19 @@
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFrame>
 #include <QTextTable>
+#include <QToolTip>
+
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 
@@ -40,6 +49,23 @@ protected:
     ImageLoader loader{session, accounts};
     ZuvoWebView view;
 };
+
+// The sizes of the images the page shows, as the document has them.
+QList<QSize> shownImages(ZuvoWebView &view)
+{
+    QList<QSize> sizes;
+    QTextDocument *document = view.document();
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment) {
+            const QTextCharFormat format = fragment.fragment().charFormat();
+            if (!format.isImageFormat())
+                continue;
+            const QVariant image = document->resource(QTextDocument::ImageResource, QUrl(format.toImageFormat().name()));
+            sizes.append(image.userType() == QMetaType::QImage ? image.value<QImage>().size() : image.value<QPixmap>().size());
+        }
+    }
+    return sizes;
+}
 
 TEST_F(ZuvoWebViewTest, reportsTheHeightOfItsContent)
 {
@@ -94,16 +120,59 @@ TEST_F(ZuvoWebViewTest, linksGoToTheSystemOpenerOnlyOverHTTP)
     EXPECT_TRUE(view.source().isEmpty());
 }
 
+// Where a link leads shows under the pointer before the click, whatever its text says; a
+// link relative to the site opens on the site.
+TEST_F(ZuvoWebViewTest, aLinkNamesItsTargetAndOpensResolvedAgainstTheSite)
+{
+    UrlRecorder opener({u"https"_s, u"http"_s});
+    view.resize(500, 200);
+    view.setPage(u"<p><a href=\"https://evil.example/login\">https://site.test/browse/ZU-1</a></p>"
+                 "<p><a href=\"/browse/ZU-2\">ZU-2</a></p><p><a href=\"#notes\">notes</a></p>"_s,
+                 QUrl(u"https://site.test/"_s));
+    const auto pointAt = [&](const QString &text) {
+        QTextCursor found = view.document()->find(text);
+        found.setPosition(found.selectionStart() + 1);
+        return view.cursorRect(found).center();
+    };
+    const auto tooltipAt = [&](const QPoint &point) {
+        QHelpEvent help(QEvent::ToolTip, point, view.viewport()->mapToGlobal(point));
+        QApplication::sendEvent(view.viewport(), &help);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    struct Case
+    {
+        const char *name;
+        QString text;
+        QString target; // empty: nothing opens
+    };
+    const Case cases[] = {
+        {"a text that shows another address", u"browse/ZU-1"_s, u"https://evil.example/login"_s},
+        {"a path of the site", u"ZU-2"_s, u"https://site.test/browse/ZU-2"_s},
+        {"a place in the page", u"notes"_s, QString()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QPoint point = pointAt(c.text);
+        EXPECT_EQ(tooltipAt(point).toStdString(), c.target.toStdString());
+        opener.opened.clear();
+        QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, point);
+        EXPECT_EQ(opener.opened, c.target.isEmpty() ? QList<QUrl>() : QList<QUrl>{QUrl(c.target)});
+        QToolTip::hideText();
+    }
+    EXPECT_TRUE(tooltipAt(QPoint(450, 150)).isEmpty()) << "no link, no tooltip";
+}
+
 TEST_F(ZuvoWebViewTest, imagesLoadOverHTTPWithCredentialsOnlyForTheSite)
 {
     QSignalSpy updated(&view, &ZuvoWebView::didUpdateContentHeight);
     view.setPage(u"<p>Text</p><img src=\"/secure/attachment/1/a.png\"><img src=\"https://cdn.other.test/b.png\">"
                  "<img src=\"file:///etc/hosts\"><img src=\"qrc:/icon.png\">"_s,
                  QUrl(u"https://site.test/"_s));
-    QApplication::processEvents();
     const qreal before = view.intrinsicContentHeight().value_or(0);
-    QTRY_COMPARE(view.document()->resource(QTextDocument::ImageResource, QUrl(u"/secure/attachment/1/a.png"_s)).isNull(),
-                 false);
+    const qsizetype toldBefore = updated.count();
+    QTRY_COMPARE(view.document()->resource(QTextDocument::ImageResource, QUrl(u"/secure/attachment/1/a.png"_s))
+                     .value<QImage>().size(),
+                 QSize(40, 20));
 
     ASSERT_EQ(session->requests.size(), 2) << "the file and resource addresses are never asked for";
     const URLRequest &own = session->requests.at(0);
@@ -115,7 +184,81 @@ TEST_F(ZuvoWebViewTest, imagesLoadOverHTTPWithCredentialsOnlyForTheSite)
     EXPECT_FALSE(foreign.value("Cookie").has_value());
 
     QTRY_VERIFY(view.intrinsicContentHeight().value_or(0) > before);
-    EXPECT_GE(updated.count(), 2) << "the page grew by its images";
+    EXPECT_GT(updated.count(), toldBefore) << "the page grew by its images";
+}
+
+// Hostile pages in the real view: what they name on the local disk (files in any spelling, a
+// FIFO, a device, the working folder), style sheets, data: images. None of it is opened or
+// read, nothing waits, and only a web address on the site is asked for, of the site.
+TEST_F(ZuvoWebViewTest, aPageReadsNoLocalFileAndWaitsForNone)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString dir = folder.path();
+    const QByteArray localImage = ImageSession::png({37, 23}, Qt::blue);
+    for (const QString &name : {u"secret.png"_s, u"style.css"_s}) {
+        QFile file(dir + u'/' + name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(name.endsWith(u".css"_s) ? QByteArray("p { color: red; }") : localImage);
+    }
+    const QString fifo = dir + u"/pipe"_s;
+    ASSERT_EQ(mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
+    FileAccessWatch files;
+    for (const QString &name : {u"secret.png"_s, u"style.css"_s, u"pipe"_s})
+        ASSERT_TRUE(files.watch(dir + u'/' + name)) << name.toStdString();
+    FifoReaderWatch fifoReaders(fifo);
+    // A relative address on no site would be looked for in the working folder.
+    const QString workingFolder = QDir::currentPath();
+    QDir::setCurrent(dir);
+
+    const QString dataImage = u"data:image/png;base64,"_s + QString::fromLatin1(localImage.toBase64());
+    const QUrl site(u"https://site.test/"_s);
+    struct Case
+    {
+        const char *name;
+        QString html;
+        QUrl base;
+        QStringList asked; // of the site
+    };
+    const Case cases[] = {
+        {"a file image", u"<img src=\"file://%1/secret.png\">"_s, {}, {}},
+        {"FILE in capitals", u"<img src=\"FiLe://%1/secret.png\">"_s, site, {}},
+        {"an absolute path with no site", u"<img src=\"%1/secret.png\">"_s, {}, {}},
+        {"an absolute path is the site's", u"<img src=\"%1/secret.png\">"_s, site, {u"https://site.test%1/secret.png"_s}},
+        {"a relative path with no site", u"<p>x</p><img src=\"secret.png\">"_s, {}, {}},
+        {"a linked style sheet", u"<html><head><link rel=\"stylesheet\" href=\"file://%1/style.css\"></head>"
+                                 "<body><p>x</p></body></html>"_s, site, {}},
+        {"an imported style sheet", u"<style>@import url(\"%1/style.css\");</style><p>x</p>"_s, {}, {}},
+        {"a style sheet and an image of one address",
+            u"<style>@import url(%1/secret.png);</style><img src=\"%1/secret.png\">"_s, {}, {}},
+        {"a table's background", u"<table background=\"file://%1/secret.png\"><tr><td>x</td></tr></table>"_s, site, {}},
+        {"a background image", u"<p style=\"background-image: url(file://%1/secret.png)\">x</p>"_s, site, {}},
+        {"a data image", u"<img src=\"%2\">"_s, site, {}},
+        {"the endless device", u"<img src=\"file:///dev/zero\"><img src=\"/dev/zero\">"_s, {}, {}},
+        {"a FIFO", u"<img src=\"file://%1/pipe\"><img src=\"%1/pipe\">"_s, {}, {}},
+        {"a FIFO as a style sheet", u"<style>@import url(\"%1/pipe\");</style><p>x</p>"_s, {}, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        session->requests.clear();
+        const QString html = QString(c.html).replace(u"%1"_s, dir).replace(u"%2"_s, dataImage);
+        LongestPause pause;
+        QTimer::singleShot(0, &view, [&] { view.setPage(html, c.base); });
+        QTest::qWait(150);
+        EXPECT_LT(pause.milliseconds(), 1000) << "the event loop waited";
+        EXPECT_EQ(files.touched().join(u' ').toStdString(), "") << "a local file was opened";
+        EXPECT_EQ(fifoReaders.readers(), 0);
+        for (const QSize &shown : shownImages(view))
+            EXPECT_NE(shown, QSize(37, 23)) << "the local or data: image is shown";
+        QStringList asked;
+        for (const URLRequest &request : std::as_const(session->requests))
+            asked.append(request.url.toString());
+        QStringList expected;
+        for (const QString &address : c.asked)
+            expected.append(QString(address).replace(u"%1"_s, dir));
+        EXPECT_EQ(asked.join(u' ').toStdString(), expected.join(u' ').toStdString());
+    }
+    QDir::setCurrent(workingFolder);
 }
 
 TEST_F(ZuvoWebViewTest, theLoaderRefusesWhatIsNoHTTPAndCachesWhatItGot)

@@ -1,10 +1,12 @@
 #include "IssueDetailTestSupport.h"
+#include "PageWatch.h"
 
 #include "Model/Event.h"
 #include "Model/User.h"
 #include "Model/ZuvoComment.h"
 #include "Modules/IssueDetail/Views/Comments/IssueDetailCommentsTableCellView.h"
 #include "Modules/IssueDetail/Views/Comments/IssueDetailTypeCommentTableCellView.h"
+#include "Modules/IssueDetail/Views/Description/IssueDetailDescriptionTableCellView.h"
 #include "Modules/IssueDetail/Views/IssueDetailSummaryTableCellView.h"
 #include "Modules/IssueDetail/Views/IssueDetailView.h"
 #include "Modules/IssueDetail/Views/IssueDetailViewController.h"
@@ -16,6 +18,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDropEvent>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -23,6 +26,8 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTest>
+
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 
@@ -222,4 +227,45 @@ TEST_F(IssueDetailViewTest, AnIssueOfAnEventShowsItsCommentsOnceFetched)
     EXPECT_TRUE(waitFor([&] { return row->webView()->toPlainText().contains(u"Word number 402"_s); }))
         << qPrintable(row->webView()->toPlainText());
     EXPECT_TRUE(row->webView()->toPlainText().contains(u"Word number 401"_s));
+}
+
+// A description and a comment as a hostile site may render them: images and style sheets
+// that name local files, a FIFO and the endless device. The issue shows without any of them
+// opened and without a wait.
+TEST_F(IssueDetailViewTest, AHostileDescriptionOrCommentOpensNoLocalFile)
+{
+    const QString dir = this->dir.path();
+    for (const QString &name : { u"secret.png"_s, u"style.css"_s }) {
+        QFile file(dir + u'/' + name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("p { color: red; }");
+    }
+    ASSERT_EQ(mkfifo((dir + u"/pipe"_s).toLocal8Bit().constData(), 0600), 0);
+    FileAccessWatch files;
+    for (const QString &name : { u"secret.png"_s, u"style.css"_s, u"pipe"_s })
+        ASSERT_TRUE(files.watch(dir + u'/' + name));
+    FifoReaderWatch fifoReaders(dir + u"/pipe"_s);
+    const QString hostile = u"<p>Look:</p><img src=\"file://%1/secret.png\"><img src=\"%1/pipe\">"
+                            "<img src=\"file:///dev/zero\"><style>@import url(\"file://%1/style.css\");</style>"
+                            "<p style=\"background-image: url(file://%1/secret.png)\">end of %2</p>"_s;
+
+    client->handle(u"search"_s, [](const FakeJiraClient::Call &) { return FakeJiraClient::Answer { std::nullopt, 0, ZuvoDataKitError::empty() }; });
+    Issue *issue = issueWithComments(u"ABC-52"_s, 52, 1);
+    issue->setExplanation(u"Look"_s);
+    issue->setExplanationHTML(hostile.arg(dir, u"the description"_s));
+    issue->sortedComments().first()->setBody(hostile.arg(dir, u"the comment"_s));
+    ASSERT_TRUE(main().save().ok());
+    LongestPause pause;
+    shown->setIssue(issue);
+    auto *description = static_cast<IssueDetailDescriptionTableCellView *>(controller->cell(IssueDetailCellType::description));
+    auto *comments = static_cast<IssueDetailCommentsTableCellView *>(controller->cell(IssueDetailCellType::comments));
+    ASSERT_TRUE(description && comments);
+    EXPECT_TRUE(waitFor([&] {
+        return description->webView()->toPlainText().contains(u"end of the description"_s)
+            && comments->webView()->toPlainText().contains(u"end of the comment"_s);
+    }));
+    QTest::qWait(100);
+    EXPECT_LT(pause.milliseconds(), 1000);
+    EXPECT_EQ(files.touched().join(u' ').toStdString(), "");
+    EXPECT_EQ(fifoReaders.readers(), 0);
 }

@@ -4,6 +4,7 @@
 #include "Persistence/ManagedObjectContext.h"
 
 #include <QHash>
+#include <QSet>
 
 IssueOutlineModel::IssueOutlineModel(ManagedObjectContext *context, FetchRequest request, QString sectionKeyPath,
     std::optional<FetchRequest> subtaskRequest, QObject *parent)
@@ -68,7 +69,18 @@ PersistenceResult<QList<FetchedResultsNodeModel::Entry>> IssueOutlineModel::buil
     QList<Entry> content = sections.value();
     if (byParent.isEmpty())
         return content;
+    // A fetch that matches subtasks too (a project's issues, say) would show each of them
+    // twice: it stands under its issue only, and on its own only when its issue is not shown.
+    QSet<const ManagedObject *> shown;
+    for (const Entry &section : std::as_const(content)) {
+        for (const Entry &issue : section.children)
+            shown.insert(issue.object);
+    }
     for (Entry &section : content) {
+        section.children.removeIf([&](const Entry &issue) {
+            const Issue *parent = static_cast<const Issue *>(issue.object)->parent();
+            return parent && shown.contains(parent) && byParent.contains(parent);
+        });
         for (Entry &issue : section.children) {
             const auto found = byParent.constFind(issue.object);
             if (found == byParent.constEnd())

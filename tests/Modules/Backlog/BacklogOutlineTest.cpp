@@ -133,6 +133,30 @@ TEST_F(BacklogOutlineTest, DropsLandBetweenIssuesOfASectionOrAtTheEndOfOne)
     EXPECT_EQ(client->calls(QStringLiteral("rank")).first().arguments, words("20006 ZUV-4 nil 10019"));
 }
 
+// A project's backlog fetches every issue of the project, its subtasks too: a subtask shows
+// once, under its issue, and stands on its own only when its issue is not shown.
+TEST_F(BacklogOutlineTest, ASubtaskShowsOnceUnderItsIssueInAProjectsBacklog)
+{
+    module.presenter->showProject(project);
+    settle();
+    EXPECT_FALSE(module.sections().contains(QStringLiteral("ZUV-8"))) << qPrintable(module.sections());
+    const QModelIndex parent = rowOf(QStringLiteral("ZUV-5"));
+    ASSERT_TRUE(parent.isValid());
+    outline()->expand(parent);
+    const QModelIndex subtask = rowOf(QStringLiteral("ZUV-8"));
+    ASSERT_TRUE(subtask.isValid());
+    EXPECT_EQ(subtask.parent(), parent);
+    int shown = 0;
+    for (QModelIndex row = outline()->indexAt(QPoint(10, 2)); row.isValid(); row = outline()->indexBelow(row))
+        shown += module.results()->issueAt(row) == issue(QStringLiteral("ZUV-8")) ? 1 : 0;
+    EXPECT_EQ(shown, 1);
+
+    // With its issue filtered away, the subtask that matches stands in its section.
+    module.presenter->applyQuickFilters(std::nullopt, std::nullopt, QStringLiteral("ZUV-8"));
+    settle();
+    EXPECT_TRUE(module.sections().contains(QStringLiteral("ZUV-8"))) << qPrintable(module.sections());
+}
+
 TEST_F(BacklogOutlineTest, TheMenuOfIssueRowsActsOnTheSelectionOrTheClickedRow)
 {
     EXPECT_EQ(controller->menu(sectionIndex(0)), nullptr) << "group rows have no menu";

@@ -574,6 +574,18 @@ void JiraAPIClient::serverInfo(Completion completionBlock)
     send(Request::ServerInfo{}, std::move(completionBlock));
 }
 
+void JiraAPIClient::serverInfo(const QString &webProtocol, const QString &domain, Completion completionBlock)
+{
+    sendUnsigned(Request::ServerInfo{}, webProtocol, domain, std::nullopt, std::move(completionBlock));
+}
+
+void JiraAPIClient::serverInfo(const QString &webProtocol, const QString &domain, const QString &username,
+                               const QString &password, Completion completionBlock)
+{
+    sendUnsigned(Request::ServerInfo{}, webProtocol, domain, basicAuthorizationValue(username, password),
+                 std::move(completionBlock));
+}
+
 void JiraAPIClient::permissions(const std::optional<qint64> &projectId, const std::optional<qint64> &issueId,
                                 Completion completionBlock)
 {

@@ -129,6 +129,11 @@ public:
     // accounts are refused with an error.
     virtual void searchNextPage(const QString &jql, const QString &nextPageToken, Completion completionBlock) = 0;
     virtual void serverInfo(Completion completionBlock) = 0;
+    // The description of a site not signed in to yet (its version and kind): signed only by
+    // the cookie storage, or with the given credentials as a Basic header.
+    virtual void serverInfo(const QString &webProtocol, const QString &domain, Completion completionBlock) = 0;
+    virtual void serverInfo(const QString &webProtocol, const QString &domain, const QString &username,
+                            const QString &password, Completion completionBlock) = 0;
     virtual void permissions(const std::optional<qint64> &projectId, const std::optional<qint64> &issueId,
                              Completion completionBlock) = 0;
 };

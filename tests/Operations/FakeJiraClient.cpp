@@ -518,6 +518,20 @@ void FakeJiraClient::serverInfo(Completion completionBlock)
     record(QStringLiteral("serverInfo"), QStringList(), std::move(completionBlock));
 }
 
+void FakeJiraClient::serverInfo(const QString &webProtocol, const QString &domain, Completion completionBlock)
+{
+    record(QStringLiteral("serverInfo"), QStringList() << describe(webProtocol) << describe(domain),
+        std::move(completionBlock));
+}
+
+void FakeJiraClient::serverInfo(const QString &webProtocol, const QString &domain, const QString &username,
+    const QString &password, Completion completionBlock)
+{
+    record(QStringLiteral("serverInfo"),
+        QStringList() << describe(webProtocol) << describe(domain) << describe(username) << describe(password),
+        std::move(completionBlock));
+}
+
 void FakeJiraClient::permissions(
     const std::optional<qint64> &projectId, const std::optional<qint64> &issueId, Completion completionBlock)
 {

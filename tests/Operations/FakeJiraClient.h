@@ -119,6 +119,9 @@ public:
     void searchNextPage(
         const QString &jql, const QString &nextPageToken, Completion completionBlock) override;
     void serverInfo(Completion completionBlock) override;
+    void serverInfo(const QString &webProtocol, const QString &domain, Completion completionBlock) override;
+    void serverInfo(const QString &webProtocol, const QString &domain, const QString &username,
+        const QString &password, Completion completionBlock) override;
     void permissions(const std::optional<qint64> &projectId, const std::optional<qint64> &issueId,
         Completion completionBlock) override;
 

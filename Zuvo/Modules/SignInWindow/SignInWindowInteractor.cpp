@@ -91,14 +91,14 @@ DataKitResult<User *> SignInWindowInteractor::userFromAnswer(const QByteArray &d
     return user.value();
 }
 
-void SignInWindowInteractor::webCurrentUserReceived(const QByteArray &data)
+void SignInWindowInteractor::webCurrentUserReceived(const QByteArray &data, std::optional<AccountType> siteKind)
 {
     const auto presenter = m_presenter.lock();
     if (!presenter)
         return;
     const DataKitResult<User *> user = userFromAnswer(data);
     if (user)
-        presenter->webSignInSucceeded(user.value());
+        presenter->webSignInSucceeded(user.value(), siteKind);
     else
         presenter->webSignInFailed(user.error());
 }
@@ -109,15 +109,15 @@ void SignInWindowInteractor::webCurrentUserFailed(const ZuvoDataKitError &error)
         presenter->webSignInFailed(error);
 }
 
-void SignInWindowInteractor::basicCurrentUserReceived(
-    const QByteArray &data, const QString &username, const QString &password)
+void SignInWindowInteractor::basicCurrentUserReceived(const QByteArray &data, const QString &username,
+    const QString &password, std::optional<AccountType> siteKind)
 {
     const auto presenter = m_presenter.lock();
     if (!presenter)
         return;
     const DataKitResult<User *> user = userFromAnswer(data);
     if (user)
-        presenter->basicSignInSucceeded(user.value(), username, password);
+        presenter->basicSignInSucceeded(user.value(), username, password, siteKind);
     else
         presenter->basicSignInFailed(user.error());
 }

@@ -30,10 +30,10 @@ public:
     void keepCreatedObjects() override;
 
     // SignInWindowRemoteDataManagerOutputProtocol
-    void webCurrentUserReceived(const QByteArray &data) override;
+    void webCurrentUserReceived(const QByteArray &data, std::optional<AccountType> siteKind) override;
     void webCurrentUserFailed(const ZuvoDataKitError &error) override;
-    void basicCurrentUserReceived(
-        const QByteArray &data, const QString &username, const QString &password) override;
+    void basicCurrentUserReceived(const QByteArray &data, const QString &username, const QString &password,
+        std::optional<AccountType> siteKind) override;
     void basicCurrentUserFailed(const ZuvoDataKitError &error) override;
 
 private:

@@ -159,6 +159,12 @@ bool SignInWindowPresenter::isCloud(const QUrl &siteURL) const
     return SignInWindowSiteAddress::isCloudHost(siteURL.host(), m_cloudSuffixes);
 }
 
+void SignInWindowPresenter::takeSiteKind(std::optional<AccountType> siteKind)
+{
+    if (siteKind)
+        m_loginType = *siteKind == AccountType::cloud ? LoginType::cloud : LoginType::server;
+}
+
 bool SignInWindowPresenter::isCompletePage(const QUrl &url) const
 {
     const QString path = url.path();
@@ -363,7 +369,7 @@ void SignInWindowPresenter::didSelectWebAuthentication()
 
 // MARK: - Interactor
 
-void SignInWindowPresenter::webSignInSucceeded(User *user)
+void SignInWindowPresenter::webSignInSucceeded(User *user, std::optional<AccountType> siteKind)
 {
     if (!m_awaitingUser)
         return;
@@ -373,6 +379,7 @@ void SignInWindowPresenter::webSignInSucceeded(User *user)
         back();
         return;
     }
+    takeSiteKind(siteKind);
 
     makeSiteCookiesPersistent();
     const std::optional<QNetworkCookie> sessionCookie = siteSessionCookie();
@@ -403,7 +410,8 @@ void SignInWindowPresenter::webSignInFailed(const ZuvoDataKitError &error)
     back();
 }
 
-void SignInWindowPresenter::basicSignInSucceeded(User *user, const QString &username, const QString &password)
+void SignInWindowPresenter::basicSignInSucceeded(
+    User *user, const QString &username, const QString &password, std::optional<AccountType> siteKind)
 {
     if (!m_awaitingUser)
         return;
@@ -413,6 +421,7 @@ void SignInWindowPresenter::basicSignInSucceeded(User *user, const QString &user
         back();
         return;
     }
+    takeSiteKind(siteKind);
     const bool isServer = *m_loginType == LoginType::server;
     Account *account = m_interactor ? m_interactor->createAccount(user, *m_webProtocol, *m_domain, username,
                            password, isServer ? AccountType::server : AccountType::cloud)

@@ -55,9 +55,12 @@ public:
     void didSelectWebAuthentication() override;
 
     // SignInWindowInteractorOutputProtocol
-    void webSignInSucceeded(User *user) override;
+    // The kind the site names itself decides the account's kind; the host name guessed it
+    // only for the road's start (which sign-in page to open).
+    void webSignInSucceeded(User *user, std::optional<AccountType> siteKind) override;
     void webSignInFailed(const ZuvoDataKitError &error) override;
-    void basicSignInSucceeded(User *user, const QString &username, const QString &password) override;
+    void basicSignInSucceeded(User *user, const QString &username, const QString &password,
+        std::optional<AccountType> siteKind) override;
     void basicSignInFailed(const ZuvoDataKitError &error) override;
 
     // The message of a failed current-user request: the first paragraph of the error's
@@ -69,6 +72,8 @@ public:
 private:
     void show(const SignInWindowState &state);
     bool isCloud(const QUrl &siteURL) const;
+    // What the site says it is replaces the guess from its host name.
+    void takeSiteKind(std::optional<AccountType> siteKind);
     // The view shows a page that only a finished sign-in leads to: on a server site, a page
     // of the typed site's own origin, below its context path, other than the sign-in page;
     // on a cloud site, a page of the identity service's own "complete" addresses.

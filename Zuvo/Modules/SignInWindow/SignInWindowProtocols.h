@@ -71,7 +71,8 @@ class SignInWindowInteractorInputProtocol
 public:
     virtual ~SignInWindowInteractorInputProtocol() = default;
 
-    // The current user, signed by the site's cookies in the REST client's cookie jar.
+    // The current user, signed by the site's cookies in the REST client's cookie jar, then the
+    // site's server information (signed the same way), which names the kind of site.
     virtual void fetchCurrentUser(const QString &webProtocol, const QString &domain) = 0;
     // The current user, signed by the user name and password.
     virtual void fetchCurrentUser(
@@ -101,9 +102,12 @@ class SignInWindowInteractorOutputProtocol
 public:
     virtual ~SignInWindowInteractorOutputProtocol() = default;
 
-    virtual void webSignInSucceeded(User *user) = 0;
+    // `siteKind` is the kind the site names itself; none when it did not say.
+    virtual void webSignInSucceeded(User *user, std::optional<AccountType> siteKind) = 0;
     virtual void webSignInFailed(const ZuvoDataKitError &error) = 0;
-    virtual void basicSignInSucceeded(User *user, const QString &username, const QString &password) = 0;
+    virtual void basicSignInSucceeded(
+        User *user, const QString &username, const QString &password, std::optional<AccountType> siteKind)
+        = 0;
     virtual void basicSignInFailed(const ZuvoDataKitError &error) = 0;
 };
 
@@ -125,10 +129,11 @@ class SignInWindowRemoteDataManagerOutputProtocol
 public:
     virtual ~SignInWindowRemoteDataManagerOutputProtocol() = default;
 
-    virtual void webCurrentUserReceived(const QByteArray &data) = 0;
+    // The current user's answer, and the kind of site its server information names.
+    virtual void webCurrentUserReceived(const QByteArray &data, std::optional<AccountType> siteKind) = 0;
     virtual void webCurrentUserFailed(const ZuvoDataKitError &error) = 0;
-    virtual void basicCurrentUserReceived(
-        const QByteArray &data, const QString &username, const QString &password)
+    virtual void basicCurrentUserReceived(const QByteArray &data, const QString &username, const QString &password,
+        std::optional<AccountType> siteKind)
         = 0;
     virtual void basicCurrentUserFailed(const ZuvoDataKitError &error) = 0;
 };

@@ -1,6 +1,7 @@
 #include "Modules/SignInWindow/SignInWindowRemoteDataManager.h"
 
 #include "Accounts/AccountManagerService.h"
+#include "Modules/SignInWindow/SignInWindowSiteAddress.h"
 #include "NetworkKit/JiraAPIClientProtocol.h"
 
 SignInWindowRemoteDataManager::SignInWindowRemoteDataManager(
@@ -20,17 +21,20 @@ void SignInWindowRemoteDataManager::fetchCurrentUser(const QString &webProtocol,
     auto self = shared_from_this();
     const int generation = m_generation;
     m_jiraAPIClient->currentUser(webProtocol, domain,
-        [self, generation](const std::optional<QByteArray> &data, const std::optional<URLResponse> &,
-            const std::optional<ZuvoDataKitError> &error) {
+        [self, generation, webProtocol, domain](const std::optional<QByteArray> &data,
+            const std::optional<URLResponse> &, const std::optional<ZuvoDataKitError> &error) {
             const auto handler = self->m_remoteRequestHandler.lock();
             if (!handler || generation != self->m_generation)
                 return;
             if (error)
                 handler->webCurrentUserFailed(*error);
-            else if (data)
-                handler->webCurrentUserReceived(*data);
-            else
+            else if (!data)
                 handler->webCurrentUserFailed(ZuvoDataKitError::empty());
+            else
+                self->m_jiraAPIClient->serverInfo(
+                    webProtocol, domain, self->siteKindHandler(generation, [user = *data](auto handler, auto kind) {
+                        handler->webCurrentUserReceived(user, kind);
+                    }));
         });
 }
 
@@ -40,18 +44,37 @@ void SignInWindowRemoteDataManager::fetchCurrentUser(
     auto self = shared_from_this();
     const int generation = m_generation;
     m_jiraAPIClient->currentUser(webProtocol, domain, username, password,
-        [self, generation, username, password](const std::optional<QByteArray> &data,
+        [self, generation, webProtocol, domain, username, password](const std::optional<QByteArray> &data,
             const std::optional<URLResponse> &, const std::optional<ZuvoDataKitError> &error) {
             const auto handler = self->m_remoteRequestHandler.lock();
             if (!handler || generation != self->m_generation)
                 return;
             if (error)
                 handler->basicCurrentUserFailed(*error);
-            else if (data)
-                handler->basicCurrentUserReceived(*data, username, password);
-            else
+            else if (!data)
                 handler->basicCurrentUserFailed(ZuvoDataKitError::empty());
+            else
+                self->m_jiraAPIClient->serverInfo(webProtocol, domain, username, password,
+                    self->siteKindHandler(generation, [user = *data, username, password](auto handler, auto kind) {
+                        handler->basicCurrentUserReceived(user, username, password, kind);
+                    }));
         });
+}
+
+// The answer of the server information asked after the current user: the kind it names, or
+// none when the site did not answer it (an older site, a refusal), for the presenter to
+// fall back on the host name.
+JiraAPICompletionBlock SignInWindowRemoteDataManager::siteKindHandler(int generation,
+    std::function<void(std::shared_ptr<SignInWindowRemoteDataManagerOutputProtocol>, std::optional<AccountType>)> deliver)
+{
+    auto self = shared_from_this();
+    return [self, generation, deliver = std::move(deliver)](const std::optional<QByteArray> &data,
+               const std::optional<URLResponse> &, const std::optional<ZuvoDataKitError> &error) {
+        const auto handler = self->m_remoteRequestHandler.lock();
+        if (!handler || generation != self->m_generation)
+            return;
+        deliver(handler, !error && data ? SignInWindowSiteAddress::kindOfSite(*data) : std::nullopt);
+    };
 }
 
 void SignInWindowRemoteDataManager::cancelCurrentUserRequests()

@@ -1,13 +1,16 @@
 #pragma once
 
 #include "Modules/SignInWindow/SignInWindowProtocols.h"
+#include "NetworkKit/JiraAPIClientProtocol.h"
 
+#include <functional>
 #include <memory>
 
 class JiraAPIClientProtocol;
 
-// Asks the REST client for the current user, by cookie or by Basic credentials, and makes
-// an account the client's current one.
+// Asks the REST client for the current user, by cookie or by Basic credentials, then for
+// the site's server information signed the same way (the kind of site it names), and
+// makes an account the client's current one.
 class SignInWindowRemoteDataManager final : public SignInWindowRemoteDataManagerInputProtocol,
                                             public std::enable_shared_from_this<SignInWindowRemoteDataManager>
 {
@@ -23,6 +26,10 @@ public:
     void setCurrentAccount(Account *account) override;
 
 private:
+    JiraAPICompletionBlock siteKindHandler(int generation,
+        std::function<void(std::shared_ptr<SignInWindowRemoteDataManagerOutputProtocol>, std::optional<AccountType>)>
+            deliver);
+
     std::weak_ptr<SignInWindowRemoteDataManagerOutputProtocol> m_remoteRequestHandler;
     std::shared_ptr<JiraAPIClientProtocol> m_jiraAPIClient;
     // Bumped by cancelCurrentUserRequests; an answer of an older generation is dropped.

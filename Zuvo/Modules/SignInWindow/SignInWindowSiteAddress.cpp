@@ -1,5 +1,8 @@
 #include "Modules/SignInWindow/SignInWindowSiteAddress.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
+
 #include <algorithm>
 
 QString SignInWindowSiteAddress::normalizedDomain(const QString &typed)
@@ -73,4 +76,16 @@ bool SignInWindowSiteAddress::cookieBelongsToHost(const QNetworkCookie &cookie, 
     if (domain.startsWith(u'.'))
         return lowerHost == QStringView(domain).mid(1) || lowerHost.endsWith(domain);
     return lowerHost == domain;
+}
+
+std::optional<AccountType> SignInWindowSiteAddress::kindOfSite(const QByteArray &serverInfoAnswer)
+{
+    const QString kind
+        = QJsonDocument::fromJson(serverInfoAnswer).object().value(QStringLiteral("deploymentType")).toString();
+    if (kind.compare(u"Cloud", Qt::CaseInsensitive) == 0)
+        return AccountType::cloud;
+    if (kind.compare(u"Server", Qt::CaseInsensitive) == 0 || kind.compare(u"Data Center", Qt::CaseInsensitive) == 0
+        || kind.compare(u"DataCenter", Qt::CaseInsensitive) == 0)
+        return AccountType::server;
+    return std::nullopt;
 }

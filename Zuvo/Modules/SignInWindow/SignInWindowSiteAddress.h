@@ -1,5 +1,8 @@
 #pragma once
 
+#include "Accounts/AccountType.h"
+
+#include <QByteArray>
 #include <QNetworkCookie>
 #include <QString>
 #include <QStringList>
@@ -27,6 +30,10 @@ public:
     // True when the host is one of the suffixes or ends with "." and one of them; hosts
     // compare without regard to case.
     static bool isCloudHost(const QString &host, const QStringList &suffixes);
+
+    // The kind of site its server information answer names in "deploymentType" ("Cloud", or
+    // "Server" and "Data Center" for an installation); none when the answer names no kind.
+    static std::optional<AccountType> kindOfSite(const QByteArray &serverInfoAnswer);
 
     // True when a request to the host would carry the cookie: a domain cookie (".site.com")
     // for the domain and its subdomains, a host cookie for that host alone.

@@ -110,6 +110,9 @@ TEST(SignInEndToEnd, TheWebRoadSignsInWithTheSiteSessionCookie)
         "JSESSIONID=" + QByteArray(SignInTestSite::sessionValue)));
     EXPECT_FALSE(myself.first().headers.contains("authorization"));
 
+    // The kind of site was asked of the site, signed the same way.
+    ASSERT_EQ(site.received("/rest/api/2/serverInfo").size(), 1);
+
     // Later requests are signed by the account's own cookie, read back from the keychain,
     // also once the jar has forgotten the site (as after a restart).
     for (const QNetworkCookie &cookie : HTTPCookieStorage::shared().cookies())
@@ -118,9 +121,9 @@ TEST(SignInEndToEnd, TheWebRoadSignsInWithTheSiteSessionCookie)
     client->serverInfo([&](auto, auto, auto) { answered = true; });
     ASSERT_TRUE(QTest::qWaitFor([&] { return answered; }, 10000));
     const auto serverInfo = site.received("/rest/api/2/serverInfo");
-    ASSERT_EQ(serverInfo.size(), 1);
+    ASSERT_EQ(serverInfo.size(), 2);
     EXPECT_EQ(
-        serverInfo.first().headers.value("cookie"), "JSESSIONID=" + QByteArray(SignInTestSite::sessionValue));
+        serverInfo.last().headers.value("cookie"), "JSESSIONID=" + QByteArray(SignInTestSite::sessionValue));
 
     for (const QNetworkCookie &cookie : HTTPCookieStorage::shared().cookies())
         HTTPCookieStorage::shared().deleteCookie(cookie);

@@ -20,6 +20,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
 using Kind = SignInWindowState::Kind;
 using LoginType = SignInWindowPresenter::LoginType;
 
@@ -147,7 +148,7 @@ TEST_P(AddressTable, PasswordRoad)
         return;
     }
     // The canned "{}" is no user: the road fails, but the request went to the right place.
-    ASSERT_EQ(session->requests().size(), 1);
+    ASSERT_GE(session->requests().size(), 1);
     EXPECT_EQ(session->requests().first().url.toString(), row.site + QStringLiteral("/rest/api/2/myself"));
     EXPECT_TRUE(controller->alerts.isEmpty());
 }
@@ -227,7 +228,10 @@ TEST_F(SignInModuleTest, RepeatedCompletePagesAskForTheUserOnceAndMakeOneAccount
     presenter->webViewDidFinishLoading(
         QUrl(QStringLiteral("https://jira.example.com/secure/Dashboard.jspa")));
     settle();
-    EXPECT_EQ(session->requests().size(), 1);
+    // The server information follows the current user; no second user is asked for.
+    EXPECT_EQ(session->requests().size(), 2);
+    session->releaseHeld();
+    settle();
     EXPECT_EQ(wireframe->accounts.size(), 1);
     EXPECT_EQ(storedAccounts().size(), 1);
 }
@@ -278,7 +282,8 @@ TEST_F(SignInModuleTest, OnlyAPageOfTheTypedSiteBelowItsContextPathCompletesTheS
         presenter->didEnterDomain(QStringLiteral("https://"), row.typed);
         presenter->webViewDidFinishLoading(QUrl(row.page));
         settle(0);
-        EXPECT_EQ(session->requests().size(), before + (row.complete ? 1 : 0));
+        // The current user, then the server information that names the kind of site.
+        EXPECT_EQ(session->requests().size(), before + (row.complete ? 2 : 0));
         presenter->didTapBack();
         settle();
     }
@@ -404,6 +409,66 @@ TEST_F(SignInModuleTest, PasswordRoadStoresABasicAccountWithThePasswordOnlyInThe
         (QHash<QString, QString> { { QStringLiteral("anna"), QStringLiteral("token:with:colons") } }));
     EXPECT_EQ(accountManager->currentAccountPassword(), QStringLiteral("token:with:colons"));
     EXPECT_EQ(accountManager->currentAccountHostname(), QStringLiteral("acme.atlassian.net"));
+}
+
+// The site says what kind it is in its server information, asked with the same credentials
+// once they were taken; only where it does not say does the host name decide.
+TEST_F(SignInModuleTest, TheAccountIsOfTheKindTheSiteNamesAndOfItsHostWhereItNamesNone)
+{
+    struct Row
+    {
+        const char *name;
+        QString site;
+        SignInTestSession::Answer serverInfo;
+        QString type;
+    };
+    const QList<Row> rows {
+        { "a cloud site on a host of its own", QStringLiteral("demo.zuvo.invalid"),
+            SignInTestSession::http(200, R"({"version":"1001.0.0","deploymentType":"Cloud"})"),
+            QStringLiteral("CLOUD") },
+        { "an installation on a cloud-like host", QStringLiteral("acme.atlassian.net"),
+            SignInTestSession::http(200, R"({"deploymentType":"Server"})"), QStringLiteral("SERVER") },
+        { "a data center installation", QStringLiteral("acme.jira.com"),
+            SignInTestSession::http(200, R"({"deploymentType":"Data Center"})"), QStringLiteral("SERVER") },
+        { "no kind named: the cloud host", QStringLiteral("acme.atlassian.net"),
+            SignInTestSession::http(200, R"({"version":"8.20.0"})"), QStringLiteral("CLOUD") },
+        { "an unknown kind: the server host", QStringLiteral("jira.example.com"),
+            SignInTestSession::http(200, R"({"deploymentType":["Cloud"]})"), QStringLiteral("SERVER") },
+        { "refused: the server host", QStringLiteral("jira.example.com"),
+            SignInTestSession::http(404, R"({"errorMessages":["no"]})"), QStringLiteral("SERVER") },
+        { "no JSON: the cloud host", QStringLiteral("acme.atlassian.net"),
+            SignInTestSession::http(200, "<html/>", "text/html"), QStringLiteral("CLOUD") },
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        wireframe->accounts.clear();
+        const qsizetype before = session->requests().size();
+        session->enqueue(SignInTestSession::http(200, myself()));
+        session->enqueue(row.serverInfo);
+        presenter->signIn(QStringLiteral("https://"), row.site, QStringLiteral("anna"), QStringLiteral("pw"));
+        waitForRequests(before + 2);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !wireframe->accounts.isEmpty(); }, 2000));
+        EXPECT_EQ(wireframe->accounts.first()->type(), row.type);
+        const URLRequest asked = session->requests().at(before + 1);
+        EXPECT_EQ(asked.url.toString(), u"https://"_s + row.site + u"/rest/api/2/serverInfo"_s);
+        EXPECT_EQ(asked.value(QByteArrayLiteral("Authorization")),
+            QByteArray("Basic " + QByteArrayLiteral("anna:pw").toBase64()));
+    }
+
+    // The web road asks the site the same way, signed by its session, and takes the session
+    // cookie of the kind it names.
+    wireframe->accounts.clear();
+    const qsizetype before = session->requests().size();
+    session->enqueue(SignInTestSession::http(200, myself()));
+    session->enqueue(SignInTestSession::http(200, R"({"deploymentType":"Cloud"})"));
+    presenter->didEnterDomain(QStringLiteral("https://"), QStringLiteral("jira.example.com"));
+    presenter->webViewDidReceiveCookie(cookie("cloud.session.token", "cloud-value", QStringLiteral("jira.example.com")));
+    presenter->webViewDidFinishLoading(QUrl(QStringLiteral("https://jira.example.com/secure/Dashboard.jspa")));
+    waitForRequests(before + 2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !wireframe->accounts.isEmpty(); }, 2000));
+    EXPECT_EQ(wireframe->accounts.first()->type(), QStringLiteral("CLOUD"));
+    EXPECT_EQ(session->requests().at(before + 1).url.path(), QStringLiteral("/rest/api/2/serverInfo"));
+    EXPECT_EQ(accountManager->currentAccountSessionCookie()->value(), QByteArrayLiteral("cloud-value"));
 }
 
 TEST_F(SignInModuleTest, PasswordOverPlainHttpIsSentOnlyAfterTheUserAgrees)

@@ -69,7 +69,26 @@ TokenField::TokenField(QWidget *parent) : QFrame(parent)
         emit textChanged();
     });
     connect(m_editor, &QLineEdit::returnPressed, this, [this] { tokenizeAt(true); });
+    connect(this, &TokenField::tokensChanged, this, &TokenField::updateAccessibleDescription);
     relayout();
+}
+
+void TokenField::setAccessibleTexts(const QString &name, const QString &description)
+{
+    setAccessibleName(name);
+    m_editor->setAccessibleName(name);
+    m_accessibleDescription = description;
+    updateAccessibleDescription();
+}
+
+void TokenField::updateAccessibleDescription()
+{
+    QStringList parts = m_tokens;
+    if (!m_accessibleDescription.isEmpty())
+        parts.append(m_accessibleDescription);
+    const QString description = parts.join(u", "_s);
+    setAccessibleDescription(description);
+    m_editor->setAccessibleDescription(description);
 }
 
 void TokenField::setTokens(const QStringList &tokens)
@@ -116,6 +135,7 @@ void TokenField::setTokenStyle(TokenStyle style)
     } else {
         setStringValue(value.join(u", "_s));
     }
+    updateAccessibleDescription();
     relayout();
 }
 

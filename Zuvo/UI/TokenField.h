@@ -58,6 +58,10 @@ public:
     void setSelectedToken(int index);
 
     QLineEdit *editor() const { return m_editor; }
+    // What a screen reader hears of the field and of its editor, which takes the focus: the
+    // name (the words of its visible label) and a description, after which come the chips,
+    // since they are only painted.
+    void setAccessibleTexts(const QString &name, const QString &description);
     // How far below the field's top the text of its first line begins, so that a label
     // beside the field can stand level with it.
     static int firstLineTextTop();
@@ -104,10 +108,12 @@ private:
     int m_selected = -1;
     void applyTextColor();
     void updatePlaceholder();
+    void updateAccessibleDescription();
 
     bool m_editable = true;
     TokenStyle m_tokenStyle = TokenStyle::rounded;
     QString m_placeholder;
+    QString m_accessibleDescription;
     QColor m_textColor;
     bool m_bezeled = true;
 };

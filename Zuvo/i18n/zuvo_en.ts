@@ -1952,9 +1952,28 @@ The disk that holds “%2” is full. Make room on it and open Zuvo again: the s
         <source>Zuvo is already running with the data folder %1: this start was handed over to it.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message id="ShortcutRecorderView_clear">
+        <source>Clear the shortcut for %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="QuickFiltersTitlebarView_searchField_name">
+        <source>Filter issues</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="SidebarSearchField_filterIcon">
+        <source>Filter</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="SidebarView_searchField_name">
+        <source>Filter boards, projects and lists</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="AccessibleNames_required">
+        <source>required</source>
+        <translation type="unfinished"></translation>
+    </message>
     <message id="PopoverForm_unreadable_duration">
         <source>Zuvo cannot read this time. Write it as in 1w 2d 3h 30m, each unit at most once.</source>
-        <oldsource>Zuvo cannot read this time. Write it as in 1w 2d 3h 30m: weeks, days, hours and minutes, each at most once.</oldsource>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -17,8 +17,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QAccessible>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -253,6 +255,35 @@ TEST_F(Preferences, RecordersStoreOneShortcutWithAModifierOrNone)
     recorder->clear();
     EXPECT_EQ(settings.value(UserDefaultKeys::newIssueShortcut), QVariant(QString()));
     EXPECT_TRUE(settings.contains(UserDefaultKeys::newIssueShortcut)) << "a cleared shortcut stays cleared";
+}
+
+TEST_F(Preferences, TheShortcutFieldsAndTheirClearButtonsAreNamedByTheirLabels)
+{
+    open();
+    selectTab(u"Shortcuts"_s);
+    auto *shortcuts = tab<ShortcutsTabView>();
+    ASSERT_NE(shortcuts, nullptr);
+    const struct
+    {
+        ShortcutRecorderView *recorder;
+        const char *name, *clear;
+    } cases[] = {
+        { shortcuts->newIssueShortcutView(), "New issue window", "Clear the shortcut for New issue window" },
+        { shortcuts->smartbarShortcutView(), "Smartbar", "Clear the shortcut for Smartbar" },
+    };
+    for (const auto &c : cases) {
+        // The field inside the recorder takes the focus; the clear button sits in it.
+        auto *field = c.recorder->findChild<QLineEdit *>();
+        ASSERT_NE(field, nullptr);
+        QAccessibleInterface *text = QAccessible::queryAccessibleInterface(field);
+        EXPECT_EQ(text->text(QAccessible::Name), QString::fromUtf8(c.name));
+        QStringList buttons;
+        for (int child = 0; child < text->childCount(); ++child) {
+            if (text->child(child)->role() == QAccessible::Button)
+                buttons.append(text->child(child)->text(QAccessible::Name));
+        }
+        EXPECT_EQ(buttons, QStringList { QString::fromUtf8(c.clear) });
+    }
 }
 
 // A combination that already does something else would cancel both out: it is refused with

@@ -17,6 +17,7 @@
 #include "UI/SuggestionTokenFieldView.h"
 #include "UI/SuggestionWindow.h"
 
+#include <QAccessible>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -134,6 +135,40 @@ TEST_F(CustomFieldInputViewTest, identifiersNameTheFieldByItsTitle)
     EXPECT_EQ(due->rootView()->datePickerView()->clearButton()->objectName(),
         u"CustomFieldInputView.datePicker.clearButton.Due.date:"_s);
     EXPECT_EQ(due->rootView()->titleTextField()->text(), u"Due date:"_s);
+}
+
+TEST_F(CustomFieldInputViewTest, theFieldThatTakesTheFocusIsNamedByItsLabelAndTellsItsChipsAndWhetherItIsRequired)
+{
+    CustomFieldInputViewController *severity = place(u"customfield_10023"_s);
+    CustomFieldInputViewController *labels = place(u"labels"_s);
+    showWindow();
+    labels->tokenField()->setTokens({ u"ux"_s, u"desktop"_s });
+
+    const struct
+    {
+        CustomFieldInputViewController *field;
+        const char *label, *name, *description;
+    } cases[] = {
+        { severity, "Severity*:", "Severity", "required" },
+        { labels, "Labels:", "Labels", "ux, desktop" },
+    };
+    for (const auto &c : cases) {
+        QLabel *title = c.field->rootView()->titleTextField();
+        ASSERT_EQ(title->text(), QString::fromUtf8(c.label));
+        QAccessibleInterface *editor = QAccessible::queryAccessibleInterface(c.field->tokenField()->editor());
+        ASSERT_TRUE(editor);
+        EXPECT_EQ(editor->role(), QAccessible::EditableText) << c.label;
+        EXPECT_EQ(editor->text(QAccessible::Name), QString::fromUtf8(c.name)) << c.label;
+        EXPECT_EQ(editor->text(QAccessible::Description), QString::fromUtf8(c.description)) << c.label;
+        // The label is the label of the field that takes the focus.
+        const auto related = QAccessible::queryAccessibleInterface(title)->relations(QAccessible::Labelled);
+        ASSERT_EQ(related.size(), 1) << c.label;
+        EXPECT_EQ(related.first().first, editor) << c.label;
+    }
+    // A chip taken away is no longer told.
+    labels->tokenField()->setTokens({ u"ux"_s });
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(labels->tokenField()->editor())->text(QAccessible::Description),
+        u"ux"_s);
 }
 
 TEST_F(CustomFieldInputViewTest, aDateFieldEditsItsDayInADatePicker)

@@ -2,6 +2,7 @@
 
 #include "Modules/CustomFieldInput/CustomFieldInputValue.h"
 #include "Modules/CustomFieldInput/Views/CustomFieldInputView.h"
+#include "UI/AccessibleNames.h"
 #include "UI/AlertSheet.h"
 #include "UI/Appearance.h"
 #include "UI/AutoDismissableWindow.h"
@@ -144,11 +145,18 @@ void CustomFieldInputViewController::applyIdentifiers()
     QString dotted = title;
     dotted.replace(u' ', u'.');
     tokenField()->setObjectName(u"CustomFieldInputView.tokenField."_s + dotted);
-    tokenField()->setAccessibleName(title);
+    // The field is named by the words of its label ("Issue Type" for "Issue Type*:"); the
+    // mark of a required field is told as a word.
+    bool required = false;
+    const QString name = AccessibleNames::labelWords(title, &required);
+    const QString description = required ? AccessibleNames::requiredText() : QString();
+    tokenField()->setAccessibleTexts(name, description);
+    m_view->titleTextField()->setBuddy(tokenField()->editor());
     m_view->valueTokenField()->suggestionsButton()->setObjectName(u"CustomFieldInputView.suggestionsButton."_s + dotted);
     if (DeletableDatePickerView *dates = m_view->datePickerView()) {
         dates->datePicker()->setObjectName(u"CustomFieldInputView.datePicker."_s + dotted);
-        dates->datePicker()->setAccessibleName(title);
+        dates->datePicker()->setAccessibleName(name);
+        dates->datePicker()->setAccessibleDescription(description);
         dates->clearButton()->setObjectName(u"CustomFieldInputView.datePicker.clearButton."_s + dotted);
     }
 }

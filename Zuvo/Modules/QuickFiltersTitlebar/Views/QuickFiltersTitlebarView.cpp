@@ -2,6 +2,7 @@
 
 #include "Modules/QuickFiltersTitlebar/Views/QuickFilterMenuButton.h"
 #include "Support/DataKitStrings.h"
+#include "UI/AccessibleNames.h"
 #include "UI/Appearance.h"
 #include "UI/DraggingStackView.h"
 #include "UI/InvisibleScroller.h"
@@ -106,8 +107,14 @@ QuickFiltersTitlebarView::QuickFiltersTitlebarView(QWidget *parent)
     //% "Filter"
     const QString placeholder = localized(QT_TRID_NOOP("SidebarView_searchField_placeholder"), "Filter");
     m_searchField->setPlaceholderText(placeholder);
-    m_searchField->setAccessibleName(placeholder);
+    // Named apart from the other filter field of the window.
+    //% "Filter issues"
+    m_searchField->setAccessibleName(
+        localized(QT_TRID_NOOP("QuickFiltersTitlebarView_searchField_name"), "Filter issues"));
     m_searchField->setClearButtonEnabled(true);
+    //% "Clear the search"
+    AccessibleNames::nameClearButton(
+        m_searchField, localized(QT_TRID_NOOP("SidebarSearchField_clearButton"), "Clear the search"));
     m_searchField->setFont(Appearance::systemFont(12));
     m_searchField->setFixedSize(150, 21);
 
@@ -156,6 +163,8 @@ void QuickFiltersTitlebarView::applyPalette()
     }
     QAction *icon = m_searchField->addAction(filterIcon(palette()), QLineEdit::LeadingPosition);
     icon->setObjectName(u"QuickFiltersTitlebarView.filterIcon"_s);
+    //% "Filter"
+    icon->setText(DataKitStrings::localized(QT_TRID_NOOP("SidebarSearchField_filterIcon"), "Filter"));
 }
 
 void QuickFiltersTitlebarView::changeEvent(QEvent *event)

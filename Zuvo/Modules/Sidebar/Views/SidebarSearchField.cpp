@@ -23,6 +23,8 @@ SidebarSearchField::SidebarSearchField(QWidget *parent)
 {
     setAttribute(Qt::WA_MacShowFocusRect, false);
     addAction(m_filterImage, QLineEdit::LeadingPosition);
+    //% "Filter"
+    m_filterImage->setText(DataKitStrings::localized(QT_TRID_NOOP("SidebarSearchField_filterIcon"), "Filter"));
     m_clearButton->setObjectName(u"SidebarSearchField.clearButton"_s);
     //% "Clear the search"
     m_clearButton->setAccessibleName(

@@ -47,7 +47,10 @@ SidebarView::SidebarView(QWidget *parent)
     const QString placeholder
         = DataKitStrings::localized(QT_TRID_NOOP("SidebarView_searchField_placeholder"), "Filter");
     m_searchField->setPlaceholderText(placeholder);
-    m_searchField->setAccessibleName(placeholder);
+    // Named apart from the other filter field of the window.
+    //% "Filter boards, projects and lists"
+    m_searchField->setAccessibleName(
+        DataKitStrings::localized(QT_TRID_NOOP("SidebarView_searchField_name"), "Filter boards, projects and lists"));
     m_searchField->setFixedHeight(22);
 
     auto *bottom = new QHBoxLayout;

@@ -3,10 +3,13 @@
 #include "Services/MainMenuDescription.h"
 #include "Services/Settings.h"
 #include "Services/UserDefaultKeys.h"
+#include "Support/DataKitStrings.h"
+#include "UI/AccessibleNames.h"
 #include "UI/AlertSheet.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
 
 namespace {
 
@@ -30,6 +33,19 @@ ShortcutRecorderView::ShortcutRecorderView(QString settingKey, QWidget *parent)
     setFixedWidth(190);
     setMinimumHeight(20);
     connect(this, &QKeySequenceEdit::keySequenceChanged, this, &ShortcutRecorderView::recorded);
+}
+
+void ShortcutRecorderView::setLabel(const QString &labelText)
+{
+    const QString name = AccessibleNames::labelWords(labelText);
+    setAccessibleName(name);
+    if (auto *field = findChild<QLineEdit *>()) {
+        field->setAccessibleName(name);
+        //% "Clear the shortcut for %1"
+        const QString clear
+            = DataKitStrings::localized(QT_TRID_NOOP("ShortcutRecorderView_clear"), "Clear the shortcut for %1");
+        AccessibleNames::nameClearButton(field, clear.arg(name));
+    }
 }
 
 void ShortcutRecorderView::bind(Settings &settings)

@@ -22,6 +22,9 @@ public:
     explicit ShortcutRecorderView(QString settingKey, QWidget *parent = nullptr);
 
     void bind(Settings &settings);
+    // Names the recorder, the field in it that takes the focus and its clear button after
+    // the label beside it ("New issue window" for "New issue window:").
+    void setLabel(const QString &labelText);
 
     const QString &settingKey() const { return m_settingKey; }
     // Whether a recorded sequence may become a global shortcut.

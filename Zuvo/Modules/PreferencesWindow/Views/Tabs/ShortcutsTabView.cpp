@@ -18,12 +18,12 @@ ShortcutsTabView::ShortcutsTabView(QWidget *parent) : QWidget(parent)
     m_showNewIssueWindowTitle = makeTitle(qtTrId("GeneralTabView_show_new_issue_title"), this);
     m_newIssueShortcutView = new ShortcutRecorderView(UserDefaultKeys::newIssueShortcut, this);
     m_newIssueShortcutView->setObjectName(QStringLiteral("ShortcutsTabView.newIssueShortcutView"));
-    m_newIssueShortcutView->setAccessibleName(m_showNewIssueWindowTitle->text());
+    m_newIssueShortcutView->setLabel(m_showNewIssueWindowTitle->text());
     //% "Smartbar:"
     m_showSmartbarWindowTitle = makeTitle(qtTrId("GeneralTabView_show_smart_bar"), this);
     m_smartbarShortcutView = new ShortcutRecorderView(UserDefaultKeys::smartbarShortcut, this);
     m_smartbarShortcutView->setObjectName(QStringLiteral("ShortcutsTabView.smartbarShortcutView"));
-    m_smartbarShortcutView->setAccessibleName(m_showSmartbarWindowTitle->text());
+    m_smartbarShortcutView->setLabel(m_showSmartbarWindowTitle->text());
     addRow(m_gridView, m_showNewIssueWindowTitle, m_newIssueShortcutView);
     addRow(m_gridView, m_showSmartbarWindowTitle, m_smartbarShortcutView);
 }

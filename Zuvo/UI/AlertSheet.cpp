@@ -32,6 +32,8 @@ QMessageBox *makeSheet(QWidget *window, QMessageBox::Icon icon, const QString &t
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::WindowModal);
     box->setIcon(icon);
+    // Titles and messages carry the site's own texts (names, its error messages).
+    box->setTextFormat(Qt::PlainText);
     box->setText(title);
     box->setInformativeText(message);
     box->setAccessibleName(title);

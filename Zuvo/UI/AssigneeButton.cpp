@@ -4,6 +4,7 @@
 #include "UI/Appearance.h"
 #include "UI/ImageLoader.h"
 #include "UI/ImageTools.h"
+#include "UI/SiteText.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -31,6 +32,15 @@ QPixmap roundPixmap(const QImage &image, const QPalette &palette)
     painter.drawEllipse(QPointF(side / 2.0, side * 0.95), side * 0.32, side * 0.3);
     painter.end();
     return ImageTools::roundAvatar(figure, AssigneeButton::imageSize);
+}
+
+// A plain disc, while a person's picture is on its way or when it cannot be had.
+QPixmap blankAvatar(const QPalette &palette)
+{
+    constexpr int side = AssigneeButton::imageSize * 2;
+    QImage disc(side, side, QImage::Format_ARGB32_Premultiplied);
+    disc.fill(Appearance::color(Appearance::Color::border, palette));
+    return ImageTools::roundAvatar(disc, AssigneeButton::imageSize);
 }
 
 } // namespace
@@ -84,12 +94,18 @@ void AssigneeButton::showAvatar(const QPixmap &avatar)
 void AssigneeButton::setAvatar(const std::optional<QUrl> &url, const std::optional<QString> &name)
 {
     m_name = name.value_or(QString());
-    setToolTip(m_name);
+    setToolTip(SiteText::toolTip(m_name));
     m_image->setAccessibleName(m_name);
+    const bool sameAddress = m_url == url;
     m_url = url;
     if (!url || !m_loader) {
         showAvatar(roundPixmap(QImage(), palette()));
         return;
+    }
+    // Another person's picture never stands under this name, even when this one's fails.
+    if (!sameAddress) {
+        const QImage known = m_loader->cached(*url);
+        showAvatar(known.isNull() ? blankAvatar(palette()) : roundPixmap(known, palette()));
     }
     const QUrl asked = *url;
     m_loader->load(asked, this, [this, asked](const QImage &image) {

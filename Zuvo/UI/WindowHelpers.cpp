@@ -100,6 +100,7 @@ QWidget *makeLabelViewController(const QString &text, QWidget *parent)
     layout->setContentsMargins(5, 5, 5, 5);
     auto *label = new QLabel(text, view);
     label->setObjectName(u"LabelViewController.label"_s);
+    label->setTextFormat(Qt::PlainText);
     label->setTextInteractionFlags(Qt::NoTextInteraction);
     layout->addWidget(label);
     return view;

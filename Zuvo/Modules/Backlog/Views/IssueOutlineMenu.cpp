@@ -6,6 +6,7 @@
 #include "Modules/Backlog/Views/GroupIssueTableCellView.h"
 #include "Modules/Backlog/Views/IssueOutlineView.h"
 #include "Support/DataKitStrings.h"
+#include "UI/SiteText.h"
 
 #include <QMenu>
 
@@ -33,7 +34,7 @@ QMenu *addMoveToSprintMenu(QMenu *menu, const QList<Sprint *> &sprints, const QS
     targets->menuAction()->setObjectName(objectName);
     for (Sprint *sprint : sprints) {
         const QString title = sprint->name() + u" - "_qs + GroupIssueTableCellView::capitalized(sprint->state());
-        QAction *item = targets->addAction(QString(title).replace(u'&', QStringLiteral("&&")));
+        QAction *item = targets->addAction(SiteText::title(title));
         const qint64 sprintId = sprint->id();
         item->setData(sprintId);
         QObject::connect(item, &QAction::triggered, menu, [chosen, sprintId] { chosen(sprintId); });

@@ -4,6 +4,7 @@
 #include "Modules/IssueDetail/Views/IssueDetailIcons.h"
 #include "Support/DataKitStrings.h"
 #include "UI/Appearance.h"
+#include "UI/SiteText.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -110,7 +111,7 @@ void IssueDetailToolbarTableCellView::changeEvent(QEvent *event)
 
 void IssueDetailToolbarTableCellView::configure(const IssueDetailToolbarTableCellViewModel &viewModel)
 {
-    m_status->setText(viewModel.statusName.value_or(QString()));
+    m_status->setText(SiteText::title(viewModel.statusName.value_or(QString())));
     m_status->setAccessibleName(viewModel.statusName.value_or(QString()));
     const bool flagged = viewModel.isFlagged.value_or(false);
     m_flag->setChecked(flagged);

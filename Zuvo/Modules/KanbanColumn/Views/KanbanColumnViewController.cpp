@@ -369,6 +369,7 @@ void KanbanColumnViewController::showDeleteConfirmation(const QString &text, con
     alert->setAttribute(Qt::WA_DeleteOnClose);
     alert->setWindowModality(Qt::WindowModal);
     alert->setIcon(QMessageBox::Warning);
+    alert->setTextFormat(Qt::PlainText);
     //% "Delete these issues?"
     alert->setText(
         DataKitStrings::localized(QT_TRID_NOOP("Delete_issue_alert_title"), "Delete these issues?"));

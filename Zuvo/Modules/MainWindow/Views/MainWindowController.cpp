@@ -25,6 +25,7 @@
 #include "UI/Appearance.h"
 #include "UI/BadgeButton.h"
 #include "UI/LoaderController.h"
+#include "UI/SiteText.h"
 #include "UI/SplitViewController.h"
 
 #include <QAction>
@@ -710,7 +711,7 @@ std::optional<QList<QAction *>> MainWindowController::columnMenuItems()
     std::stable_sort(columns.begin(), columns.end(), [](Column *a, Column *b) { return a->order() < b->order(); });
     QList<QAction *> items;
     for (Column *column : columns) {
-        auto *action = new QAction(column->name(), this);
+        auto *action = new QAction(SiteText::title(column->name()), this);
         action->setCheckable(true);
         action->setChecked(!column->isCollapsed());
         QString identifier = column->name();

@@ -4,6 +4,7 @@
 #include "Modules/MainWindow/Views/MainWindowView.h"
 #include "Support/DataKitStrings.h"
 #include "UI/Appearance.h"
+#include "UI/SiteText.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -135,7 +136,7 @@ void MainWindowTabGroup::addTab(QMainWindow *window)
         if (m_windows.isEmpty())
             deleteLater();
     });
-    m_tabBar->insertTab(index, window->windowTitle());
+    m_tabBar->insertTab(index, SiteText::title(window->windowTitle()));
     m_tabBar->setCurrentIndex(index);
     showCurrent();
     emit tabsChanged();
@@ -236,8 +237,8 @@ bool MainWindowTabGroup::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::WindowTitleChange) {
         const int index = indexOf(qobject_cast<QMainWindow *>(watched));
         if (index >= 0) {
-            m_tabBar->setTabText(index, m_windows.at(index)->windowTitle());
-            m_tabBar->setTabToolTip(index, m_windows.at(index)->windowTitle());
+            m_tabBar->setTabText(index, SiteText::title(m_windows.at(index)->windowTitle()));
+            m_tabBar->setTabToolTip(index, SiteText::toolTip(m_windows.at(index)->windowTitle()));
             if (index == currentIndex())
                 setWindowTitle(m_windows.at(index)->windowTitle());
         }

@@ -2,6 +2,7 @@
 
 #include "Model/Status.h"
 #include "UI/Appearance.h"
+#include "UI/SiteText.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -40,7 +41,7 @@ PickStatusWindowView::PickStatusWindowView(QWidget *parent)
 void PickStatusWindowView::addStatusButtons(const QList<Status *> &statuses)
 {
     for (Status *status : statuses) {
-        auto *button = new QPushButton(status && !status->name().isNull() ? status->name() : QString(), this);
+        auto *button = new QPushButton(SiteText::title(status ? status->name() : QString()), this);
         button->setFont(Appearance::font(Appearance::FontFace::regular, 13));
         button->setFixedHeight(buttonHeight);
         button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);

@@ -1,7 +1,8 @@
 #include "Modules/QuickFiltersTitlebar/Views/AssigneeMenuItem.h"
+#include "UI/SiteText.h"
 
 AssigneeMenuItem::AssigneeMenuItem(const QString &assigneeDisplayName, const QString &title, QObject *parent)
-    : QAction(QString(title).replace(u'&', QStringLiteral("&&")), parent), m_title(title), m_assigneeDisplayName(assigneeDisplayName)
+    : QAction(SiteText::title(title), parent), m_title(title), m_assigneeDisplayName(assigneeDisplayName)
 {
     setCheckable(true);
 }

@@ -3,6 +3,7 @@
 #include "Modules/QuickFiltersTitlebar/Views/UUIDMenuItem.h"
 #include "Support/DataKitStrings.h"
 #include "UI/Appearance.h"
+#include "UI/SiteText.h"
 
 #include <QContextMenuEvent>
 #include <QMenu>
@@ -39,7 +40,7 @@ QuickFilterButton::~QuickFilterButton()
 void QuickFilterButton::setTitle(const QString &title)
 {
     m_title = title;
-    setText(QString(title).replace(u'&', QStringLiteral("&&")));
+    setText(SiteText::title(title));
     setAccessibleName(title);
     updateGeometry();
 }
@@ -70,7 +71,7 @@ QMenu *QuickFilterButton::prepareRightClickMenu()
     }
     //% "Delete"
     const QString verb = DataKitStrings::localized(QT_TRID_NOOP("QuickFilterButton_Delete_title"), "Delete");
-    auto *item = new UUIDMenuItem(QString(verb + u' ' + m_title).replace(u'&', QStringLiteral("&&")), m_rightClickMenu);
+    auto *item = new UUIDMenuItem(SiteText::title(verb + u' ' + m_title), m_rightClickMenu);
     item->uuid = m_uuid;
     item->setObjectName(QStringLiteral("QuickFilterButton.deleteMenuItem"));
     connect(item, &QAction::triggered, this, [this, item] {

@@ -1,7 +1,8 @@
 #include "Modules/QuickFiltersTitlebar/Views/SprintMenuItem.h"
+#include "UI/SiteText.h"
 
 SprintMenuItem::SprintMenuItem(qint64 sprintId, const QString &title, QObject *parent)
-    : QAction(QString(title).replace(u'&', QStringLiteral("&&")), parent), m_title(title), m_sprintId(sprintId)
+    : QAction(SiteText::title(title), parent), m_title(title), m_sprintId(sprintId)
 {
     setCheckable(true);
 }

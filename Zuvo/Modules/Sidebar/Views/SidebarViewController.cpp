@@ -10,6 +10,7 @@
 #include "Support/DataKitStrings.h"
 #include "UI/AlertSheet.h"
 #include "UI/NoBezelButton.h"
+#include "UI/SiteText.h"
 
 #include <QMenu>
 #include <QMessageBox>
@@ -243,7 +244,7 @@ QMenu *SidebarViewController::outlineViewMenu(const QPoint &viewportPosition)
     const QString title
         = DataKitStrings::localized(QT_TRID_NOOP("SidebarViewController_menu_delete"), "Delete") + u' '
         + node->name();
-    QAction *remove = menu->addAction(title);
+    QAction *remove = menu->addAction(SiteText::title(title));
     remove->setObjectName(u"SidebarViewController.deleteItem"_s);
     // The node is found again by its id when the item is chosen: the tree may change while
     // the menu is open.

@@ -4,6 +4,7 @@
 #include "UI/Appearance.h"
 #include "UI/Icons.h"
 #include "UI/ProgressIndicator.h"
+#include "UI/SiteText.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -47,6 +48,8 @@ SmartbarWindowView::SmartbarWindowView(QWidget *parent)
     m_progressIndicator->setFixedSize(20, 20);
 
     m_noResultsTextField->setObjectName(QStringLiteral("Smartbar.noResultsTextField"));
+    // It also tells the site's error messages.
+    m_noResultsTextField->setTextFormat(Qt::PlainText);
     //% "No issue has this key"
     m_noResultsTextField->setText(localized(QT_TRID_NOOP("SmartbarWindowView_textfield_no_result"), "No issue has this key"));
     m_noResultsTextField->setFont(Appearance::systemFont(12));
@@ -94,7 +97,7 @@ void SmartbarWindowView::showMessage(const QString &text)
     const QString oneLine = text.simplified();
     m_noResultsTextField->setText(
         m_noResultsTextField->fontMetrics().elidedText(oneLine, Qt::ElideRight, messageMaximumWidth));
-    m_noResultsTextField->setToolTip(oneLine);
+    m_noResultsTextField->setToolTip(SiteText::toolTip(oneLine));
     m_noResultsTextField->show();
 }
 

@@ -3,6 +3,7 @@
 #include "Modules/IssueDetail/AttachmentDownloader.h"
 #include "Modules/IssueDetail/Views/IssueDetailIcons.h"
 #include "UI/Appearance.h"
+#include "UI/SiteText.h"
 
 #include <QApplication>
 #include <QCache>
@@ -36,6 +37,12 @@ qsizetype costOf(const QImage &image)
 // Pictures larger than this are not read for a thumbnail.
 constexpr qint64 thumbnailSourceLimit = 40 * 1024 * 1024;
 
+AttachmentCollectionViewItem::DragRunner &dragRunner()
+{
+    static AttachmentCollectionViewItem::DragRunner runner;
+    return runner;
+}
+
 } // namespace
 
 AttachmentCollectionViewItem::AttachmentCollectionViewItem(QWidget *parent) : QWidget(parent)
@@ -52,6 +59,7 @@ AttachmentCollectionViewItem::AttachmentCollectionViewItem(QWidget *parent) : QW
     m_image->setPalette(tile);
     m_name = new QLabel(this);
     m_name->setFont(Appearance::font(Appearance::FontFace::regular, 12));
+    m_name->setTextFormat(Qt::PlainText);
     m_name->setWordWrap(true);
     m_name->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     m_name->setFixedHeight(32);
@@ -93,7 +101,7 @@ void AttachmentCollectionViewItem::configure(
     }
     const QString name = viewModel->attachmentFileName.value_or(QString());
     m_name->setText(m_name->fontMetrics().elidedText(name, Qt::ElideMiddle, itemSize.width() * 2 - 20));
-    setToolTip(name);
+    setToolTip(SiteText::toolTip(name));
     setAccessibleName(name);
     m_image->setPixmap(IssueDetailIcons::pixmap(viewModel->iconName(), palette(), QSize(48, 48)));
     if (viewModel->kind() != AttachmentTableCellViewModel::Kind::picture || !downloader)
@@ -140,6 +148,11 @@ void AttachmentCollectionViewItem::showThumbnail(const QString &path)
     });
 }
 
+void AttachmentCollectionViewItem::setDragRunner(DragRunner runner)
+{
+    dragRunner() = std::move(runner);
+}
+
 std::optional<QString> AttachmentCollectionViewItem::draggedFilePath() const
 {
     if (!m_viewModel || !m_downloader)
@@ -171,8 +184,15 @@ void AttachmentCollectionViewItem::mouseMoveEvent(QMouseEvent *event)
     data->setUrls({ QUrl::fromLocalFile(*path) });
     drag->setMimeData(data);
     drag->setPixmap(grab());
-    drag->exec(Qt::CopyAction);
-    m_pressed = false;
+    // The drag runs an event loop of its own, in which the strip may be laid out anew with
+    // fewer tiles: this one may be gone when it ends.
+    const QPointer<AttachmentCollectionViewItem> alive(this);
+    if (dragRunner())
+        dragRunner()(drag);
+    else
+        drag->exec(Qt::CopyAction);
+    if (alive)
+        m_pressed = false;
 }
 
 void AttachmentCollectionViewItem::mouseReleaseEvent(QMouseEvent *event)

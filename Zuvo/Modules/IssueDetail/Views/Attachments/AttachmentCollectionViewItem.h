@@ -6,9 +6,11 @@
 #include <QPoint>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 
 class AttachmentDownloader;
+class QDrag;
 class QLabel;
 class QProgressBar;
 
@@ -36,6 +38,11 @@ public:
 
     // Scales a picture to fill the tile's image, cropping what overflows.
     static QImage thumbnail(const QImage &image);
+
+    // What carries a drag out: the platform's drag (QDrag::exec), or what a test puts in
+    // its place. Either runs an event loop of its own, during which the tile may go.
+    using DragRunner = std::function<Qt::DropAction(QDrag *drag)>;
+    static void setDragRunner(DragRunner runner);
 
 signals:
     void clicked(const AttachmentTableCellViewModel &viewModel);

@@ -1217,12 +1217,22 @@ void IssueDetailPresenter::transitionIssueDidFail(qint64 issueId, const ZuvoData
     });
 }
 
+void IssueDetailPresenter::endCommentSendingOfIssueNoLongerShown()
+{
+    // The one comment box now stands for the issue shown: it stays busy only while a comment
+    // of that issue is on its way.
+    if (m_viewController && !(m_issue && m_sendingComments.contains(m_issue->id())))
+        m_viewController->setCommentSending(false);
+}
+
 void IssueDetailPresenter::addCommentDidSucceed(qint64 issueId)
 {
     m_sendingComments.remove(issueId);
     hideLoader();
-    if (!isShown(issueId))
+    if (!isShown(issueId)) {
+        endCommentSendingOfIssueNoLongerShown();
         return;
+    }
     const std::weak_ptr<IssueDetailPresenter> weakSelf = weak_from_this();
     refetchIssue([weakSelf] {
         const auto self = weakSelf.lock();
@@ -1245,7 +1255,9 @@ void IssueDetailPresenter::addCommentDidFail(qint64 issueId, const ZuvoDataKitEr
 {
     m_sendingComments.remove(issueId);
     showError(error);
-    if (isShown(issueId) && m_viewController)
+    if (!isShown(issueId))
+        endCommentSendingOfIssueNoLongerShown();
+    else if (m_viewController)
         m_viewController->setCommentSending(false);
     hideLoader();
 }

@@ -201,6 +201,7 @@ private:
     void showLoader(bool reset);
     void hideLoader();
     bool isShown(qint64 issueId) const;
+    void endCommentSendingOfIssueNoLongerShown();
     Issue *storedIssue(qint64 issueId) const;
     void askForPullRequests(qint64 issueId);
     // After a dialog's write: the issue is fetched again, and its time tracking redrawn

@@ -414,6 +414,32 @@ TEST_F(IssueDetailTest, ACommentIsSentOnceAndTheBoxIsFreedWhateverTheAnswer)
     EXPECT_EQ(delegate.loaders, 0);
 }
 
+// The one comment box stands for the issue shown: the answer for a comment of an issue
+// shown no longer frees it, whatever the answer.
+TEST_F(IssueDetailTest, ACommentAnswerForAnIssueNoLongerShownFreesTheBox)
+{
+    Issue *first = makeIssue(u"ABC-12"_s, 12);
+    Issue *second = makeIssue(u"ABC-13"_s, 13);
+    for (const bool succeeds : { true, false }) {
+        SCOPED_TRACE(succeeds ? "accepted" : "refused");
+        presenter->setIssue(first);
+        ASSERT_TRUE(waitFor([&] { return delegate.loaders == 0; }));
+        if (succeeds)
+            client->answer(u"addComment"_s, { QByteArray("{}"), 201, std::nullopt });
+        else
+            client->answerError(u"addComment"_s, ZuvoDataKitError::custom(u"No"_s, QString()), 500);
+        client->setHolding(true);
+        presenter->addComment(u"Looks good"_s);
+        ASSERT_TRUE(viewController.calls.contains(u"sending"_s));
+        presenter->setIssue(second);
+        viewController.calls.clear();
+        client->setHolding(false);
+        client->releaseHeld();
+        EXPECT_TRUE(waitFor([&] { return viewController.calls.contains(u"notSending"_s); }));
+        viewController.calls.clear();
+    }
+}
+
 TEST_F(IssueDetailTest, ATypedCommentSurvivesARefetch)
 {
     Issue *issue = makeIssue(u"ABC-12"_s, 12);

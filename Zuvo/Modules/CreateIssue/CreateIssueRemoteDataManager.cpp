@@ -35,8 +35,15 @@ OperationQueue &CreateIssueRemoteDataManager::operationQueue()
 void CreateIssueRemoteDataManager::createIssue(Issue *issue, const CreateIssueFields &fields,
     const QList<QUrl> &fileURLs, ManagedObjectContext *workerContext, CreateIssueCompletion completion)
 {
-    if (!issue || !workerContext || !m_jiraAPIClient)
+    if (!issue)
         return;
+    if (!m_jiraAPIClient || !workerContext) {
+        // Nothing can be sent without a signed-in account (or a store to write the answer
+        // to): the form hears so, as of a failed creation.
+        if (completion)
+            completion(Kind::createNewIssue, m_jiraAPIClient ? ZuvoDataKitError::coreData() : ZuvoDataKitError::noAccount());
+        return;
+    }
     JiraAPIClientProtocol &client = *m_jiraAPIClient;
     const ObjectId draftId = issue->objectID();
 

@@ -25,8 +25,14 @@ SmartbarWindowRemoteDataManager::~SmartbarWindowRemoteDataManager()
 void SmartbarWindowRemoteDataManager::search(const QString &text, quint64 search)
 {
     const std::optional<QString> query = jql(text);
-    if (!query || !m_jiraAPIClient)
+    if (!query)
         return;
+    if (!m_jiraAPIClient) {
+        // Without a signed-in account there is nobody to ask; the window says so.
+        if (const auto handler = m_remoteRequestHandler.lock())
+            handler->didFail(ZuvoDataKitError::noAccount(), search);
+        return;
+    }
     auto self = shared_from_this();
     m_jiraAPIClient->search(*query, 0,
         [self, search](const std::optional<QByteArray> &data, const std::optional<URLResponse> &,

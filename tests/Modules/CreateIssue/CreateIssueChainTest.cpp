@@ -147,3 +147,19 @@ TEST_F(CreateIssueChainTest, ADelegateThatWentIsNotTold)
     EXPECT_TRUE(delegate->created.isEmpty());
     EXPECT_EQ(view->closes, 1);
 }
+
+// Without a signed-in account nothing can be sent: the form says so and may be sent again.
+TEST_F(CreateIssueChainTest, WithoutAnAccountTheFormTellsSoAndStaysOpen)
+{
+    make();
+    fillTask();
+    remote = std::make_shared<CreateIssueRemoteDataManager>(nullptr);
+    remote->setRemoteRequestHandler(interactor);
+    interactor->setRemoteDataManager(remote);
+    presenter->createIssue();
+    EXPECT_EQ(view->errors, QStringList { ZuvoDataKitError::noAccount().description() });
+    EXPECT_TRUE(view->buttonEnabled) << "the create button spins no longer";
+    EXPECT_TRUE(client->calls(u"createIssue"_s).isEmpty());
+    EXPECT_TRUE(presenter->issue()->isBeingCreated());
+    EXPECT_EQ(view->closes, 0);
+}

@@ -209,5 +209,17 @@ TEST_F(SmartbarWindowModuleTest, RowsAndOpening)
     EXPECT_EQ(window.states, QList { SmartbarWindowViewState::cleared() });
 }
 
+TEST_F(SmartbarWindowModuleTest, WithoutAnAccountASearchOfTheServerEndsWithTheNoAccountError)
+{
+    auto unsigned_ = std::make_shared<SmartbarWindowRemoteDataManager>(nullptr);
+    unsigned_->setRemoteRequestHandler(interactor);
+    interactor->setRemoteDataManager(unsigned_);
+    presenter->search(u"ABC-999"_s);
+    ASSERT_TRUE(waitFor([&] { return window.states.size() == 2; }));
+    EXPECT_EQ(window.states.first().kind(), SmartbarWindowViewState::Kind::searching);
+    EXPECT_EQ(window.states.last().kind(), SmartbarWindowViewState::Kind::failed);
+    EXPECT_EQ(window.states.last().message(), ZuvoDataKitError::noAccount().shortText());
+}
+
 } // namespace
 } // namespace SearchTesting

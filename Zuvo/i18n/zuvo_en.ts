@@ -1916,6 +1916,18 @@ Zuvo quits and leaves the store&apos;s files as they are.</source>
 The disk that holds “%2” is full. Make room on it and open Zuvo again: the store stays as it is.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message id="GroupIssueTableCellView_addIssue_tooltip">
+        <source>Create an issue in this group</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="SearchRemoteDataManager_issue_without_id">
+        <source>The issue is not on the site yet.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="SingleInstance_handedOver">
+        <source>Zuvo is already running with the data folder %1: this start was handed over to it.</source>
+        <translation type="unfinished"></translation>
+    </message>
     <message id="IssueCardTableCellViewModel_accessible_parent">
         <source>parent %1</source>
         <translation type="unfinished"></translation>
@@ -1944,12 +1956,8 @@ The disk that holds “%2” is full. Make room on it and open Zuvo again: the s
         <source>label %1</source>
         <translation type="unfinished"></translation>
     </message>
-    <message id="SearchRemoteDataManager_issue_without_id">
-        <source>The issue is not on the site yet.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message id="SingleInstance_handedOver">
-        <source>Zuvo is already running with the data folder %1: this start was handed over to it.</source>
+    <message id="PopoverForm_unreadable_duration">
+        <source>Zuvo cannot read this time. Write it as in 1w 2d 3h 30m, each unit at most once.</source>
         <translation type="unfinished"></translation>
     </message>
     <message id="ShortcutRecorderView_clear">
@@ -1970,10 +1978,6 @@ The disk that holds “%2” is full. Make room on it and open Zuvo again: the s
     </message>
     <message id="AccessibleNames_required">
         <source>required</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message id="PopoverForm_unreadable_duration">
-        <source>Zuvo cannot read this time. Write it as in 1w 2d 3h 30m, each unit at most once.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

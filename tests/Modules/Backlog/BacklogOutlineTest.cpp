@@ -8,20 +8,26 @@
 #include "Model/Sprint.h"
 #include "Modules/Backlog/Views/BacklogView.h"
 #include "Modules/Backlog/Views/BacklogViewController.h"
+#include "Modules/Backlog/Views/GroupIssueTableCellView.h"
+#include "Modules/Backlog/Views/IssueOutlineDelegate.h"
 #include "Modules/Backlog/Views/IssueOutlineView.h"
+#include "UI/Appearance.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QAction>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
 #include <QPointer>
 #include <QScrollBar>
 #include <QTest>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 using namespace BacklogTesting;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -396,6 +402,102 @@ TEST_F(BacklogOutlineTest, TheInlineRowLeavesItsIssueOnceItIsCreated)
     ASSERT_TRUE(alive) << "a cancelled row is kept for the next new issue";
     module.row->view = nullptr;
     delete widget;
+}
+
+} // namespace
+
+namespace {
+
+// The inline row's text wraps at the outline's width: another width, another height.
+TEST_F(BacklogOutlineTest, TheInlineRowIsMeasuredAgainWhenTheOutlineChangesWidth)
+{
+    // The row module owns its widget; the outline shows it.
+    auto *widget = new QWidget;
+    QWidget &row = *widget;
+    auto *fields = new QVBoxLayout(&row);
+    fields->setContentsMargins(0, 0, 0, 0);
+    auto *summary = new QLabel(QString(u"A summary long enough to wrap over several lines at a narrow width. "_s).repeated(6));
+    summary->setWordWrap(true);
+    summary->setFont(Appearance::font(Appearance::FontFace::regular, 14));
+    fields->addWidget(summary);
+    module.row->view = &row;
+    module.presenter->addIssue(0);
+    settle();
+    const QModelIndex index = outline()->indexOf(module.presenter->newPendingIssue());
+    ASSERT_TRUE(index.isValid());
+    const auto expected = [&] { return row.heightForWidth(outline()->viewport()->width() - 30); };
+    const int wide = outline()->visualRect(index).height();
+
+    controller->resize(300, 1400);
+    settle();
+    EXPECT_EQ(outline()->visualRect(index).height(), expected());
+    EXPECT_GT(outline()->visualRect(index).height(), wide);
+
+    controller->resize(700, 1400);
+    settle();
+    EXPECT_EQ(outline()->visualRect(index).height(), wide);
+}
+
+// The backlog's rows stand on the outline's background with no line under them, and each
+// level steps in by 15.
+TEST_F(BacklogOutlineTest, TheOutlineDrawsNoLinesUnderItsRowsAndIndentsBy15)
+{
+    EXPECT_EQ(outline()->indentation(), 15);
+    const QImage shown = outline()->viewport()->grab().toImage();
+    const QColor line = Appearance::color(Appearance::Color::lightBorder, outline()->palette());
+    for (const QString &key : { u"ZUV-3"_s, u"ZUV-5"_s }) {
+        const QRect row = outline()->visualRect(rowOf(key));
+        const qreal ratio = shown.devicePixelRatio();
+        const QColor under = shown.pixelColor(int(outline()->viewport()->width() / 2 * ratio), int(row.bottom() * ratio));
+        EXPECT_NE(under, line) << qPrintable(key);
+        EXPECT_EQ(under, shown.pixelColor(int(outline()->viewport()->width() / 2 * ratio), int((row.bottom() - 2) * ratio)))
+            << qPrintable(key);
+    }
+}
+
+// A group header: its count, the text of a group without a value, the badge of a sprint,
+// and the add button's tooltip and identifier.
+TEST_F(BacklogOutlineTest, AGroupHeaderShowsItsCountTitleBadgeAndAddButton)
+{
+    const struct
+    {
+        QString title;
+        int count;
+        std::optional<GroupIssueTableCellView::Badge> badge;
+        QString shownTitle, countText, badgeText, identifier;
+    } cases[] = {
+        { u"Sprint 9"_s, 2, GroupIssueTableCellView::Badge { u"future"_s, true }, u"Sprint 9"_s, u"2 issues"_s,
+            u"Future"_s, u"GroupIssueTableCellView.addIssue.Sprint.9"_s },
+        { u"Sprint 8"_s, 1, GroupIssueTableCellView::Badge { u"ACTIVE"_s, false }, u"Sprint 8"_s, u"1 issue"_s,
+            u"Active"_s, u"GroupIssueTableCellView.addIssue.Sprint.8"_s },
+        { QString(), 0, std::nullopt, u"No value"_s, u"0 issues"_s, QString(),
+            u"GroupIssueTableCellView.addIssue.No.value"_s },
+    };
+    GroupIssueTableCellView header;
+    for (const auto &c : cases) {
+        header.prepareForReuse();
+        header.configure(c.title, c.count, true, false, c.badge);
+        EXPECT_EQ(header.titleText(), c.shownTitle);
+        EXPECT_EQ(header.countText(), c.countText);
+        EXPECT_EQ(header.hasBadge(), c.badge.has_value());
+        EXPECT_EQ(header.badgeText(), c.badgeText);
+        if (c.badge) {
+            EXPECT_EQ(GroupIssueTableCellView::badgeColor(c.badge->isFuture), QColor(c.badge->isFuture ? 0x7a869a : 0x00875a));
+        }
+        EXPECT_EQ(header.addIssueIdentifier(), c.identifier);
+    }
+
+    // In the outline: the identifier of a section's button, and its tooltip under the pointer.
+    const QModelIndex sprint9 = sectionIndex(0);
+    EXPECT_EQ(outline()->outlineDelegate()->addButtonIdentifier(sprint9), u"GroupIssueTableCellView.addIssue.Sprint.9"_s);
+    const auto button = outline()->outlineDelegate()->addButtonRect(sprint9, outline()->visualRect(sprint9));
+    ASSERT_TRUE(button);
+    const QPoint over = button->center().toPoint();
+    QHelpEvent help(QEvent::ToolTip, over, outline()->viewport()->mapToGlobal(over));
+    QCoreApplication::sendEvent(outline()->viewport(), &help);
+    EXPECT_EQ(QToolTip::text(), GroupIssueTableCellView::addIssueToolTip());
+    EXPECT_FALSE(GroupIssueTableCellView::addIssueToolTip().contains(u"GroupIssueTableCellView_"_s));
+    QToolTip::hideText();
 }
 
 } // namespace

@@ -15,6 +15,7 @@ BacklogView::BacklogView(IssueOutlineDataSource *dataSource, QWidget *parent)
     setObjectName(QStringLiteral("BacklogView"));
     setMinimumWidth(200);
     m_outlineView->setObjectName(QStringLiteral("BacklogView.outlineView"));
+    m_outlineView->setDrawsRowLines(false);
     //% "Backlog"
     m_outlineView->setAccessibleName(DataKitStrings::localized(QT_TRID_NOOP("BacklogView_accessibleName"), "Backlog"));
     m_emptyTextField->setObjectName(QStringLiteral("BacklogView.emptyTextField"));

@@ -18,6 +18,7 @@
 #include <QCoreApplication>
 #include <QMenu>
 #include <QMimeData>
+#include <QResizeEvent>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -30,6 +31,7 @@ BacklogViewController::BacklogViewController(QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_view);
     outlineView()->dragDelegate = this;
+    outlineView()->viewport()->installEventFilter(this);
 }
 
 BacklogViewController::~BacklogViewController()
@@ -221,19 +223,29 @@ void BacklogViewController::placeNewIssueRow()
     row->show();
 }
 
+void BacklogViewController::measureNewIssueRowAgain()
+{
+    IssueOutlineView *outline = outlineView();
+    if (m_newIssueRowIndex.isValid()
+        && outline->visualRect(m_newIssueRowIndex).height() != int(std::ceil(newIssueRowHeight())))
+        outline->doItemsLayout();
+}
+
 bool BacklogViewController::eventFilter(QObject *watched, QEvent *event)
 {
+    // The inline row's text wraps at the outline's width: a new width may make it taller
+    // or shorter.
+    if (event->type() == QEvent::Resize && watched == outlineView()->viewport() && m_newIssueRowIndex.isValid()) {
+        const auto *resize = static_cast<QResizeEvent *>(event);
+        if (resize->size().width() != resize->oldSize().width())
+            QMetaObject::invokeMethod(this, &BacklogViewController::measureNewIssueRowAgain, Qt::QueuedConnection);
+    }
     // The inline row lays itself out anew when its fields come and go (some of them only
     // once the event loop has deleted the old ones): its row takes the new height.
     if (event->type() == QEvent::LayoutRequest && m_newIssueRowIndex.isValid()) {
         const auto presenter = m_presenter.lock();
         if (presenter && watched == presenter->newIssueRowView()) {
-            QMetaObject::invokeMethod(this, [this] {
-                IssueOutlineView *outline = outlineView();
-                if (m_newIssueRowIndex.isValid()
-                    && outline->visualRect(m_newIssueRowIndex).height() != int(std::ceil(newIssueRowHeight())))
-                    outline->doItemsLayout();
-            }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(this, &BacklogViewController::measureNewIssueRowAgain, Qt::QueuedConnection);
         }
     }
     return IssueOutlineViewController::eventFilter(watched, event);

@@ -74,6 +74,8 @@ private:
     void didSelectIssue(Issue *issue) override;
     void displayOptionsDidChange() override { reloadItem(nullptr); }
     void placeNewIssueRow();
+    // The inline row takes its height for the outline's width again, when that changed.
+    void measureNewIssueRowAgain();
 
     std::weak_ptr<BacklogPresenter> m_presenter;
     BacklogView *m_view;

@@ -35,6 +35,12 @@ QFont badgeFont()
 
 } // namespace
 
+QString GroupIssueTableCellView::addIssueToolTip()
+{
+    //% "Create an issue in this group"
+    return DataKitStrings::localized(QT_TRID_NOOP("GroupIssueTableCellView_addIssue_tooltip"), "Create an issue in this group");
+}
+
 void GroupIssueTableCellView::configure(const QString &title, int count, bool isAddIssueEnabled,
     bool isAddIssueHidden, const std::optional<Badge> &badge)
 {

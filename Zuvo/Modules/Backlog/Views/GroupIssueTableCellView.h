@@ -52,6 +52,7 @@ public:
     // The identifier of the add button: "GroupIssueTableCellView.addIssue." and the title
     // as shown, every blank a point.
     QString addIssueIdentifier() const;
+    static QString addIssueToolTip();
 
     Layout layout(const QRectF &rect) const;
     // Every word with a capital first letter and the rest in small letters ("active" reads

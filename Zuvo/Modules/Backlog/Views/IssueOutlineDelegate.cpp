@@ -3,8 +3,11 @@
 #include "Modules/Backlog/IssueTableCellViewModel.h"
 #include "Modules/Backlog/Views/IssueOutlineDataSource.h"
 
+#include <QAbstractItemView>
+#include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QToolTip>
 
 #include <cmath>
 
@@ -62,6 +65,28 @@ std::optional<QRectF> IssueOutlineDelegate::addButtonRect(const QModelIndex &ind
     const IssueOutlineDataSource::Group group = m_dataSource->group(index);
     m_header.configure(group.title, group.count, group.isAddIssueEnabled, group.isAddIssueHidden, group.badge);
     return m_header.layout(rect).addButton;
+}
+
+QString IssueOutlineDelegate::addButtonIdentifier(const QModelIndex &index) const
+{
+    if (!m_dataSource || m_dataSource->rowKind(index) != RowKind::group)
+        return {};
+    const IssueOutlineDataSource::Group group = m_dataSource->group(index);
+    m_header.configure(group.title, group.count, group.isAddIssueEnabled, group.isAddIssueHidden, group.badge);
+    return m_header.addIssueIdentifier();
+}
+
+bool IssueOutlineDelegate::helpEvent(
+    QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option, const QModelIndex &index)
+{
+    if (event && event->type() == QEvent::ToolTip) {
+        if (const auto button = addButtonRect(index, option.rect); button && button->contains(event->pos())) {
+            QToolTip::showText(event->globalPos(), GroupIssueTableCellView::addIssueToolTip(), view,
+                button->toAlignedRect());
+            return true;
+        }
+    }
+    return QStyledItemDelegate::helpEvent(event, view, option, index);
 }
 
 bool IssueOutlineDelegate::editorEvent(

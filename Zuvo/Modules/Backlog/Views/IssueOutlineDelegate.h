@@ -27,9 +27,15 @@ public:
     // The rows edit nothing in place: the only widget in a row is the inline new-issue row,
     // which its own module owns. When the outline lets go of it, it is hidden, not deleted.
     void destroyEditor(QWidget *editor, const QModelIndex &index) const override;
+    // Over a group's add button, its tooltip.
+    bool helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
+        const QModelIndex &index) override;
 
     // Where the add button of the group row painted in `rect` stands, if it shows.
     std::optional<QRectF> addButtonRect(const QModelIndex &index, const QRect &rect) const;
+    // The identifier of a group row's add button ("GroupIssueTableCellView.addIssue." and
+    // the title as shown), empty for other rows.
+    QString addButtonIdentifier(const QModelIndex &index) const;
     const QPersistentModelIndex &hoveredAddButton() const { return m_hovered; }
     // The pointer at the position over the row in `rect` (or over no row): true when the
     // hovered add button changed.

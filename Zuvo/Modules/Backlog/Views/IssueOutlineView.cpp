@@ -263,8 +263,10 @@ void IssueOutlineView::drawRow(QPainter *painter, const QStyleOptionViewItem &op
             selected ? palette.color(hasFocus() ? QPalette::Active : QPalette::Inactive, QPalette::Highlight)
                      : Appearance::color(Appearance::Color::issueBackground, palette));
     }
-    painter->setPen(Appearance::color(Appearance::Color::lightBorder, palette));
-    painter->drawLine(row.bottomLeft(), row.bottomRight());
+    if (m_drawsRowLines) {
+        painter->setPen(Appearance::color(Appearance::Color::lightBorder, palette));
+        painter->drawLine(row.bottomLeft(), row.bottomRight());
+    }
 
     // The disclosure arrow, in the indentation before the row's content.
     const int level = depth(index) + (rootIsDecorated() ? 1 : 0);

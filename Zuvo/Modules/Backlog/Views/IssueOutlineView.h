@@ -28,7 +28,7 @@ class IssueOutlineView final : public QTreeView, public ItemViewActivation
     Q_OBJECT
 
 public:
-    static constexpr int indentationPerLevel = 16;
+    static constexpr int indentationPerLevel = 15;
 
     explicit IssueOutlineView(IssueOutlineDataSource *dataSource, QWidget *parent = nullptr);
     ~IssueOutlineView() override;
@@ -36,6 +36,9 @@ public:
     WeakDelegate<IssueOutlineDragDelegate> dragDelegate;
 
     IssueOutlineDelegate *outlineDelegate() const { return m_delegate; }
+    // A line under every row (the issue lists' and the search's); the backlog draws none.
+    void setDrawsRowLines(bool draws) { m_drawsRowLines = draws; }
+    bool drawsRowLines() const { return m_drawsRowLines; }
     void setOutlineModel(IssueOutlineModel *model);
     IssueOutlineModel *outlineModel() const;
 
@@ -114,6 +117,7 @@ private:
     QSet<QString> m_collapsedSections;
     QSet<qint64> m_expandedIssues;
     bool m_applying = false;
+    bool m_drawsRowLines = true;
     std::optional<QRect> m_dropIndicator;
     std::optional<QPoint> m_dragStart;
     // Dropped issues to select again once they stand in their new section.

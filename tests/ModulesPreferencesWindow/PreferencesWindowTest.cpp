@@ -18,6 +18,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QAccessible>
+#include <QAccessibleActionInterface>
+#include <QToolButton>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -97,6 +99,61 @@ TEST_F(Preferences, TheModuleIsLinkedAndTheWindowHasItsFourTabsInOrder)
     EXPECT_EQ(identifiers, (QStringList{u"General"_s, u"Shortcuts"_s, u"Notifications"_s, u"Advanced"_s}));
     EXPECT_EQ(labels, identifiers);
     EXPECT_EQ(tabs().selectedIndex(), 0);
+}
+
+TEST_F(Preferences, ThePageSelectorsArePageTabsThatShowTheirPageHoweverTheyAreChosen)
+{
+    open();
+    QMainWindow *window = controller->window();
+    QApplication::setActiveWindow(window);
+    const QList<QAction *> actions = tabs().toolbar()->actions();
+    ASSERT_EQ(actions.size(), 4);
+    QList<QToolButton *> buttons;
+    for (QAction *action : actions)
+        buttons.append(qobject_cast<QToolButton *>(tabs().toolbar()->widgetForAction(action)));
+    const auto tab = [&buttons](int index) { return QAccessible::queryAccessibleInterface(buttons.at(index)); };
+    const auto shown = [this] { return tabs().items().at(tabs().selectedIndex()).viewController->view(); };
+
+    for (int index = 0; index < 4; ++index) {
+        ASSERT_TRUE(buttons.at(index));
+        EXPECT_EQ(tab(index)->role(), QAccessible::PageTab);
+        EXPECT_EQ(tab(index)->text(QAccessible::Name), actions.at(index)->text());
+        EXPECT_TRUE(tab(index)->state().selectable);
+        EXPECT_EQ(tab(index)->state().selected, index == 0);
+        EXPECT_TRUE(buttons.at(index)->focusPolicy() & Qt::TabFocus) << "Tab reaches the tabs";
+    }
+
+    // A screen reader's press chooses a tab, and its page shows.
+    ASSERT_TRUE(tab(1)->actionInterface());
+    tab(1)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(tabs().selectedIndex(), 1);
+    EXPECT_TRUE(tab(1)->state().selected);
+    EXPECT_FALSE(tab(0)->state().selected);
+    EXPECT_TRUE(shown()->isVisible());
+    // Checking its button, as a toggle does, chooses it too.
+    buttons.at(2)->toggle();
+    EXPECT_EQ(tabs().selectedIndex(), 2);
+    EXPECT_TRUE(tab(2)->state().selected);
+
+    // The keys go from tab to tab and round at the ends.
+    const struct
+    {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int selected;
+    } keys[] = {
+        { Qt::Key_Tab, Qt::ControlModifier, 3 },
+        { Qt::Key_Tab, Qt::ControlModifier, 0 },
+        { Qt::Key_PageDown, Qt::ControlModifier, 1 },
+        { Qt::Key_PageUp, Qt::ControlModifier, 0 },
+        { Qt::Key_PageUp, Qt::ControlModifier, 3 },
+        { Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, 2 },
+    };
+    for (const auto &k : keys) {
+        QTest::keyClick(window, k.key, k.modifiers);
+        EXPECT_EQ(tabs().selectedIndex(), k.selected) << k.key;
+        EXPECT_TRUE(shown()->isVisible()) << k.key;
+    }
 }
 
 TEST_F(Preferences, ShowingAgainNeitherRebuildsNorMovesTheWindow)

@@ -1,11 +1,17 @@
 #include "Modules/PreferencesWindow/Views/AnimatedTabViewController.h"
 
+#include "UI/PageTabButton.h"
+
 #include <QAction>
 #include <QActionGroup>
 #include <QMainWindow>
 #include <QPropertyAnimation>
+#include <QShortcut>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <QWidgetAction>
+
+#include <algorithm>
 
 AnimatedTabViewController::AnimatedTabViewController(QObject *parent) : AbstractViewController(parent)
 {
@@ -32,10 +38,25 @@ void AnimatedTabViewController::setItems(const QList<Item> &items)
         delete action;
     for (int index = 0; index < m_items.size(); ++index) {
         const Item &item = m_items.at(index);
-        auto *action = new QAction(item.image, item.label, m_actions);
+        // Each tab is the action of its own button, which a screen reader hears as a tab.
+        auto *action = new QWidgetAction(m_actions);
+        action->setIcon(item.image);
+        action->setText(item.label);
         action->setObjectName(item.identifier);
         action->setCheckable(true);
+        auto *button = new PageTabButton;
+        button->setIconSize(QSize(32, 32));
+        button->setDefaultAction(action);
+        action->setDefaultWidget(button);
         connect(action, &QAction::triggered, this, [this, index] { select(index); });
+        // However a tab comes to be checked (a screen reader may toggle its button), its
+        // page shows.
+        const auto chosen = [this, index](bool checked) {
+            if (checked)
+                select(index);
+        };
+        connect(action, &QAction::toggled, this, chosen);
+        connect(button, &QToolButton::toggled, this, chosen);
         if (m_toolbar)
             m_toolbar->addAction(action);
     }
@@ -55,6 +76,19 @@ void AnimatedTabViewController::installToolbar(QMainWindow *window)
         m_toolbar->setIconSize(QSize(32, 32));
         m_toolbar->toggleViewAction()->setVisible(false);
         m_toolbar->addActions(m_actions->actions());
+        // The keys that go from tab to tab, forwards and backwards, round at the ends.
+        const auto step = [this](int by) {
+            if (!m_items.isEmpty())
+                select((std::max(m_selected, 0) + by + int(m_items.size())) % int(m_items.size()));
+        };
+        const QKeySequence forwards[]
+            = { QKeySequence(Qt::CTRL | Qt::Key_Tab), QKeySequence(Qt::CTRL | Qt::Key_PageDown) };
+        const QKeySequence backwards[] = { QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab),
+            QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab), QKeySequence(Qt::CTRL | Qt::Key_PageUp) };
+        for (const QKeySequence &keys : forwards)
+            connect(new QShortcut(keys, window), &QShortcut::activated, this, [step] { step(1); });
+        for (const QKeySequence &keys : backwards)
+            connect(new QShortcut(keys, window), &QShortcut::activated, this, [step] { step(-1); });
     }
     window->addToolBar(Qt::TopToolBarArea, m_toolbar);
     window->setUnifiedTitleAndToolBarOnMac(true);
@@ -69,12 +103,19 @@ void AnimatedTabViewController::select(int index)
 {
     if (index < 0 || index >= m_items.size() || index == m_selected)
         return;
+    const int previous = m_selected;
     AbstractViewController *from = m_selected >= 0 ? m_items.at(m_selected).viewController : nullptr;
     m_selected = index;
     const QList<QAction *> actions = m_actions->actions();
     if (index < actions.size())
         actions.at(index)->setChecked(true);
     transition(from, m_items.at(index).viewController);
+    for (int changed : { previous, index }) {
+        auto *action
+            = changed >= 0 && changed < actions.size() ? qobject_cast<QWidgetAction *>(actions.at(changed)) : nullptr;
+        if (auto *button = action ? qobject_cast<PageTabButton *>(action->defaultWidget()) : nullptr)
+            button->noteSelectionChanged();
+    }
 }
 
 QSize AnimatedTabViewController::windowSizeFor(AbstractViewController *incoming) const

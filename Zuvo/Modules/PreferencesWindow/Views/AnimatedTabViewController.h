@@ -14,7 +14,9 @@ class QMainWindow;
 class QPropertyAnimation;
 class QVBoxLayout;
 
-// Tabs shown as the items of a window's toolbar, one view at a time. Switching tabs
+// Tabs shown as the items of a window's toolbar, one view at a time; a screen reader hears
+// the items as page tabs, Tab reaches them, and Ctrl+Tab and Ctrl+Page Down (with Shift,
+// Ctrl+Page Up) go to the next (the previous) tab. Switching tabs
 // resizes the window to the incoming tab over 0.3 s, keeping its top-left corner: to the
 // size the tab had when it was last left, or on a first visit to the size of its view.
 class AnimatedTabViewController final : public AbstractViewController

@@ -63,7 +63,9 @@ public:
     static inline const QString quickFiltersIsHiddenKey = QStringLiteral("UserDefaultKeys.quickFiltersIsHideen");
     static constexpr double defaultIssueDetailWidth = 430;
     static constexpr int selectionDelayMilliseconds = 200;
-    static constexpr qsizetype cacheLimit = 20;
+    // Each kept module keeps its pane, hidden, in the window (and in what a screen reader
+    // walks of it): the shown issue and the two before it are kept.
+    static constexpr qsizetype cacheLimit = 3;
 
     MainWindowPresenter();
     ~MainWindowPresenter() override;

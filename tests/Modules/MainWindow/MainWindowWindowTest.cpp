@@ -3,6 +3,9 @@
 #include "Model/Issue.h"
 #include "Modules/ContainerWindow/ContainerWindowPresenter.h"
 #include "Modules/ContainerWindow/Views/ContainerWindowController.h"
+#include "Modules/IssueDetail/IssueDetailPresenter.h"
+#include "Modules/IssueDetail/Views/IssueDetailView.h"
+#include "Modules/IssueDetail/Views/IssueDetailWireframe.h"
 #include "Modules/MainWindow/MainWindowToolbarItem.h"
 #include "Modules/MainWindow/Views/IssueDetailContainerView.h"
 #include "Modules/MainWindow/Views/IssueDetailContainerViewController.h"
@@ -130,7 +133,14 @@ protected:
             events = std::make_shared<WidgetEvents>();
             return events;
         };
-        factories.issueDetail = [this](std::shared_ptr<JiraAPIClientProtocol>, bool) {
+        factories.issueDetail = [this](std::shared_ptr<JiraAPIClientProtocol>, bool)
+            -> std::shared_ptr<IssueDetailPresenterProtocol> {
+            if (realDetails) {
+                IssueDetailWireframe::Dependencies dependencies;
+                dependencies.localDataManager = stack;
+                dependencies.makeReachability = false;
+                return IssueDetailWireframe::createModule(nullptr, true, dependencies);
+            }
             auto detail = std::make_shared<WidgetDetail>();
             details.append(detail);
             return detail;
@@ -176,6 +186,8 @@ protected:
         return split->sizes().at(split->indexOf(pane));
     }
 
+    // The detail pane shows the issue detail module itself, not a stand-in.
+    bool realDetails = false;
     CallLog log = std::make_shared<QStringList>();
     std::shared_ptr<FakeMainView> mainView;
     std::shared_ptr<WidgetEvents> events;
@@ -284,6 +296,29 @@ TEST_F(MainWindowWindowTest, AShownIssueCoversTheNoIssueTextUntilItIsTakenOut)
     controller->removeIssueDetailContent();
     EXPECT_FALSE(details.first()->view->isVisible());
     EXPECT_TRUE(noIssue->isVisible());
+}
+
+// Every issue shown in the pane builds its detail module; only a few of them are kept, so
+// that the window (and what a screen reader walks of it) does not grow with every issue.
+TEST_F(MainWindowWindowTest, FiftyIssuesShownInTurnLeaveAFewDetailPanesInTheWindow)
+{
+    realDetails = true;
+    QWidget *container = controller->issueDetailContainer()->view();
+    for (int number = 1; number <= 50; ++number) {
+        Issue *issue = makeIssue(QStringLiteral("DEMO-%1").arg(number));
+        issue->setSummary(QStringLiteral("Issue %1").arg(number));
+        controller->presenter()->selectIssue(issue);
+        QTest::qWait(MainWindowPresenter::selectionDelayMilliseconds + 20);
+        ASSERT_EQ(controller->presenter()->currentIssueDetailPresenter()->issue(), issue) << number;
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const QList<IssueDetailView *> panes = container->findChildren<IssueDetailView *>();
+    EXPECT_LE(panes.size(), 3);
+    EXPECT_EQ(std::count_if(panes.cbegin(), panes.cend(), [](IssueDetailView *pane) { return pane->isVisible(); }), 1);
+    // The widgets of the pane are those of the few panes kept, whatever the number shown.
+    const qsizetype perPane = panes.first()->findChildren<QWidget *>().size() + 1;
+    EXPECT_LE(container->findChildren<QWidget *>().size(), 3 * perPane + 5);
+    EXPECT_EQ(controller->presenter()->cachedIssueKeys().size(), panes.size());
 }
 
 // Issue windows are found by their issue's key, among issue windows only.

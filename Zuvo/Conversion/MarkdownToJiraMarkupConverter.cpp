@@ -109,11 +109,12 @@ const QList<MarkupRule> &MarkdownToJiraMarkupConverter::jiraToMarkdownRules()
 const QList<MarkupRule> &MarkdownToJiraMarkupConverter::markdownToJiraRules()
 {
     static const QList<MarkupRule> rules = {
-        {Kind::everyOccurrence, u"(\\s+|^)(\\*{1})([^*\\r\\n]+?[^*\\s])(\\2)(?!\\*)"_s, {{u"*"_s, u"_"_s}},
+        // As in the Jira rules, a marker followed by a blank opens nothing: "a * b*" is text.
+        {Kind::everyOccurrence, u"(\\s+|^)(\\*{1}(?!\\s))([^*\\r\\n]+?[^*\\s])(\\2)(?!\\*)"_s, {{u"*"_s, u"_"_s}},
          {2, 4}, u"italic * to _"_s, markdownCode},
-        {Kind::everyOccurrence, u"(\\s+|^)(\\*{2})([^*\\r\\n]+?[^*\\s])(\\2)(?!\\*)"_s, {{u"**"_s, u"*"_s}},
+        {Kind::everyOccurrence, u"(\\s+|^)(\\*{2}(?!\\s))([^*\\r\\n]+?[^*\\s])(\\2)(?!\\*)"_s, {{u"**"_s, u"*"_s}},
          {2, 4}, u"bold ** to *"_s, markdownCode},
-        {Kind::everyOccurrence, u"(\\s+|^)(\\_{2})(.+?[^*\\s])(\\2)(?!\\*)"_s, {{u"__"_s, u"*"_s}}, {2, 4},
+        {Kind::everyOccurrence, u"(\\s+|^)(\\_{2}(?!\\s))(.+?[^*\\s])(\\2)(?!\\*)"_s, {{u"__"_s, u"*"_s}}, {2, 4},
          u"bold __ to *"_s, markdownCode},
         heading(1, false), heading(2, false), heading(3, false), heading(4, false), heading(5, false),
         heading(6, false),

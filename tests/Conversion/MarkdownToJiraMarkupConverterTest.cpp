@@ -149,6 +149,10 @@ TEST(MarkdownToJiraMarkupConverter, JiraTextsSurviveAnEditAsMarkdown)
         u"!screen.png|thumbnail!"_s,
         u"[!shot.png!|https://x.org/page]"_s,
         u"h2. Title\n*bold* text and # not a list\n# item with [a link|https://x.org]"_s,
+        u"*skip *spacing * chars*"_s,
+        u"a * b * c*"_s,
+        u"*bold* * not* and *more*"_s,
+        u"x ** y ** z"_s,
     };
     for (const QString &jira : texts) {
         SCOPED_TRACE(jira.toStdString());

@@ -42,6 +42,9 @@ public:
             m_callback(m_argument);
     }
 
+    // Drops the call that waits, if any: nothing runs.
+    void cancel() { m_timer.stop(); }
+
     bool isPending() const { return m_timer.isActive(); }
     const Argument &argument() const { return m_argument; }
     std::chrono::milliseconds delay() const { return m_timer.intervalAsDuration(); }

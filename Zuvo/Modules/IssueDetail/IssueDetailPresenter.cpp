@@ -366,8 +366,34 @@ void IssueDetailPresenter::setIssue(Issue *issue)
         m_viewController->setOutdatedBannerHidden(true);
         m_viewController->reloadAllRows();
     }
-    // The stored issue is shown at once; the site's copy (and its pull requests) follows.
-    refresh(issue->lastSync() == 0);
+    // The stored issue is shown at once; one never synchronised is fetched from the site.
+    if (issue->lastSync() == 0)
+        refresh(true);
+    else
+        askForPullRequests(issue->id());
+}
+
+void IssueDetailPresenter::debounceSelectEvent(Event *event)
+{
+    if (!m_debounceSelectEvent) {
+        const std::weak_ptr<IssueDetailPresenter> weakSelf = weak_from_this();
+        m_debounceSelectEvent = std::make_unique<Debouncer<ObjectRef<Event>>>(
+            selectEventDelay, ObjectRef<Event>(), [weakSelf](const ObjectRef<Event> &selected) {
+                const auto self = weakSelf.lock();
+                Event *event = selected.get();
+                if (self && event && !event->isDeleted())
+                    self->showEvent(event);
+            });
+    }
+    m_debounceSelectEvent->call(ObjectRef<Event>(event));
+}
+
+bool IssueDetailPresenter::cancelPendingEvent()
+{
+    if (!m_debounceSelectEvent || !m_debounceSelectEvent->isPending())
+        return false;
+    m_debounceSelectEvent->cancel();
+    return true;
 }
 
 void IssueDetailPresenter::showEvent(Event *event)
@@ -502,6 +528,10 @@ std::optional<QString> IssueDetailPresenter::descriptionTextForSaving() const
     const std::optional<QString> updated = m_description->updatedDescription;
     if (!isMarkdownEnabled())
         return updated;
+    // The text as it was offered, not changed: it goes back as the site wrote it, whatever
+    // the conversion would make of it.
+    if (m_issue && updated == descriptionTextForEditing())
+        return m_issue->explanation();
     const auto converted = MarkdownToJiraMarkupConverter().markdownToJira(updated.value_or(QString()));
     return converted.ok() ? converted.value() : updated.value_or(QString());
 }

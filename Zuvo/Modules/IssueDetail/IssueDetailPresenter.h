@@ -15,6 +15,8 @@
 #include "Modules/IssueDetail/IssueDetailTypeCommentTableCellViewModel.h"
 #include "Modules/TimeTrackingSetEstimate/TimeTrackingSetEstimateProtocols.h"
 #include "Persistence/ManagedObject.h"
+#include "Persistence/ObjectRef.h"
+#include "Services/Debouncer.h"
 
 #include <QHash>
 #include <QObject>
@@ -135,6 +137,9 @@ public:
     void setDelegate(IssueDetailPresenterDelegate *delegate) override { m_delegate = delegate; }
     void setIssue(Issue *issue) override;
     void showEvent(Event *event) override;
+    void debounceSelectEvent(Event *event) override;
+    bool cancelPendingEvent() override;
+    static constexpr std::chrono::milliseconds selectEventDelay { 300 };
     bool allCustomFieldsAreVisible() const override { return m_allCustomFieldsAreVisible; }
     void showAllFields() override;
     void reloadAllCells() override;
@@ -250,6 +255,7 @@ private:
     QHash<qint64, bool> m_requestedWatching;
     // The comment being sent, per issue.
     QSet<qint64> m_sendingComments;
+    std::unique_ptr<Debouncer<ObjectRef<Event>>> m_debounceSelectEvent;
 
     IssueDetailSummaryTableCellViewViewModel m_summary;
     std::shared_ptr<IssueDetailDescriptionTableCellViewModel> m_description;

@@ -32,6 +32,11 @@ public:
     virtual void setIssue(Issue *issue) = 0;
     // Finds and shows the issue of an activity event.
     virtual void showEvent(Event *event) = 0;
+    // The same, once no other event was given for a moment: of a quick run of selections
+    // only the last is shown and fetched.
+    virtual void debounceSelectEvent(Event *event) { showEvent(event); }
+    // Drops an event that waits to be shown; true when there was one.
+    virtual bool cancelPendingEvent() { return false; }
     virtual bool allCustomFieldsAreVisible() const = 0;
     // Rebuilds the full list of fields from the issue as it now is.
     virtual void showAllFields() = 0;

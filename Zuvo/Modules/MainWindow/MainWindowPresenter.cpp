@@ -461,7 +461,7 @@ std::shared_ptr<IssueDetailPresenterProtocol> MainWindowPresenter::makeIssueDeta
     if (issue)
         presenter->setIssue(issue);
     if (event)
-        presenter->showEvent(event);
+        presenter->debounceSelectEvent(event);
     return presenter;
 }
 
@@ -900,7 +900,18 @@ void MainWindowPresenter::quickFiltersDidRequestNewQuickFilter()
 
 void MainWindowPresenter::eventsDidSelectIssue(Event *event)
 {
+    const auto previous = m_currentIssueDetailPresenter;
     m_currentIssueDetailPresenter = issueDetailPresenter(nullptr, event);
+    // Of a quick run of events selected, only the last one's issue is fetched and shown: a
+    // detail left before its event came to be shown drops it, and goes.
+    if (previous && previous != m_currentIssueDetailPresenter && previous->cancelPendingEvent() && !previous->issue()) {
+        for (auto it = m_issueDetailPresenters.cbegin(); it != m_issueDetailPresenters.cend(); ++it) {
+            if (it.value() == previous) {
+                forget(it.key());
+                break;
+            }
+        }
+    }
     if (m_currentIssueDetailPresenter)
         m_currentIssueDetailPresenter->refresh(false);
     if (MainWindowControllerProtocol *controller = windowController()) {

@@ -29,6 +29,9 @@ TEST_F(IssueDetailTest, ADialogsSuccessRefetchesItsOwnIssueAndRedrawsTheTimeTrac
 {
     Issue *first = makeIssue(u"ABC-1"_s, 1);
     Issue *second = makeIssue(u"ABC-2"_s, 2);
+    // Never synchronised: showing them fetches them.
+    first->setLastSync(0);
+    second->setLastSync(0);
     client->answerJson(u"search"_s, searchAnswer(u"ABC-1"_s, 1));
     presenter->setIssue(first);
     ASSERT_TRUE(waitFor([&] { return delegate.loaders == 0; }));

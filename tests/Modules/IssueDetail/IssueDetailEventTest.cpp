@@ -86,10 +86,10 @@ protected:
         interactor->setRemoteDataManager(remote);
     }
 
-    Event *makeEvent(const QString &issueKey)
+    Event *makeEvent(const QString &issueKey, qint64 id = 77)
     {
         auto *event = static_cast<Event *>(main().insertNewObject(Event::entityDescription()));
-        event->setId(77);
+        event->setId(id);
         event->setIssueKey(issueKey);
         event->setType(Event::rawValue(Event::EventType::comment));
         EXPECT_TRUE(main().save().ok());
@@ -139,4 +139,24 @@ TEST_F(IssueDetailEventTest, AnIssueOfAnEventThatTheStoreLacksComesWithItsCommen
     ASSERT_EQ(subtasks.size(), 1);
     EXPECT_EQ(subtasks.first()->key(), u"EVT-3"_s);
     EXPECT_TRUE(subtasks.first()->status() && subtasks.first()->status()->name() == u"Doing"_s);
+}
+
+// Events selected in quick succession: only the last one's issue is fetched and shown.
+TEST_F(IssueDetailEventTest, OfEventsSelectedInQuickSuccessionOnlyTheLastIsShown)
+{
+    presenter->debounceSelectEvent(makeEvent(u"EVT-1"_s, 77));
+    presenter->debounceSelectEvent(makeEvent(u"EVT-2"_s, 78));
+    EXPECT_FALSE(presenter->issue()) << "nothing before the selections paused";
+    ASSERT_TRUE(waitFor([&] { return presenter->issue() && delegate.loaders == 0; }, 5000));
+    EXPECT_EQ(presenter->issue()->key(), u"EVT-2"_s);
+    // EVT-2's links name EVT-1, whose comments come only with a fetch of its own.
+    const Issue *first = Issue::find(5001, main()).valueOr(nullptr);
+    EXPECT_TRUE(!first || first->comments().isEmpty()) << "the first event's issue was fetched";
+
+    // A selection that waits can be dropped: nothing is shown then.
+    presenter->debounceSelectEvent(makeEvent(u"EVT-1"_s, 79));
+    EXPECT_TRUE(presenter->cancelPendingEvent());
+    EXPECT_FALSE(presenter->cancelPendingEvent());
+    waitFor([] { return false; }, IssueDetailPresenter::selectEventDelay.count() + 100);
+    EXPECT_EQ(presenter->issue()->key(), u"EVT-2"_s);
 }

@@ -42,8 +42,20 @@ QJsonObject sentFields(const FakeJiraClient::Call &call)
 
 TEST_F(IssueDetailTest, AnIssueShowsAtOnceFromTheStoreAndIsFetchedByItsQuotedKey)
 {
+    // A synchronised issue shows from the store, and nothing is asked of the site but its
+    // pull requests.
+    Issue *synchronised = makeIssue(u"ABC-11"_s, 11, u"Stored too"_s);
+    presenter->setIssue(synchronised);
+    EXPECT_EQ(presenter->summaryViewModel().summary, u"Stored too"_s);
+    waitFor([] { return false; }, 50);
+    EXPECT_TRUE(calls(u"search"_s).isEmpty());
+    EXPECT_EQ(delegate.loaders, 0);
+
+    // One never synchronised is fetched as well.
     Issue *issue = makeIssue(u"ABC-12"_s, 12, u"Stored summary"_s);
+    issue->setLastSync(0);
     client->answerJson(u"search"_s, searchAnswer(u"ABC-12"_s, 12, u"Site summary"_s));
+    viewController.calls.clear();
     presenter->setIssue(issue);
 
     // The rows come from the store before any answer.
@@ -58,6 +70,8 @@ TEST_F(IssueDetailTest, AnIssueShowsAtOnceFromTheStoreAndIsFetchedByItsQuotedKey
 TEST_F(IssueDetailTest, AnAnswerWithAnotherIssueNeverLandsOnTheShownOne)
 {
     Issue *issue = makeIssue(u"ABC-12"_s, 12, u"Stored summary"_s);
+    // Never synchronised: showing it fetches it.
+    issue->setLastSync(0);
     client->answerJson(u"search"_s, searchAnswer(u"ABC-99"_s, 99, u"Someone else"_s));
     presenter->setIssue(issue);
     ASSERT_TRUE(waitFor([&] { return delegate.loaders == 0; }));
@@ -102,6 +116,8 @@ TEST_F(IssueDetailTest, SavingTheSummarySendsOnlyItAndTheConfirmationDropsIt)
 TEST_F(IssueDetailTest, AConfirmationOfAnOlderTextKeepsTheNewerOnePending)
 {
     Issue *issue = makeIssue(u"ABC-12"_s, 12, u"Old"_s);
+    // Never synchronised: showing it fetches it.
+    issue->setLastSync(0);
     client->answerJson(u"search"_s, searchAnswer(u"ABC-12"_s, 12, u"Old"_s));
     client->answerJson(u"updateIssue"_s, "{}");
     client->answerJson(u"search"_s, searchAnswer(u"ABC-12"_s, 12, u"Old"_s));
@@ -182,6 +198,29 @@ TEST_F(IssueDetailTest, TheDescriptionGoesAsTypedOrConvertedAsTheMarkdownSetting
         EXPECT_EQ(sentFields(calls(u"updateIssue"_s).last()).value(u"description"_s).toString(), row.sent) << row.name;
         EXPECT_FALSE(presenter->descriptionViewModel()->isEditing) << row.name;
     }
+    Settings::standard().remove(UserDefaultKeys::markdownEnabled);
+}
+
+// With Markdown on, a description edited and saved unchanged goes back as the site wrote
+// it, even where the conversion both ways would change it; a changed one is converted.
+TEST_F(IssueDetailTest, ADescriptionSavedUnchangedGoesBackAsTheSiteWroteIt)
+{
+    Settings::standard().setValue(UserDefaultKeys::markdownEnabled, true);
+    const QString stored = u"-dash list of the site\n*skip *spacing * chars*"_s;
+    Issue *issue = makeIssue(u"ABC-12"_s, 12);
+    issue->setExplanation(stored);
+    presenter->setIssue(issue);
+    presenter->beginDescriptionEditing();
+    presenter->descriptionTextDidChange(presenter->descriptionTextForEditing());
+    presenter->saveDescription();
+    ASSERT_FALSE(calls(u"updateIssue"_s).isEmpty());
+    EXPECT_EQ(sentFields(calls(u"updateIssue"_s).last()).value(u"description"_s).toString(), stored);
+
+    presenter->beginDescriptionEditing();
+    presenter->descriptionTextDidChange(presenter->descriptionTextForEditing() + u" **now**"_s);
+    presenter->saveDescription();
+    EXPECT_EQ(sentFields(calls(u"updateIssue"_s).last()).value(u"description"_s).toString(),
+        u"*dash list of the site\n*skip *spacing * chars* *now*"_s);
     Settings::standard().remove(UserDefaultKeys::markdownEnabled);
 }
 
@@ -309,6 +348,9 @@ TEST_F(IssueDetailTest, AToggleRefusedAfterTheUserMovedOnIsUndoneOnItsOwnIssue)
 {
     Issue *first = makeIssue(u"ABC-1"_s, 1);
     Issue *second = makeIssue(u"ABC-2"_s, 2);
+    // Never synchronised: showing them fetches them.
+    first->setLastSync(0);
+    second->setLastSync(0);
     client->answerJson(u"search"_s, searchAnswer(u"ABC-1"_s, 1));
     client->answerError(u"flagIssues"_s, ZuvoDataKitError::custom(u"No"_s, QString()), 403);
     client->answerJson(u"search"_s, searchAnswer(u"ABC-2"_s, 2));
@@ -359,6 +401,9 @@ TEST_F(IssueDetailTest, AnUploadAnsweredAfterTheUserMovedOnChangesNothingShown)
 {
     Issue *first = makeIssue(u"ABC-1"_s, 1);
     Issue *second = makeIssue(u"ABC-2"_s, 2);
+    // Never synchronised: showing them fetches them.
+    first->setLastSync(0);
+    second->setLastSync(0);
     client->answerJson(u"search"_s, searchAnswer(u"ABC-1"_s, 1));
     client->answerJson(u"addAttachment"_s,
         R"([{"id":"501","filename":"a.png","mimeType":"image/png","content":"https://jira.example.com/a.png"}])");
@@ -484,6 +529,8 @@ TEST_F(IssueDetailTest, OnlyTheLatestUserSearchReachesTheListAndAFailureStopsIts
 TEST_F(IssueDetailTest, AChangeFromTheSiteWhileAnEditIsPendingShowsTheBannerAndKeepsTheEdit)
 {
     Issue *issue = makeIssue(u"ABC-12"_s, 12, u"Stored"_s);
+    // Never synchronised: showing it fetches it.
+    issue->setLastSync(0);
     client->answerJson(u"search"_s, searchAnswer(u"ABC-12"_s, 12, u"Theirs"_s));
     presenter->setIssue(issue);
     presenter->summaryDidChange(u"Mine"_s);

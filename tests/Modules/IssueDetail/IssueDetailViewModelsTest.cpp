@@ -318,9 +318,7 @@ TEST_F(IssueDetailTest, UserRowsAndTransitionErrorsFromAnswers)
 TEST_F(IssueDetailTest, ANoContentAnswerIsASuccessAndNoAnswerAtAllIsEmpty)
 {
     Issue *issue = makeIssue(u"ABC-12"_s, 12);
-    client->answerJson(u"search"_s, searchAnswer(u"ABC-12"_s, 12));
     presenter->setIssue(issue);
-    ASSERT_TRUE(waitFor([&] { return delegate.loaders == 0; }));
     client->answer(u"flagIssues"_s, { std::nullopt, 204, std::nullopt });
     client->answer(u"addComment"_s, { std::nullopt, 0, std::nullopt });
     client->answerJson(u"search"_s, searchAnswer(u"ABC-12"_s, 12));

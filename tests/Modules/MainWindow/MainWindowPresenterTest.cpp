@@ -311,6 +311,32 @@ TEST_F(MainWindowPresenterTest, OnlyTheLastOfQuickSelectionsIsShownAndTheShownOn
     EXPECT_EQ(callsSince(again), QStringList { QStringLiteral("expandIssueDetail") });
 }
 
+// A quick run of events (the arrow keys through the activity list): each issue's detail
+// waits before it fetches, and one left before that drops its event and goes, so only the
+// last event's issue is fetched; a detail that showed its issue stays.
+TEST_F(MainWindowPresenterTest, OfAQuickRunOfEventsOnlyTheLastOnesIssueIsFetched)
+{
+    QList<Event *> events;
+    for (const char *key : { "DEMO-1", "DEMO-2", "DEMO-3" }) {
+        Event *event = Event::insertNew(mainContext());
+        event->setIssueKey(QString::fromLatin1(key));
+        events.append(event);
+    }
+    for (Event *event : events)
+        presenter->eventsDidSelectIssue(event);
+    EXPECT_EQ(wireframe->built, 3);
+    EXPECT_EQ(presenter->cachedIssueKeys(), QStringList { QStringLiteral("DEMO-3") });
+    const auto last = std::static_pointer_cast<FakeIssueDetail>(presenter->currentIssueDetailPresenter());
+    EXPECT_TRUE(last->pendingEvent);
+
+    // The last one's event shows its issue; moving on leaves that detail in the cache.
+    last->pendingEvent = false;
+    last->shown = makeIssue(QStringLiteral("DEMO-3"));
+    presenter->eventsDidSelectIssue(events.first());
+    EXPECT_EQ(wireframe->built, 4);
+    EXPECT_EQ(presenter->cachedIssueKeys(), (QStringList { QStringLiteral("DEMO-3"), QStringLiteral("DEMO-1") }));
+}
+
 TEST_F(MainWindowPresenterTest, TheDetailCacheIsEmptiedBySidebarSelectionsAndKeepsAtMostItsLimit)
 {
     Issue *issue = makeIssue(QStringLiteral("DEMO-1"));

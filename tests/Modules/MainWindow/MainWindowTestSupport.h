@@ -143,6 +143,17 @@ public:
         m_log->append(view.objectName() + QStringLiteral(" setIssue"));
     }
     void showEvent(Event *) override { m_log->append(view.objectName() + QStringLiteral(" showEvent")); }
+    // An event waits until the test says it is shown (or it is cancelled).
+    void debounceSelectEvent(Event *) override
+    {
+        pendingEvent = true;
+        m_log->append(view.objectName() + QStringLiteral(" debounceSelectEvent"));
+    }
+    bool cancelPendingEvent() override
+    {
+        m_log->append(view.objectName() + QStringLiteral(" cancelPendingEvent"));
+        return std::exchange(pendingEvent, false);
+    }
     bool allCustomFieldsAreVisible() const override { return allFields; }
     void showAllFields() override { m_log->append(view.objectName() + QStringLiteral(" showAllFields")); }
     void reloadAllCells() override { m_log->append(view.objectName() + QStringLiteral(" reloadAllCells")); }
@@ -166,6 +177,7 @@ public:
     Issue *shown = nullptr;
     bool allFields = false;
     bool unsaved = false;
+    bool pendingEvent = false;
 
 private:
     CallLog m_log;

@@ -1,5 +1,6 @@
 #include "../StoreScreenTest.h"
 #include "ContrastRatio.h"
+#include "SilentTabStops.h"
 #include "FakeJiraClient.h"
 
 #include "Model/CustomField.h"
@@ -101,6 +102,9 @@ TEST_P(CreateIssueScreenshotTest, TheWindowPointsAtAMissingRequiredField)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     QTest::qWait(20);
     EXPECT_EQ(controller->rowViews().size(), 3);
+
+    // Tab stops only at the form's named controls, not at the views that scroll them.
+    EXPECT_EQ(silentTabStops(&window), QString());
 
     QTest::keyClicks(controller->keyView(0), u"Cards jump back after a drop"_s);
     QTest::keyClicks(controller->keyView(1), u"Drag a card to Done: it comes back to To Do."_s);

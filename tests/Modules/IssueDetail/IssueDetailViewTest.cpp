@@ -1,5 +1,6 @@
 #include "IssueDetailTestSupport.h"
 #include "PageWatch.h"
+#include "SilentTabStops.h"
 
 #include "Model/Event.h"
 #include "Model/User.h"
@@ -15,6 +16,7 @@
 #include "UI/TextView.h"
 #include "UI/ZuvoWebView.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QDropEvent>
@@ -115,13 +117,22 @@ TEST_F(IssueDetailViewTest, TheBottomBarSlidesInAndOut)
     client->handle(u"search"_s, [](const FakeJiraClient::Call &) { return FakeJiraClient::Answer { std::nullopt, 0, ZuvoDataKitError::empty() }; });
     shown->setIssue(makeIssue(u"ABC-1"_s, 1));
     const int full = view->scrollView()->height();
+    // Folded away, the bar's buttons are hidden: Tab does not stop at them.
+    const auto folded = [this] {
+        return QAccessible::queryAccessibleInterface(view->cancelFieldsButton())->state().invisible
+            && QAccessible::queryAccessibleInterface(view->saveFieldsButton())->state().invisible;
+    };
+    EXPECT_TRUE(folded());
+    EXPECT_EQ(silentTabStops(view), QString());
     shown->customFieldInputDidBeginEditing(nullptr);
     ASSERT_TRUE(waitFor([&] { return view->bottomContainer()->height() == IssueDetailView::bottomBarHeight; }));
+    EXPECT_FALSE(folded());
     QCoreApplication::processEvents();
     EXPECT_EQ(view->scrollView()->height(), full - IssueDetailView::bottomBarHeight);
     EXPECT_TRUE(view->saveFieldsButton()->isDefault());
     view->cancelFieldsButton()->click();
     ASSERT_TRUE(waitFor([&] { return view->bottomContainer()->height() == 0; }));
+    EXPECT_TRUE(waitFor(folded));
     QCoreApplication::processEvents();
     EXPECT_EQ(view->scrollView()->height(), full);
 }

@@ -1,5 +1,6 @@
 // What a screen reader finds on the board, through the widgets' accessible interfaces.
 #include "BoardModuleFixture.h"
+#include "SilentTabStops.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
@@ -83,6 +84,15 @@ TEST_F(BoardModuleTest, ACardsDefaultActionOpensItAsADoubleClickDoes)
     EXPECT_TRUE(second->state().selected);
     actions->doAction(QAccessibleActionInterface::toggleAction());
     EXPECT_TRUE(rows(0)->selectionIndexes().isEmpty());
+}
+
+TEST_F(BoardModuleTest, TabStopsOnlyAtControlsThatCanBeSeenAndHeard)
+{
+    card(1, QStringLiteral("ZUV-1"), todo);
+    card(2, QStringLiteral("ZUV-2"), progress);
+    open();
+    // The columns take the focus, not the view that scrolls them sideways.
+    EXPECT_EQ(silentTabStops(host), QString());
 }
 
 } // namespace

@@ -85,6 +85,9 @@ CreateIssueView::CreateIssueView(QWidget *parent)
     setMinimumWidth(430);
 
     m_scrollView->setObjectName(u"CreateIssueView.scrollView"_s);
+    // The scroll views only hold the rows and the attachments, which take the focus.
+    m_scrollView->setFocusPolicy(Qt::NoFocus);
+    m_horizontalScrollView->setFocusPolicy(Qt::NoFocus);
     m_scrollView->setWidget(m_tableView);
     m_scrollView->setWidgetResizable(true);
     m_scrollView->setFrameShape(QFrame::NoFrame);

@@ -43,6 +43,8 @@ IssueDetailView::IssueDetailView()
 
     m_scrollView = new QScrollArea(this);
     m_scrollView->setObjectName(u"IssueDetailView.scrollView"_s);
+    // The rows take the focus, not the view that scrolls them.
+    m_scrollView->setFocusPolicy(Qt::NoFocus);
     m_scrollView->setWidgetResizable(true);
     m_scrollView->setFrameShape(QFrame::NoFrame);
     m_scrollView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -62,6 +64,8 @@ IssueDetailView::IssueDetailView()
     m_bottomContainer->setObjectName(u"IssueDetailView.bottomContainer"_s);
     m_bottomContainer->setAutoFillBackground(true);
     m_bottomContainer->setFixedHeight(0);
+    // Folded away, the bar is hidden, so that its buttons take no focus.
+    m_bottomContainer->hide();
     //% "Cancel"
     m_cancel = new QPushButton(localized(QT_TRID_NOOP("IssueDetailView_cancel_editing"), "Cancel"), m_bottomContainer);
     m_cancel->setObjectName(u"IssueDetailView.cancelButton"_s);
@@ -73,6 +77,10 @@ IssueDetailView::IssueDetailView()
     m_barAnimation = new QVariantAnimation(this);
     connect(m_barAnimation, &QVariantAnimation::valueChanged, this,
         [this](const QVariant &height) { m_bottomContainer->setFixedHeight(height.toInt()); });
+    connect(m_barAnimation, &QVariantAnimation::finished, this, [this] {
+        if (!m_bottomBarShown)
+            m_bottomContainer->hide();
+    });
 
     //% "This issue was changed on the site. Save or cancel your edits to see the changes."
     m_outdated = new QLabel(localized(QT_TRID_NOOP("IssueDetailView_outdated"),
@@ -119,6 +127,8 @@ void IssueDetailView::setBottomBar(bool cancelEnabled, bool saveEnabled)
     m_bottomBarShown = show;
     // The bar slides in from below the rows, which grow or shrink with it.
     m_barAnimation->stop();
+    if (show)
+        m_bottomContainer->show();
     m_barAnimation->setDuration(250);
     m_barAnimation->setStartValue(m_bottomContainer->height());
     m_barAnimation->setEndValue(show ? bottomBarHeight : 0);

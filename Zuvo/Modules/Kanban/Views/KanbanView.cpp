@@ -16,6 +16,8 @@ KanbanView::KanbanView(QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_scrollView);
     m_scrollView->setObjectName(QStringLiteral("KanbanView.scrollView"));
+    // The columns take the focus, not the view that scrolls them.
+    m_scrollView->setFocusPolicy(Qt::NoFocus);
     m_scrollView->setFrameShape(QFrame::NoFrame);
     m_scrollView->setHasHorizontalScroller(true);
     m_scrollView->setHasVerticalScroller(false);

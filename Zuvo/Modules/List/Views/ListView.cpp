@@ -6,6 +6,7 @@
 #include "UI/SearchTableHeaderView.h"
 #include "UI/SuggestionWindowGeometry.h"
 
+#include <QAccessible>
 #include <QEvent>
 #include <QLabel>
 #include <QListView>
@@ -28,6 +29,27 @@ public:
     {
         const int padding = SuggestionWindowGeometry::suggestionListPadding;
         setViewportMargins(0, padding, 0, padding);
+    }
+
+protected:
+    // Qt's list tells a screen reader that its current row has the focus whenever the row
+    // changes, shown or not. This one tells it only while the list is open, and after the
+    // field that opened it (and keeps the keyboard) has told its own focus.
+    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override
+    {
+        QAbstractItemView::currentChanged(current, previous);
+        if (!QAccessible::isActive() || !current.isValid())
+            return;
+        QMetaObject::invokeMethod(
+            this,
+            [this, row = QPersistentModelIndex(current)] {
+                if (!isVisible() || !row.isValid() || row != currentIndex())
+                    return;
+                QAccessibleEvent event(this, QAccessible::Focus);
+                event.setChild(row.row());
+                QAccessible::updateAccessibility(&event);
+            },
+            Qt::QueuedConnection);
     }
 };
 

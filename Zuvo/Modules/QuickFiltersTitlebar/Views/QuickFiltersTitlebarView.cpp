@@ -84,6 +84,8 @@ QuickFiltersTitlebarView::QuickFiltersTitlebarView(QWidget *parent)
     m_draggingStackView->isDraggingEnabled = true;
     m_draggingStackView->setObjectName(u"QuickFiltersTitlebarView.draggingStackView"_s);
     m_scrollView->setObjectName(u"QuickFiltersTitlebarView.scrollView"_s);
+    // The buttons in it are clicked, and the view that scrolls them takes no focus.
+    m_scrollView->setFocusPolicy(Qt::NoFocus);
     m_scrollView->setFrameShape(QFrame::NoFrame);
     m_scrollView->setWidget(m_draggingStackView);
     m_scrollView->setWidgetResizable(false);

@@ -16,7 +16,8 @@ IssueDetailCommentsTableCellView::IssueDetailCommentsTableCellView(QWidget *pare
 {
     setObjectName(u"IssueDetailCommentsTableCellView"_s);
     //% "Comments"
-    QVBoxLayout *content = makeSection(localized(QT_TRID_NOOP("IssueDetailCommentsTableCellView_title"), "Comments"));
+    const QString title = localized(QT_TRID_NOOP("IssueDetailCommentsTableCellView_title"), "Comments");
+    QVBoxLayout *content = makeSection(title);
     //% "No comments yet"
     m_noComments = makePlaceholder(localized(QT_TRID_NOOP("IssueDetailCommentsTableCellView_no_comments"), "No comments yet"),
         u"IssueDetailCommentsTableCellView.noCommentsTextField"_s);
@@ -25,6 +26,9 @@ IssueDetailCommentsTableCellView::IssueDetailCommentsTableCellView(QWidget *pare
     m_webView->setScrollEnabled(false);
     m_webView->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_webView->setFixedHeight(0);
+    m_webView->setAccessibleName(title);
+    // Until the comments are known there is nothing to read (nor to reach with Tab).
+    m_webView->hide();
     content->addWidget(m_noComments);
     content->addWidget(m_webView);
     connect(m_webView, &ZuvoWebView::didUpdateContentHeight, this, [this] {
@@ -63,4 +67,5 @@ void IssueDetailCommentsTableCellView::prepareForReuse()
     m_webView->setPage(QString());
     // Nothing is said about comments until they are known.
     m_noComments->hide();
+    m_webView->hide();
 }

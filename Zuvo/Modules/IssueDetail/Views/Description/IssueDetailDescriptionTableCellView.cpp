@@ -38,6 +38,8 @@ IssueDetailDescriptionTableCellView::IssueDetailDescriptionTableCellView(QWidget
 
     m_webView = new ZuvoWebView(this);
     m_webView->setObjectName(u"IssueDetailDescriptionTableCellView.webView"_s);
+    // Named by the title's words, not its capitals.
+    m_webView->setAccessibleName(localized(QT_TRID_NOOP("IssueDetailDescriptionTableCellView_title"), "Description"));
     m_webView->setScrollEnabled(false);
     m_webView->setMinimumHeight(20);
     m_webView->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -54,7 +56,7 @@ IssueDetailDescriptionTableCellView::IssueDetailDescriptionTableCellView(QWidget
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     m_textView->setSizePolicy(policy);
-    m_textView->setAccessibleName(m_title->text());
+    m_textView->setAccessibleName(m_webView->accessibleName());
 
     //% "No description"
     m_noDescription = makePlaceholder(localized(QT_TRID_NOOP("IssueDetailDescriptionTableCellView_no_description"), "No description"),

@@ -11,6 +11,7 @@ packages=(
   libprotobuf-c-dev protobuf-c-compiler
   qtkeychain-qt6-dev
   qt6-webengine-dev libqt6webenginecore6-bin
+  qt6-multimedia-dev gstreamer1.0-plugins-base
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth
   dbus dbus-bin dbus-x11 gnome-keyring libsecret-1-0 libsecret-tools

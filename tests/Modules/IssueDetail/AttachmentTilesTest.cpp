@@ -12,6 +12,7 @@
 
 #include <QBuffer>
 #include <QDrag>
+#include <QFile>
 #include <QJsonObject>
 #include <QLabel>
 #include <QPointer>
@@ -169,6 +170,31 @@ TEST_F(AttachmentTilesTest, ATileThatGoesWhileItsFileIsDraggedOutEndsTheDragClea
     AttachmentCollectionViewItem::setDragRunner(nullptr);
     EXPECT_EQ(offered, QStringList { u"notes.txt"_s });
     EXPECT_FALSE(tile);
+}
+
+// A video shows its first frame once downloaded, its kind's icon until then, and keeps the
+// icon when it cannot be read.
+TEST_F(AttachmentTilesTest, AVideoShowsItsFirstFrameAndOneThatCannotBeReadItsIcon)
+{
+    QFile fixture(QStringLiteral(ZUVO_FIXTURES_DIR "/modules/attachment-video.ogv"));
+    ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
+    const QByteArray clipBytes = fixture.readAll();
+    AttachmentCollectionViewItem broken;
+    AttachmentCollectionViewItem clip;
+    broken.configure(attachment(5, u"broken.mp4"_s, u"video/mp4"_s), downloader.get());
+    clip.configure(attachment(6, u"clip.ogv"_s, u"video/ogg"_s), downloader.get());
+    const QImage icon = broken.previewImageView()->pixmap().toImage();
+    ASSERT_FALSE(icon.isNull());
+    EXPECT_EQ(clip.previewImageView()->pixmap().toImage(), icon);
+
+    // Videos are read one after another: once the clip shows its frame, the broken one,
+    // answered first, has been read too.
+    ASSERT_TRUE(session->answer(address(5), "these bytes are no video"));
+    ASSERT_TRUE(session->answer(address(6), clipBytes));
+    EXPECT_EQ(clip.previewImageView()->pixmap().toImage(), icon) << "the icon while the frame is made";
+    const auto reddish = [](const QColor &c) { return c.red() > 150 && c.green() < 90 && c.blue() < 90; };
+    ASSERT_TRUE(waitFor([&] { return reddish(middleColour(clip)); }, 20000)) << "the clip's first frame, red";
+    EXPECT_EQ(broken.previewImageView()->pixmap().toImage(), icon);
 }
 
 TEST_F(AttachmentTilesTest, NamesThatLookLikeMarkupShowAsTheyAre)

@@ -1,6 +1,7 @@
 #include "Modules/IssueDetail/Views/Attachments/AttachmentCollectionViewItem.h"
 
 #include "Modules/IssueDetail/AttachmentDownloader.h"
+#include "Modules/IssueDetail/Views/Attachments/VideoFrame.h"
 #include "Modules/IssueDetail/Views/IssueDetailIcons.h"
 #include "UI/Appearance.h"
 #include "UI/SiteText.h"
@@ -36,6 +37,17 @@ qsizetype costOf(const QImage &image)
 
 // Pictures larger than this are not read for a thumbnail.
 constexpr qint64 thumbnailSourceLimit = 40 * 1024 * 1024;
+
+// Videos are opened one at a time, on a thread of their own.
+QThreadPool &videoThread()
+{
+    static QThreadPool *pool = [] {
+        auto *made = new QThreadPool;
+        made->setMaxThreadCount(1);
+        return made;
+    }();
+    return *pool;
+}
 
 AttachmentCollectionViewItem::DragRunner &dragRunner()
 {
@@ -104,7 +116,8 @@ void AttachmentCollectionViewItem::configure(
     setToolTip(SiteText::toolTip(name));
     setAccessibleName(name);
     m_image->setPixmap(IssueDetailIcons::pixmap(viewModel->iconName(), palette(), QSize(48, 48)));
-    if (viewModel->kind() != AttachmentTableCellViewModel::Kind::picture || !downloader)
+    const AttachmentTableCellViewModel::Kind kind = viewModel->kind();
+    if (kind == AttachmentTableCellViewModel::Kind::file || !downloader)
         return;
     const QString key = viewModel->remoteURL ? viewModel->remoteURL->toString() : QString();
     if (const QImage *cached = thumbnailCache().object(key)) {
@@ -114,23 +127,30 @@ void AttachmentCollectionViewItem::configure(
         return;
     }
     const qint64 id = viewModel->attachmentId;
-    downloader->download(*viewModel, this, [this, id](const std::optional<QString> &path) {
+    const bool isVideo = kind == AttachmentTableCellViewModel::Kind::video;
+    downloader->download(*viewModel, this, [this, id, isVideo](const std::optional<QString> &path) {
         if (path && m_viewModel && m_viewModel->attachmentId == id)
-            showThumbnail(*path);
+            showThumbnail(*path, isVideo);
     });
 }
 
-void AttachmentCollectionViewItem::showThumbnail(const QString &path)
+void AttachmentCollectionViewItem::showThumbnail(const QString &path, bool isVideo)
 {
     const QString key = m_viewModel && m_viewModel->remoteURL ? m_viewModel->remoteURL->toString() : QString();
     const qint64 id = m_viewModel ? m_viewModel->attachmentId : -1;
     const QPointer<AttachmentCollectionViewItem> self(this);
-    // Decoded and scaled off the main thread; only the result comes back.
-    QThreadPool::globalInstance()->start([self, path, key, id] {
-        QImageReader reader(path);
+    // Decoded and scaled off the main thread (a video's first frame on a thread of its
+    // own); only the result comes back. Until then, and when nothing can be read, the tile
+    // shows the file's kind.
+    QThreadPool &pool = isVideo ? videoThread() : *QThreadPool::globalInstance();
+    pool.start([self, path, key, id, isVideo] {
         QImage picture;
-        if (QFileInfo(path).size() <= thumbnailSourceLimit)
+        if (isVideo) {
+            picture = VideoFrame::first(path);
+        } else if (QFileInfo(path).size() <= thumbnailSourceLimit) {
+            QImageReader reader(path);
             picture = reader.read();
+        }
         const QImage small = thumbnail(picture);
         QMetaObject::invokeMethod(
             qApp,

@@ -15,7 +15,8 @@ class QLabel;
 class QProgressBar;
 
 // One tile of the attachments strip, 115 × 214: the picture (the file's kind at first, a
-// thumbnail once a picture has downloaded) and the name. A click asks for the preview; a
+// thumbnail once a picture or a video has downloaded: a video shows its first frame) and
+// the name. A click asks for the preview; a
 // drag hands the downloaded file to other programs, offered only once it is complete.
 // Without a view model the tile stands for a file being uploaded, with a busy bar.
 class AttachmentCollectionViewItem final : public QWidget
@@ -53,7 +54,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
-    void showThumbnail(const QString &path);
+    void showThumbnail(const QString &path, bool isVideo);
 
     std::optional<AttachmentTableCellViewModel> m_viewModel;
     AttachmentDownloader *m_downloader = nullptr;

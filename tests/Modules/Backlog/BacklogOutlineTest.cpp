@@ -395,8 +395,10 @@ TEST_F(BacklogOutlineTest, TheInlineRowLeavesItsIssueOnceItIsCreated)
     // A field that goes once the event loop deletes it: the row takes its new height.
     const int tall = outline()->visualRect(outline()->indexOf(next)).height();
     severity->deleteLater();
-    settle();
-    EXPECT_LT(outline()->visualRect(outline()->indexOf(next)).height(), tall - 100);
+    // Deletion, the row's new layout and its new height each take a turn of the event loop,
+    // which a loaded machine may not give within a fixed pause.
+    EXPECT_TRUE(waitFor([&] { return outline()->visualRect(outline()->indexOf(next)).height() < tall - 100; }))
+        << outline()->visualRect(outline()->indexOf(next)).height() << " against " << tall;
     module.presenter->newIssueTableCellDidCancel();
     settle();
     ASSERT_TRUE(alive) << "a cancelled row is kept for the next new issue";

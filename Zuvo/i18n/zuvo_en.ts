@@ -1980,5 +1980,33 @@ The disk that holds “%2” is full. Make room on it and open Zuvo again: the s
         <source>required</source>
         <translation type="unfinished"></translation>
     </message>
+    <message id="MainWindowViewController_toolbar_unread">
+        <source>%1 unread</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="SidebarTreeModel_accessible_level">
+        <source>level %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="SidebarTreeModel_accessible_group">
+        <source>group</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="SidebarTreeModel_accessible_project">
+        <source>project</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="SidebarTreeModel_accessible_board">
+        <source>board</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="SidebarTreeModel_accessible_list">
+        <source>list</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="SidebarTreeModel_accessible_folder">
+        <source>folder</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 </TS>

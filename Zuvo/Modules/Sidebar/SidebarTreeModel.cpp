@@ -3,6 +3,7 @@
 #include "Model/SidebarTreeNode.h"
 #include "Modules/Sidebar/SidebarDragPayload.h"
 #include "Modules/Sidebar/SidebarProtocols.h"
+#include "Support/DataKitStrings.h"
 
 #include <QMimeData>
 
@@ -35,7 +36,45 @@ QVariant SidebarTreeModel::data(const QModelIndex &index, int role) const
         const SidebarTreeNode *node = nodeAt(index);
         return node ? QVariant(node->name()) : QVariant();
     }
+    if (role == Qt::AccessibleDescriptionRole)
+        return accessibleDescription(index);
     return FetchedResultsTreeModel::data(index, role);
+}
+
+QString SidebarTreeModel::accessibleDescription(const QModelIndex &index) const
+{
+    if (!index.isValid() || !m_presenter)
+        return QString();
+    int level = 1;
+    for (QModelIndex above = index.parent(); above.isValid(); above = above.parent())
+        ++level;
+    //% "level %1"
+    const QString depth
+        = DataKitStrings::localized(QT_TRID_NOOP("SidebarTreeModel_accessible_level"), "level %1").arg(level);
+    QString kind;
+    switch (m_presenter->kind(index).value_or(SidebarNodeKind::rootGroup)) {
+    case SidebarNodeKind::rootGroup:
+        //% "group"
+        kind = DataKitStrings::localized(QT_TRID_NOOP("SidebarTreeModel_accessible_group"), "group");
+        break;
+    case SidebarNodeKind::project:
+        //% "project"
+        kind = DataKitStrings::localized(QT_TRID_NOOP("SidebarTreeModel_accessible_project"), "project");
+        break;
+    case SidebarNodeKind::board:
+        //% "board"
+        kind = DataKitStrings::localized(QT_TRID_NOOP("SidebarTreeModel_accessible_board"), "board");
+        break;
+    case SidebarNodeKind::issueList:
+        //% "list"
+        kind = DataKitStrings::localized(QT_TRID_NOOP("SidebarTreeModel_accessible_list"), "list");
+        break;
+    case SidebarNodeKind::folder:
+        //% "folder"
+        kind = DataKitStrings::localized(QT_TRID_NOOP("SidebarTreeModel_accessible_folder"), "folder");
+        break;
+    }
+    return kind + QStringLiteral(", ") + depth;
 }
 
 bool SidebarTreeModel::setData(const QModelIndex &index, const QVariant &value, int role)

@@ -42,5 +42,9 @@ protected:
     QSet<QString> relevantEntities() const override;
 
 private:
+    // What a screen reader hears of a row besides its name: its kind and its level in the
+    // tree ("board, level 3").
+    QString accessibleDescription(const QModelIndex &index) const;
+
     SidebarPresenterProtocol *m_presenter = nullptr;
 };

@@ -21,7 +21,7 @@ TEST_F(BoardModuleTest, CardsTellTheirKeySummaryAndWhatTheyShowAsListItems)
     QAccessibleInterface *column = QAccessible::queryAccessibleInterface(table(0));
     ASSERT_TRUE(column);
     EXPECT_EQ(column->role(), QAccessible::List);
-    EXPECT_EQ(column->text(QAccessible::Name), QStringLiteral("To Do"));
+    EXPECT_EQ(column->text(QAccessible::Name), QStringLiteral("To Do, 2 issues"));
     ASSERT_EQ(column->childCount(), 2);
     QAccessibleInterface *first = column->child(0);
     ASSERT_TRUE(first);
@@ -84,6 +84,36 @@ TEST_F(BoardModuleTest, ACardsDefaultActionOpensItAsADoubleClickDoes)
     EXPECT_TRUE(second->state().selected);
     actions->doAction(QAccessibleActionInterface::toggleAction());
     EXPECT_TRUE(rows(0)->selectionIndexes().isEmpty());
+}
+
+// The names of the columns as a screen reader reads the board: every list under the
+// board's accessible, depth first.
+QStringList columnsRead(QAccessibleInterface *node)
+{
+    QStringList names;
+    if (node->role() == QAccessible::List)
+        return { node->text(QAccessible::Name) };
+    for (int child = 0; child < node->childCount(); ++child) {
+        if (QAccessibleInterface *below = node->child(child))
+            names += columnsRead(below);
+    }
+    return names;
+}
+
+TEST_F(BoardModuleTest, ColumnsAreReadInTheirOrderOnScreenWithTheirCardCount)
+{
+    card(1, QStringLiteral("ZUV-1"), todo);
+    card(2, QStringLiteral("ZUV-2"), todo);
+    card(3, QStringLiteral("ZUV-3"), done);
+    open();
+    EXPECT_EQ(columnsRead(QAccessible::queryAccessibleInterface(boardView())),
+        (QStringList { QStringLiteral("To Do, 2 issues"), QStringLiteral("In Progress, 0 issues"),
+            QStringLiteral("Done, 1 issue") }));
+    // A card that comes is counted.
+    card(4, QStringLiteral("ZUV-4"), progress);
+    save();
+    settle();
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(table(1))->text(QAccessible::Name), QStringLiteral("In Progress, 1 issue"));
 }
 
 TEST_F(BoardModuleTest, TabStopsOnlyAtControlsThatCanBeSeenAndHeard)

@@ -20,6 +20,7 @@
 #include "UI/BadgeButton.h"
 #include "UI/SplitViewController.h"
 
+#include <QAccessible>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -236,8 +237,11 @@ TEST_F(MainWindowWindowTest, TheEventsBadgeAndTheConnectivityItem)
     controller->setEventsBadge(12);
     EXPECT_EQ(badge->badgeValue(), QStringLiteral("9+"));
     EXPECT_EQ(ApplicationBadge::shared().label(), QStringLiteral("9+"));
+    // What the badge shows is heard in the button's name, in full.
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(badge)->text(QAccessible::Name), QStringLiteral("Activity, 12 unread"));
     controller->setEventsBadge(0);
     EXPECT_TRUE(badge->badgeValue().isEmpty());
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(badge)->text(QAccessible::Name), QStringLiteral("Activity"));
 
     controller->setNoConnectivityVisible(true);
     EXPECT_EQ(controller->toolbarItemIdentifiers().constLast(), QStringLiteral("noConnectivity"));

@@ -9,6 +9,7 @@
 #include "Services/Settings.h"
 #include "UI/NoBezelButton.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QDragEnterEvent>
@@ -69,6 +70,34 @@ TEST_F(SidebarViewControllerTest, TheViewIsLaidOutAsTheSidebarPane)
     EXPECT_EQ(SidebarCellDelegate::iconNameFor(node(u"Mobile"_s)), u"project-icon"_s);
     EXPECT_EQ(SidebarCellDelegate::iconNameFor(node(u"Bugs"_s)), u"custom-filter-icon"_s);
     EXPECT_EQ(SidebarCellDelegate::iconNameFor(node(u"Tools"_s)), QString());
+}
+
+TEST_F(SidebarViewControllerTest, RowsTellTheirKindAndLevel)
+{
+    openSidebar();
+    outline()->expandAll();
+    QAccessibleInterface *tree = QAccessible::queryAccessibleInterface(outline());
+    ASSERT_TRUE(tree);
+    // The first row of each name, as the tree reads them.
+    QHash<QString, QString> described;
+    for (int child = 0; child < tree->childCount(); ++child) {
+        QAccessibleInterface *row = tree->child(child);
+        if (row && !described.contains(row->text(QAccessible::Name)))
+            described.insert(row->text(QAccessible::Name), row->text(QAccessible::Description));
+    }
+    const struct
+    {
+        const char *name, *description;
+    } cases[] = {
+        { "Projects", "group, level 1" },
+        { "Web board", "board, level 2" }, // the favourite copy comes first
+        { "App board", "board, level 3" },
+        { "Tools", "folder, level 2" },
+        { "Zeta", "project, level 2" },
+        { "Bugs", "list, level 2" },
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(described.value(QString::fromUtf8(c.name)), QString::fromUtf8(c.description)) << c.name;
 }
 
 TEST_F(SidebarViewControllerTest, OnlyFoldersAndListsHaveAContextMenuAndItBordersItsRow)

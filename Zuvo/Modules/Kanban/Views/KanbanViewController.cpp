@@ -59,6 +59,9 @@ void KanbanViewController::addColumn(QObject *columnViewController)
     widget->setFixedWidth(columnWidth);
     m_splitViewController->addWidget(widget);
     m_splitViewController->setCollapsible(m_splitViewController->indexOf(widget), false);
+    // A screen reader reads the columns in the order of the splitter's children: each new
+    // one goes after those before it, as on screen.
+    widget->raise();
     widget->show();
     m_items.append(Item { widget, false, nullptr });
     windowResize();

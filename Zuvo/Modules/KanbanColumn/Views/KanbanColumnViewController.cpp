@@ -137,7 +137,6 @@ void KanbanColumnViewController::loadViewIfNeeded()
     QString identifier = name;
     identifier.replace(QLatin1Char(' '), QLatin1Char('.'));
     table->setObjectName(QStringLiteral("KanbanColumnView.tableView.") + identifier);
-    table->setAccessibleName(name);
     m_view->setAccessibleName(name);
     m_view->addIssueButton()->setObjectName(QStringLiteral("KanbanColumnView.button.addIssue.") + identifier);
     if (table->selectionModel())
@@ -214,6 +213,14 @@ void KanbanColumnViewController::updateCount()
     // The row of an issue being created counts too.
     const int count = m_arrayController ? m_arrayController->rowCount() : 0;
     m_view->numberOfIssuesTextField()->setText(QString::number(count));
+    // The list is heard with its count, which only shows beside its name.
+    if (!m_loaded)
+        return;
+    //% "1 issue"
+    const QString counted = count == 1 ? DataKitStrings::localized(QT_TRID_NOOP("Issue Count one"), "1 issue")
+                                       //% "%1 issues"
+                                       : DataKitStrings::localized(QT_TRID_NOOP("Issue Count"), "%1 issues").arg(count);
+    m_view->tableView()->setAccessibleName(m_view->columnNameTextField()->text() + QStringLiteral(", ") + counted);
 }
 
 bool KanbanColumnViewController::isIssueBeingCreated(int row) const

@@ -824,6 +824,14 @@ void MainWindowController::setEventsBadge(qint64 count)
         return;
     ApplicationBadge::shared().setCount(count);
     button->setBadgeValue(MainWindowToolbarItems::badgeText(count));
+    // The badge only shows: the button is heard with the count in its name.
+    //% "Activity"
+    QString name = localized(QT_TRID_NOOP("MainWindowViewController_toolbar_notifications"), "Activity");
+    if (count > 0)
+        //% "%1 unread"
+        name += QStringLiteral(", ")
+            + localized(QT_TRID_NOOP("MainWindowViewController_toolbar_unread"), "%1 unread").arg(count);
+    button->setAccessibleName(name);
 }
 
 // Item actions

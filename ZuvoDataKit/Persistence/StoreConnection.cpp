@@ -23,6 +23,7 @@
 #endif
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <condition_variable>
 #include <cstring>
@@ -463,6 +464,10 @@ PersistenceError StoreConnection::error(const QString &what) const
     else if (code == SQLITE_READONLY)
         kind = PersistenceError::Code::ReadOnly;
     else if (code == SQLITE_FULL)
+        kind = PersistenceError::Code::DiskFull;
+    // A disk without room for the store's shared-memory index or log fails as an I/O
+    // error: the system's own error tells that the disk is full.
+    else if (code == SQLITE_IOERR && m_db && (sqlite3_system_errno(m_db) == ENOSPC || sqlite3_system_errno(m_db) == EDQUOT))
         kind = PersistenceError::Code::DiskFull;
     return PersistenceError::make(kind, what + QStringLiteral(": ") + lastError());
 }

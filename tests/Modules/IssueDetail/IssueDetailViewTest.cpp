@@ -2,9 +2,12 @@
 #include "PageWatch.h"
 #include "SilentTabStops.h"
 
+#include "Model/Attachment.h"
 #include "Model/Event.h"
 #include "Model/User.h"
 #include "Model/ZuvoComment.h"
+#include "Modules/IssueDetail/AttachmentDownloader.h"
+#include "Modules/IssueDetail/Views/Attachments/AttachmentCollectionViewItem.h"
 #include "Modules/IssueDetail/Views/Comments/IssueDetailCommentsTableCellView.h"
 #include "Modules/IssueDetail/Views/Comments/IssueDetailTypeCommentTableCellView.h"
 #include "Modules/IssueDetail/Views/Description/IssueDetailDescriptionTableCellView.h"
@@ -19,8 +22,12 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
+#include <QDialog>
+#include <QDir>
 #include <QDropEvent>
 #include <QFile>
+#include <QFileInfo>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -279,4 +286,70 @@ TEST_F(IssueDetailViewTest, AHostileDescriptionOrCommentOpensNoLocalFile)
     EXPECT_LT(pause.milliseconds(), 1000);
     EXPECT_EQ(files.touched().join(u' ').toStdString(), "");
     EXPECT_EQ(fifoReaders.readers(), 0);
+}
+
+// A double click on a picture opens one preview, and a later click brings that one forward;
+// Ctrl+W and Escape close it.
+TEST_F(IssueDetailViewTest, APictureHasOnePreviewThatCtrlWAndEscapeClose)
+{
+    // The issue's refresh stays in flight: neither an error sheet nor a new copy of the
+    // issue comes between the clicks.
+    client->setHolding(true);
+    QTemporaryDir cache;
+    controller->setAttachmentDownloader(new AttachmentDownloader(nullptr, cache.path(), controller));
+    Issue *issue = makeIssue(u"ABC-9"_s, 9);
+    auto *picture = static_cast<Attachment *>(main().insertNewObject(Attachment::entityDescription()));
+    picture->setId(501);
+    picture->setFilename(u"shot.png"_s);
+    picture->setMimeType(u"image/png"_s);
+    picture->setContent(u"https://jira.example.com/secure/attachment/501/shot.png"_s);
+    issue->addToAttachments(picture);
+    ASSERT_TRUE(main().save().ok());
+    // Its copy is on disk already.
+    const QString copy = AttachmentTableCellViewModel(picture, 0, nullptr).localFilePath(cache.path()).value();
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(copy).path()));
+    QImage image(40, 30, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    ASSERT_TRUE(image.save(copy));
+    shown->setIssue(issue);
+    QCoreApplication::processEvents();
+    QWidget *row = controller->cell(IssueDetailCellType::attachments);
+    ASSERT_TRUE(row);
+    auto *tile = row->findChild<AttachmentCollectionViewItem *>();
+    ASSERT_TRUE(tile);
+    const auto previews = [] {
+        int open = 0;
+        for (QWidget *window : QApplication::topLevelWidgets())
+            open += window->objectName() == u"IssueDetailViewController.preview"_s && window->isVisible();
+        return open;
+    };
+
+    // What a double click delivers: press, release, double click, release; the second press
+    // lands on the window of the tile, which the window manager makes active again.
+    QTest::mouseClick(tile, Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return previews() > 0; }));
+    view->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view));
+    QTest::mouseDClick(tile, Qt::LeftButton);
+    QTest::mouseRelease(tile, Qt::LeftButton);
+    QTest::qWait(50);
+    EXPECT_EQ(previews(), 1);
+    QPointer<QDialog> preview = controller->preview(501);
+    ASSERT_TRUE(preview);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(preview)) << "in front, with the keys";
+    QTest::mouseClick(tile, Qt::LeftButton);
+    QTest::qWait(50);
+    EXPECT_EQ(previews(), 1);
+    EXPECT_EQ(controller->preview(501), preview.data()) << "the open one, brought forward";
+
+    QTest::keyClick(preview, Qt::Key_W, Qt::ControlModifier);
+    EXPECT_TRUE(waitFor([&] { return previews() == 0; })) << "Ctrl+W";
+
+    QTest::mouseClick(tile, Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return previews() == 1; }));
+    preview = controller->preview(501);
+    ASSERT_TRUE(preview);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(preview));
+    QTest::keyClick(preview, Qt::Key_Escape);
+    EXPECT_TRUE(waitFor([&] { return previews() == 0; })) << "Escape";
 }

@@ -24,6 +24,8 @@
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QDialog>
+#include <QKeySequence>
+#include <QShortcut>
 #include <QEvent>
 #include <QFileDialog>
 #include <QFrame>
@@ -568,7 +570,10 @@ void IssueDetailViewController::openAttachment(const AttachmentTableCellViewMode
         return;
     const QString name = attachment.attachmentFileName.value_or(QString());
     const bool isPicture = attachment.kind() == AttachmentTableCellViewModel::Kind::picture;
-    m_downloader->download(attachment, this, [this, name, isPicture](const std::optional<QString> &path) {
+    const qint64 id = attachment.attachmentId;
+    if (isPicture && bringPreviewForward(id))
+        return;
+    m_downloader->download(attachment, this, [this, id, name, isPicture](const std::optional<QString> &path) {
         if (!path) {
             handle(ZuvoDataKitError::custom(ZuvoDataKitError::defaultTitle(),
                 //% "The attachment could not be downloaded."
@@ -577,21 +582,42 @@ void IssueDetailViewController::openAttachment(const AttachmentTableCellViewMode
             return;
         }
         if (isPicture)
-            showPreview(*path, name);
+            showPreview(id, *path, name);
         else
             QDesktopServices::openUrl(QUrl::fromLocalFile(*path));
     });
 }
 
-void IssueDetailViewController::showPreview(const QString &path, const QString &title)
+bool IssueDetailViewController::bringPreviewForward(qint64 attachmentId)
+{
+    QDialog *open = m_previews.value(attachmentId);
+    if (!open)
+        return false;
+    open->show();
+    open->raise();
+    open->activateWindow();
+    return true;
+}
+
+void IssueDetailViewController::showPreview(qint64 attachmentId, const QString &path, const QString &title)
 {
     QWidget *root = viewIfLoaded();
-    if (!root)
+    // Two clicks before the first download ended meet here twice.
+    if (!root || bringPreviewForward(attachmentId))
         return;
     auto *dialog = new QDialog(root->window());
     dialog->setObjectName(u"IssueDetailViewController.preview"_s);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowTitle(title);
+    m_previews.insert(attachmentId, dialog);
+    // Escape closes it as a dialog does; Ctrl+W as every window of the program.
+    auto *close = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_W), dialog);
+    connect(close, &QShortcut::activated, dialog, &QDialog::close);
+    // Closed, it is on its way out: the next click opens a new one.
+    connect(dialog, &QDialog::finished, this, [this, attachmentId, dialog] {
+        if (m_previews.value(attachmentId) == dialog)
+            m_previews.remove(attachmentId);
+    });
     auto *image = new QLabel(dialog);
     image->setAlignment(Qt::AlignCenter);
     image->setMinimumSize(200, 150);
@@ -614,6 +640,9 @@ void IssueDetailViewController::showPreview(const QString &path, const QString &
         }, Qt::QueuedConnection);
     });
     dialog->show();
+    // It takes the keys at once, so that Ctrl+W and Escape close it, not the window behind.
+    dialog->raise();
+    dialog->activateWindow();
 }
 
 // Cell answers

@@ -15,6 +15,7 @@
 #include <optional>
 
 class AttachmentDownloader;
+class QDialog;
 class ImageLoader;
 class IssueCardImageLoader;
 class IssueDetailPresenter;
@@ -44,6 +45,8 @@ public:
     QList<IssueDetailCellType> shownTypes() const { return m_shownTypes; }
     QFrame *popover() const { return m_popover; }
     QMessageBox *deleteAlert() const { return m_deleteAlert; }
+    // The open preview of an attachment, by its id.
+    QDialog *preview(qint64 attachmentId) const { return m_previews.value(attachmentId); }
 
     // IssueDetailViewControllerProtocol
     void handle(const ZuvoDataKitError &error) override;
@@ -115,7 +118,9 @@ private:
     // Shows a module's view controller (or a widget) in the popover at the anchor;
     // `takesFocus` false keeps typing in the text that asked (the mention lists).
     void showInPopover(QObject *content, QWidget *anchor, const QRect &anchorRect, bool takesFocus);
-    void showPreview(const QString &path, const QString &title);
+    // One preview per attachment: an open one is brought forward.
+    bool bringPreviewForward(qint64 attachmentId);
+    void showPreview(qint64 attachmentId, const QString &path, const QString &title);
     void configureDeferredRows();
 
     std::weak_ptr<IssueDetailPresenter> m_presenter;
@@ -127,6 +132,7 @@ private:
     QPointer<QFrame> m_popover;
     QPointer<QWidget> m_popoverContent;
     QPointer<QMessageBox> m_deleteAlert;
+    QHash<qint64, QPointer<QDialog>> m_previews;
     std::optional<int> m_scrollPosition;
     // The rows that take long to build (all comments, the field editors) are built once the
     // rest of the pane is on screen.

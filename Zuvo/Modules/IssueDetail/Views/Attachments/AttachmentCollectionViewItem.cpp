@@ -222,3 +222,14 @@ void AttachmentCollectionViewItem::mouseReleaseEvent(QMouseEvent *event)
     if (click && m_viewModel)
         emit clicked(*m_viewModel);
 }
+
+void AttachmentCollectionViewItem::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton)
+        return QWidget::mouseDoubleClickEvent(event);
+    // The first click of the pair has asked for the preview already.
+    m_pressed = false;
+    event->accept();
+    if (m_viewModel)
+        emit doubleClicked(*m_viewModel);
+}

@@ -47,11 +47,16 @@ public:
 
 signals:
     void clicked(const AttachmentTableCellViewModel &viewModel);
+    // The second click of a double click: no second click, but what the first opened may
+    // have gone behind the window the click landed on.
+    void doubleClicked(const AttachmentTableCellViewModel &viewModel);
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    // The second press of a double click is no second click.
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
 
 private:
     void showThumbnail(const QString &path, bool isVideo);

@@ -63,6 +63,12 @@ void IssueDetailAttachmentsTableCellView::configure(const std::shared_ptr<IssueD
             if (IssueDetailCellDelegate *receiver = delegate.get())
                 receiver->openAttachment(attachment);
         });
+        // A picture's one preview comes forward again; another file is not opened twice.
+        connect(item, &AttachmentCollectionViewItem::doubleClicked, this, [this](const AttachmentTableCellViewModel &attachment) {
+            IssueDetailCellDelegate *receiver = delegate.get();
+            if (receiver && attachment.kind() == AttachmentTableCellViewModel::Kind::picture)
+                receiver->openAttachment(attachment);
+        });
         m_items.append(item);
     }
     for (int i = 0; i < count; ++i) {

@@ -496,9 +496,18 @@ Result<QString, QueryConversionError> Query::localPredicateFormat(const QueryClo
 
     expandIssueLinkConditions(tokens);
     replaceFieldKeysWithKeyPaths(tokens);
-    for (QueryToken &t : tokens) {
-        if (t.is(Kind::word, u"CONTAINS"_s))
-            t.text = u"CONTAINS[c]"_s;
+    for (qsizetype i = 0; i < tokens.size(); ++i) {
+        if (!tokens.at(i).is(Kind::word, u"CONTAINS"_s))
+            continue;
+        tokens[i].text = u"CONTAINS[c]"_s;
+        // The site reads a text search's value in double quotes as a phrase, the quotes not
+        // as characters: the store looks for the phrase.
+        const qsizetype value = nextSignificant(tokens, i);
+        if (value < 0 || tokens.at(value).kind != Kind::literal)
+            continue;
+        const QString &text = tokens.at(value).text;
+        if (text.size() > 2 && text.startsWith(u'"') && text.endsWith(u'"'))
+            tokens[value].text = text.sliced(1, text.size() - 2);
     }
     rewriteLocalValues(tokens, clock);
     replaceDurationsWithSeconds(tokens);

@@ -1980,6 +1980,14 @@ The disk that holds “%2” is full. Make room on it and open Zuvo again: the s
         <source>required</source>
         <translation type="unfinished"></translation>
     </message>
+    <message id="SearchViewController_list_name">
+        <source>Name of the new list:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="SearchViewController_create_list">
+        <source>Create List</source>
+        <translation type="unfinished"></translation>
+    </message>
     <message id="MainWindowViewController_toolbar_unread">
         <source>%1 unread</source>
         <translation type="unfinished"></translation>

@@ -68,6 +68,8 @@ Rows predicateRows()
         {"CONTAINS inside a value", u"\"·summary·\" CONTAINS \"CONTAINS\""_s, u"summary CONTAINS[c] \"CONTAINS\""_s},
         {"a key typed as a value", u"\"·summary·\" CONTAINS \"·labels·\""_s, u"summary CONTAINS[c] \"·labels·\""_s},
         {"quotes and backslashes", u"\"·summary·\" CONTAINS \"a\\\"b\\\\c\""_s, u"summary CONTAINS[c] \"a\\\"b\\\\c\""_s},
+        // The site's phrase search: the quotes mark the phrase and are no characters of it.
+        {"a phrase in quotes", u"\"·summary·\" CONTAINS \"\\\"web page\\\"\""_s, u"summary CONTAINS[c] \"web page\""_s},
     };
 }
 

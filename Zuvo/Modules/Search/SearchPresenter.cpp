@@ -162,6 +162,7 @@ void SearchPresenter::search(const QString &text)
 {
     if (text.isEmpty())
         return;
+    m_searchText = text;
     start();
     if (m_interactor)
         m_interactor->search(text);
@@ -244,11 +245,17 @@ QList<Sprint *> SearchPresenter::sprints() const
     return sprints;
 }
 
-void SearchPresenter::saveAsList(const QString &query)
+void SearchPresenter::saveAsList(const QString &query, const QString &name)
 {
     if (const auto delegate = m_searchDelegate.lock())
-        //% "Search"
-        delegate->saveIssueList(localized(QT_TRID_NOOP("SearchPresenter_default_list_name"), "Search"), Query(query));
+        delegate->saveIssueList(name, Query(query));
+}
+
+QString SearchPresenter::suggestedListName() const
+{
+    const QString text = m_searchText.trimmed();
+    //% "Search"
+    return text.isEmpty() ? localized(QT_TRID_NOOP("SearchPresenter_default_list_name"), "Search") : text;
 }
 
 QList<QueryProperty> SearchPresenter::queryProperties() const

@@ -68,7 +68,10 @@ public:
     // A query built in the editor (its stored query text); none: nothing to search, which
     // is reported as a failure.
     void search(const std::optional<QString> &query);
-    void saveAsList(const QString &query);
+    // Keeps the query as an issue list of that name.
+    void saveAsList(const QString &query, const QString &name);
+    // The name a list kept from the search is offered: the searched text, else "Search".
+    QString suggestedListName() const;
 
     IssueOutlineModel *results() const { return m_results.get(); }
     // The state the view was last given.
@@ -116,6 +119,8 @@ private:
     // The origins that have answered the current search, successfully or not.
     QSet<SearchResponseOrigin> m_originReceived;
     bool m_searching = false;
+    // The text of the last search from the window's field.
+    QString m_searchText;
     // The failure of the current search, while nothing was found.
     std::optional<ZuvoDataKitError> m_failure;
     SearchResultsState m_state = SearchResultsState::empty;

@@ -16,6 +16,7 @@
 #include "Support/DataKitStrings.h"
 #include "UI/AlertSheet.h"
 
+#include <QInputDialog>
 #include <QMenu>
 #include <QPushButton>
 #include <QToolButton>
@@ -76,8 +77,30 @@ void SearchViewController::searchAction()
 void SearchViewController::createNewListFromSearch()
 {
     const QString query = editorQuery();
-    if (const auto presenter = m_presenter.lock(); presenter && !query.isEmpty())
-        presenter->saveAsList(query);
+    const auto presenter = m_presenter.lock();
+    if (!presenter || query.isEmpty())
+        return;
+    // Its name is asked for: two lists kept from searches are not both "Search".
+    auto *ask = new QInputDialog(window());
+    ask->setObjectName(QStringLiteral("SearchView.listNameDialog"));
+    ask->setAttribute(Qt::WA_DeleteOnClose);
+    ask->setWindowModality(Qt::WindowModal);
+    //% "Create List from Search"
+    ask->setWindowTitle(localized(QT_TRID_NOOP("SearchViewController_create_list_from_search"), "Create List from Search"));
+    //% "Name of the new list:"
+    ask->setLabelText(localized(QT_TRID_NOOP("SearchViewController_list_name"), "Name of the new list:"));
+    ask->setTextValue(presenter->suggestedListName());
+    // Wide enough for its title and a name of some words.
+    ask->setMinimumWidth(ask->fontMetrics().averageCharWidth() * 50);
+    //% "Create List"
+    ask->setOkButtonText(localized(QT_TRID_NOOP("SearchViewController_create_list"), "Create List"));
+    const std::weak_ptr<SearchPresenter> later = m_presenter;
+    connect(ask, &QInputDialog::textValueSelected, this, [later, query](const QString &name) {
+        const auto shown = later.lock();
+        if (shown && !name.trimmed().isEmpty())
+            shown->saveAsList(query, name.trimmed());
+    });
+    ask->open();
 }
 
 QMenu *SearchViewController::makeSaveAsListMenu()

@@ -242,6 +242,12 @@ TEST_F(MainWindowWindowTest, TheEventsBadgeAndTheConnectivityItem)
     controller->setEventsBadge(0);
     EXPECT_TRUE(badge->badgeValue().isEmpty());
     EXPECT_EQ(QAccessible::queryAccessibleInterface(badge)->text(QAccessible::Name), QStringLiteral("Activity"));
+    // The search field's clear button is named too.
+    auto *search = qobject_cast<QLineEdit *>(controller->toolbarItemControl(MainWindowToolbarItem::search));
+    ASSERT_TRUE(search);
+    QAccessibleInterface *field = QAccessible::queryAccessibleInterface(search);
+    ASSERT_EQ(field->childCount(), 1);
+    EXPECT_EQ(field->child(0)->text(QAccessible::Name), QStringLiteral("Clear the search"));
 
     controller->setNoConnectivityVisible(true);
     EXPECT_EQ(controller->toolbarItemIdentifiers().constLast(), QStringLiteral("noConnectivity"));

@@ -23,6 +23,7 @@
 #include "Support/NotificationCenter.h"
 #include "UI/AlertSheet.h"
 #include "UI/Appearance.h"
+#include "UI/AccessibleNames.h"
 #include "UI/BadgeButton.h"
 #include "UI/LoaderController.h"
 #include "UI/SiteText.h"
@@ -292,6 +293,9 @@ QWidget *MainWindowController::makeToolbarItem(const QString &identifier)
         field->setPlaceholderText(localized(QT_TRID_NOOP("MainWindowViewController_toolbar_search"), "Search"));
         field->setAccessibleName(field->placeholderText());
         field->setClearButtonEnabled(true);
+        //% "Clear the search"
+        AccessibleNames::nameClearButton(
+            field, localized(QT_TRID_NOOP("SidebarSearchField_clearButton"), "Clear the search"));
         connect(field, &QLineEdit::returnPressed, this, [this] { searchAction(); });
         return new MainWindowToolbarItemView(identifier, field, QString());
     }

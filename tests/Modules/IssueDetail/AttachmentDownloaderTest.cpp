@@ -1,6 +1,7 @@
 // Attachment downloads: what counts as the file, how the requests go out, answers that come
 // too late, and answers too large to hold, over a held session and over real HTTP.
 #include "../../NetworkKit/HandAnsweringServer.h"
+#include "HeldSession.h"
 #include "Accounts/AccountManager.h"
 #include "Modules/IssueDetail/AttachmentDownloader.h"
 #include "NetworkKit/URLSession.h"
@@ -17,36 +18,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// Records each request and keeps its completion until the test answers it.
-class HeldSession final : public URLSessionProtocol
-{
-public:
-    struct Held
-    {
-        URLRequest request;
-        URLSessionCompletionHandler completion;
-    };
-    QList<Held> held;
-
-    std::shared_ptr<URLSessionDataTaskProtocol> dataTask(const URLRequest &request,
-        URLSessionCompletionHandler completionHandler) override
-    {
-        held.append({ request, std::move(completionHandler) });
-        return std::make_shared<URLSessionDataTaskMock>();
-    }
-    std::shared_ptr<URLSessionDataTaskProtocol> uploadTask(const URLRequest &, const std::optional<QByteArray> &,
-        URLSessionCompletionHandler) override
-    {
-        return std::make_shared<URLSessionDataTaskMock>();
-    }
-
-    void answer(qsizetype index, std::optional<QByteArray> data, std::optional<URLResponse> response,
-        std::optional<URLError> error = std::nullopt)
-    {
-        held.at(index).completion(data, response, error);
-    }
-};
 
 struct Outcome
 {

@@ -1,77 +1,27 @@
 // The tiles of the attachments strip: what a tile shows while its download is on its way and
 // once it arrives, a tile used for another attachment meanwhile, a tile that goes while its
 // file is being dragged out, and names of the site's that look like markup.
+#include "../../UI/UITestSupport.h"
+#include "HeldSession.h"
 #include "IssueDetailTestSupport.h"
 
 #include "Model/Attachment.h"
 #include "Modules/IssueDetail/AttachmentDownloader.h"
 #include "Modules/IssueDetail/Views/Attachments/AttachmentCollectionViewItem.h"
-#include "NetworkKit/URLSessionProtocol.h"
 #include "Persistence/ManagedObjectContext.h"
-#include "Testing/URLSessionDataTaskMock.h"
 
-#include <QBuffer>
 #include <QDrag>
 #include <QFile>
 #include <QJsonObject>
 #include <QLabel>
 #include <QPointer>
 #include <QTest>
-#include <QTextDocument>
 #include <QMimeData>
+#include <QTextDocument>
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// Keeps every download and answers it when the test says so.
-class HeldSession final : public URLSessionProtocol
-{
-public:
-    struct Held
-    {
-        URLRequest request;
-        URLSessionCompletionHandler done;
-    };
-
-    std::shared_ptr<URLSessionDataTaskProtocol> dataTask(const URLRequest &request,
-        URLSessionCompletionHandler completionHandler) override
-    {
-        held.append({ request, std::move(completionHandler) });
-        return std::make_shared<URLSessionDataTaskMock>();
-    }
-    std::shared_ptr<URLSessionDataTaskProtocol> uploadTask(const URLRequest &, const std::optional<QByteArray> &,
-        URLSessionCompletionHandler) override
-    {
-        return std::make_shared<URLSessionDataTaskMock>();
-    }
-
-    // Answers the download of the address with the bytes.
-    bool answer(const QString &url, const QByteArray &bytes)
-    {
-        for (qsizetype i = 0; i < held.size(); ++i) {
-            if (held.at(i).request.url.toString() == url) {
-                const Held taken = held.takeAt(i);
-                taken.done(bytes, URLResponse(taken.request.url, 200), std::nullopt);
-                return true;
-            }
-        }
-        return false;
-    }
-
-    QList<Held> held;
-};
-
-QByteArray png(QColor colour)
-{
-    QImage image(60, 90, QImage::Format_ARGB32);
-    image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
 
 // What a tooltip shows: rich text when it looks like markup, as the tooltip window reads it.
 QString shownAs(const QString &toolTip)
@@ -128,12 +78,12 @@ TEST_F(AttachmentTilesTest, ATileUsedForAnotherAttachmentShowsOnlyTheOthersThumb
     ASSERT_EQ(session->held.size(), 2);
 
     // The first picture arrives after the tile took the second attachment.
-    ASSERT_TRUE(session->answer(address(1), png(Qt::red)));
+    ASSERT_TRUE(session->answerOK(address(1), ImageSession::png({ 60, 90 }, Qt::red)));
     QTest::qWait(200);
     EXPECT_NE(middleColour(tile), QColor(Qt::red)) << "the first attachment's picture on the second's tile";
     EXPECT_EQ(tile.nameTextField()->text(), u"blue.png"_s);
 
-    ASSERT_TRUE(session->answer(address(2), png(Qt::blue)));
+    ASSERT_TRUE(session->answerOK(address(2), ImageSession::png({ 60, 90 }, Qt::blue)));
     EXPECT_TRUE(waitFor([&] { return middleColour(tile) == QColor(Qt::blue); }));
 
     // A tile that becomes an upload placeholder drops what it showed.
@@ -152,7 +102,7 @@ TEST_F(AttachmentTilesTest, ATileThatGoesWhileItsFileIsDraggedOutEndsTheDragClea
     // The drag offers the downloaded copy only.
     bool downloaded = false;
     downloader->download(notes, &strip, [&](const std::optional<QString> &path) { downloaded = path.has_value(); });
-    ASSERT_TRUE(session->answer(address(3), "some notes"));
+    ASSERT_TRUE(session->answerOK(address(3), "some notes"));
     ASSERT_TRUE(waitFor([&] { return downloaded; }));
     strip.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&strip));
@@ -189,8 +139,8 @@ TEST_F(AttachmentTilesTest, AVideoShowsItsFirstFrameAndOneThatCannotBeReadItsIco
 
     // Videos are read one after another: once the clip shows its frame, the broken one,
     // answered first, has been read too.
-    ASSERT_TRUE(session->answer(address(5), "these bytes are no video"));
-    ASSERT_TRUE(session->answer(address(6), clipBytes));
+    ASSERT_TRUE(session->answerOK(address(5), "these bytes are no video"));
+    ASSERT_TRUE(session->answerOK(address(6), clipBytes));
     EXPECT_EQ(clip.previewImageView()->pixmap().toImage(), icon) << "the icon while the frame is made";
     const auto reddish = [](const QColor &c) { return c.red() > 150 && c.green() < 90 && c.blue() < 90; };
     ASSERT_TRUE(waitFor([&] { return reddish(middleColour(clip)); }, 20000)) << "the clip's first frame, red";

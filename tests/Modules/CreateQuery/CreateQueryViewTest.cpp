@@ -226,3 +226,59 @@ TEST_F(CreateQueryViewTest, TheWheelScrollsTheRowsAndChangesOnlyTheFocusedContro
     turn(number, -1);
     EXPECT_EQ(number->value(), numberBefore + 1);
 }
+
+// A row that changes field keeps what was typed when the new field takes the same kind of
+// value (the search window's rows go from the summary to the description with their text),
+// and otherwise shows the new field's preset, a number's and a date's too, or nothing.
+TEST(QueryPredicateEditorRowViewTest, ChangingFieldKeepsAValueOfTheSameKindElseTakesThePreset)
+{
+    using Case = QueryProperty::Case;
+    const QList<QueryPredicateEditorRowTemplate> templates {
+        QueryPredicateEditorRowTemplate::make(QueryProperty(Case::summary), u"crash"_s),
+        QueryPredicateEditorRowTemplate::make(QueryProperty(Case::description), u"crash"_s),
+        QueryPredicateEditorRowTemplate::make(QueryProperty(Case::votes), u"7"_s),
+        QueryPredicateEditorRowTemplate::make(QueryProperty(Case::watchers)),
+        QueryPredicateEditorRowTemplate::make(QueryProperty(Case::createdDate), u"2026-03-01"_s),
+        QueryPredicateEditorRowTemplate::make(QueryProperty(Case::updatedDate)),
+        QueryPredicateEditorRowTemplate::make(QueryProperty(Case::environment)),
+        QueryPredicateEditorRowTemplate::make(QueryProperty(Case::sprintIsSet)),
+    };
+    QueryPredicateEditorRowView row(&templates);
+    EXPECT_EQ(row.textField()->text(), u"crash"_s) << "the first field's preset";
+    row.textField()->setText(u"login"_s);
+    row.numberField()->setValue(3);
+    const QDate typedDay(2026, 5, 4);
+    row.dateField()->setDate(typedDay);
+
+    const auto shown = [&row]() -> QString {
+        const QueryPredicateRow::Value value = row.row().value;
+        if (const auto *text = std::get_if<QString>(&value))
+            return *text;
+        if (const auto *number = std::get_if<qint64>(&value))
+            return QString::number(*number);
+        return row.dateField()->date().toString(Qt::ISODate);
+    };
+    struct Step
+    {
+        const char *name;
+        Case field;
+        QString shown;
+    };
+    const QList<Step> steps {
+        { "text to text: kept", Case::description, u"login"_s },
+        { "text to number: the number's preset", Case::votes, u"7"_s },
+        { "number to number: kept", Case::watchers, u"7"_s },
+        { "number to date: the date's preset", Case::createdDate, u"2026-03-01"_s },
+        { "date to date: kept", Case::updatedDate, u"2026-03-01"_s },
+        { "date to text without a preset: empty", Case::environment, QString() },
+        { "text to a list and back: the preset", Case::summary, u"crash"_s },
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.name);
+        if (step.field == Case::summary)
+            row.fieldPopUp()->setCurrentIndex(row.fieldPopUp()->findData(QueryProperty(Case::sprintIsSet).key()));
+        row.fieldPopUp()->setCurrentIndex(row.fieldPopUp()->findData(QueryProperty(step.field).key()));
+        EXPECT_EQ(row.row().key, QueryProperty(step.field).key());
+        EXPECT_EQ(shown(), step.shown);
+    }
+}

@@ -13,6 +13,7 @@
 #include <QTimeZone>
 #include <QToolButton>
 
+#include <algorithm>
 #include <limits>
 
 using namespace Qt::StringLiterals;
@@ -135,7 +136,7 @@ QueryPredicateEditorRowView::QueryPredicateEditorRowView(
         m_valueStack->addWidget(editor);
 
     connect(m_fieldPopUp, &QComboBox::currentIndexChanged, this, [this](int index) {
-        showField(index, std::nullopt);
+        showField(index, m_shownField);
         emit rowDidChange();
     });
     connect(m_operatorPopUp, &QComboBox::currentIndexChanged, this, &QueryPredicateEditorRowView::rowDidChange);
@@ -145,7 +146,7 @@ QueryPredicateEditorRowView::QueryPredicateEditorRowView(
     connect(m_valuePopUp, &QComboBox::currentIndexChanged, this, &QueryPredicateEditorRowView::rowDidChange);
     buildButtons();
     layoutRow();
-    showField(0, templates->isEmpty() ? std::nullopt : templates->first().value());
+    showField(0, -1);
 }
 
 void QueryPredicateEditorRowView::buildButtons()
@@ -212,16 +213,42 @@ QString QueryPredicateEditorRowView::valueTitle(const QString &value)
     return value;
 }
 
-void QueryPredicateEditorRowView::showField(int index, const std::optional<QString> &value)
+QueryPredicateEditorRowView::ValueKind QueryPredicateEditorRowView::valueKind(int index) const
+{
+    if (index < 0 || index >= m_templates->size())
+        return ValueKind::none;
+    const QueryPredicateEditorRowTemplate &t = m_templates->at(index);
+    if (!t.hasTypedInput())
+        return ValueKind::list;
+    switch (*t.attributeType()) {
+    case AttributeType::Int64:
+        return ValueKind::number;
+    case AttributeType::Date:
+        return ValueKind::date;
+    default:
+        return ValueKind::text;
+    }
+}
+
+void QueryPredicateEditorRowView::showField(int index, int previous)
 {
     if (index < 0 || index >= m_templates->size())
         return;
     const QueryPredicateEditorRowTemplate &t = m_templates->at(index);
+    const ValueKind kind = valueKind(index);
+    // What was typed stays when the new field takes the same kind of value; otherwise the
+    // field's preset (or nothing) fills the value.
+    const bool keepsValue = kind != ValueKind::list && kind == valueKind(previous);
+    m_shownField = index;
     const QSignalBlocker blockOperators(m_operatorPopUp);
     m_operatorPopUp->clear();
     for (Op op : t.operators())
         m_operatorPopUp->addItem(operatorTitle(op), int(op));
-    if (!t.hasTypedInput()) {
+    const QString preset = t.value().value_or(QString());
+    switch (kind) {
+    case ValueKind::none:
+        return;
+    case ValueKind::list: {
         const QSignalBlocker blockValues(m_valuePopUp);
         m_valuePopUp->clear();
         for (const QString &v : t.values())
@@ -229,18 +256,31 @@ void QueryPredicateEditorRowView::showField(int index, const std::optional<QStri
         m_valueStack->setCurrentWidget(m_valuePopUp);
         return;
     }
-    switch (*t.attributeType()) {
-    case AttributeType::Int64:
+    case ValueKind::number:
+        if (!keepsValue) {
+            const QSignalBlocker blockNumber(m_numberField);
+            bool isNumber = false;
+            const qint64 number = preset.toLongLong(&isNumber);
+            m_numberField->setValue(
+                isNumber ? int(std::clamp<qint64>(number, m_numberField->minimum(), m_numberField->maximum())) : 0);
+        }
         m_valueStack->setCurrentWidget(m_numberField);
-        break;
-    case AttributeType::Date:
+        return;
+    case ValueKind::date:
+        if (!keepsValue) {
+            const QSignalBlocker blockDate(m_dateField);
+            const QDate date = QDate::fromString(preset, Qt::ISODate);
+            m_dateField->setDate(date.isValid() ? date : QDate::currentDate());
+        }
         m_valueStack->setCurrentWidget(m_dateField);
-        break;
-    default: {
-        const QSignalBlocker blockText(m_textField);
-        m_textField->setText(value.value_or(QString()));
+        return;
+    case ValueKind::text:
+        if (!keepsValue) {
+            const QSignalBlocker blockText(m_textField);
+            m_textField->setText(preset);
+        }
         m_valueStack->setCurrentWidget(m_textField);
-    }
+        return;
     }
 }
 
@@ -298,7 +338,7 @@ bool QueryPredicateEditorRowView::setRow(const QueryPredicateRow &row)
         const QSignalBlocker block(m_fieldPopUp);
         m_fieldPopUp->setCurrentIndex(field);
     }
-    showField(field, std::nullopt);
+    showField(field, -1);
     m_operatorPopUp->setCurrentIndex(op);
     if (const auto *text = std::get_if<QString>(&row.value)) {
         if (t.hasTypedInput())

@@ -60,11 +60,15 @@ signals:
 private:
     void buildButtons();
     void layoutRow();
-    void showField(int index, const std::optional<QString> &value);
+    enum class ValueKind { none, list, text, number, date };
+    ValueKind valueKind(int templateIndex) const;
+    // Shows the field of the template at the index, after the one at `previous` (-1: none).
+    void showField(int index, int previous);
     const QueryPredicateEditorRowTemplate *currentTemplate() const;
 
     const QList<QueryPredicateEditorRowTemplate> *m_templates = nullptr;
     int m_depth = 0;
+    int m_shownField = -1;
     QWidget *m_indent = nullptr;
     QComboBox *m_compoundPopUp = nullptr;
     QLabel *m_compoundLabel = nullptr;

@@ -5,9 +5,10 @@
 #include <memory>
 
 // The business logic of the create-sprint dialog: it hands the request to the remote data
-// manager, and reads the answer into a sprint of the board in the worker context, saved
-// there; the presenter hears of the sprint once it is stored. An answer that is no sprint
-// (not JSON, not an object, no id) is an error, not a success.
+// manager. A 2xx answer is a sprint made: the presenter hears so at once, the answer is read
+// into a sprint of the board in the worker context and saved there, and the board's sprints
+// are fetched again. An answer that cannot be kept (not JSON, no sprint, a failed save) is
+// written to the log as a note; it is no failure to create.
 class CreateSprintInteractor final : public CreateSprintInteractorInputProtocol,
                                      public CreateSprintRemoteDataManagerOutputProtocol,
                                      public std::enable_shared_from_this<CreateSprintInteractor>
@@ -31,6 +32,8 @@ public:
 
 private:
     void report(std::optional<ZuvoDataKitError> error);
+    static void note(const ZuvoDataKitError &error);
+    void fetchSprintsAgain(qint64 boardId);
 
     std::weak_ptr<CreateSprintInteractorOutputProtocol> m_presenter;
     std::shared_ptr<CreateSprintLocalDataManagerInputProtocol> m_localDataManager;

@@ -32,6 +32,7 @@ public:
     {
         m_interactor = std::move(interactor);
     }
+    const std::shared_ptr<CreateSprintInteractorInputProtocol> &interactor() const { return m_interactor; }
     // Not owned; the main window presenter that opened the sheet.
     void setDelegate(CreateSprintPresenterDelegate *delegate) { m_delegate = delegate; }
     // Records "Create new sprint"; the analytics client's by default.

@@ -11,10 +11,12 @@
 #include <QDateTime>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
 class JiraAPIClientProtocol;
+class ManagedObjectContext;
 
 // What the view controller asks of the presenter.
 class CreateSprintPresenterProtocol : public Containerable
@@ -50,6 +52,11 @@ public:
     virtual void createSprint(const QString &name, const std::optional<QString> &goal, const QDateTime &startDate,
         const QDateTime &endDate, qint64 boardId)
         = 0;
+    // Mirrors the board's sprints into the worker context; the completion runs on the main
+    // thread with the error, if any.
+    virtual void fetchSprints(qint64 boardId, ManagedObjectContext *workerContext,
+        std::function<void(std::optional<ZuvoDataKitError>)> completion)
+        = 0;
 };
 
 // Its answers to the interactor, on the main thread.
@@ -58,6 +65,7 @@ class CreateSprintRemoteDataManagerOutputProtocol
 public:
     virtual ~CreateSprintRemoteDataManagerOutputProtocol() = default;
 
+    // A 2xx answer: the site has made the sprint; its body (possibly none) is to be read.
     virtual void sprintCreated(const QByteArray &data, qint64 boardId) = 0;
     virtual void didFailToCreateSprint(const ZuvoDataKitError &error) = 0;
 };
@@ -83,7 +91,8 @@ class CreateSprintInteractorOutputProtocol
 public:
     virtual ~CreateSprintInteractorOutputProtocol() = default;
 
-    // The new sprint is in the store, on the board.
+    // The site has made the sprint; it joins the board in the store from its answer or, when
+    // that cannot be kept, from the board's sprints fetched again.
     virtual void didCreateSprint() = 0;
     virtual void didFailToCreateSprint(const ZuvoDataKitError &error) = 0;
 };

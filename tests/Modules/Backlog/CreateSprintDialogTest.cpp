@@ -19,6 +19,8 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <algorithm>
+
 using namespace BacklogTesting;
 
 namespace {
@@ -106,18 +108,13 @@ TEST_F(CreateSprintDialogTest, FailuresShowInTheFormWhichKeepsWhatWasTyped)
     {
         const char *name;
         Answer answer;
-        // Empty: any text.
         QString shown;
     };
     const ZuvoDataKitError empty = ZuvoDataKitError::empty();
     const QList<Row> rows {
         { "a refusal", Answer { std::nullopt, 400, ZuvoDataKitError::custom(QStringLiteral("Sprint"), QStringLiteral("The name is taken.")) },
             QStringLiteral("Sprint The name is taken.") },
-        { "an answer without a body", Answer { std::nullopt, 200, std::nullopt },
-            empty.title() + u' ' + empty.description() },
-        { "an answer that is no JSON", Answer { QByteArrayLiteral("<html>Gateway</html>"), 200, std::nullopt }, {} },
-        { "a JSON answer without a sprint id", Answer { QByteArrayLiteral(R"({"name":"Sprint 10"})"), 201, std::nullopt },
-            {} },
+        { "no answer at all", Answer { std::nullopt, 0, std::nullopt }, empty.title() + u' ' + empty.description() },
     };
     QTest::keyClicks(form()->sprintNameTextField(), QStringLiteral("Sprint 10"));
     QTest::keyClicks(form()->sprintGoalTextField(), QStringLiteral("Ship it"));
@@ -126,15 +123,91 @@ TEST_F(CreateSprintDialogTest, FailuresShowInTheFormWhichKeepsWhatWasTyped)
         client->answer(QStringLiteral("createSprint"), row.answer);
         form()->saveButton()->click();
         ASSERT_TRUE(waitFor([&] { return !form()->errorTextField()->text().isEmpty(); })) << row.name;
-        if (!row.shown.isEmpty()) {
-            EXPECT_EQ(form()->errorTextField()->text(), row.shown) << row.name;
-        }
+        EXPECT_EQ(form()->errorTextField()->text(), row.shown) << row.name;
         EXPECT_EQ(owner.finished, 0) << row.name << ": the sheet stays";
         EXPECT_TRUE(form()->saveButton()->isEnabled()) << row.name << ": another try can go";
         EXPECT_FALSE(form()->progressIndicator()->isVisible()) << row.name;
         EXPECT_EQ(form()->sprintGoalTextField()->text(), QStringLiteral("Ship it")) << row.name;
     }
     EXPECT_EQ(client->calls(QStringLiteral("createSprint")).size(), rows.size());
+    EXPECT_TRUE(client->calls(QStringLiteral("boardSprints")).isEmpty()) << "no sprint was made";
+}
+
+namespace {
+
+QStringList &notes()
+{
+    static QStringList lines;
+    return lines;
+}
+
+void collectNotes(QtMsgType, const QMessageLogContext &, const QString &message)
+{
+    notes().append(message);
+}
+
+} // namespace
+
+// A 2xx answer means the site made the sprint, whatever its body holds: the sheet closes
+// (another save would make a second sprint), the board's sprints are fetched again, which
+// brings the sprint when its answer could not be kept, and that is only noted in the log.
+TEST_F(CreateSprintDialogTest, ATwoHundredAnswerClosesTheSheetAndTheBoardsSprintsBringTheSprint)
+{
+    struct Row
+    {
+        const char *name;
+        Answer answer;
+        bool noted;
+    };
+    const QList<Row> rows {
+        { "a sprint", Answer { QByteArrayLiteral(R"({"id":20,"state":"future","name":"Sprint 10","originBoardId":1})"), 201, std::nullopt },
+            false },
+        { "no body", Answer { std::nullopt, 201, std::nullopt }, true },
+        { "an answer that is no JSON", Answer { QByteArrayLiteral("<html>Gateway</html>"), 200, std::nullopt }, true },
+        { "a JSON answer without a sprint id", Answer { QByteArrayLiteral(R"({"name":"Sprint 10"})"), 201, std::nullopt },
+            true },
+    };
+    qint64 sprintId = 20;
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        FakeSheetOwner sheet;
+        auto module = CreateSprintWireframe::createModule(board, client, stack);
+        module->setDelegate(&sheet);
+        module->setEventTracker([] { });
+        std::unique_ptr<CreateSprintViewController> shown(
+            qobject_cast<CreateSprintViewController *>(module->viewControllerObject()));
+        const qsizetype fetchesBefore = client->calls(QStringLiteral("boardSprints")).size();
+        client->answer(QStringLiteral("createSprint"), row.answer);
+        client->answerJson(QStringLiteral("boardSprints"),
+            QStringLiteral(R"({"isLast":true,"maxResults":50,"startAt":0,"values":[{"id":%1,"state":"future","name":"Sprint 10","originBoardId":1}]})")
+                .arg(sprintId)
+                .toUtf8());
+        notes().clear();
+        const QtMessageHandler previous = qInstallMessageHandler(collectNotes);
+        QTest::keyClicks(shown->rootView()->sprintNameTextField(), QStringLiteral("Sprint 10"));
+        shown->rootView()->saveButton()->click();
+        ASSERT_TRUE(waitFor([&] { return sheet.finished == 1; }));
+        // The sheet goes before the sprints are in; the module waits for them.
+        const std::weak_ptr<CreateSprintInteractorInputProtocol> interactor = module->interactor();
+        shown.reset();
+        module.reset();
+        const bool fetched = waitFor([&] {
+            if (client->calls(QStringLiteral("boardSprints")).size() == fetchesBefore)
+                return false;
+            const auto sprint = Sprint::find(sprintId, mainContext());
+            return sprint && sprint.value() && board->sprints().contains(sprint.value());
+        });
+        const bool gone = waitFor([&] { return interactor.expired(); });
+        qInstallMessageHandler(previous);
+        EXPECT_TRUE(fetched) << "the sprint joins the board";
+        EXPECT_TRUE(gone) << "the module goes once the sprints are in";
+        ASSERT_EQ(client->calls(QStringLiteral("boardSprints")).size(), fetchesBefore + 1);
+        EXPECT_EQ(client->calls(QStringLiteral("boardSprints")).last().arguments.value(0), QStringLiteral("1"));
+        const bool noted = std::any_of(notes().cbegin(), notes().cend(),
+            [](const QString &line) { return line.contains(QStringLiteral("The sprint was created")); });
+        EXPECT_EQ(noted, row.noted);
+        ++sprintId;
+    }
 }
 
 TEST_F(CreateSprintDialogTest, AnEndBeforeTheStartIsRefusedWithoutARequest)

@@ -39,6 +39,18 @@ std::optional<ObjectId> CreateIssueOperation::newIssuePermanentObjectID() const
     return m_newIssuePermanentObjectID;
 }
 
+std::optional<QString> CreateIssueOperation::createdIssueKey() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_createdIssueKey;
+}
+
+std::optional<ZuvoDataKitError> CreateIssueOperation::storeError() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_storeError;
+}
+
 void CreateIssueOperation::cancelledBeforeStart()
 {
     release();
@@ -76,11 +88,17 @@ void CreateIssueOperation::handleAnswer(const ClientAnswer &answer)
     issue->setId(*id);
     issue->setKey(key.toString());
     issue->setIsBeingCreated(false);
-    // The server has the issue now; a store that could not keep it is still a failure
-    // the user must hear of (a later fetch of the project brings it back).
-    if (auto error = saveWorkerContext())
-        return finish(error);
     {
+        QMutexLocker lock(&m_mutex);
+        m_createdIssueKey = key.toString();
+    }
+    // The site has the issue now: a store that could not keep it makes no failed creation,
+    // which would offer the form again and a second issue. The caller tells the user, the
+    // waiting issue stays a draft, and the next synchronisation brings the issue.
+    if (auto error = saveWorkerContext()) {
+        QMutexLocker lock(&m_mutex);
+        m_storeError = error;
+    } else {
         QMutexLocker lock(&m_mutex);
         m_newIssuePermanentObjectID = issue->objectID();
     }

@@ -21,8 +21,14 @@ public:
 
     ~CreateIssueOperation() override;
 
-    // The created issue's permanent object id, set before a successful completion runs.
+    // The created issue's permanent object id, set before a successful completion runs when
+    // the store kept the issue.
     std::optional<ObjectId> newIssuePermanentObjectID() const;
+    // The key the site gave the issue it made, set before a successful completion runs, also
+    // when the store could not keep the issue: the issue exists then all the same.
+    std::optional<QString> createdIssueKey() const;
+    // Why the store could not keep the issue the site made; none when it did.
+    std::optional<ZuvoDataKitError> storeError() const;
 
 private:
     void run() override;
@@ -37,6 +43,8 @@ private:
 
     mutable QMutex m_mutex;
     std::optional<ObjectId> m_newIssuePermanentObjectID;
+    std::optional<QString> m_createdIssueKey;
+    std::optional<ZuvoDataKitError> m_storeError;
     ObjectId m_newIssueObjectId;
     Fields m_fields;
     std::atomic<bool> m_registered { false };

@@ -3,6 +3,7 @@
 #include "Operations/BlockOperation.h"
 #include "Operations/CreateIssueOperation.h"
 #include "Operations/MainViewFetchOperation.h"
+#include "Operations/OperationErrors.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>
@@ -10,14 +11,22 @@
 namespace IssueCreationChain {
 
 QList<std::shared_ptr<ConcurrentOperation>> make(const std::shared_ptr<CreateIssueOperation> &create,
-    const QList<std::shared_ptr<IssueActionOperation>> &later, Report report)
+    const QList<std::shared_ptr<IssueActionOperation>> &later, Report report, NotKept notKept)
 {
-    auto reportBlock = BlockOperation::create([create, report] {
-        const auto created = create->newIssuePermanentObjectID();
-        if (!created || !report)
+    auto reportBlock = BlockOperation::create([create, report, notKept] {
+        if (const auto created = create->newIssuePermanentObjectID()) {
+            if (report)
+                QMetaObject::invokeMethod(
+                    QCoreApplication::instance(), [report, id = *created] { report(id); }, Qt::QueuedConnection);
             return;
+        }
+        const auto key = create->createdIssueKey();
+        if (!key || !notKept)
+            return;
+        const ZuvoDataKitError error
+            = OperationErrors::createdButNotKept(*key, create->storeError().value_or(ZuvoDataKitError::coreData()));
         QMetaObject::invokeMethod(
-            QCoreApplication::instance(), [report, id = *created] { report(id); }, Qt::QueuedConnection);
+            QCoreApplication::instance(), [notKept, error] { notKept(error); }, Qt::QueuedConnection);
     });
     auto handOver = BlockOperation::create([create, later, reportBlock] {
         const auto created = create->newIssuePermanentObjectID();
@@ -27,7 +36,7 @@ QList<std::shared_ptr<ConcurrentOperation>> make(const std::shared_ptr<CreateIss
             else
                 step->cancel();
         }
-        if (!created)
+        if (!created && !create->createdIssueKey())
             reportBlock->cancel();
     });
     QList<std::shared_ptr<ConcurrentOperation>> chain { create, handOver };

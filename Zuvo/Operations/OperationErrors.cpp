@@ -84,4 +84,15 @@ ZuvoDataKitError coreData(const QString &text)
     return ZuvoDataKitError::coreData();
 }
 
+ZuvoDataKitError createdButNotKept(const QString &key, const ZuvoDataKitError &storeError)
+{
+    //% "%1 was created"
+    const QString title
+        = DataKitStrings::localized(QT_TRID_NOOP("CreateIssueOperation_created_not_kept_title"), "%1 was created");
+    //% "%1 is on the site, but it could not be kept here: %2 It shows here after the next synchronisation."
+    const QString text = DataKitStrings::localized(QT_TRID_NOOP("CreateIssueOperation_created_not_kept_message"),
+        "%1 is on the site, but it could not be kept here: %2 It shows here after the next synchronisation.");
+    return ZuvoDataKitError::custom(title.arg(key), text.arg(key, storeError.description()));
+}
+
 } // namespace OperationErrors

@@ -16,5 +16,8 @@ ZuvoDataKitError empty();
 ZuvoDataKitError serialization();
 // A fetch or save of the store that failed.
 ZuvoDataKitError coreData(const QString &message);
+// The site made the issue of the key, but the store could not keep it: the error names the
+// issue, so that nobody makes it a second time.
+ZuvoDataKitError createdButNotKept(const QString &key, const ZuvoDataKitError &storeError);
 
 } // namespace OperationErrors

@@ -2016,5 +2016,17 @@ The disk that holds “%2” is full. Make room on it and open Zuvo again: the s
         <source>folder</source>
         <translation type="unfinished"></translation>
     </message>
+    <message id="CreateIssuePresenter_attachments_not_added">
+        <source>Its attachments were not added: add them to it once it shows here.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="CreateIssueOperation_created_not_kept_title">
+        <source>%1 was created</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="CreateIssueOperation_created_not_kept_message">
+        <source>%1 is on the site, but it could not be kept here: %2 It shows here after the next synchronisation.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 </TS>

@@ -299,6 +299,40 @@ TEST_F(Actions, CreateWritesTheServersIdAndKeyIntoTheWaitingIssue)
     EXPECT_EQ(stored, std::make_tuple(qint64(10100), QStringLiteral("ZV-100"), false));
 }
 
+// Once the site has answered with the new issue's key, the issue exists: a store that
+// cannot keep it makes no failed creation (a retry would make a second issue). The key and
+// the store's error are there for the caller; the waiting issue stays as it was.
+TEST_F(Actions, ACreationTheStoreCannotKeepStillNamesTheCreatedIssue)
+{
+    Issue *waiting = makeIssue(QStringLiteral("new"), mainContext());
+    waiting->setIsBeingCreated(true);
+    saveMain();
+    client.answerJson(QStringLiteral("createIssue"), R"({"id":"10100","key":"ZV-100"})", 201);
+    ActionReport report;
+    auto op = CreateIssueOperation::create(ConcurrentOperation::Kind::createNewIssue, client, waiting->objectID(),
+        CreateIssueOperation::Fields {}, workerContext(), recordInto(report));
+
+    sqlite3 *other = nullptr;
+    ASSERT_EQ(sqlite3_open(storePath().toUtf8().constData(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    container().setBusyTimeout(20);
+    run(op);
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+
+    EXPECT_EQ(report.calls, 1);
+    EXPECT_FALSE(report.error.has_value()) << "the site made the issue";
+    EXPECT_EQ(op->createdIssueKey(), std::optional(QStringLiteral("ZV-100")));
+    EXPECT_FALSE(op->newIssuePermanentObjectID().has_value()) << "nothing stored to go on with";
+    ASSERT_TRUE(op->storeError().has_value());
+    EXPECT_EQ(op->storeError()->kind(), ZuvoDataKitError::Kind::CoreData);
+    const auto stored = inWorker([&] {
+        Issue *issue = dynamic_cast<Issue *>(workerContext()->existingObject(waiting->objectID()));
+        return issue ? std::make_pair(issue->id(), issue->isBeingCreated()) : std::make_pair(qint64(-1), false);
+    });
+    EXPECT_EQ(stored, std::make_pair(qint64(0), true)) << "the waiting issue is as it was";
+}
+
 TEST_F(Actions, CreateBuildsItsBodyForTheAccountType)
 {
     Issue *waiting = makeIssue(QStringLiteral("new"), mainContext());

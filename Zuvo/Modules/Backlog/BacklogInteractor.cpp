@@ -502,6 +502,12 @@ void BacklogInteractor::didCreateIssue(const ObjectId &objectID)
         presenter->didFailToCreateIssue(defaultTitled(QStringLiteral("The issue hasn't been created")));
 }
 
+void BacklogInteractor::didCreateIssueNotKept(const ZuvoDataKitError &error)
+{
+    if (const auto presenter = m_presenter.lock())
+        presenter->didCreateIssueNotKept(error);
+}
+
 void BacklogInteractor::didFailToCreateIssue(const ZuvoDataKitError &error)
 {
     if (const auto presenter = m_presenter.lock())

@@ -76,6 +76,7 @@ public:
     void didDelete(Issue *issue) override;
     void didFailToDelete(const ZuvoDataKitError &error) override;
     void didCreateIssue(const ObjectId &objectID) override;
+    void didCreateIssueNotKept(const ZuvoDataKitError &error) override;
     void didFailToCreateIssue(const ZuvoDataKitError &error) override;
 
 private:

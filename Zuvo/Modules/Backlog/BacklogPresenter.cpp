@@ -786,6 +786,19 @@ void BacklogPresenter::didCreateIssue(Issue *issue)
     }
 }
 
+void BacklogPresenter::didCreateIssueNotKept(const ZuvoDataKitError &error)
+{
+    // The site has the issue: the row goes rather than be offered again, and the issue
+    // comes with the next synchronisation.
+    if (m_newIssueTableCellPresenter)
+        m_newIssueTableCellPresenter->showProgress(false);
+    discardPendingIssue();
+    auto *controller = view();
+    reloadData(controller ? controller->selectedItem() : nullptr);
+    if (controller)
+        controller->handle(error);
+}
+
 void BacklogPresenter::didFailToCreateIssue(const ZuvoDataKitError &error)
 {
     if (m_newIssueTableCellPresenter)

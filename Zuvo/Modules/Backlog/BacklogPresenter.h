@@ -158,6 +158,7 @@ public:
     void didRank() override;
     void didFailToRank(const ZuvoDataKitError &error) override;
     void didCreateIssue(Issue *issue) override;
+    void didCreateIssueNotKept(const ZuvoDataKitError &error) override;
     void didFailToCreateIssue(const ZuvoDataKitError &error) override;
     void didDeleteIssue(Issue *issue) override;
     void didFailToDeleteIssue(const ZuvoDataKitError &error) override;

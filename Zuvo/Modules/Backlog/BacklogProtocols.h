@@ -98,6 +98,8 @@ public:
     virtual void didDelete(Issue *issue) = 0;
     virtual void didFailToDelete(const ZuvoDataKitError &error) = 0;
     virtual void didCreateIssue(const ObjectId &objectID) = 0;
+    // The site made the issue, but the store could not keep it; the error names it.
+    virtual void didCreateIssueNotKept(const ZuvoDataKitError &error) = 0;
     virtual void didFailToCreateIssue(const ZuvoDataKitError &error) = 0;
 };
 
@@ -163,6 +165,8 @@ public:
     virtual void didRank() = 0;
     virtual void didFailToRank(const ZuvoDataKitError &error) = 0;
     virtual void didCreateIssue(Issue *issue) = 0;
+    // The site made the issue, but the store could not keep it; the error names it.
+    virtual void didCreateIssueNotKept(const ZuvoDataKitError &error) = 0;
     virtual void didFailToCreateIssue(const ZuvoDataKitError &error) = 0;
     // Null when the issue left the store before the answer came.
     virtual void didDeleteIssue(Issue *issue) = 0;

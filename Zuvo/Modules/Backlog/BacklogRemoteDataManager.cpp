@@ -159,10 +159,16 @@ void BacklogRemoteDataManager::createIssue(Issue *pendingIssue, const CreateIssu
     later.append(FetchIssueOperation::create(issueId, Kind::fetchIssue, true, client, workerContext, completion));
     Handler handler = m_remoteRequestHandler;
     const QList<std::shared_ptr<ConcurrentOperation>> chain
-        = IssueCreationChain::make(create, later, [handler](const ObjectId &created) {
-              if (const auto interactor = handler.lock())
-                  interactor->didCreateIssue(created);
-          });
+        = IssueCreationChain::make(
+            create, later,
+            [handler](const ObjectId &created) {
+                if (const auto interactor = handler.lock())
+                    interactor->didCreateIssue(created);
+            },
+            [handler](const ZuvoDataKitError &error) {
+                if (const auto interactor = handler.lock())
+                    interactor->didCreateIssueNotKept(error);
+            });
     m_creationOperations.removeIf([](const std::weak_ptr<ConcurrentOperation> &operation) {
         const auto alive = operation.lock();
         return !alive || alive->isFinished();

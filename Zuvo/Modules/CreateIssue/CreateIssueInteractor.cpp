@@ -1,6 +1,7 @@
 #include "Modules/CreateIssue/CreateIssueInteractor.h"
 
 #include "Model/Issue.h"
+#include "Operations/OperationErrors.h"
 #include "Persistence/ManagedObjectContext.h"
 #include "Support/DataKitStrings.h"
 
@@ -90,6 +91,12 @@ void CreateIssueInteractor::issueCreated(const ObjectId &objectID, Kind kind)
         return;
     }
     presenter->didCreateIssue(issue, kind);
+}
+
+void CreateIssueInteractor::issueCreatedButNotKept(const QString &key, const ZuvoDataKitError &storeError, Kind)
+{
+    if (const auto presenter = m_presenter.lock())
+        presenter->didCreateIssueNotKept(key, OperationErrors::createdButNotKept(key, storeError));
 }
 
 void CreateIssueInteractor::issueNotCreated(const ZuvoDataKitError &error, Kind kind)

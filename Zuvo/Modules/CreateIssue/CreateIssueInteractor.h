@@ -35,6 +35,8 @@ public:
     // The chain's completion, for each step.
     void operationDidComplete(ConcurrentOperation::Kind kind, const std::optional<ZuvoDataKitError> &error);
     void issueCreated(const ObjectId &objectID, ConcurrentOperation::Kind kind) override;
+    void issueCreatedButNotKept(
+        const QString &key, const ZuvoDataKitError &storeError, ConcurrentOperation::Kind kind) override;
     void issueNotCreated(const ZuvoDataKitError &error, ConcurrentOperation::Kind kind) override;
 
 private:

@@ -632,7 +632,7 @@ QList<int> CreateIssuePresenter::missingRequiredRows() const
 void CreateIssuePresenter::createIssue()
 {
     Issue *draft = issue();
-    if (!draft || m_isSubmitting)
+    if (!draft || m_isSubmitting || m_createdOnSite)
         return;
     // Text typed into a field but not confirmed yet counts. A field the user never filled
     // stays out of the request (an empty priority is refused, say); one that was filled and
@@ -680,7 +680,7 @@ void CreateIssuePresenter::createIssue()
 bool CreateIssuePresenter::hasUnsavedChanges() const
 {
     Issue *draft = issue();
-    if (!draft || !draft->isBeingCreated())
+    if (!draft || !draft->isBeingCreated() || m_createdOnSite)
         return false;
     if (!m_pendingFiles.isEmpty())
         return true;
@@ -767,19 +767,29 @@ void CreateIssuePresenter::didFail(Kind kind, const ZuvoDataKitError &error)
     }
 }
 
+CreateIssueViewControllerProtocol *CreateIssuePresenter::endSubmissionOnTheSite(
+    Issue *parent, const std::function<void()> &tellDelegate)
+{
+    m_isSubmitting = false;
+    // The parent's details fetch their sub-tasks anew, the new one among them.
+    if (parent)
+        NotificationCenter::defaultCenter().post(Notification::subtasksUpdated, nullptr, { { u"issueId"_s, parent->id() } });
+    if (tellDelegate)
+        tellDelegate();
+    if (m_windowClosed) {
+        finishAfterClose();
+        return nullptr;
+    }
+    return viewController();
+}
+
 void CreateIssuePresenter::didCreateIssue(Issue *created, Kind kind)
 {
     if (kind != Kind::completionAdaptor || !created)
         return;
-    m_isSubmitting = false;
-    if (Issue *parent = created->parent())
-        NotificationCenter::defaultCenter().post(Notification::subtasksUpdated, nullptr, { { u"issueId"_s, parent->id() } });
-    notifyDelegate(created);
-    if (m_windowClosed) {
-        finishAfterClose();
-        return;
-    }
-    CreateIssueViewControllerProtocol *view = viewController();
+    CreateIssueViewControllerProtocol *view = endSubmissionOnTheSite(created->parent(), [this, created] {
+        notifyDelegate(created);
+    });
     if (!view)
         return;
     if (m_laterStepErrors.isEmpty()) {
@@ -794,6 +804,24 @@ void CreateIssuePresenter::didCreateIssue(Issue *created, Kind kind)
     view->showErrorThenClose(ZuvoDataKitError::custom(
         localized(QT_TRID_NOOP("CreateIssuePresenter_created_with_errors"), "The issue was created, but not everything went with it"),
         messages.join(u"\n\n"_s)));
+}
+
+void CreateIssuePresenter::didCreateIssueNotKept(const QString &, const ZuvoDataKitError &error)
+{
+    m_createdOnSite = true;
+    Issue *draft = issue();
+    // Shown, then the window closes: the draft goes with it, and the form is never offered
+    // again for an issue the site has.
+    CreateIssueViewControllerProtocol *view = endSubmissionOnTheSite(draft ? draft->parent() : nullptr, {});
+    if (!view)
+        return;
+    if (m_pendingFiles.isEmpty())
+        return view->showErrorThenClose(error);
+    //% "Its attachments were not added: add them to it once it shows here."
+    view->showErrorThenClose(ZuvoDataKitError::custom(error.title(),
+        error.description() + u"\n\n"_s
+            + localized(QT_TRID_NOOP("CreateIssuePresenter_attachments_not_added"),
+                "Its attachments were not added: add them to it once it shows here.")));
 }
 
 void CreateIssuePresenter::createMetaDidLoad(qint64 projectId, const std::optional<ZuvoDataKitError> &error)

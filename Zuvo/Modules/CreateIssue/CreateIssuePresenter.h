@@ -105,6 +105,7 @@ public:
     // CreateIssueInteractorOutputProtocol
     void didFail(ConcurrentOperation::Kind kind, const ZuvoDataKitError &error) override;
     void didCreateIssue(Issue *issue, ConcurrentOperation::Kind kind) override;
+    void didCreateIssueNotKept(const QString &key, const ZuvoDataKitError &error) override;
     void createMetaDidLoad(qint64 projectId, const std::optional<ZuvoDataKitError> &error) override;
 
     // CustomFieldInputPresenterDelegate
@@ -144,6 +145,9 @@ private:
     void storeValue(const QVariant &value, const IssueField &issueField);
     QString markdownToJiraIfEnabled(const QString &text) const;
     void notifyDelegate(Issue *issue);
+    // The end of a submission the site made an issue of: the parent of a sub-task is told,
+    // then the delegate; the view to show the outcome in, none once the window has closed.
+    CreateIssueViewControllerProtocol *endSubmissionOnTheSite(Issue *parent, const std::function<void()> &tellDelegate);
     // The window has gone and the chain has ended: what the window left is tidied away.
     void finishAfterClose();
     void deleteProjectFields();
@@ -173,6 +177,8 @@ private:
     QList<ObjectRef<CustomField>> m_projectFields;
     // The chain is running: from a passed check until its outcome.
     bool m_isSubmitting = false;
+    // The site made the issue though the store could not keep it: nothing is sent again.
+    bool m_createdOnSite = false;
     bool m_windowClosed = false;
     bool m_hasAppeared = false;
     // Projects whose create metadata was asked of the server while this window is open.

@@ -110,6 +110,10 @@ public:
     virtual ~CreateIssueRemoteDataManagerOutputProtocol() = default;
 
     virtual void issueCreated(const ObjectId &objectID, ConcurrentOperation::Kind kind) = 0;
+    // The site made the issue with that key, but the store could not keep it.
+    virtual void issueCreatedButNotKept(
+        const QString &key, const ZuvoDataKitError &storeError, ConcurrentOperation::Kind kind)
+        = 0;
     virtual void issueNotCreated(const ZuvoDataKitError &error, ConcurrentOperation::Kind kind) = 0;
 };
 
@@ -120,6 +124,9 @@ public:
 
     virtual void didFail(ConcurrentOperation::Kind kind, const ZuvoDataKitError &error) = 0;
     virtual void didCreateIssue(Issue *issue, ConcurrentOperation::Kind kind) = 0;
+    // The site made the issue with that key, but the store could not keep it: the error
+    // names the issue; the form is not offered again.
+    virtual void didCreateIssueNotKept(const QString &key, const ZuvoDataKitError &error) = 0;
     // The create metadata of a project chosen before it was synchronised has come, or not.
     virtual void createMetaDidLoad(qint64 projectId, const std::optional<ZuvoDataKitError> &error) = 0;
 };

@@ -57,15 +57,20 @@ void CreateIssueRemoteDataManager::createIssue(Issue *issue, const CreateIssueFi
     std::weak_ptr<CreateIssueRemoteDataManager> weakSelf = weak_from_this();
     auto finish = BlockOperation::create([create, weakSelf] {
         const auto createdId = create->newIssuePermanentObjectID();
+        const auto createdKey = create->createdIssueKey();
+        const auto storeError = create->storeError();
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
-            [weakSelf, createdId] {
+            [weakSelf, createdId, createdKey, storeError] {
                 const auto self = weakSelf.lock();
                 const auto handler = self ? self->m_remoteRequestHandler.lock() : nullptr;
                 if (!handler)
                     return;
                 if (createdId)
                     handler->issueCreated(*createdId, Kind::completionAdaptor);
+                else if (createdKey)
+                    handler->issueCreatedButNotKept(
+                        *createdKey, storeError.value_or(ZuvoDataKitError::coreData()), Kind::completionAdaptor);
                 else
                     handler->issueNotCreated(ZuvoDataKitError::custom(ZuvoDataKitError::defaultTitle(),
                                                  QStringLiteral("The issue hasn't been created")),
@@ -74,7 +79,8 @@ void CreateIssueRemoteDataManager::createIssue(Issue *issue, const CreateIssueFi
             Qt::QueuedConnection);
     });
     // The draft's id may be one the worker context does not share; the created issue's is
-    // the one to go on with. Without a created issue nothing after the creation runs.
+    // the one to go on with. Without a created issue in the store nothing after the creation
+    // runs; one the site made all the same is still reported.
     auto handOver = BlockOperation::create([create, attach, fetch, finish] {
         const auto createdId = create->newIssuePermanentObjectID();
         if (createdId) {
@@ -86,7 +92,8 @@ void CreateIssueRemoteDataManager::createIssue(Issue *issue, const CreateIssueFi
         if (attach)
             attach->cancel();
         fetch->cancel();
-        finish->cancel();
+        if (!create->createdIssueKey())
+            finish->cancel();
     });
 
     handOver->addDependency(create);

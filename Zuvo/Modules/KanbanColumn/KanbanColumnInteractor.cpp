@@ -288,6 +288,12 @@ void KanbanColumnInteractor::didCreateIssue(const ObjectId &objectID, Concurrent
         presenter->didFail(defaultTitled(QStringLiteral("The issue hasn't been created")), kind);
 }
 
+void KanbanColumnInteractor::didCreateIssueNotKept(const ZuvoDataKitError &error)
+{
+    if (const auto presenter = m_presenter.lock())
+        presenter->didCreateIssueNotKept(error);
+}
+
 void KanbanColumnInteractor::didFailToCreateIssue(
     const ZuvoDataKitError &error, ConcurrentOperation::Kind kind)
 {

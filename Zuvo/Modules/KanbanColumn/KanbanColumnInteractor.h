@@ -67,6 +67,7 @@ public:
     int deleteIssues(const QList<Issue *> &issues) override;
 
     void didCreateIssue(const ObjectId &objectID, ConcurrentOperation::Kind kind) override;
+    void didCreateIssueNotKept(const ZuvoDataKitError &error) override;
     void didFailToCreateIssue(const ZuvoDataKitError &error, ConcurrentOperation::Kind kind) override;
     void didDeleteIssue(Issue *issue) override;
     void didFailToDeleteIssue(const ZuvoDataKitError &error) override;

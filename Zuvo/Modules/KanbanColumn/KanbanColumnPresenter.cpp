@@ -880,6 +880,18 @@ void KanbanColumnPresenter::didFail(const ZuvoDataKitError &error, ConcurrentOpe
         view->handle(error);
 }
 
+void KanbanColumnPresenter::didCreateIssueNotKept(const ZuvoDataKitError &error)
+{
+    // The site has the issue: the row goes rather than be offered again, and the issue
+    // comes with the next synchronisation.
+    if (m_newIssueTableCellPresenter)
+        m_newIssueTableCellPresenter->showProgress(false);
+    if (Issue *pending = issuesBeingCreated(); pending && m_interactor)
+        m_interactor->deletePendingIssue(pending);
+    if (auto *view = viewController())
+        view->handle(error);
+}
+
 void KanbanColumnPresenter::didFinish(Issue *issue, ConcurrentOperation::Kind kind)
 {
     if (kind != Kind::completionAdaptor)

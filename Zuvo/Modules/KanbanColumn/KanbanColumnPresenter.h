@@ -159,6 +159,7 @@ public:
 
     void didFail(const ZuvoDataKitError &error, ConcurrentOperation::Kind kind) override;
     void didFinish(Issue *issue, ConcurrentOperation::Kind kind) override;
+    void didCreateIssueNotKept(const ZuvoDataKitError &error) override;
     void didDelete(Issue *issue) override;
     void didFailToDelete(const ZuvoDataKitError &error) override;
     void didFail(const ZuvoDataKitError &error) override;

@@ -94,6 +94,8 @@ public:
 
     // The last step of a creation: the created issue's object id.
     virtual void didCreateIssue(const ObjectId &objectID, ConcurrentOperation::Kind kind) = 0;
+    // The site made the issue, but the store could not keep it; the error names it.
+    virtual void didCreateIssueNotKept(const ZuvoDataKitError &error) = 0;
     virtual void didFailToCreateIssue(const ZuvoDataKitError &error, ConcurrentOperation::Kind kind) = 0;
     // The issue is null when it left the store while the request ran.
     virtual void didDeleteIssue(Issue *issue) = 0;
@@ -150,6 +152,8 @@ public:
     virtual void didFail(const ZuvoDataKitError &error, ConcurrentOperation::Kind kind) = 0;
     // The created issue, in the main context.
     virtual void didFinish(Issue *issue, ConcurrentOperation::Kind kind) = 0;
+    // The site made the issue, but the store could not keep it; the error names it.
+    virtual void didCreateIssueNotKept(const ZuvoDataKitError &error) = 0;
     // Null when the issue left the store before the answer came.
     virtual void didDelete(Issue *issue) = 0;
     virtual void didFailToDelete(const ZuvoDataKitError &error) = 0;

@@ -83,11 +83,18 @@ void KanbanColumnRemoteDataManager::createIssue(Issue *pendingIssue,
     later << parentFetch << transition << fetch;
     std::weak_ptr<KanbanColumnRemoteDataManager> weakSelf = weak_from_this();
     const QList<std::shared_ptr<ConcurrentOperation>> chain
-        = IssueCreationChain::make(create, later, [weakSelf](const ObjectId &created) {
-              const auto self = weakSelf.lock();
-              if (const auto handler = self ? self->m_remoteRequestHandler.lock() : nullptr)
-                  handler->didCreateIssue(created, Kind::completionAdaptor);
-          });
+        = IssueCreationChain::make(
+            create, later,
+            [weakSelf](const ObjectId &created) {
+                const auto self = weakSelf.lock();
+                if (const auto handler = self ? self->m_remoteRequestHandler.lock() : nullptr)
+                    handler->didCreateIssue(created, Kind::completionAdaptor);
+            },
+            [weakSelf](const ZuvoDataKitError &error) {
+                const auto self = weakSelf.lock();
+                if (const auto handler = self ? self->m_remoteRequestHandler.lock() : nullptr)
+                    handler->didCreateIssueNotKept(error);
+            });
 
     m_creationOperations.removeIf([](const std::weak_ptr<ConcurrentOperation> &operation) {
         const auto alive = operation.lock();

@@ -18,6 +18,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <sqlite3.h>
+
 using namespace BacklogTesting;
 
 namespace {
@@ -112,6 +114,41 @@ TEST_F(BacklogNewIssueTest, ARefusedCreationIsReportedOnceAndKeepsTheRow)
     EXPECT_EQ(module.presenter->newPendingIssue(), pending) << "the user can correct it and try again";
     EXPECT_EQ(module.row->progress, QList<bool> { false });
     EXPECT_EQ(module.view->reloadedItems, QList<Issue *> { pending });
+}
+
+// The site made the row's issue but the store cannot keep it: the error names the issue,
+// nothing more is sent for it, and the row goes rather than be offered again (another press
+// would make a second issue); the next synchronisation brings the issue.
+TEST_F(BacklogNewIssueTest, AnIssueTheSiteMadeButTheStoreCouldNotKeepClosesTheRow)
+{
+    answerCreation();
+    BacklogModule module = makeModule();
+    module.presenter->addIssue(2);
+    Issue *pending = module.presenter->newPendingIssue();
+    ASSERT_TRUE(pending);
+    pending->setIssueType(story());
+    client->setHolding(true);
+    module.presenter->newIssueTableCellDidCreate({});
+    ASSERT_TRUE(waitFor([&] { return client->heldCount() == 1; }));
+
+    sqlite3 *other = nullptr;
+    ASSERT_EQ(sqlite3_open(container().storePath().toUtf8().constData(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    container().setBusyTimeout(20);
+    client->setHolding(false);
+    client->releaseHeld();
+    const bool told = waitFor([&] { return !module.view->errors.isEmpty(); });
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    ASSERT_TRUE(told);
+    settle(100);
+
+    EXPECT_EQ(callNames(), QStringList { QStringLiteral("createIssue") }) << "no move, no fetch";
+    ASSERT_EQ(module.view->errors.size(), 1);
+    EXPECT_TRUE(module.view->errors.first().title().contains(QStringLiteral("ZUV-99")));
+    EXPECT_EQ(module.presenter->newPendingIssue(), nullptr) << "the row is not offered again";
+    EXPECT_TRUE(pending->isDeleted());
+    EXPECT_EQ(module.row->progress, QList<bool> { false });
 }
 
 TEST_F(BacklogNewIssueTest, ShowingAnotherBoardCancelsTheCreationAndDropsItsIssue)

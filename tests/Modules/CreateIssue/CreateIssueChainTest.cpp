@@ -1,6 +1,10 @@
 #include "CreateIssueTestSupport.h"
 
+#include "Persistence/PersistentContainer.h"
+
 #include <QTemporaryDir>
+
+#include <sqlite3.h>
 
 using namespace CreateIssueTesting;
 using namespace Qt::StringLiterals;
@@ -95,6 +99,46 @@ TEST_F(CreateIssueChainTest, FailingAtEachStep)
         }
         drop();
     }
+}
+
+// The site made the issue, but the store cannot keep it: the window names the created issue
+// with the store's error and closes, the form is never offered again (a second press would
+// make a second issue), nothing more is sent for it, and the draft goes with the window.
+TEST_F(CreateIssueChainTest, AnIssueTheSiteMadeButTheStoreCouldNotKeepIsNamedAndNotOfferedAgain)
+{
+    make();
+    fillTask();
+    presenter->addPendingFiles({ file() });
+    answerChain();
+    client->setHolding(true);
+    presenter->createIssue();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return client->heldCount() == 1; }, 5000));
+
+    sqlite3 *other = nullptr;
+    ASSERT_EQ(sqlite3_open(m_stack->storePath().toUtf8().constData(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    m_stack->persistentContainer()->setBusyTimeout(20);
+    client->setHolding(false);
+    client->releaseHeld();
+    const bool ended = waitForChain();
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    ASSERT_TRUE(ended);
+
+    EXPECT_EQ(callNames(), words("createIssue")) << "no upload and no fetch for an issue not kept";
+    EXPECT_TRUE(view->errors.isEmpty()) << "no failed creation";
+    ASSERT_EQ(view->errorsThenClose.size(), 1);
+    EXPECT_TRUE(view->errorsThenClose.first().contains(u"ZV-101"_s)) << qPrintable(view->errorsThenClose.first());
+    EXPECT_TRUE(view->errorsThenClose.first().contains(u"attachments were not added"_s));
+    EXPECT_FALSE(view->buttonEnabled) << "the form is not offered again";
+    EXPECT_TRUE(delegate->created.isEmpty()) << "no stored issue to open";
+    EXPECT_FALSE(presenter->hasUnsavedChanges());
+    presenter->createIssue();
+    EXPECT_EQ(callNames(), words("createIssue")) << "nothing is sent a second time";
+
+    Issue *draft = presenter->issue();
+    presenter->containerWillClose();
+    EXPECT_TRUE(draft->isDeleted()) << "the next synchronisation brings the site's issue";
 }
 
 // The window may close while its chain runs: the draft the chain works on stays until the

@@ -233,6 +233,22 @@ TEST_F(KanbanColumnActionsTest, TheCreationsReportsReachTheRow)
     EXPECT_EQ(module.view->scrolledTo, QList<int> { 0 });
 }
 
+// An issue the site made but the store could not keep: the error is shown and the row goes,
+// so that it cannot be sent a second time.
+TEST_F(KanbanColumnActionsTest, AnIssueTheSiteMadeButTheStoreCouldNotKeepClosesTheRow)
+{
+    ColumnModule module = creatingModule(todo);
+    module.presenter->addIssue();
+    Issue *pending = module.presenter->issuesBeingCreated();
+    ASSERT_TRUE(pending);
+    module.presenter->didCreateIssueNotKept(
+        ZuvoDataKitError::custom(QStringLiteral("ZV-7 was created"), QStringLiteral("not kept")));
+    EXPECT_EQ(module.row->progress, QList<bool> { false });
+    ASSERT_EQ(module.view->errors.size(), 1);
+    EXPECT_EQ(module.view->errors.first().title(), QStringLiteral("ZV-7 was created"));
+    EXPECT_TRUE(pending->isDeleted()) << "the row's issue goes, and the row with it";
+}
+
 TEST_F(KanbanColumnActionsTest, MovesToTheBacklogShowTheLoaderOncePerReport)
 {
     setCapability(QStringLiteral("SPRINTS"), true);

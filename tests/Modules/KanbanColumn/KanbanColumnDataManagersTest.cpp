@@ -47,6 +47,10 @@ public:
         created = objectID;
         events.append(QStringLiteral("created ") + kindName(kind));
     }
+    void didCreateIssueNotKept(const ZuvoDataKitError &error) override
+    {
+        events.append(QStringLiteral("created, not kept: ") + error.title());
+    }
     void didFailToCreateIssue(const ZuvoDataKitError &error, Kind kind) override
     {
         events.append(

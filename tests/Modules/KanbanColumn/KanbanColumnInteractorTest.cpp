@@ -23,6 +23,7 @@ class RecordingPresenter final : public KanbanColumnInteractorOutputProtocol
 public:
     void didFail(const ZuvoDataKitError &error, Kind) override { failures.append(error.description()); }
     void didFinish(Issue *issue, Kind) override { finished.append(issue); }
+    void didCreateIssueNotKept(const ZuvoDataKitError &error) override { failures.append(error.title()); }
     void didDelete(Issue *issue) override { deleted.append(issue); }
     void didFailToDelete(const ZuvoDataKitError &error) override { failures.append(error.description()); }
     void didFail(const ZuvoDataKitError &error) override

@@ -1,5 +1,6 @@
 #include "UI/ZuvoWebView.h"
 
+#include "Support/DataKitStrings.h"
 #include "Support/ZuvoLog.h"
 #include "UI/Appearance.h"
 #include "UI/ImageLoader.h"
@@ -9,6 +10,7 @@
 #include <QEvent>
 #include <QHelpEvent>
 #include <QScrollBar>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QToolTip>
 #include <QWheelEvent>
@@ -16,6 +18,18 @@
 #include <cmath>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// The links between the parts of a page too large to show at once.
+const QString partScheme = u"zuvo-page"_s;
+
+QString partLink(const QString &direction, const QString &text)
+{
+    return u"<p><a href=\""_s + partScheme + u':' + direction + u"\">"_s + text.toHtmlEscaped() + u"</a></p>"_s;
+}
+
+} // namespace
 
 ZuvoWebView::ZuvoWebView(QWidget *parent) : QTextBrowser(parent)
 {
@@ -27,7 +41,9 @@ ZuvoWebView::ZuvoWebView(QWidget *parent) : QTextBrowser(parent)
     m_nothing = QPixmap(1, 1);
     m_nothing.fill(Qt::transparent);
     connect(this, &QTextBrowser::anchorClicked, this, [this](const QUrl &url) {
-        if (const std::optional<QUrl> target = linkTarget(url.toString(QUrl::FullyEncoded)))
+        if (url.scheme() == partScheme)
+            showPart(m_partIndex + (url.path() == u"next"_s ? 1 : -1));
+        else if (const std::optional<QUrl> target = linkTarget(url.toString(QUrl::FullyEncoded)))
             openLink(*target);
     });
     connect(document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
@@ -39,7 +55,8 @@ std::optional<QUrl> ZuvoWebView::linkTarget(const QString &href) const
 {
     const QUrl link(href);
     // A link within the page leads nowhere outside it.
-    if (href.isEmpty() || (link.isRelative() && link.path().isEmpty() && link.query().isEmpty()))
+    if (href.isEmpty() || link.scheme() == partScheme
+        || (link.isRelative() && link.path().isEmpty() && link.query().isEmpty()))
         return std::nullopt;
     return document()->baseUrl().resolved(link);
 }
@@ -75,16 +92,55 @@ void ZuvoWebView::setImageLoader(ImageLoader *loader)
 
 void ZuvoWebView::setPage(const QString &html, const QUrl &baseUrl)
 {
-    m_html = html;
+    setPage(QStringList{ html }, baseUrl);
+}
+
+void ZuvoWebView::setPage(const QStringList &pieces, const QUrl &baseUrl)
+{
+    m_parts = HTMLPageParts(pieces);
+    m_baseUrl = baseUrl;
     m_images.clear();
     m_pending.clear();
+    showPart(0);
+}
+
+void ZuvoWebView::showPart(int index)
+{
+    const QString shown = m_parts.part(index);
+    if (index > 0 && shown.isEmpty())
+        return;
+    m_partIndex = index;
+    m_shown = shown;
     // The page before goes first: laid out again against the new base, its images would be
     // asked for at addresses that page never named.
     clear();
-    document()->setBaseUrl(baseUrl);
-    setHtml(html);
+    document()->setBaseUrl(m_baseUrl);
+    setHtml(shown);
+    addPartLinks();
     // Laid out now, so that the height is known before the row is measured.
     documentSizeChanged(document()->size());
+}
+
+// The links to the parts before and after the one shown, in blocks of their own outside
+// whatever the page left open.
+void ZuvoWebView::addPartLinks()
+{
+    if (m_partIndex > 0) {
+        QTextCursor start(document());
+        //% "Previous part of the page"
+        const QString text = DataKitStrings::localized(QT_TRID_NOOP("ZuvoWebView_previous_part"), "Previous part of the page");
+        start.insertBlock();
+        start.movePosition(QTextCursor::Start);
+        start.insertHtml(partLink(u"previous"_s, text));
+    }
+    if (m_parts.hasPartAfter(m_partIndex)) {
+        QTextCursor end(document());
+        end.movePosition(QTextCursor::End);
+        //% "Next part of the page"
+        const QString text = DataKitStrings::localized(QT_TRID_NOOP("ZuvoWebView_next_part"), "Next part of the page");
+        end.insertBlock();
+        end.insertHtml(partLink(u"next"_s, text));
+    }
 }
 
 QSize ZuvoWebView::sizeHint() const
@@ -184,9 +240,10 @@ void ZuvoWebView::applyAppearance()
         return;
     document()->setDefaultStyleSheet(sheet);
     // The style sheet applies while the page is read: read it again.
-    if (!m_html.isEmpty()) {
+    if (!m_shown.isEmpty()) {
         const int scrolled = verticalScrollBar()->value();
-        setHtml(m_html);
+        setHtml(m_shown);
+        addPartLinks();
         verticalScrollBar()->setValue(scrolled);
     }
 }

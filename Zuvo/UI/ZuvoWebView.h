@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Conversion/HTMLPageParts.h"
+
 #include <QHash>
 #include <QPixmap>
 #include <QPointer>
@@ -16,8 +18,10 @@ class ImageLoader;
 // grows to it. A link, resolved against the site, goes to the system's opener, http and
 // https only; the link under the pointer shows its target as a tooltip. The page loads
 // nothing itself: images come through the image loader, http and https only, and every
-// other resource (local paths and files, data: addresses, style sheets) is refused. Text
-// follows the palette, light or dark.
+// other resource (local paths and files, data: addresses, style sheets) is refused. Nesting
+// deeper than real pages have is flattened and a large page is shown a part at a time, with
+// links to the parts before and after it, so that no page stalls the window. Text follows
+// the palette, light or dark.
 class ZuvoWebView : public QTextBrowser
 {
     Q_OBJECT
@@ -33,8 +37,13 @@ public:
 
     void setImageLoader(ImageLoader *loader);
 
-    // The page; relative addresses resolve against baseUrl (the site).
+    // The page; relative addresses resolve against baseUrl (the site). Its first part shows.
     void setPage(const QString &html, const QUrl &baseUrl = {});
+    // The page in pieces, read in order as one without being joined (see HTMLPageParts).
+    void setPage(const QStringList &pieces, const QUrl &baseUrl);
+    // Shows another part of a page too large to show at once (from 0), when there is one.
+    void showPart(int index);
+    int partIndex() const { return m_partIndex; }
 
     QSize sizeHint() const override;
 
@@ -53,6 +62,7 @@ protected:
 private:
     // Where a link of the page leads: resolved against the site; none for a link within the page.
     std::optional<QUrl> linkTarget(const QString &href) const;
+    void addPartLinks();
     void documentSizeChanged(const QSizeF &size);
     void applyAppearance();
     void imageArrived(const QUrl &name, const QImage &image);
@@ -60,7 +70,10 @@ private:
     bool m_scrollEnabled = true;
     std::optional<qreal> m_intrinsicContentHeight;
     QPointer<ImageLoader> m_imageLoader;
-    QString m_html;
+    HTMLPageParts m_parts;
+    int m_partIndex = 0;
+    QUrl m_baseUrl;
+    QString m_shown; // what the document holds
     QHash<QUrl, QImage> m_images;
     QSet<QUrl> m_pending;
     QPixmap m_nothing; // the answer to whatever the page names that is not shown

@@ -1980,12 +1980,12 @@ The disk that holds “%2” is full. Make room on it and open Zuvo again: the s
         <source>required</source>
         <translation type="unfinished"></translation>
     </message>
-    <message id="SearchViewController_list_name">
-        <source>Name of the new list:</source>
+    <message id="ZuvoWebView_previous_part">
+        <source>Previous part of the page</source>
         <translation type="unfinished"></translation>
     </message>
-    <message id="SearchViewController_create_list">
-        <source>Create List</source>
+    <message id="ZuvoWebView_next_part">
+        <source>Next part of the page</source>
         <translation type="unfinished"></translation>
     </message>
     <message id="MainWindowViewController_toolbar_unread">
@@ -2014,6 +2014,14 @@ The disk that holds “%2” is full. Make room on it and open Zuvo again: the s
     </message>
     <message id="SidebarTreeModel_accessible_folder">
         <source>folder</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="SearchViewController_list_name">
+        <source>Name of the new list:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="SearchViewController_create_list">
+        <source>Create List</source>
         <translation type="unfinished"></translation>
     </message>
     <message id="CreateIssuePresenter_attachments_not_added">

@@ -141,11 +141,11 @@ public:
 private:
     // MARK: Blocks
 
-    // Where a {code}, {noformat} or {quote} block starts in the line, or -1.
+    // Where a {code}, {noformat}, {quote} or {html} block starts in the line, or -1.
     static qsizetype blockMacro(const QString &line)
     {
         qsizetype best = -1;
-        for (const char *name : { "{code}", "{code:", "{noformat}", "{noformat:", "{quote}" }) {
+        for (const char *name : { "{code}", "{code:", "{noformat}", "{noformat:", "{quote}", "{html}" }) {
             qsizetype at = line.indexOf(QLatin1String(name));
             while (at > 0 && line[at - 1] == u'\\')
                 at = line.indexOf(QLatin1String(name), at + 1);
@@ -188,6 +188,12 @@ private:
         if (content.endsWith(u'\n'))
             content.chop(1);
 
+        // A site that allows the HTML macro sends its content as it is: the site's HTML is
+        // the reader's to make safe.
+        if (name == u"html") {
+            block(content);
+            return;
+        }
         if (name == u"quote") {
             Renderer inner(m_resolver);
             block(QLatin1String("<blockquote>\n") + inner.blocks(content) + QLatin1String("\n</blockquote>"));

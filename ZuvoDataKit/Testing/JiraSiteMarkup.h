@@ -8,12 +8,13 @@
 // Jira's wiki markup as the HTML a site renders for it in "renderedFields" and
 // "renderedBody": paragraphs and line breaks; headings ("h1." to "h6."); bulleted, dashed and
 // numbered lists, nested by repeating the marker ("**", "#*"); tables ("||head||" and
-// "|cell|"); quotes ("bq." and {quote}); {code} and {noformat} blocks; rules ("----");
+// "|cell|"); quotes ("bq." and {quote}); {code} and {noformat} blocks; {html} blocks, whose
+// HTML goes out as it is written, as on a site that allows them; rules ("----");
 // *bold*, _italic_, -deleted-, +inserted+, ^superscript^, ~subscript~, ??citation??,
 // {{monospace}} and {color:red}coloured{color}; links ([text|address], [address], bare
 // addresses, issue keys and [~person] mentions) and images (!file.png!, !file.png|thumbnail!,
-// !https://…!). Every other character is escaped; a link goes only to a web, mail or site
-// address.
+// !https://…!). Every other character is escaped (but in {html}); a link goes only to a web,
+// mail or site address.
 class JiraSiteMarkup
 {
 public:

@@ -81,6 +81,22 @@ EPIC_COLOURS = {"ZUV-1": "ghx-label-2", "ZUV-2": "ghx-label-6", "ZUV-3": "ghx-la
 # The issues: key, type, summary, status, priority, assignee, reporter, sprint (id or None),
 # labels, epic key, parent key, description, and extras (comments, worklog, attachments,
 # links as (type, outward key), pull requests as (host, id, title, status)).
+# A description as a careless or hostile site may render it (a site that allows the {html}
+# macro passes its HTML on as it is): images and a style sheet naming local files and the
+# endless device, a link whose text names another address than its target, a link relative to
+# the site, tables nested 24 deep and elements nested 400 deep. The program shows it without
+# reading a local file and without a pause.
+HOSTILE_PAGE = (
+    "The customer pasted the page the export opened, as their browser showed it:\n"
+    "{html}<p>The exported page:</p>"
+    "<p><img src=\"file:///etc/issue\" alt=\"\"><img src=\"FILE:///etc/hostname\"><img src=\"/etc/issue\">"
+    "<img src=\"file:///dev/zero\"></p><style>@import url(\"file:///etc/issue\");</style>"
+    "<p>Sign in again at <a href=\"https://phish.example/login\">https://demo.zuvo.invalid/login</a>, "
+    "or see <a href=\"/browse/SUP-3\">SUP-3</a>.</p>"
+    + "<table border=\"1\"><tr><td>" * 24 + "the innermost cell" + "</td></tr></table>" * 24
+    + "<div>" * 400 + "the deepest line" + "</div>" * 400 + "{html}"
+)
+
 ISSUES = [
     ("ZUV-1", "epic", "Offline mirror", "progress", "high", "mira", "dana", None, ["sync"], None, None,
      "Everything the user picked stays readable without a connection.", {}),
@@ -201,7 +217,8 @@ ISSUES = [
     ("SUP-8", "task", "Check the server version of a new site", "done", "low", "tomas", "tomas", None, [], None, None, "", {}),
     ("SUP-9", "task", "Write the release notes for 2.4", "progress", "medium", "dana", "dana", None, ["docs"], None, None,
      "", {}),
-    ("SUP-10", "bug", "Export opens an empty file", "todo", "medium", None, "mira", None, ["customer"], None, None, "", {}),
+    ("SUP-10", "bug", "Export opens an empty file", "todo", "medium", None, "mira", None, ["customer"], None, None,
+     HOSTILE_PAGE, {}),
     ("SUP-11", "subtask", "Collect the customer's log files", "done", "low", "tomas", "tomas", None, [], None, "SUP-1", "", {}),
     ("SUP-12", "task", "Triage the week's new tickets", "todo", "low", "priya", "dana", None, [], None, None, "", {}),
 ]

@@ -78,6 +78,8 @@ TEST(JiraSiteMarkupTest, WikiMarkupRendersAsASiteRendersIt)
         { "quotes", "bq. Said _once_\n{quote}\n* in\n{quote}",
             "<blockquote><p>Said <em>once</em></p></blockquote>\n<blockquote>\n<ul>\n\t<li>in</li>\n</ul>\n</blockquote>" },
         { "a rule", "a\n----\nb", "<p>a</p>\n<hr />\n<p>b</p>" },
+        { "an HTML block goes as it is", "see\n{html}<img src=\"file:///etc/issue\"><b>*x*</b>{html}",
+            "<p>see</p>\n<img src=\"file:///etc/issue\"><b>*x*</b>" },
         { "phrases", "-gone- +new+ x^2^ H~2~O ??Someone?? {color:#ff0000}red _it_{color}",
             "<p><del>gone</del> <ins>new</ins> x<sup>2</sup> H<sub>2</sub>O <cite>Someone</cite> "
             "<font color=\"#ff0000\">red <em>it</em></font></p>" },

@@ -1,4 +1,5 @@
 #include "Accounts/AccountManager.h"
+#include "../NetworkKit/HandAnsweringServer.h"
 #include "PageWatch.h"
 #include "Testing/InMemoryKeychainStore.h"
 #include "UI/ImageLoader.h"
@@ -259,6 +260,56 @@ TEST_F(ZuvoWebViewTest, aPageReadsNoLocalFileAndWaitsForNone)
         EXPECT_EQ(asked.join(u' ').toStdString(), expected.join(u' ').toStdString());
     }
     QDir::setCurrent(workingFolder);
+}
+
+// Small pages that the text view would take minutes to lay out, and a very large one, show
+// without stalling the window: the longest pause of the event loop stays short (the bound
+// is generous: these pages stalled it for seconds to minutes), memory within a few times the
+// page, and the rest of a large page is a click away.
+TEST_F(ZuvoWebViewTest, aHostilePageShowsWithoutStallingTheWindow)
+{
+    view.resize(600, 400);
+    const QString paragraph = u"<p>A line of a pasted log, long enough to wrap once or twice in the pane: "
+                              "2026-12-01 10:00:00 INFO sync.board the board's issues were read in 41 ms.</p>"_s;
+    struct Case
+    {
+        const char *name;
+        QString page;
+    };
+    const Case cases[] = {
+        {"24 nested tables", u"<table><tr><td>x"_s.repeated(24) + u"</td></tr></table>"_s.repeated(24)},
+        {"20 nested tables beside cells", u"<table><tr><td>a</td><td>b<table><tr><td>x"_s.repeated(20)
+                                              + u"</td></tr></table></td></tr></table>"_s.repeated(20)},
+        {"100,000 nested elements", u"<div><b>x"_s.repeated(50000) + u"</b></div>"_s.repeated(50000)},
+        {"a 50 MB description", paragraph.repeated(50 * 1024 * 1024 / paragraph.size())},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const qint64 residentBefore = residentBytes();
+        LongestPause pause;
+        QTimer::singleShot(0, &view, [&] { view.setPage(c.page, QUrl(u"https://site.test/"_s)); });
+        QTest::qWait(100);
+        EXPECT_LT(pause.milliseconds(), 1500) << "the window stalled";
+        EXPECT_LT(residentBytes() - residentBefore, std::max<qint64>(3 * c.page.size() * 2, 64 * 1024 * 1024))
+            << "grew by " << residentBytes() - residentBefore;
+        EXPECT_TRUE(view.toPlainText().contains(u'x') || view.toPlainText().contains(u"pasted log"_s));
+    }
+
+    // The next part of the large page, and back.
+    const QString shownFirst = view.toPlainText();
+    const QString next = u"Next part of the page"_s;
+    ASSERT_TRUE(shownFirst.endsWith(next)) << shownFirst.right(40).toStdString();
+    LongestPause pause;
+    QTextCursor link = view.document()->find(next);
+    link.setPosition(link.selectionStart() + 2);
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, view.cursorRect(link).center());
+    QTest::qWait(50);
+    EXPECT_EQ(view.partIndex(), 1);
+    EXPECT_TRUE(view.toPlainText().startsWith(u"Previous part of the page"_s));
+    EXPECT_TRUE(view.toPlainText().contains(u"pasted log"_s));
+    view.showPart(0);
+    EXPECT_EQ(view.toPlainText(), shownFirst);
+    EXPECT_LT(pause.milliseconds(), 1500);
 }
 
 TEST_F(ZuvoWebViewTest, theLoaderRefusesWhatIsNoHTTPAndCachesWhatItGot)

@@ -34,7 +34,14 @@ const QString pageTemplate = u"<html><head><style>"
 
 QString page(const QString &content)
 {
-    return substitute(pageTemplate, { { QString::fromUtf16(contentMarker), content } });
+    return pagePieces({ content }).join(QString());
+}
+
+QStringList pagePieces(const QStringList &content)
+{
+    const QString marker = QString::fromUtf16(contentMarker);
+    const qsizetype at = pageTemplate.indexOf(marker);
+    return QStringList{ pageTemplate.left(at) } + content + QStringList{ pageTemplate.sliced(at + marker.size()) };
 }
 
 std::optional<QUrl> baseURL(const std::optional<QString> &hostname)
@@ -89,28 +96,46 @@ QString commentDateText(const std::optional<QString> &createdAt, const QDate &to
     return RelativeDateFormatter::relativeDateTime().stringFrom(date, today);
 }
 
-QString commentBlock(const ZuvoComment *comment, const QDate &today)
+namespace {
+
+// A comment's block as three pieces: the site's rendering of its body stands between the
+// block's two halves, uncopied.
+void appendCommentPieces(QStringList &pieces, const ZuvoComment *comment, const QDate &today)
 {
+    const QString marker = u"COMMENT_CONTENT"_s;
+    const qsizetype at = commentTemplate.indexOf(marker);
     const User *author = comment ? comment->author() : nullptr;
     const QString createdAt = comment ? comment->createdAt() : QString();
-    return substitute(commentTemplate,
-        {
-            { u"COMMENT_AUTHOR_IMAGE"_s, author ? webAddressAttribute(author->avatarUrl()) : QString() },
-            { u"COMMENT_AUTHOR"_s, author ? author->displayName().toHtmlEscaped() : QString() },
-            { u"COMMENT_DATE"_s,
-                commentDateText(createdAt.isNull() ? std::nullopt : std::optional<QString>(createdAt), today)
-                    .toHtmlEscaped() },
-            // The site's rendering of the comment.
-            { u"COMMENT_CONTENT"_s, comment ? comment->body() : QString() },
-        });
+    const QHash<QString, QString> values = {
+        { u"COMMENT_AUTHOR_IMAGE"_s, author ? webAddressAttribute(author->avatarUrl()) : QString() },
+        { u"COMMENT_AUTHOR"_s, author ? author->displayName().toHtmlEscaped() : QString() },
+        { u"COMMENT_DATE"_s,
+            commentDateText(createdAt.isNull() ? std::nullopt : std::optional<QString>(createdAt), today).toHtmlEscaped() },
+    };
+    pieces << substitute(commentTemplate.left(at), values) << (comment ? comment->body() : QString())
+           << substitute(commentTemplate.sliced(at + marker.size()), values);
+}
+
+} // namespace
+
+QString commentBlock(const ZuvoComment *comment, const QDate &today)
+{
+    QStringList pieces;
+    appendCommentPieces(pieces, comment, today);
+    return pieces.join(QString());
+}
+
+QStringList commentPieces(const QList<ZuvoComment *> &comments, const QDate &today)
+{
+    QStringList pieces;
+    for (const ZuvoComment *comment : comments)
+        appendCommentPieces(pieces, comment, today);
+    return pieces;
 }
 
 QString commentBlocks(const QList<ZuvoComment *> &comments, const QDate &today)
 {
-    QString blocks;
-    for (const ZuvoComment *comment : comments)
-        blocks += commentBlock(comment, today);
-    return blocks;
+    return commentPieces(comments, today).join(QString());
 }
 
 } // namespace IssueDetailPage

@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 #include <optional>
@@ -21,6 +22,9 @@ inline constexpr char16_t contentMarker[] = u"REPLACE_ME_CONTENT";
 
 // The page around a description or the comment blocks.
 QString page(const QString &content);
+// The same page in pieces, the content's own pieces untouched between the template's two
+// halves: the view reads them as one page without a very large rendering being copied.
+QStringList pagePieces(const QStringList &content);
 
 // "https://" and the host name, the base of the site's relative addresses; none without a
 // host or when that gives no address.
@@ -38,6 +42,8 @@ QString commentBlock(const ZuvoComment *comment, const QDate &today = QDate::cur
 QString commentDateText(const std::optional<QString> &createdAt, const QDate &today = QDate::currentDate());
 // The blocks of the comments, in order, with nothing between them.
 QString commentBlocks(const QList<ZuvoComment *> &comments, const QDate &today = QDate::currentDate());
+// The same blocks in pieces, each comment's body a piece of its own.
+QStringList commentPieces(const QList<ZuvoComment *> &comments, const QDate &today = QDate::currentDate());
 
 // An address fit for an image or link attribute: http and https only, escaped; empty
 // for any other.

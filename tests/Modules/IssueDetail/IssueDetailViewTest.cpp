@@ -353,3 +353,51 @@ TEST_F(IssueDetailViewTest, APictureHasOnePreviewThatCtrlWAndEscapeClose)
     QTest::keyClick(preview, Qt::Key_Escape);
     EXPECT_TRUE(waitFor([&] { return previews() == 0; })) << "Escape";
 }
+
+// Pages that the text view took seconds to minutes to lay out, as a description and as a
+// comment of an issue in the real issue detail: each shows with the event loop never
+// stalled (a generous bound: they stalled it far longer).
+TEST_F(IssueDetailViewTest, AHostileDescriptionOrCommentDoesNotStallTheWindow)
+{
+    client->handle(u"search"_s, [](const FakeJiraClient::Call &) { return FakeJiraClient::Answer { std::nullopt, 0, ZuvoDataKitError::empty() }; });
+    const QString paragraph = u"<p>A line of a pasted log, long enough to wrap in the pane: 2026-12-01 10:00:00 INFO sync.</p>"_s;
+    const QString tables = u"<table><tr><td>x"_s.repeated(24) + u"</td></tr></table>"_s.repeated(24);
+    const QString elements = u"<div><b>x"_s.repeated(50000) + u"</b></div>"_s.repeated(50000);
+    const QString large = paragraph.repeated(50 * 1024 * 1024 / paragraph.size());
+    struct Case
+    {
+        const char *name;
+        QString description;
+        QString comment;
+    };
+    const Case cases[] = {
+        { "24 nested tables and 100,000 nested elements", tables, elements },
+        { "100,000 nested elements and 24 nested tables", elements, tables },
+        { "a 50 MB description and comment", large, large },
+    };
+    qint64 id = 60;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ++id;
+        Issue *issue = issueWithComments(u"ABC-%1"_s.arg(id), id, 1);
+        issue->setExplanation(u"Look"_s);
+        issue->setExplanationHTML(c.description);
+        issue->sortedComments().first()->setBody(c.comment);
+        ASSERT_TRUE(main().save().ok());
+        LongestPause pause;
+        QTimer::singleShot(0, view, [&] { shown->setIssue(issue); });
+        auto *description = static_cast<IssueDetailDescriptionTableCellView *>(controller->cell(IssueDetailCellType::description));
+        auto *comments = static_cast<IssueDetailCommentsTableCellView *>(controller->cell(IssueDetailCellType::comments));
+        EXPECT_TRUE(waitFor([&] {
+            description = static_cast<IssueDetailDescriptionTableCellView *>(controller->cell(IssueDetailCellType::description));
+            comments = static_cast<IssueDetailCommentsTableCellView *>(controller->cell(IssueDetailCellType::comments));
+            const auto shows = [](IssueDetailTableCellView *cell, ZuvoWebView *page) {
+                return cell && (page->toPlainText().contains(u'x') || page->toPlainText().contains(u"pasted log"_s));
+            };
+            return shows(description, description ? description->webView() : nullptr)
+                && shows(comments, comments ? comments->webView() : nullptr);
+        }, 10000));
+        QTest::qWait(200);
+        EXPECT_LT(pause.milliseconds(), 1500) << "the window stalled";
+    }
+}

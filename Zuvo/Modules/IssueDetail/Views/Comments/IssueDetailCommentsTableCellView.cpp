@@ -54,7 +54,7 @@ void IssueDetailCommentsTableCellView::configure(std::shared_ptr<IssueDetailComm
     m_webView->setVisible(!comments.isEmpty());
     // The document is built again whenever what it shows changed: a new comment, another
     // issue, a refetch.
-    const QString page = IssueDetailPage::page(IssueDetailPage::commentBlocks(comments));
+    const QStringList page = IssueDetailPage::pagePieces(IssueDetailPage::commentPieces(comments));
     if (m_loadedPage == page)
         return;
     m_loadedPage = page;

@@ -4,6 +4,8 @@
 #include "Modules/IssueDetail/Views/IssueDetailTableCellView.h"
 #include "UI/WeakDelegate.h"
 
+#include <QStringList>
+
 #include <memory>
 
 class ImageLoader;
@@ -34,5 +36,5 @@ private:
     std::shared_ptr<IssueDetailCommentsTableCellViewModel> m_viewModel;
     ZuvoWebView *m_webView = nullptr;
     QLabel *m_noComments = nullptr;
-    std::optional<QString> m_loadedPage;
+    std::optional<QStringList> m_loadedPage;
 };

@@ -144,7 +144,7 @@ void IssueDetailDescriptionTableCellView::configure(std::shared_ptr<IssueDetailD
         showEditMode(m_viewModel->updatedDescription.value_or(QString()));
     else
         showReadMode();
-    const QString page = IssueDetailPage::page(m_viewModel->descriptionHTML.value_or(QString()));
+    const QStringList page = IssueDetailPage::pagePieces({ m_viewModel->descriptionHTML.value_or(QString()) });
     if (m_loadedPage != page) {
         m_loadedPage = page;
         m_webView->setPage(page, m_viewModel->baseURL().value_or(QUrl()));

@@ -5,6 +5,8 @@
 #include "Modules/IssueDetail/Views/IssueDetailMentionForwarder.h"
 #include "UI/WeakDelegate.h"
 
+#include <QStringList>
+
 #include <memory>
 
 class ImageLoader;
@@ -65,6 +67,6 @@ private:
     QPushButton *m_cancel = nullptr;
     QToolButton *m_help = nullptr;
     // The page now shown, to load a new one only when it changed.
-    std::optional<QString> m_loadedPage;
+    std::optional<QStringList> m_loadedPage;
     bool m_settingText = false;
 };

@@ -137,7 +137,7 @@ ISSUES = [
      "!column-drop.png|thumbnail!",
      {"comments": [("priya", "When two statuses are reachable we ask with the status picker."),
                    ("jonas", "Done in the branch; it ranks the card between its new neighbours.")],
-      "attachments": [("column-drop.png", (52, 120, 246))],
+      "attachments": [("column-drop.png", (52, 120, 246)), ("drop-demo.ogv", (208, 32, 32))],
       "links": [("Relates", "ZUV-7")],
       "pullRequests": [("GitHub", "#44", "Drag cards between columns with a transition and a rank request", "OPEN"),
                        ("GitLab", "!8", "Ask with the status picker when a drop can end in two statuses", "DECLINED")]}),
@@ -500,9 +500,12 @@ def issue(number, entry):
     for i, (filename, colour) in enumerate(extras.get("attachments", []), 1):
         attachment_id = 30000 + iid % 1000 * 10 + i
         ATTACHMENT_IDS[filename] = (attachment_id, colour)
+        # A video is a short clip kept beside the seed (attachment_<id>.ogv); pictures are drawn.
+        video = filename.endswith(".ogv")
         attachments.append({"id": attachment_id, "filename": filename, "author": reporter,
-                            "created": rel_minutes(created * 0.9), "mimeType": "image/png",
-                            "file": f"attachment_{attachment_id}.png", "thumbnail": f"thumb_{attachment_id}.png"})
+                            "created": rel_minutes(created * 0.9), "mimeType": "video/ogg" if video else "image/png",
+                            "file": f"attachment_{attachment_id}.{'ogv' if video else 'png'}",
+                            "thumbnail": f"thumb_{attachment_id}.png"})
     if attachments:
         result["attachments"] = attachments
     links = [{"type": link_type, "outward": other} for link_type, other in extras.get("links", [])]
@@ -604,7 +607,10 @@ def main():
 
     # The attachments' images and their thumbnails.
     for filename, (attachment_id, colour) in ATTACHMENT_IDS.items():
-        png(f"attachment_{attachment_id}.png", (96, 64), colour, False)
+        if filename.endswith(".ogv"):
+            assert os.path.exists(os.path.join(HERE, f"attachment_{attachment_id}.ogv")), filename
+        else:
+            png(f"attachment_{attachment_id}.png", (96, 64), colour, False)
         png(f"thumb_{attachment_id}.png", (48, 32), colour, False)
     print(f"{len(seed['issues'])} issues, {len(seed['people'])} people, {len(seed['events'])} events")
 

@@ -144,7 +144,7 @@ TEST(DemoSessionTest, TheDemoSiteAnswersTheProgramFromItsSeed)
     }
     EXPECT_GE(comments, 10);
     EXPECT_GE(worklogs, 8);
-    EXPECT_EQ(attachments, 5);
+    EXPECT_EQ(attachments, 6); // five pictures and a video
     EXPECT_GE(links, 6);
     EXPECT_EQ(subtasks, 4);
 
@@ -172,7 +172,9 @@ TEST(DemoSessionTest, TheDemoSiteAnswersTheProgramFromItsSeed)
         for (const QUrl &url : { QUrl(address), URLQuery::pngFormatURL(QUrl(address)) }) {
             const auto [status, data] = load(*client.urlSession(), url, demo->account);
             EXPECT_EQ(status, 200) << qPrintable(url.toString());
-            EXPECT_TRUE(data.startsWith("\x89PNG")) << qPrintable(url.toString());
+            // The one video is an Ogg clip; everything else a PNG.
+            EXPECT_TRUE(data.startsWith(address.endsWith(u".ogv") ? QByteArray("OggS") : QByteArray("\x89PNG")))
+                << qPrintable(url.toString());
         }
     }
 }

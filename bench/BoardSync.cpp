@@ -12,6 +12,11 @@
 //                                 what the site's state holds (site_mb): the site is not the
 //                                 program, and the fake site it replaces held none
 //   worker_cpu_ms                 processor time of the worker context's thread in the chain
+//   worker_busy                   the wall time the worker context's thread spent running
+//                                 blocks, over the chain's: near 1, the worker bounds the chain
+//   decode_lead_ms                the median time a page of the issues step, once decoded,
+//                                 waited for the worker: near 0, the worker waits for the
+//                                 decoding threads (or the site) instead
 // BM_SecondFullSync/<issues> syncs the same board again into the store of a first sync, then
 // a third time, each sync just after a fetch-only of the same requests:
 //   first_times_fetch, second_times_fetch, third_times_fetch
@@ -27,6 +32,8 @@
 //                                 further sync would add
 //   first_worker_cpu_ms, second_worker_cpu_ms, third_worker_cpu_ms
 //                                 processor time of the worker context's thread in each
+//   first_worker_busy, ..., first_decode_lead_ms, ...
+//                                 worker_busy and decode_lead_ms (above) of each sync
 //
 // Goals: times_fetch below 1.3 at every size; the 50,000 chain within 30 times the 2,000
 // chain; peak_rss_mb of the 50,000 chain below 250; a second sync adds no memory.
@@ -135,14 +142,42 @@ struct Store
     }
 };
 
-bool runChain(ListeningJiraSite &site, Store &store)
+// Where a chain's time went: the store worker's busy time (the wall time its thread spent
+// in the context's blocks) and how long each page of the issues step, once decoded, waited
+// for the worker (the decoding threads' lead over it).
+struct ChainFlow
+{
+    qint64 workerBusyNs = 0;
+    QList<qint64> leadsNs;
+};
+
+bool runChain(ListeningJiraSite &site, Store &store, ChainFlow *flow = nullptr)
 {
     OperationQueue queue(3);
     bool failed = false;
-    const auto chain = addFullBoardChain(queue, *site.client, store.container->backgroundContext(),
-        site.boardId(),
+    ManagedObjectContext &worker = *store.container->backgroundContext();
+    const qint64 busyBefore = worker.busyNanoseconds();
+    const auto chain = addFullBoardChain(queue, *site.client, &worker, site.boardId(),
         [&](MainViewSyncOperation, std::optional<ZuvoDataKitError> error) { failed = failed || error.has_value(); });
-    return waitFor([&] { return chain.last()->isFinished(); }, 600000) && !failed;
+    if (!waitFor([&] { return chain.last()->isFinished(); }, 600000) || failed)
+        return false;
+    if (flow) {
+        flow->workerBusyNs += worker.busyNanoseconds() - busyBefore;
+        for (const auto &operation : chain)
+            if (const auto issues = std::dynamic_pointer_cast<FetchIssuesForIdsOperation>(operation))
+                flow->leadsNs += issues->decodingLeads();
+    }
+    return true;
+}
+
+// The critical path of the chains measured: the worker's busy share of their wall time
+// (near 1: the worker bounds the chain) and the median lead of the decoded pages over the
+// worker (near 0: the worker waits for the decoding).
+void reportFlow(benchmark::State &state, const std::string &prefix, const ChainFlow &flow, double chainNs)
+{
+    std::vector<double> leads(flow.leadsNs.cbegin(), flow.leadsNs.cend());
+    state.counters[prefix + "worker_busy"] = chainNs > 0 ? double(flow.workerBusyNs) / chainNs : 0;
+    state.counters[prefix + "decode_lead_ms"] = leads.empty() ? 0 : quantile(leads, 0.5) / 1e6;
 }
 
 // The requests of the chain, one after another as it sends them, the answers thrown away:
@@ -210,6 +245,7 @@ void BM_FullBoardChain(benchmark::State &state)
     const double siteMegabytes = statusMegabytes("VmRSS") - beforeSite;
     qint64 requests = 0;
     double chainNs = 0, fetchNs = 0, chainCpu = 0, fetchCpu = 0, workerCpu = 0, peak = 0;
+    ChainFlow flow;
     for (auto _ : state) {
         state.PauseTiming();
         trimHeap();
@@ -235,7 +271,7 @@ void BM_FullBoardChain(benchmark::State &state)
 
         timer.start();
         cpu = CpuTime::process();
-        if (!runChain(site, store)) {
+        if (!runChain(site, store, &flow)) {
             state.SkipWithError("the chain did not finish cleanly");
             return;
         }
@@ -257,6 +293,7 @@ void BM_FullBoardChain(benchmark::State &state)
     state.counters["peak_rss_mb"] = peak - siteMegabytes;
     state.counters["site_mb"] = siteMegabytes;
     state.counters["worker_cpu_ms"] = workerCpu / 1e6 / double(state.iterations());
+    reportFlow(state, "", flow, chainNs);
     state.SetItemsProcessed(state.iterations() * issues);
 }
 BENCHMARK(BM_FullBoardChain)
@@ -294,12 +331,13 @@ void BM_SecondFullSync(benchmark::State &state)
     };
     // A sync's wall time, until the freeing of its last pages is waited for, and its worker's
     // processor time.
-    auto timedSync = [&](Store &store, double &ns, double &workerNs) {
+    ChainFlow firstFlow, secondFlow, thirdFlow;
+    auto timedSync = [&](Store &store, double &ns, double &workerNs, ChainFlow &flow) {
         ManagedObjectContext &worker = *store.container->backgroundContext();
         const qint64 workerStart = workerCpuNanoseconds(worker);
         QElapsedTimer timer;
         timer.start();
-        if (!runChain(site, store))
+        if (!runChain(site, store, &flow))
             return false;
         ns += double(timer.nsecsElapsed());
         workerNs += double(workerCpuNanoseconds(worker) - workerStart);
@@ -316,7 +354,7 @@ void BM_SecondFullSync(benchmark::State &state)
         state.PauseTiming();
         Store store;
         const double before[] = {firstFetchNs, firstNs, secondFetchNs, secondNs, thirdFetchNs, thirdNs};
-        if (!timedFetch(firstFetchNs) || !store.open(site.boardId()) || !timedSync(store, firstNs, firstWorker)) {
+        if (!timedFetch(firstFetchNs) || !store.open(site.boardId()) || !timedSync(store, firstNs, firstWorker, firstFlow)) {
             state.SkipWithError("the first sync did not finish cleanly");
             return;
         }
@@ -328,7 +366,7 @@ void BM_SecondFullSync(benchmark::State &state)
         const double rss = statusMegabytes("VmRSS");
         state.ResumeTiming();
 
-        if (!timedSync(store, secondNs, secondWorker)) {
+        if (!timedSync(store, secondNs, secondWorker, secondFlow)) {
             state.SkipWithError("the second sync did not finish cleanly");
             return;
         }
@@ -346,7 +384,7 @@ void BM_SecondFullSync(benchmark::State &state)
         }
         const double thirdStartHeap = heapInUseMegabytes();
         const double thirdStartRss = statusMegabytes("VmRSS");
-        if (!timedSync(store, thirdNs, thirdWorker)) {
+        if (!timedSync(store, thirdNs, thirdWorker, thirdFlow)) {
             state.SkipWithError("the third sync did not finish cleanly");
             return;
         }
@@ -377,6 +415,9 @@ void BM_SecondFullSync(benchmark::State &state)
     state.counters["first_times_fetch"] = quantile(firstRatios, 0.5);
     state.counters["second_times_fetch"] = quantile(secondRatios, 0.5);
     state.counters["third_times_fetch"] = quantile(thirdRatios, 0.5);
+    reportFlow(state, "first_", firstFlow, firstNs);
+    reportFlow(state, "second_", secondFlow, secondNs);
+    reportFlow(state, "third_", thirdFlow, thirdNs);
     state.SetItemsProcessed(state.iterations() * issues);
 }
 BENCHMARK(BM_SecondFullSync)->Arg(2000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();

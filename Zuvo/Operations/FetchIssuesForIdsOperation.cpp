@@ -18,6 +18,8 @@
 #include <QThread>
 #include <QThreadPool>
 
+#include <chrono>
+
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
@@ -50,6 +52,11 @@ void releaseDecodingMemory()
     for (int i = 0; i < decodingThreadCount; ++i)
         decodingThread(i).start([] { malloc_trim(0); }, 1);
 #endif
+}
+qint64 steadyNanoseconds()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
 } // namespace
 
@@ -139,11 +146,12 @@ void FetchIssuesForIdsOperation::fetchIssues(const PageRequest &request)
             if (self->isCancelled())
                 return self->finishCancelled();
             decodingThread(decoder).start([self, request, decoder, known, answer = std::move(answer)]() mutable {
-                ArrivedPage arrived { request, decoder, std::move(answer), std::nullopt };
+                ArrivedPage arrived { request, decoder, 0, std::move(answer), std::nullopt };
                 if (!arrived.answer.error && arrived.answer.data) {
                     arrived.page = IssueSearchPage::read(*arrived.answer.data, known.get());
                     arrived.answer.data = QByteArray(); // read: the bytes go now
                 }
+                arrived.decodedAt = steadyNanoseconds();
                 self->performInWorker(
                     [self, arrived = std::move(arrived)]() mutable { self->arrive(std::move(arrived)); });
             });
@@ -165,6 +173,7 @@ void FetchIssuesForIdsOperation::arrive(ArrivedPage arrived)
         return;
     }
     for (;;) {
+        m_decodingLeads.append(steadyNanoseconds() - arrived.decodedAt);
         const bool last = importPage(arrived.answer, arrived.page, arrived.request.cursor);
         release(arrived); // before the last step, so that its memory can go back first
         if (last)

@@ -25,6 +25,11 @@ public:
     // nothing left to do: for measuring the memory a finished fetch leaves.
     static bool waitForPageThreads(int milliseconds);
 
+    // For measuring where the time goes: how long each imported page, once decoded, waited
+    // for the worker before its import began (nanoseconds, in the order of the imports).
+    // Near nought, the worker waits for the decoding; read once the operation has finished.
+    const QList<qint64> &decodingLeads() const { return m_decodingLeads; }
+
     // Set by the chain before the operation starts.
     void setIssueIdsInBacklogToFetch(const QList<qint64> &ids) { m_issueIdsInBacklogToFetch = ids; }
     void setIssueIdsInBoardToFetch(const QList<qint64> &ids) { m_issueIdsInBoardToFetch = ids; }
@@ -59,6 +64,7 @@ private:
     {
         PageRequest request;
         int decoder = 0; // the thread that decoded it, and frees it
+        qint64 decodedAt = 0; // steady clock, nanoseconds
         ClientAnswer answer;
         std::optional<IssueSearchPage> page;
     };
@@ -88,4 +94,5 @@ private:
     std::vector<ArrivedPage> m_early;
     // Read before the first page is asked for and unchanged after, until the run ends.
     std::shared_ptr<const IssueSearchPage::KnownDigests> m_knownDigests;
+    QList<qint64> m_decodingLeads;
 };

@@ -14,6 +14,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <chrono>
 #include <limits>
 #include <map>
 #include <new>
@@ -941,10 +942,16 @@ void ManagedObjectContextPrivate::postPendingChanges()
 
 void ManagedObjectContextPrivate::runBlock(const std::function<void()> &block)
 {
+    const bool outermost = blockDepth == 0;
+    const auto start = outermost ? std::chrono::steady_clock::now() : std::chrono::steady_clock::time_point();
     ++blockDepth;
     block();
     if (--blockDepth == 0)
         releaseUnused();
+    if (outermost)
+        busyNanoseconds.fetch_add(
+            std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count(),
+            std::memory_order_relaxed);
 }
 
 // Lets go of every object but those still needed: held by a reference, or in the
@@ -2229,6 +2236,11 @@ PersistenceResult<int> ManagedObjectContext::count(const FetchRequest &request)
     if (!result.ok())
         return result.error();
     return n;
+}
+
+qint64 ManagedObjectContext::busyNanoseconds() const
+{
+    return d->busyNanoseconds.load(std::memory_order_relaxed);
 }
 
 PersistenceResult<bool> ManagedObjectContext::hasNoObjects(const EntityDescription &entity)

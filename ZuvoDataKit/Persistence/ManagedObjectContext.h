@@ -134,6 +134,10 @@ public:
     // Kept objects that pointed at objects let go of read them again on first use.
     void setKeepsOnlyObjectsInUse(bool keeps);
     bool keepsOnlyObjectsInUse() const;
+    // The wall time the context's thread has spent running its blocks (perform(),
+    // performAndWait(), merges of the other context's saves), in nanoseconds; from any
+    // thread, for measuring how busy it is.
+    qint64 busyNanoseconds() const;
     // The number of objects the context holds now, for diagnostics and tests.
     qsizetype registeredObjectCount() const;
 

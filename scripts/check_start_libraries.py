@@ -1,14 +1,15 @@
 #!/usr/bin/env python3
 """Checks that the program starts without the libraries that only some windows need: the web
 engine (and the Qt Quick and QML libraries under it) is loaded with the web sign-in's module
-when a sign-in page is first made, never when the program starts.
+when a sign-in page is first made, and Qt Multimedia with the video module when a video is
+first read, never when the program starts.
 
 Usage: check_start_libraries.py <program>    (exit 1 and a line per library that loads at start)"""
 import re
 import subprocess
 import sys
 
-NOT_AT_START = re.compile(r"WebEngine|Qt6Quick|Qt6Qml")
+NOT_AT_START = re.compile(r"WebEngine|Qt6Quick|Qt6Qml|Qt6Multimedia")
 
 
 def main(program):

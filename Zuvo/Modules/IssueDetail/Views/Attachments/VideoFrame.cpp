@@ -1,40 +1,31 @@
 #include "Modules/IssueDetail/Views/Attachments/VideoFrame.h"
 
-#include <QEventLoop>
-#include <QMediaPlayer>
-#include <QTimer>
-#include <QUrl>
-#include <QVideoFrame>
-#include <QVideoSink>
+#include "Modules/IssueDetail/Views/Attachments/VideoFrameReader.h"
+#include "Support/ZuvoLog.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QPluginLoader>
 
 namespace VideoFrame {
 
+QString moduleFile()
+{
+    return QDir(QCoreApplication::applicationDirPath())
+        .absoluteFilePath(QStringLiteral("../lib/zuvo/" ZUVO_VIDEO_FRAMES_MODULE));
+}
+
 QImage first(const QString &path, std::chrono::milliseconds limit)
 {
-    QImage frame;
-    QEventLoop loop;
-    QMediaPlayer player;
-    QVideoSink sink;
-    player.setVideoSink(&sink);
-    QObject::connect(&sink, &QVideoSink::videoFrameChanged, &loop, [&](const QVideoFrame &shown) {
-        if (!frame.isNull() || !shown.isValid())
-            return;
-        frame = shown.toImage();
-        if (!frame.isNull())
-            loop.quit();
-    });
-    QObject::connect(&player, &QMediaPlayer::errorOccurred, &loop, &QEventLoop::quit);
-    QObject::connect(&player, &QMediaPlayer::mediaStatusChanged, &loop, [&](QMediaPlayer::MediaStatus status) {
-        if (status == QMediaPlayer::InvalidMedia || status == QMediaPlayer::EndOfMedia)
-            loop.quit();
-    });
-    QTimer::singleShot(limit, &loop, &QEventLoop::quit);
-    player.setSource(QUrl::fromLocalFile(path));
-    player.play();
-    if (frame.isNull() && player.error() == QMediaPlayer::NoError)
-        loop.exec();
-    player.stop();
-    return frame;
+    // Loaded once, by the first video read, and kept for the life of the program.
+    static VideoFrameReader *const reader = [] {
+        static QPluginLoader loader(moduleFile());
+        auto *made = qobject_cast<VideoFrameReader *>(loader.instance());
+        if (!made)
+            qCWarning(zuvoLog) << "the video module did not load:" << loader.errorString();
+        return made;
+    }();
+    return reader ? reader->firstFrame(path, limit) : QImage();
 }
 
 } // namespace VideoFrame

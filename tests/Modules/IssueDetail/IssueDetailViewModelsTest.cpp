@@ -324,6 +324,9 @@ TEST_F(IssueDetailTest, ANoContentAnswerIsASuccessAndNoAnswerAtAllIsEmpty)
     client->answerJson(u"search"_s, searchAnswer(u"ABC-12"_s, 12));
     presenter->toggleFlag();
     presenter->addComment(u"Hello"_s);
+    // The issue fetched again after the flag is held back: the site's copy does not know the
+    // flag, and the test looks at the flag as the answer left it.
+    client->setHolding(true);
     ASSERT_TRUE(waitFor([&] { return !viewController.errors.isEmpty(); }));
     ASSERT_EQ(viewController.errors.size(), 1);
     EXPECT_EQ(viewController.errors.first().kind(), ZuvoDataKitError::Kind::Empty) << "the comment, not the flag";

@@ -408,10 +408,7 @@ void IssueDetailPresenter::showEvent(Event *event)
     updateViewModels(allIssueDetailCellTypeList(), true);
     if (m_viewController)
         m_viewController->reloadAllRows();
-    bool isNumber = false;
-    const qint64 issueId = event->objectId().toLongLong(&isNumber);
-    if (isNumber)
-        askForPullRequests(issueId);
+    // One fetch of the issue and one ask for its pull requests, both of the refresh.
     refresh(true);
 }
 
@@ -448,11 +445,12 @@ void IssueDetailPresenter::refresh(bool rebuildRows)
             hideLoader();
         }
     }
-    if (m_event) {
+    // The event's issue, once known, is refreshed as above; until then, by the event.
+    if (m_event && !m_issue) {
         showLoader(true);
         bool isNumber = false;
         const qint64 issueId = m_event->objectId().toLongLong(&isNumber);
-        if (isNumber && !m_issue)
+        if (isNumber)
             askForPullRequests(issueId);
         if (m_interactor) {
             m_interactor->fetchIssue(m_event, [weakSelf] {

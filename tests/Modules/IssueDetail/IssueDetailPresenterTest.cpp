@@ -1,10 +1,13 @@
 #include "IssueDetailTestSupport.h"
 
 #include "Model/Account.h"
+#include "Model/Event.h"
 #include "Model/IssueTransition.h"
 #include "Model/Status.h"
 #include "Model/User.h"
 #include "Modules/IssueDetail/IssueDetailRemoteDataManager.h"
+#include "Modules/PullRequests/Views/PullRequestsWireframe.h"
+#include "NetworkKit/DevelopmentStatus.h"
 #include "Persistence/ManagedObjectContext.h"
 #include "Services/Settings.h"
 #include "Services/UserDefaultKeys.h"
@@ -65,6 +68,62 @@ TEST_F(IssueDetailTest, AnIssueShowsAtOnceFromTheStoreAndIsFetchedByItsQuotedKey
     EXPECT_EQ(calls(u"search"_s).first().arguments.first(), u"key = \"ABC-12\""_s);
     ASSERT_TRUE(waitFor([&] { return issue->summary() == u"Site summary"_s; }));
     EXPECT_TRUE(waitFor([&] { return delegate.loaders == 0; }));
+}
+
+// An event shown sends one fetch of its issue and asks once for its pull requests, one
+// request per host type, whether the store holds the issue or not; a refresh of the shown
+// event (the main window's, for a detail it kept) sends as much again, not twice as much.
+TEST_F(IssueDetailTest, AnEventShownFetchesItsIssueOnceAndItsPullRequestsOncePerHost)
+{
+    const auto pullRequests = PullRequestsWireframe::createModule(client);
+    const std::weak_ptr<PullRequestsPresenterProtocol> panel = pullRequests;
+    presenter->setPullRequestsModule({ pullRequests, nullptr, [panel](qint64 issueId) {
+                                          if (const auto shown = panel.lock())
+                                              for (const auto type : DevelopmentStatus::allApplicationTypes)
+                                                  shown->fetchPullRequests(issueId, type);
+                                      } });
+    client->handle(u"developmentStatus"_s, [](const FakeJiraClient::Call &) {
+        return FakeJiraClient::Answer { QByteArrayLiteral(R"({"detail":[]})"), 200, std::nullopt };
+    });
+    makeIssue(u"ABC-8"_s, 5008);
+    struct Row
+    {
+        const char *name;
+        QString key;
+        qint64 id;
+    };
+    const QList<Row> rows { { "not in the store", u"ABC-7"_s, 5007 }, { "in the store", u"ABC-8"_s, 5008 } };
+    qint64 eventId = 70;
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        auto *event = static_cast<Event *>(main().insertNewObject(Event::entityDescription()));
+        event->setId(eventId++);
+        event->setIssueKey(row.key);
+        event->setObjectId(QString::number(row.id));
+        event->setType(Event::rawValue(Event::EventType::comment));
+        ASSERT_TRUE(main().save().ok());
+        for (int answer = 0; answer < 2; ++answer)
+            client->answerJson(u"search"_s, searchAnswer(row.key, row.id));
+        const qsizetype searches = calls(u"search"_s).size();
+        const qsizetype statuses = calls(u"developmentStatus"_s).size();
+
+        presenter->showEvent(event);
+        ASSERT_TRUE(waitFor([&] { return presenter->issue() && presenter->issue()->summary() == u"From the site"_s; }));
+        waitFor([] { return false; }, 50);
+        EXPECT_EQ(calls(u"search"_s).size() - searches, 1);
+        QSet<QString> hosts;
+        for (const auto &call : calls(u"developmentStatus"_s).mid(statuses)) {
+            EXPECT_EQ(call.arguments.value(0), QString::number(row.id));
+            hosts.insert(call.arguments.value(1));
+        }
+        EXPECT_EQ(calls(u"developmentStatus"_s).size() - statuses, 3);
+        EXPECT_EQ(hosts.size(), 3) << "one per host type";
+
+        presenter->refresh(false);
+        waitFor([] { return false; }, 50);
+        EXPECT_EQ(calls(u"search"_s).size() - searches, 2);
+        EXPECT_EQ(calls(u"developmentStatus"_s).size() - statuses, 6);
+    }
 }
 
 TEST_F(IssueDetailTest, AnAnswerWithAnotherIssueNeverLandsOnTheShownOne)

@@ -74,6 +74,8 @@ public:
     // What a main window asks of the delegate.
     void fetchLatestEvents() override { m_lifecycle.fetchLatestEvents(); }
     void checkForUpdatesInBackground() override;
+    // Every window lets the issue go, as when an issue window deleted it.
+    void issueDidDelete(qint64 issueId, const QString &issueKey) override { m_issueWindowDelegate.issueDidDelete(issueId, issueKey); }
     // The one wireframe of the main windows, made on first use with the REST client.
     MainWindowWireframe *mainWindowWireframe();
     // SignInWindowWireframeDelegate: an account was made current in the sign-in window.

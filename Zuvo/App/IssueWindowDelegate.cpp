@@ -6,13 +6,10 @@
 #include "Model/Issue.h"
 #include "Modules/MainWindow/MainWindowControllerProtocol.h"
 #include "Modules/MainWindow/MainWindowPresenter.h"
-#include "Modules/MainWindow/Views/ContainerWindowControllerProtocol.h"
 #include "Modules/MainWindow/Views/MainWindowController.h"
 #include "Modules/MainWindow/Views/MainWindowWireframe.h"
 #include "Services/AnalyticsClient.h"
 
-#include <QApplication>
-#include <QWidget>
 
 namespace {
 
@@ -76,14 +73,10 @@ void IssueWindowDelegate::cloneIssue(Issue *draft)
     createSubtask(draft);
 }
 
-void IssueWindowDelegate::issueDidDelete(Issue *issue)
+void IssueWindowDelegate::issueDidDelete(qint64 issueId, const QString &issueKey)
 {
-    QWidget *key = KeyWindow::keyWindow();
-    if (!key || !KeyWindow::containerWindowController(key)) {
-        QApplication::beep();
-        return;
-    }
-    key->close();
+    if (MainWindowWireframe *wireframe = m_wireframe ? m_wireframe() : nullptr)
+        wireframe->closeIssueWindow(issueKey);
     for (MainWindowPresenter *presenter : mainWindowPresenters())
-        presenter->issueDidDelete(issue);
+        presenter->issueWasDeleted(issueId, issueKey);
 }

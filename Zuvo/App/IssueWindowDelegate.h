@@ -20,8 +20,9 @@ public:
     void issueDidUpdate(Issue *issue) override;
     void createSubtask(Issue *draft) override;
     void cloneIssue(Issue *draft) override;
-    // Closes the issue's window and has every main window let go of the issue.
-    void issueDidDelete(Issue *issue) override;
+    // Closes the issue's window and has every main window let go of the issue, whichever
+    // window is active.
+    void issueDidDelete(qint64 issueId, const QString &issueKey) override;
 
 private:
     std::function<MainWindowWireframe *()> m_wireframe;

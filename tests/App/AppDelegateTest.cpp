@@ -1,6 +1,12 @@
 #include "Accounts/AccountManager.h"
 #include "App/AppDelegate.h"
 #include "App/MainMenuController.h"
+#include "Model/Issue.h"
+#include "Modules/IssueDetail/IssueDetailPresenterDelegate.h"
+#include "Modules/IssueDetail/IssueDetailPresenterProtocol.h"
+#include "Modules/MainWindow/Views/MainWindowWireframe.h"
+#include "Persistence/ManagedObjectContext.h"
+#include "UI/AbstractWindowController.h"
 #include "Modules/SmartbarWindow/Views/SmartbarWindow.h"
 #include "Modules/SmartbarWindow/Views/SmartbarWindowController.h"
 #include "Model/ZuvoModel.h"
@@ -17,6 +23,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMainWindow>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
@@ -81,6 +88,64 @@ TEST_F(Delegate, AnEmptyStoreLaunchesIntoTheSignInWindow)
     EXPECT_FALSE(app->hasSignInWindow());
     EXPECT_EQ(app->mainWindows().size(), 1);
     QTest::qWait(10);
+}
+
+// The site's answer to a deletion from an issue window comes while another window is active:
+// the deleted issue's own window closes, the active one stays, and the main windows let the
+// issue go.
+TEST_F(Delegate, ADeletedIssuesWindowClosesWhicheverWindowIsActive)
+{
+    app->applicationDidFinishLaunching();
+    app->signInWindowDidSignIn(nullptr);
+    ASSERT_EQ(app->mainWindows().size(), 1);
+    QMainWindow *mainWindow = app->mainWindows().first();
+    ManagedObjectContext *context = CoreDataStackController::current()->mainManagedObjectContext();
+    const auto makeIssue = [context](qint64 id, const QString &key) {
+        Issue *issue = Issue::insertNew(*context);
+        issue->setId(id);
+        issue->setKey(key);
+        return issue;
+    };
+    Issue *deleted = makeIssue(501, u"DEMO-501"_s);
+    Issue *other = makeIssue(502, u"DEMO-502"_s);
+    ASSERT_TRUE(context->save().ok());
+    MainWindowWireframe *wireframe = app->mainWindowWireframe();
+    const auto windowOf = [wireframe](Issue *issue) -> QWidget * {
+        for (QObject *controller : wireframe->windowControllers())
+            if (auto *window = qobject_cast<AbstractWindowController *>(controller);
+                window && window->window() && window->window()->windowTitle() == issue->key())
+                return window->window();
+        return nullptr;
+    };
+    wireframe->openIssueWindow(other, false);
+    struct Row
+    {
+        const char *name;
+        std::function<QWidget *()> active;
+    };
+    const QList<Row> rows {
+        { "a main window active", [&] { return static_cast<QWidget *>(mainWindow); } },
+        { "another issue window active", [&] { return windowOf(other); } },
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        wireframe->openIssueWindow(deleted, false);
+        ASSERT_TRUE(wireframe->isIssueWindowOpen(deleted));
+        QWidget *active = row.active();
+        ASSERT_NE(active, nullptr);
+        active->activateWindow();
+        QApplication::setActiveWindow(active);
+        IssueDetailPresenterProtocol *detail = nullptr;
+        for (IssueDetailPresenterProtocol *shown : wireframe->issueWindowPresenters())
+            if (shown->issue() == deleted)
+                detail = shown;
+        ASSERT_NE(detail, nullptr);
+        ASSERT_NE(detail->delegate(), nullptr);
+        detail->delegate()->issueDidDelete(501, u"DEMO-501"_s);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !wireframe->isIssueWindowOpen(deleted); }, 2000));
+        EXPECT_TRUE(wireframe->isIssueWindowOpen(other));
+        EXPECT_TRUE(mainWindow->isVisible());
+    }
 }
 
 // `Zuvo --smartbar` beside the running program: the Smartbar is built once and comes up.

@@ -424,24 +424,26 @@ void IssueDetailInteractor::setFlagDidFail(qint64 issueId, const ZuvoDataKitErro
 
 void IssueDetailInteractor::deleteIssue(Issue *issue)
 {
-    if (issue && m_remoteDataManager)
-        m_remoteDataManager->deleteIssue(issue->id());
+    if (!issue || !m_remoteDataManager)
+        return;
+    // The answer names the issue by this key even when the store has let it go by then.
+    m_deletedKeys.insert(issue->id(), issue->key());
+    m_remoteDataManager->deleteIssue(issue->id());
 }
 
 void IssueDetailInteractor::deleteIssueDidSucceed(qint64 issueId)
 {
     const auto output = presenter();
+    const QString key = m_deletedKeys.take(issueId);
     ManagedObjectContext *main = mainContext();
     const auto issue = main ? Issue::find(issueId, *main) : ImportResult<Issue *>(nullptr);
-    if (!issue.ok() || !issue.value()) {
-        // Gone from the store already: the screens are told all the same.
-        if (output)
-            output->deleteIssueDidSucceed(nullptr);
-        return;
-    }
+    Issue *stored = issue.ok() ? issue.value() : nullptr;
+    // Gone from the store already, the screens are told all the same.
     if (output)
-        output->deleteIssueDidSucceed(issue.value());
-    main->deleteObject(issue.value());
+        output->deleteIssueDidSucceed(issueId, stored && !stored->key().isEmpty() ? stored->key() : key);
+    if (!stored)
+        return;
+    main->deleteObject(stored);
     saveContextLater(main);
 }
 

@@ -4,6 +4,7 @@
 #include "Modules/IssueDetail/IssueDetailProtocols.h"
 #include "Persistence/ManagedObject.h"
 
+#include <QHash>
 #include <QStringList>
 
 class CoreDataStackService;
@@ -87,4 +88,6 @@ private:
     std::weak_ptr<IssueDetailInteractorOutputProtocol> m_presenter;
     std::shared_ptr<CoreDataStackService> m_localDataManager;
     std::shared_ptr<IssueDetailRemoteDataManagerInputProtocol> m_remoteDataManager;
+    // The keys of the issues whose deletion is under way, by id.
+    QHash<qint64, QString> m_deletedKeys;
 };

@@ -1363,11 +1363,11 @@ void IssueDetailPresenter::watchIssueDidFail(qint64 issueId, const ZuvoDataKitEr
     toggleDidFail(issueId, error, false);
 }
 
-void IssueDetailPresenter::deleteIssueDidSucceed(Issue *issue)
+void IssueDetailPresenter::deleteIssueDidSucceed(qint64 issueId, const QString &issueKey)
 {
     hideLoader();
     if (m_delegate)
-        m_delegate->issueDidDelete(issue);
+        m_delegate->issueDidDelete(issueId, issueKey);
 }
 
 void IssueDetailPresenter::deleteIssueDidFail(const ZuvoDataKitError &error)

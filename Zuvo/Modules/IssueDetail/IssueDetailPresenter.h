@@ -177,7 +177,7 @@ public:
     void setFlagDidFail(qint64 issueId, const ZuvoDataKitError &error) override;
     void watchIssueDidSucceed(qint64 issueId) override;
     void watchIssueDidFail(qint64 issueId, const ZuvoDataKitError &error) override;
-    void deleteIssueDidSucceed(Issue *issue) override;
+    void deleteIssueDidSucceed(qint64 issueId, const QString &issueKey) override;
     void deleteIssueDidFail(const ZuvoDataKitError &error) override;
 
     // IssueDetailFieldEditorDelegate

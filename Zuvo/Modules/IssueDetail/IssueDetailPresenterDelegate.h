@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 class Issue;
 
 // What an issue detail reports upward; the application delegate answers it for issue
@@ -16,5 +18,6 @@ public:
     virtual void issueDidUpdate(Issue *issue) = 0;
     virtual void createSubtask(Issue *draft) = 0;
     virtual void cloneIssue(Issue *draft) = 0;
-    virtual void issueDidDelete(Issue *issue) = 0;
+    // The site deleted the issue of that id and key; the store may have let it go already.
+    virtual void issueDidDelete(qint64 issueId, const QString &issueKey) = 0;
 };

@@ -103,7 +103,8 @@ public:
     virtual void setFlagDidFail(qint64 issueId, const ZuvoDataKitError &error) = 0;
     virtual void watchIssueDidSucceed(qint64 issueId) = 0;
     virtual void watchIssueDidFail(qint64 issueId, const ZuvoDataKitError &error) = 0;
-    virtual void deleteIssueDidSucceed(Issue *issue) = 0;
+    // The issue named by its id and key, whether or not the store still held it.
+    virtual void deleteIssueDidSucceed(qint64 issueId, const QString &issueKey) = 0;
     virtual void deleteIssueDidFail(const ZuvoDataKitError &error) = 0;
 };
 

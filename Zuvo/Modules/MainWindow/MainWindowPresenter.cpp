@@ -814,11 +814,27 @@ void MainWindowPresenter::cloneIssue(Issue *draft)
 
 void MainWindowPresenter::issueDidDelete(Issue *issue)
 {
-    if (!issue)
-        return;
+    if (issue)
+        issueDidDelete(issue->id(), issue->key());
+}
+
+void MainWindowPresenter::issueDidDelete(qint64 issueId, const QString &issueKey)
+{
+    // Whichever window the deletion came from, every one that shows the issue lets it go.
+    if (m_delegate)
+        m_delegate->issueDidDelete(issueId, issueKey);
+    else
+        issueWasDeleted(issueId, issueKey);
+}
+
+void MainWindowPresenter::issueWasDeleted(qint64 issueId, const QString &issueKey)
+{
     if (wireframe())
-        wireframe()->closeIssueWindow(issue);
-    if (m_currentIssueDetailPresenter && m_currentIssueDetailPresenter->issue() == issue) {
+        wireframe()->closeIssueWindow(issueKey);
+    const auto isTheIssue = [issueId, &issueKey](const Issue *issue) {
+        return issue && ((issueId > 0 && issue->id() == issueId) || (!issueKey.isEmpty() && issue->key() == issueKey));
+    };
+    if (m_currentIssueDetailPresenter && isTheIssue(m_currentIssueDetailPresenter->issue())) {
         if (MainWindowControllerProtocol *controller = windowController())
             controller->removeIssueDetailContent();
     }

@@ -177,7 +177,12 @@ public:
     void issueDidUpdate(Issue *issue) override;
     void createSubtask(Issue *draft) override;
     void cloneIssue(Issue *draft) override;
+    void issueDidDelete(qint64 issueId, const QString &issueKey) override;
+    // Also of the central view and the board: deleted from this window, told to every window.
     void issueDidDelete(Issue *issue) override;
+    // An issue deleted in any window: its issue window closes, the detail pane lets it go
+    // and the central view shows what is left.
+    void issueWasDeleted(qint64 issueId, const QString &issueKey);
 
     // CreateIssuePresenterDelegate
     void didCreateIssue(Issue *issue) override;

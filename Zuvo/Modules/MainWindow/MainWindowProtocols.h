@@ -39,6 +39,8 @@ public:
 
     virtual void fetchLatestEvents() = 0;
     virtual void checkForUpdatesInBackground() = 0;
+    // An issue was deleted from one window: every window that shows it is to let it go.
+    virtual void issueDidDelete(qint64 issueId, const QString &issueKey) = 0;
 };
 
 // The long-lived wireframe, as a main window's presenter uses it: the REST client, the
@@ -59,7 +61,8 @@ public:
     virtual void openCreateIssueWindow(Issue *draft, const QList<QUrl> &files, CreateIssuePresenterDelegate *delegate)
         = 0;
     virtual bool isIssueWindowOpen(Issue *issue) const = 0;
-    virtual void closeIssueWindow(Issue *issue) = 0;
+    // The issue window of that key, if one is open.
+    virtual void closeIssueWindow(const QString &issueKey) = 0;
     // The issue details of the issue windows it opened.
     virtual QList<IssueDetailPresenterProtocol *> issueWindowPresenters() const = 0;
 

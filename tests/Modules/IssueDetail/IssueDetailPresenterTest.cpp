@@ -653,7 +653,27 @@ TEST_F(IssueDetailTest, ADeleteNamesTheIssueByItsIdAndTheDetailLetsItGo)
     presenter->deleteIssue();
     ASSERT_EQ(calls(u"deleteIssue"_s).size(), 1);
     EXPECT_EQ(calls(u"deleteIssue"_s).first().arguments.first(), u"12"_s);
-    ASSERT_TRUE(waitFor([&] { return delegate.calls.contains(u"deleted"_s); }));
+    ASSERT_TRUE(waitFor([&] { return delegate.calls.contains(u"deleted 12 ABC-12"_s); }));
     EXPECT_TRUE(issue->isDeleted());
+    EXPECT_EQ(delegate.loaders, 0);
+}
+
+
+// The store may let the issue go before the site's answer comes (a synchronisation, another
+// window): the answer still names it, so that every window showing it can let it go.
+TEST_F(IssueDetailTest, ADeleteAnsweredAfterTheStoreLetTheIssueGoStillNamesIt)
+{
+    Issue *issue = makeIssue(u"ABC-13"_s, 13);
+    presenter->setIssue(issue);
+    client->answerJson(u"deleteIssue"_s, QByteArray(), 204);
+    client->setHolding(true);
+    presenter->deleteIssue();
+    ASSERT_TRUE(waitFor([&] { return client->heldCount() == 1; }));
+    main().deleteObject(issue);
+    ASSERT_TRUE(main().save().ok());
+    client->setHolding(false);
+    client->releaseHeld();
+    ASSERT_TRUE(waitFor([&] { return delegate.calls.contains(u"deleted 13 ABC-13"_s); }))
+        << qPrintable(delegate.calls.join(u", "_s));
     EXPECT_EQ(delegate.loaders, 0);
 }

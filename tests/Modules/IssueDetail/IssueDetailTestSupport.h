@@ -69,7 +69,10 @@ public:
     void issueDidUpdate(Issue *issue) override { calls.append(QStringLiteral("updated ") + issue->key()); }
     void createSubtask(Issue *) override { calls.append(QStringLiteral("subtask")); }
     void cloneIssue(Issue *) override { calls.append(QStringLiteral("clone")); }
-    void issueDidDelete(Issue *) override { calls.append(QStringLiteral("deleted")); }
+    void issueDidDelete(qint64 issueId, const QString &issueKey) override
+    {
+        calls.append(QStringLiteral("deleted %1 %2").arg(issueId).arg(issueKey));
+    }
 };
 
 class FakeIssueDetailPickList final : public IssueDetailPickList

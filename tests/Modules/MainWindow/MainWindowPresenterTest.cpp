@@ -483,20 +483,55 @@ TEST_F(MainWindowPresenterTest, AClickedLinkedIssueReplacesThePaneUnlessThePaneI
     EXPECT_EQ(callsSince(mark), QStringList { QStringLiteral("openIssueWindow DEMO-1 0") });
 }
 
+namespace {
+
+// The application, as far as deletions go: told of each, it tells every window.
+class DeletionBroadcast final : public MainWindowPresenterDelegate
+{
+public:
+    void fetchLatestEvents() override { }
+    void checkForUpdatesInBackground() override { }
+    void issueDidDelete(qint64 issueId, const QString &issueKey) override
+    {
+        told.append(QStringLiteral("%1 %2").arg(issueId).arg(issueKey));
+        for (MainWindowPresenter *window : windows)
+            window->issueWasDeleted(issueId, issueKey);
+    }
+    QList<MainWindowPresenter *> windows;
+    QStringList told;
+};
+
+} // namespace
+
+// A deletion names its issue by id and key, whichever window it came from and whether the
+// store still holds the issue: its window closes, the pane that shows it empties, and the
+// central view shows what is left.
 TEST_F(MainWindowPresenterTest, DeletingTheShownIssueEmptiesThePane)
 {
     Issue *shown = makeIssue(QStringLiteral("DEMO-1"));
+    shown->setId(101);
     Issue *other = makeIssue(QStringLiteral("DEMO-2"));
+    other->setId(102);
     presenter->selectIssue(shown);
     waitForSelection();
     qsizetype mark = log->size();
     presenter->issueDidDelete(other);
     EXPECT_EQ(callsSince(mark), (QStringList { QStringLiteral("closeIssueWindow DEMO-2"), QStringLiteral("mainView reloadData") }));
+
+    // From the pane's detail, told to the application, which tells every window; the store
+    // has let the issue go already.
+    DeletionBroadcast application;
+    application.windows = { presenter.get() };
+    presenter->setDelegate(&application);
+    mainContext().deleteObject(shown);
+    ASSERT_TRUE(mainContext().save().ok());
     mark = log->size();
-    presenter->issueDidDelete(shown);
+    presenter->issueDidDelete(qint64(101), QStringLiteral("DEMO-1"));
+    EXPECT_EQ(application.told, QStringList { QStringLiteral("101 DEMO-1") });
     EXPECT_EQ(callsSince(mark),
         (QStringList { QStringLiteral("closeIssueWindow DEMO-1"), QStringLiteral("removeIssueDetailContent"),
             QStringLiteral("mainView reloadData") }));
+    presenter->setDelegate(nullptr);
 }
 
 TEST_F(MainWindowPresenterTest, LosingTheNetworkShowsTheBadgeAndHoldsTheLoaderBack)

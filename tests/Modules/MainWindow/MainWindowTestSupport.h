@@ -206,7 +206,7 @@ public:
         m_log->append(QStringLiteral("openCreateIssueWindow %1").arg(delegate != nullptr));
     }
     bool isIssueWindowOpen(Issue *issue) const override { return openKeys.contains(issue->key()); }
-    void closeIssueWindow(Issue *issue) override { m_log->append(QStringLiteral("closeIssueWindow ") + issue->key()); }
+    void closeIssueWindow(const QString &issueKey) override { m_log->append(QStringLiteral("closeIssueWindow ") + issueKey); }
     QList<IssueDetailPresenterProtocol *> issueWindowPresenters() const override { return windowPresenters; }
     void presentSignInSheet(MainWindowControllerProtocol *, std::function<void(Account *)> didSignIn) override
     {

@@ -354,7 +354,7 @@ TEST_F(MainWindowWindowTest, IssueWindowsAreReusedByKeyAndCascade)
     EXPECT_EQ(secondWindow->pos(), firstWindow->pos() + QPoint(10, 10));
     EXPECT_EQ(wireframe->issueWindowPresenters().size(), 2);
 
-    wireframe->closeIssueWindow(first);
+    wireframe->closeIssueWindow(first->key());
     QTest::qWait(10);
     EXPECT_EQ(details.at(0)->closed, 1);
     EXPECT_FALSE(wireframe->isIssueWindowOpen(first));

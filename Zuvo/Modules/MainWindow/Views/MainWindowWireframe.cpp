@@ -363,11 +363,11 @@ bool MainWindowWireframe::isIssueWindowOpen(Issue *issue) const
     return issue && issueWindowController(issue->key());
 }
 
-void MainWindowWireframe::closeIssueWindow(Issue *issue)
+void MainWindowWireframe::closeIssueWindow(const QString &issueKey)
 {
-    if (!issue)
+    if (issueKey.isEmpty())
         return;
-    if (ContainerWindowController *open = issueWindowController(issue->key()))
+    if (ContainerWindowController *open = issueWindowController(issueKey))
         open->close();
 }
 

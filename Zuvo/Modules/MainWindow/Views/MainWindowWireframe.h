@@ -88,7 +88,7 @@ public:
     void openIssueWindow(Issue *issue, bool reload) override;
     void openCreateIssueWindow(Issue *draft, const QList<QUrl> &files, CreateIssuePresenterDelegate *delegate) override;
     bool isIssueWindowOpen(Issue *issue) const override;
-    void closeIssueWindow(Issue *issue) override;
+    void closeIssueWindow(const QString &issueKey) override;
     QList<IssueDetailPresenterProtocol *> issueWindowPresenters() const override;
 
     void presentSignInSheet(MainWindowControllerProtocol *windowController, std::function<void(Account *)> didSignIn) override;

@@ -8,15 +8,25 @@
 // iteration:
 //   paint_ms      choosing to the first paint of the pane with its rows (the comments
 //                 and the field editors are built right after that paint)
-//   complete_ms   choosing to every row built, the 200 comments and 30 editors included
+//   complete_ms   choosing to every row built: the 30 field editors made and the comments
+//                 that come near the visible part (to two viewports below it) laid out;
+//                 the rest of them, and the editors' layout, follow as they come near it
 //   fetch_ms      the fetch of the issue and what it holds, alone
 //   rss_added_mb  the resident memory the open detail adds (after the paint, beside
 //                 before the module was made)
 //   peak_rss_mb   the program's peak resident memory
 //
-// Goal: paint_ms under 100.
+// BM_ScrollDetail then scrolls the pane of that issue from its top to its bottom by 120
+// pixels a frame, and again (manual time): one frame is the scroll, with what it lays out of
+// the comments and editors it brings near, and the event loop's turns up to the next paint
+// of the pane's rows:
+//   worst_frame_ms   the slowest frame
+//   frames_over_16ms how many frames took longer than 16 ms
+//
+// Goals: paint_ms under 100; complete_ms under 50; every frame under 16 ms.
 
 #include "FakeJiraClient.h"
+#include "common/ScreenBench.h"
 
 #include "Model/CustomField.h"
 #include "Model/CustomFieldValue.h"
@@ -46,6 +56,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -213,13 +224,55 @@ qsizetype fetchIssueAlone(ManagedObjectContext &context)
     return read;
 }
 
-void BM_ChooseIssueToPaint(benchmark::State &state)
+// Settings of the run's own, never the user's; the time-tracking row shows.
+void useRunSettings()
 {
-    storePath();
-    // Settings of the run's own, never the user's.
     static QTemporaryDir settingsFolder;
     Settings::setStandard(std::make_shared<Settings>(settingsFolder.filePath(QStringLiteral("settings.ini"))));
     Settings::standard().setBool(UserDefaultKeys::timeTrackingEnabled, true);
+}
+
+// The issue detail module over the store, its pane shown at 620 × 1000. The site is slow:
+// nothing it answers comes in meanwhile.
+struct OpenDetail
+{
+    std::shared_ptr<IssueDetailPresenter> presenter;
+    IssueDetailViewController *controller = nullptr;
+    IssueDetailView *view = nullptr;
+
+    explicit OpenDetail(PersistentContainer &container)
+    {
+        auto client = std::make_shared<FakeJiraClient>();
+        client->setHolding(true);
+        client->setSite(QStringLiteral("https://"), QStringLiteral("site.test"));
+        IssueDetailWireframe::Dependencies dependencies;
+        dependencies.localDataManager = std::make_shared<Stack>(container);
+        dependencies.makeReachability = false;
+        presenter = IssueDetailWireframe::createModule(client, true, dependencies);
+        controller = static_cast<IssueDetailViewController *>(presenter->viewController());
+        view = controller->rootView();
+        view->resize(620, 1000);
+        view->show();
+        QCoreApplication::processEvents();
+    }
+    ~OpenDetail()
+    {
+        presenter.reset();
+        QCoreApplication::processEvents();
+    }
+
+    // As choosing it does: the issue found by its key and shown.
+    void showIssue(PersistentContainer &container)
+    {
+        const auto found = Issue::find(shownKey, *container.viewContext(), false);
+        presenter->setIssue(found.ok() ? found.value() : nullptr);
+    }
+};
+
+void BM_ChooseIssueToPaint(benchmark::State &state)
+{
+    storePath();
+    useRunSettings();
     double paintTotal = 0, fetchTotal = 0, addedTotal = 0, completeTotal = 0;
     int runs = 0;
     for (auto _ : state) {
@@ -243,20 +296,10 @@ void BM_ChooseIssueToPaint(benchmark::State &state)
             state.SkipWithError("cannot open the store");
             return;
         }
-        auto client = std::make_shared<FakeJiraClient>();
-        // The site is slow: nothing it answers comes in while the pane is painted.
-        client->setHolding(true);
-        client->setSite(QStringLiteral("https://"), QStringLiteral("site.test"));
         const double before = statusMegabytes("VmRSS:");
-        IssueDetailWireframe::Dependencies dependencies;
-        dependencies.localDataManager = std::make_shared<Stack>(container);
-        dependencies.makeReachability = false;
-        std::shared_ptr<IssueDetailPresenter> presenter = IssueDetailWireframe::createModule(client, true, dependencies);
-        auto *controller = static_cast<IssueDetailViewController *>(presenter->viewController());
-        IssueDetailView *view = controller->rootView();
-        view->resize(620, 1000);
-        view->show();
-        QCoreApplication::processEvents();
+        auto detail = std::make_unique<OpenDetail>(container);
+        IssueDetailViewController *controller = detail->controller;
+        IssueDetailView *view = detail->view;
         PaintWatcher watcher;
         // The window's repaint of the pane is what the user sees.
         view->contentView()->installEventFilter(&watcher);
@@ -266,8 +309,7 @@ void BM_ChooseIssueToPaint(benchmark::State &state)
         watcher.painted = false;
         watcher.clock = &timer;
         timer.start();
-        const auto found = Issue::find(shownKey, *container.viewContext(), false);
-        presenter->setIssue(found.ok() ? found.value() : nullptr);
+        detail->showIssue(container);
         QDeadlineTimer deadline(30000);
         while (!watcher.painted && !deadline.hasExpired())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
@@ -299,8 +341,7 @@ void BM_ChooseIssueToPaint(benchmark::State &state)
         fetchTotal += fetch;
         ++runs;
         view->contentView()->removeEventFilter(&watcher);
-        presenter.reset();
-        QCoreApplication::processEvents();
+        detail.reset();
         state.ResumeTiming();
     }
     state.counters["paint_ms"] = paintTotal / runs;
@@ -311,5 +352,54 @@ void BM_ChooseIssueToPaint(benchmark::State &state)
     state.counters["peak_rss_mb"] = statusMegabytes("VmHWM:");
 }
 BENCHMARK(BM_ChooseIssueToPaint)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+
+// Counts the paints of the widgets inside one widget.
+class PaintsInside final : public QObject
+{
+public:
+    explicit PaintsInside(QWidget *root) : m_root(root) { }
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && watched->isWidgetType()
+            && (watched == m_root || m_root->isAncestorOf(static_cast<QWidget *>(watched))))
+            ++paints;
+        return false;
+    }
+    int paints = 0;
+
+private:
+    QWidget *m_root;
+};
+
+void BM_ScrollDetail(benchmark::State &state)
+{
+    storePath();
+    useRunSettings();
+    PersistentContainer container(zuvoModel(), storePath());
+    if (!container.load().ok()) {
+        state.SkipWithError("cannot open the store");
+        return;
+    }
+    OpenDetail detail(container);
+    detail.showIssue(container);
+    QDeadlineTimer settle(2000);
+    while (!settle.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    QScrollBar *scroll = detail.view->scrollView()->verticalScrollBar();
+    PaintsInside counter(detail.view);
+    qApp->installEventFilter(&counter);
+    ScreenBench::FrameTimes frames;
+    for (auto _ : state) {
+        const int next = scroll->value() >= scroll->maximum() ? 0 : scroll->value() + 120;
+        const double seconds = ScreenBench::timeScrolledFrame(scroll, next, counter.paints);
+        frames.add(seconds);
+        state.SetIterationTime(seconds);
+    }
+    qApp->removeEventFilter(&counter);
+    state.counters["worst_frame_ms"] = frames.worstMs;
+    state.counters["frames_over_16ms"] = frames.over16ms;
+}
+// Down the pane of the long issue about twice.
+BENCHMARK(BM_ScrollDetail)->UseManualTime()->Iterations(250)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -477,29 +477,18 @@ void BM_ScrollFrame(benchmark::State &state)
     ScreenBench::PaintCounter counter;
     table->viewport()->installEventFilter(&counter);
     int value = 0;
-    double worst = 0;
-    int slow = 0;
+    ScreenBench::FrameTimes frames;
     for (auto _ : state) {
         value += 120;
         if (value > scroll->maximum())
             value = 0;
-        QElapsedTimer timer;
-        timer.start();
-        // As a turn of the wheel scrolls: the table paints what came into view when the
-        // event loop next runs; the frame ends once that is done.
-        const int before = counter.paints;
-        scroll->setValue(value);
-        QDeadlineTimer deadline(1000);
-        while (counter.paints == before && !deadline.hasExpired())
-            QCoreApplication::processEvents();
-        const double seconds = double(timer.nsecsElapsed()) / 1e9;
-        worst = std::max(worst, seconds * 1000);
-        if (seconds > 0.016)
-            ++slow;
+        // The table paints what came into view when the event loop next runs.
+        const double seconds = ScreenBench::timeScrolledFrame(scroll, value, counter.paints);
+        frames.add(seconds);
         state.SetIterationTime(seconds);
     }
-    state.counters["worst_frame_ms"] = worst;
-    state.counters["frames_over_16ms"] = slow;
+    state.counters["worst_frame_ms"] = frames.worstMs;
+    state.counters["frames_over_16ms"] = frames.over16ms;
     state.counters["cards_in_column"] = table->model()->rowCount();
 }
 // Twice down the whole column and a little more.

@@ -2,6 +2,7 @@
 
 #include "UI/Appearance.h"
 
+#include <QHash>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
@@ -48,7 +49,12 @@ QIcon search(const QPalette &palette)
 
 QIcon suggestionsArrow(const QPalette &palette)
 {
-    return drawn([&](QPainter &painter) {
+    // Drawn once per colour: every field editor has one, and an issue's details dozens.
+    static QHash<QRgb, QIcon> drawnInColour;
+    const QRgb colour = Appearance::color(Appearance::Color::textSecondary, palette).rgba();
+    if (const auto found = drawnInColour.constFind(colour); found != drawnInColour.cend())
+        return *found;
+    const QIcon icon = drawn([&](QPainter &painter) {
         painter.setPen(pen(palette, 1.8));
         QPainterPath chevron;
         chevron.moveTo(3.5, 6);
@@ -56,6 +62,8 @@ QIcon suggestionsArrow(const QPalette &palette)
         chevron.lineTo(12.5, 6);
         painter.drawPath(chevron);
     });
+    drawnInColour.insert(colour, icon);
+    return icon;
 }
 
 QIcon clearTime(const QPalette &palette)

@@ -9,13 +9,17 @@
 #include <QDesktopServices>
 #include <QEvent>
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QScrollBar>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextDocumentFragment>
 #include <QToolTip>
 #include <QWheelEvent>
 
 #include <cmath>
+#include <functional>
 
 using namespace Qt::StringLiterals;
 
@@ -28,6 +32,20 @@ QString partLink(const QString &direction, const QString &text)
 {
     return u"<p><a href=\""_s + partScheme + u':' + direction + u"\">"_s + text.toHtmlEscaped() + u"</a></p>"_s;
 }
+
+// A part of a page, read on its own before it joins the page: whatever it names while it is
+// read (a style sheet) is answered by the view, as for the page itself.
+class PagePart final : public QTextDocument
+{
+public:
+    explicit PagePart(std::function<QVariant(int, const QUrl &)> answer) : m_answer(std::move(answer)) { }
+
+protected:
+    QVariant loadResource(int type, const QUrl &name) override { return m_answer(type, name); }
+
+private:
+    std::function<QVariant(int, const QUrl &)> m_answer;
+};
 
 } // namespace
 
@@ -95,8 +113,11 @@ void ZuvoWebView::setPage(const QString &html, const QUrl &baseUrl)
     setPage(QStringList{ html }, baseUrl);
 }
 
-void ZuvoWebView::setPage(const QStringList &pieces, const QUrl &baseUrl)
+void ZuvoWebView::setPage(const QStringList &pieces, const QUrl &baseUrl, Parts parts)
 {
+    m_continued = parts == Parts::continued;
+    m_waitingPages.clear();
+    m_appended.clear();
     m_parts = HTMLPageParts(pieces);
     m_baseUrl = baseUrl;
     m_images.clear();
@@ -106,6 +127,9 @@ void ZuvoWebView::setPage(const QStringList &pieces, const QUrl &baseUrl)
 
 void ZuvoWebView::showPart(int index)
 {
+    // A continued page adds its parts after the first; none replaces it.
+    if (m_continued && index != 0)
+        return;
     const QString shown = m_parts.part(index);
     if (index > 0 && shown.isEmpty())
         return;
@@ -125,6 +149,8 @@ void ZuvoWebView::showPart(int index)
 // whatever the page left open.
 void ZuvoWebView::addPartLinks()
 {
+    if (m_continued)
+        return;
     if (m_partIndex > 0) {
         QTextCursor start(document());
         //% "Previous part of the page"
@@ -141,6 +167,66 @@ void ZuvoWebView::addPartLinks()
         end.insertBlock();
         end.insertHtml(partLink(u"next"_s, text));
     }
+}
+
+void ZuvoWebView::appendToPage(const QStringList &pieces)
+{
+    if (!m_continued)
+        return;
+    m_waitingPages.append(HTMLPageParts(pieces));
+    if (!m_parts.hasPartAfter(m_partIndex))
+        appendNextPart();
+}
+
+bool ZuvoWebView::hasPartWaiting()
+{
+    return m_continued && (m_parts.hasPartAfter(m_partIndex) || !m_waitingPages.isEmpty());
+}
+
+bool ZuvoWebView::appendNextPart()
+{
+    if (!m_continued)
+        return false;
+    if (m_parts.hasPartAfter(m_partIndex)) {
+        ++m_partIndex;
+    } else if (!m_waitingPages.isEmpty()) {
+        m_parts = m_waitingPages.takeFirst();
+        m_partIndex = 0;
+    } else {
+        return false;
+    }
+    const QString part = m_parts.part(m_partIndex);
+    m_appended.append(part);
+    insertAtEnd(part);
+    // Only the new part is laid out.
+    documentSizeChanged(document()->size());
+    return true;
+}
+
+void ZuvoWebView::insertAtEnd(const QString &html)
+{
+    // Read on its own, so that its first paragraph keeps its own format: inserted as HTML it
+    // would join the last paragraph shown.
+    PagePart part([this](int type, const QUrl &name) { return loadResource(type, name); });
+    part.setBaseUrl(document()->baseUrl());
+    part.setDefaultStyleSheet(document()->defaultStyleSheet());
+    part.setDefaultFont(document()->defaultFont());
+    part.setHtml(html);
+    const QTextBlock first = part.begin();
+    // Nothing shown is undone: the page keeps no history of its parts.
+    const bool undoable = document()->isUndoRedoEnabled();
+    document()->setUndoRedoEnabled(false);
+    QTextCursor cursor(document());
+    cursor.movePosition(QTextCursor::End);
+    cursor.beginEditBlock();
+    cursor.insertBlock(first.blockFormat(), first.charFormat());
+    const int firstNumber = cursor.blockNumber();
+    cursor.insertFragment(QTextDocumentFragment(&part));
+    QTextCursor joined(document()->findBlockByNumber(firstNumber));
+    joined.setBlockFormat(first.blockFormat());
+    joined.setBlockCharFormat(first.charFormat());
+    cursor.endEditBlock();
+    document()->setUndoRedoEnabled(undoable);
 }
 
 QSize ZuvoWebView::sizeHint() const
@@ -221,6 +307,19 @@ void ZuvoWebView::wheelEvent(QWheelEvent *event)
         event->ignore();
 }
 
+void ZuvoWebView::keyPressEvent(QKeyEvent *event)
+{
+    if (event->matches(QKeySequence::SelectAll))
+        emit willUseWholePage();
+    QTextBrowser::keyPressEvent(event);
+}
+
+void ZuvoWebView::contextMenuEvent(QContextMenuEvent *event)
+{
+    emit willUseWholePage();
+    QTextBrowser::contextMenuEvent(event);
+}
+
 void ZuvoWebView::changeEvent(QEvent *event)
 {
     QTextBrowser::changeEvent(event);
@@ -244,6 +343,8 @@ void ZuvoWebView::applyAppearance()
         const int scrolled = verticalScrollBar()->value();
         setHtml(m_shown);
         addPartLinks();
+        for (const QString &part : std::as_const(m_appended))
+            insertAtEnd(part);
         verticalScrollBar()->setValue(scrolled);
     }
 }

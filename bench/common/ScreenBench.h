@@ -20,10 +20,12 @@
 #include <QFile>
 #include <QObject>
 #include <QProcess>
+#include <QScrollBar>
 #include <QSet>
 #include <QStandardPaths>
 #include <QStringList>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 
@@ -111,6 +113,33 @@ public:
     }
     QSet<QObject *> painted;
     int paints = 0;
+};
+
+// One scrolled frame, as a turn of the wheel scrolls: the scroll to `value`, then the event
+// loop's turns until `paints` (a count the paints of what scrolls raise) grew; its seconds.
+inline double timeScrolledFrame(QScrollBar *bar, int value, const int &paints)
+{
+    QElapsedTimer timer;
+    timer.start();
+    const int before = paints;
+    bar->setValue(value);
+    QDeadlineTimer deadline(1000);
+    while (paints == before && !deadline.hasExpired())
+        QCoreApplication::processEvents();
+    return double(timer.nsecsElapsed()) / 1e9;
+}
+
+// The slowest of the frames timed, and how many took longer than 16 ms.
+struct FrameTimes
+{
+    double worstMs = 0;
+    int over16ms = 0;
+    void add(double seconds)
+    {
+        worstMs = std::max(worstMs, seconds * 1000);
+        if (seconds > 0.016)
+            ++over16ms;
+    }
 };
 
 // A display of its own for children that paint as the program does on one (xcb): the

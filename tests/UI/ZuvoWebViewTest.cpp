@@ -87,6 +87,46 @@ TEST_F(ZuvoWebViewTest, reportsTheHeightOfItsContent)
     EXPECT_EQ(view.sizeHint().height(), 250);
 }
 
+// A long page shown continued: each page added after the others reads and lays out as the
+// one page of all of them would, paragraph formats, lists, code and margins included, and
+// again so once the palette changes.
+TEST_F(ZuvoWebViewTest, aPageAddedInPartsIsTheOnePageOfAllParts)
+{
+    const auto page = [](int from, int to) {
+        QString body;
+        for (int i = from; i < to; ++i)
+            body += u"<div style=\"margin-bottom: 18px\"><p style=\"text-indent: 10px\"><b>Person %1</b> "
+                    u"<span style=\"color: gray\">today</span></p><div style=\"margin-left: 40px\">%2</div></div>"_s.arg(i).arg(
+                        i % 3 == 0 ? u"<p>Text %1</p><ul><li>one</li><li>two</li></ul>"_s.arg(i)
+                                   : i % 3 == 1 ? u"<h3>Heading</h3><pre>code %1\nmore</pre>"_s.arg(i) : u"plain %1"_s.arg(i));
+        return u"<html><body>"_s + body + u"</body></html>"_s;
+    };
+    ZuvoWebView whole;
+    whole.setScrollEnabled(false);
+    whole.resize(300, 100);
+    whole.show();
+    whole.setPage(page(0, 20));
+    view.setPage({ page(0, 4) }, {}, ZuvoWebView::Parts::continued);
+    view.appendToPage({ page(4, 5) });
+    view.appendToPage({ page(5, 20) });
+    EXPECT_FALSE(view.hasPartWaiting());
+    EXPECT_EQ(view.document()->toHtml(), whole.document()->toHtml());
+    EXPECT_EQ(view.intrinsicContentHeight(), whole.intrinsicContentHeight());
+    EXPECT_EQ(view.toPlainText(), whole.toPlainText());
+
+    QPalette dark = view.palette();
+    dark.setColor(QPalette::Window, Qt::black);
+    dark.setColor(QPalette::WindowText, Qt::white);
+    dark.setColor(QPalette::Base, Qt::black);
+    dark.setColor(QPalette::Text, Qt::white);
+    const QString lightSheet = view.document()->defaultStyleSheet();
+    view.setPalette(dark);
+    whole.setPalette(dark);
+    ASSERT_NE(view.document()->defaultStyleSheet(), lightSheet) << "the page is read again in the dark palette";
+    EXPECT_EQ(view.document()->toHtml(), whole.document()->toHtml());
+    EXPECT_EQ(view.toPlainText(), whole.toPlainText());
+}
+
 // The columns of a table (as a site renders one in a description) keep a space between them.
 TEST_F(ZuvoWebViewTest, tableCellsHaveRoomOnTheirSides)
 {
@@ -310,6 +350,30 @@ TEST_F(ZuvoWebViewTest, aHostilePageShowsWithoutStallingTheWindow)
     view.showPart(0);
     EXPECT_EQ(view.toPlainText(), shownFirst);
     EXPECT_LT(pause.milliseconds(), 1500);
+}
+
+// A large page shown continued: a part at a time, as the parts are asked for, with no links
+// between them; a page added after it follows its last part.
+TEST_F(ZuvoWebViewTest, aLargePageShownContinuedAddsItsPartsOneAfterAnother)
+{
+    const QString paragraph = u"<p>A line of a pasted log, long enough to wrap once or twice in the pane: "
+                              "2026-12-01 10:00:00 INFO sync.board the board's issues were read in 41 ms.</p>"_s;
+    view.setPage({ u"<html><body>"_s + paragraph.repeated(3000) + u"</body></html>"_s }, {}, ZuvoWebView::Parts::continued);
+    const qsizetype firstPart = view.toPlainText().size();
+    EXPECT_FALSE(view.toPlainText().contains(u"part of the page"_s)) << "no links";
+    ASSERT_TRUE(view.hasPartWaiting());
+    view.appendToPage({ u"<html><body><p>The page after it</p></body></html>"_s });
+    EXPECT_FALSE(view.toPlainText().contains(u"The page after it"_s)) << "after the parts that wait";
+    LongestPause pause;
+    int added = 0;
+    while (view.appendNextPart())
+        ++added;
+    EXPECT_GE(added, 5);
+    EXPECT_LT(pause.milliseconds(), 5000);
+    EXPECT_GT(view.toPlainText().size(), 4 * firstPart);
+    EXPECT_TRUE(view.toPlainText().endsWith(u"The page after it"_s));
+    EXPECT_EQ(view.toPlainText().count(u"pasted log"_s), 3000);
+    EXPECT_FALSE(view.hasPartWaiting());
 }
 
 TEST_F(ZuvoWebViewTest, theLoaderRefusesWhatIsNoHTTPAndCachesWhatItGot)

@@ -132,6 +132,13 @@ CustomFieldInputViewControllerProtocol *CustomFieldInputPresenter::viewControlle
     return m_viewControllerObject ? m_viewController : nullptr;
 }
 
+ListPresenterProtocol *CustomFieldInputPresenter::listPresenter() const
+{
+    if (!m_listPresenter && m_makeListPresenter)
+        m_listPresenter = std::exchange(m_makeListPresenter, {})();
+    return m_listPresenter.get();
+}
+
 QString CustomFieldInputPresenter::titleText() const
 {
     QString text = m_title;
@@ -204,8 +211,8 @@ std::optional<QString> CustomFieldInputPresenter::searchTextOfTokens(const QStri
 
 void CustomFieldInputPresenter::tokensDidChange(const QStringList &tokens)
 {
-    if (m_listPresenter)
-        if (ListViewControllerProtocol *list = m_listPresenter->viewController())
+    if (ListPresenterProtocol *pickList = listPresenter())
+        if (ListViewControllerProtocol *list = pickList->viewController())
             list->setSearchEnabled(false);
     if (!m_issueField)
         return;
@@ -260,8 +267,8 @@ void CustomFieldInputPresenter::filterOptions(const std::optional<QString> &sear
 
 void CustomFieldInputPresenter::requestSuggestions(const std::optional<QString> &search)
 {
-    if (m_listPresenter)
-        m_listPresenter->setState(ListViewState::loading);
+    if (ListPresenterProtocol *list = listPresenter())
+        list->setState(ListViewState::loading);
     const std::optional<QString> query = autoCompleteSearchText(search);
     m_lastAutoCompleteSearch = query.value_or(QString(u""_s));
     const QString url = m_mode.kind() == Kind::multipleValues ? m_mode.urlSuggestion().value_or(QString()) : m_mode.url();
@@ -286,8 +293,8 @@ void CustomFieldInputPresenter::filterSuggestions(const std::optional<QString> &
 
 void CustomFieldInputPresenter::show(const QList<ListItem> &items)
 {
-    if (m_listPresenter)
-        m_listPresenter->show(items, m_issueField);
+    if (ListPresenterProtocol *list = listPresenter())
+        list->show(items, m_issueField);
 }
 
 std::optional<AccountType> CustomFieldInputPresenter::currentAccountType() const
@@ -632,8 +639,8 @@ void CustomFieldInputPresenter::fetchAutocompleteDidSucceed(const QList<ListItem
     if (!m_autoCompleteListItems)
         m_autoCompleteListItems = QList<ListItem>();
     m_autoCompleteListItems->append(items);
-    if (m_listPresenter)
-        m_listPresenter->show(items, issueField);
+    if (ListPresenterProtocol *list = listPresenter())
+        list->show(items, issueField);
     if (CustomFieldInputViewControllerProtocol *controller = viewController())
         controller->updateSuggestionWindowFrame();
 }
@@ -641,8 +648,8 @@ void CustomFieldInputPresenter::fetchAutocompleteDidSucceed(const QList<ListItem
 void CustomFieldInputPresenter::fetchAutocompleteDidFail(const ZuvoDataKitError &error, const IssueField &issueField)
 {
     qCInfo(zuvoLog).noquote() << u"fetchAutocompleteDidFail - %1 - %2"_s.arg(issueField.key(), error.description());
-    if (m_listPresenter)
-        m_listPresenter->show({}, issueField);
+    if (ListPresenterProtocol *list = listPresenter())
+        list->show({}, issueField);
 }
 
 void CustomFieldInputPresenter::hideSuggestions()

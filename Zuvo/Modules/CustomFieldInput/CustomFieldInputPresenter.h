@@ -6,6 +6,8 @@
 
 #include <QPointer>
 
+#include <functional>
+
 class Account;
 
 // The editor of one field of one issue. It works out from the field's metadata how the
@@ -43,7 +45,13 @@ public:
     {
         m_listPresenter = std::move(listPresenter);
     }
-    ListPresenterProtocol *listPresenter() const override { return m_listPresenter.get(); }
+    // Makes the pick list when it is first asked for: most editors never show one, and an
+    // issue's details hold dozens of editors.
+    void setListPresenterMaker(std::function<std::shared_ptr<ListPresenterProtocol>()> make)
+    {
+        m_makeListPresenter = std::move(make);
+    }
+    ListPresenterProtocol *listPresenter() const override;
     std::shared_ptr<CustomFieldInputPresenterDelegate> delegate() const override { return m_delegate.lock(); }
     void setDelegate(std::weak_ptr<CustomFieldInputPresenterDelegate> delegate) override
     {
@@ -110,7 +118,8 @@ private:
     CustomFieldInputViewControllerProtocol *m_viewController = nullptr;
     std::shared_ptr<CustomFieldInputInteractorInputProtocol> m_interactor;
     std::shared_ptr<CustomFieldInputWireframeProtocol> m_wireframe;
-    std::shared_ptr<ListPresenterProtocol> m_listPresenter;
+    mutable std::shared_ptr<ListPresenterProtocol> m_listPresenter;
+    mutable std::function<std::shared_ptr<ListPresenterProtocol>()> m_makeListPresenter;
     std::weak_ptr<CustomFieldInputPresenterDelegate> m_delegate;
     Mode m_mode = Mode::notEditable();
     CustomField *m_customField = nullptr;

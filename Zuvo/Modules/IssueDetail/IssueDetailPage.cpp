@@ -96,29 +96,43 @@ QString commentDateText(const std::optional<QString> &createdAt, const QDate &to
     return RelativeDateFormatter::relativeDateTime().stringFrom(date, today);
 }
 
-namespace {
+CommentValues commentValues(const ZuvoComment *comment)
+{
+    CommentValues values;
+    if (!comment)
+        return values;
+    if (const User *author = comment->author()) {
+        values.avatarURL = author->avatarUrl();
+        values.author = author->displayName();
+    }
+    const QString createdAt = comment->createdAt();
+    if (!createdAt.isNull())
+        values.createdAt = createdAt;
+    values.body = comment->body();
+    return values;
+}
 
 // A comment's block as three pieces: the site's rendering of its body stands between the
 // block's two halves, uncopied.
-void appendCommentPieces(QStringList &pieces, const ZuvoComment *comment, const QDate &today)
+void appendCommentPieces(QStringList &pieces, const CommentValues &comment, const QDate &today)
 {
     const QString marker = u"COMMENT_CONTENT"_s;
     const qsizetype at = commentTemplate.indexOf(marker);
-    const User *author = comment ? comment->author() : nullptr;
-    const QString createdAt = comment ? comment->createdAt() : QString();
     const QHash<QString, QString> values = {
-        { u"COMMENT_AUTHOR_IMAGE"_s, author ? webAddressAttribute(author->avatarUrl()) : QString() },
-        { u"COMMENT_AUTHOR"_s, author ? author->displayName().toHtmlEscaped() : QString() },
-        { u"COMMENT_DATE"_s,
-            commentDateText(createdAt.isNull() ? std::nullopt : std::optional<QString>(createdAt), today).toHtmlEscaped() },
+        { u"COMMENT_AUTHOR_IMAGE"_s, webAddressAttribute(comment.avatarURL) },
+        { u"COMMENT_AUTHOR"_s, comment.author.toHtmlEscaped() },
+        { u"COMMENT_DATE"_s, commentDateText(comment.createdAt, today).toHtmlEscaped() },
     };
-    pieces << substitute(commentTemplate.left(at), values) << (comment ? comment->body() : QString())
+    pieces << substitute(commentTemplate.left(at), values) << comment.body
            << substitute(commentTemplate.sliced(at + marker.size()), values);
 }
 
-} // namespace
-
 QString commentBlock(const ZuvoComment *comment, const QDate &today)
+{
+    return commentBlock(commentValues(comment), today);
+}
+
+QString commentBlock(const CommentValues &comment, const QDate &today)
 {
     QStringList pieces;
     appendCommentPieces(pieces, comment, today);
@@ -129,7 +143,7 @@ QStringList commentPieces(const QList<ZuvoComment *> &comments, const QDate &tod
 {
     QStringList pieces;
     for (const ZuvoComment *comment : comments)
-        appendCommentPieces(pieces, comment, today);
+        appendCommentPieces(pieces, commentValues(comment), today);
     return pieces;
 }
 

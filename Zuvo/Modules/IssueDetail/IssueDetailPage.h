@@ -35,8 +35,22 @@ std::optional<QUrl> baseURL(const std::optional<QString> &hostname);
 // name. Placeholders are tried longest first.
 QString substitute(const QString &templateText, const QHash<QString, QString> &values);
 
+// What a comment's block shows, read from the store at once, so that the block can be made
+// later, when it is needed.
+struct CommentValues
+{
+    QString avatarURL;
+    QString author;
+    std::optional<QString> createdAt;
+    QString body;
+
+    friend bool operator==(const CommentValues &, const CommentValues &) = default;
+};
+CommentValues commentValues(const ZuvoComment *comment);
+
 // One block of a comment: avatar, author, date, body.
 QString commentBlock(const ZuvoComment *comment, const QDate &today = QDate::currentDate());
+QString commentBlock(const CommentValues &comment, const QDate &today = QDate::currentDate());
 // The comment's date: its "created" text as a local date and time, or the text itself
 // when it does not read; empty without one.
 QString commentDateText(const std::optional<QString> &createdAt, const QDate &today = QDate::currentDate());
@@ -44,6 +58,7 @@ QString commentDateText(const std::optional<QString> &createdAt, const QDate &to
 QString commentBlocks(const QList<ZuvoComment *> &comments, const QDate &today = QDate::currentDate());
 // The same blocks in pieces, each comment's body a piece of its own.
 QStringList commentPieces(const QList<ZuvoComment *> &comments, const QDate &today = QDate::currentDate());
+void appendCommentPieces(QStringList &pieces, const CommentValues &comment, const QDate &today = QDate::currentDate());
 
 // An address fit for an image or link attribute: http and https only, escaped; empty
 // for any other.

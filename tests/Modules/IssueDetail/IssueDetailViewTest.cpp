@@ -11,6 +11,7 @@
 #include "Modules/IssueDetail/Views/Comments/IssueDetailCommentsTableCellView.h"
 #include "Modules/IssueDetail/Views/Comments/IssueDetailTypeCommentTableCellView.h"
 #include "Modules/IssueDetail/Views/Description/IssueDetailDescriptionTableCellView.h"
+#include "Modules/IssueDetail/Views/Details/IssueDetailDetailsTableCellView.h"
 #include "Modules/IssueDetail/Views/IssueDetailSummaryTableCellView.h"
 #include "Modules/IssueDetail/Views/IssueDetailView.h"
 #include "Modules/IssueDetail/Views/IssueDetailViewController.h"
@@ -34,6 +35,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include <sys/stat.h>
@@ -93,6 +95,35 @@ protected:
     std::shared_ptr<IssueDetailPresenter> shown;
     IssueDetailViewController *controller = nullptr;
     IssueDetailView *view = nullptr;
+};
+
+// Files a hostile page names (a picture, a style sheet, a FIFO), watched for any opening, and
+// the page that names them (%1 the folder, %2 what the page ends with).
+struct HostileFiles
+{
+    explicit HostileFiles(const QString &dir)
+    {
+        for (const QString &name : { u"secret.png"_s, u"style.css"_s }) {
+            QFile file(dir + u'/' + name);
+            EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("p { color: red; }");
+        }
+        EXPECT_EQ(mkfifo((dir + u"/pipe"_s).toLocal8Bit().constData(), 0600), 0);
+        for (const QString &name : { u"secret.png"_s, u"style.css"_s, u"pipe"_s })
+            EXPECT_TRUE(files.watch(dir + u'/' + name));
+        fifoReaders = std::make_unique<FifoReaderWatch>(dir + u"/pipe"_s);
+    }
+    void expectUntouched()
+    {
+        EXPECT_EQ(files.touched().join(u' ').toStdString(), "");
+        EXPECT_EQ(fifoReaders->readers(), 0);
+    }
+
+    FileAccessWatch files;
+    std::unique_ptr<FifoReaderWatch> fifoReaders;
+    const QString page = u"<p>Look:</p><img src=\"file://%1/secret.png\"><img src=\"%1/pipe\">"
+                         "<img src=\"file:///dev/zero\"><style>@import url(\"file://%1/style.css\");</style>"
+                         "<p style=\"background-image: url(file://%1/secret.png)\">end of %2</p>"_s;
 };
 
 } // namespace
@@ -253,19 +284,8 @@ TEST_F(IssueDetailViewTest, AnIssueOfAnEventShowsItsCommentsOnceFetched)
 TEST_F(IssueDetailViewTest, AHostileDescriptionOrCommentOpensNoLocalFile)
 {
     const QString dir = this->dir.path();
-    for (const QString &name : { u"secret.png"_s, u"style.css"_s }) {
-        QFile file(dir + u'/' + name);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("p { color: red; }");
-    }
-    ASSERT_EQ(mkfifo((dir + u"/pipe"_s).toLocal8Bit().constData(), 0600), 0);
-    FileAccessWatch files;
-    for (const QString &name : { u"secret.png"_s, u"style.css"_s, u"pipe"_s })
-        ASSERT_TRUE(files.watch(dir + u'/' + name));
-    FifoReaderWatch fifoReaders(dir + u"/pipe"_s);
-    const QString hostile = u"<p>Look:</p><img src=\"file://%1/secret.png\"><img src=\"%1/pipe\">"
-                            "<img src=\"file:///dev/zero\"><style>@import url(\"file://%1/style.css\");</style>"
-                            "<p style=\"background-image: url(file://%1/secret.png)\">end of %2</p>"_s;
+    HostileFiles hostileFiles(dir);
+    const QString &hostile = hostileFiles.page;
 
     client->handle(u"search"_s, [](const FakeJiraClient::Call &) { return FakeJiraClient::Answer { std::nullopt, 0, ZuvoDataKitError::empty() }; });
     Issue *issue = issueWithComments(u"ABC-52"_s, 52, 1);
@@ -284,8 +304,85 @@ TEST_F(IssueDetailViewTest, AHostileDescriptionOrCommentOpensNoLocalFile)
     }));
     QTest::qWait(100);
     EXPECT_LT(pause.milliseconds(), 1000);
-    EXPECT_EQ(files.touched().join(u' ').toStdString(), "");
-    EXPECT_EQ(fifoReaders.readers(), 0);
+    hostileFiles.expectUntouched();
+}
+
+// The same in a comment laid out only once it comes near the visible part, read apart from
+// the comments before it.
+TEST_F(IssueDetailViewTest, AHostileCommentLaidOutLaterOpensNoLocalFile)
+{
+    HostileFiles hostileFiles(dir.path());
+    client->handle(u"search"_s, [](const FakeJiraClient::Call &) { return FakeJiraClient::Answer { std::nullopt, 0, ZuvoDataKitError::empty() }; });
+    Issue *issue = issueWithComments(u"ABC-53"_s, 53, 300);
+    issue->sortedComments().last()->setBody(hostileFiles.page.arg(dir.path(), u"the last comment"_s));
+    ASSERT_TRUE(main().save().ok());
+    shown->setIssue(issue);
+    auto *comments = static_cast<IssueDetailCommentsTableCellView *>(controller->cell(IssueDetailCellType::comments));
+    ASSERT_TRUE(comments);
+    ASSERT_TRUE(waitFor([&] { return comments->laidOutCommentCount() > 0; }));
+    ASSERT_LT(comments->laidOutCommentCount(), comments->commentCount());
+    view->scrollView()->verticalScrollBar()->setValue(view->scrollView()->verticalScrollBar()->maximum());
+    EXPECT_TRUE(waitFor([&] { return comments->webView()->toPlainText().contains(u"end of the last comment"_s); }));
+    QTest::qWait(100);
+    hostileFiles.expectUntouched();
+}
+
+// A long issue: the comments are laid out as they come near the visible part (a viewport
+// above it to two below), the rest counted in the row's height, and the field editors wait
+// hidden until the details come near; a jump to the new-comment box lands on it, and at the
+// end the page holds every comment, as one page of them all would.
+TEST_F(IssueDetailViewTest, ALongIssueIsLaidOutAsItComesNearTheVisiblePart)
+{
+    client->handle(u"search"_s, [](const FakeJiraClient::Call &) { return FakeJiraClient::Answer { std::nullopt, 0, ZuvoDataKitError::empty() }; });
+    shown->setIssue(issueWithComments(u"ABC-3"_s, 3, 300));
+    auto *comments = static_cast<IssueDetailCommentsTableCellView *>(controller->cell(IssueDetailCellType::comments));
+    auto *details = static_cast<IssueDetailDetailsTableCellView *>(controller->cell(IssueDetailCellType::details));
+    ASSERT_TRUE(comments && details);
+    ASSERT_TRUE(waitFor([&] { return comments->laidOutCommentCount() > 0; }));
+    QCoreApplication::processEvents();
+    const int viewport = view->scrollView()->viewport()->height();
+    EXPECT_GE(comments->y() + comments->laidOutBottom(), 3 * viewport) << "laid out two viewports below";
+    EXPECT_LT(comments->laidOutCommentCount(), 200) << "and not much more";
+    EXPECT_GT(comments->height(), comments->laidOutBottom() + 10 * viewport) << "the rest is counted";
+    EXPECT_TRUE(details->editorsWait());
+    EXPECT_EQ(details->shownEditors().size(), 2) << "created and updated, built";
+    for (const QWidget *editor : details->shownEditors())
+        EXPECT_FALSE(editor->isVisible());
+
+    // As focusing the new comment does: the box is on screen once the comments above it are
+    // laid out.
+    auto *box = controller->cell(IssueDetailCellType::typeComment);
+    view->scrollView()->ensureWidgetVisible(box);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(comments->laidOutCommentCount(), comments->commentCount());
+    const int top = view->scrollView()->verticalScrollBar()->value();
+    EXPECT_GE(box->y(), top);
+    EXPECT_LE(box->y() + box->height(), top + viewport);
+
+    view->scrollView()->verticalScrollBar()->setValue(view->scrollView()->verticalScrollBar()->maximum());
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(details->editorsWait());
+    for (const QWidget *editor : details->shownEditors())
+        EXPECT_TRUE(editor->isVisible());
+    const QString text = comments->webView()->toPlainText();
+    EXPECT_TRUE(text.contains(u"Comment 0 says"_s));
+    EXPECT_TRUE(text.contains(u"Comment 299 says"_s));
+    EXPECT_EQ(text.count(u"says something"_s), 300);
+}
+
+// Selecting all of the comments selects every one of them, also those not laid out yet.
+TEST_F(IssueDetailViewTest, SelectingAllTheCommentsTakesThemAll)
+{
+    client->handle(u"search"_s, [](const FakeJiraClient::Call &) { return FakeJiraClient::Answer { std::nullopt, 0, ZuvoDataKitError::empty() }; });
+    shown->setIssue(issueWithComments(u"ABC-4"_s, 4, 300));
+    auto *comments = static_cast<IssueDetailCommentsTableCellView *>(controller->cell(IssueDetailCellType::comments));
+    ASSERT_TRUE(comments);
+    ASSERT_TRUE(waitFor([&] { return comments->laidOutCommentCount() > 0; }));
+    ASSERT_LT(comments->laidOutCommentCount(), comments->commentCount());
+    comments->webView()->setFocus();
+    QTest::keyClick(comments->webView(), Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(comments->laidOutCommentCount(), comments->commentCount());
+    EXPECT_TRUE(comments->webView()->textCursor().selectedText().contains(u"Comment 299 says"_s));
 }
 
 // A double click on a picture opens one preview, and a later click brings that one forward;

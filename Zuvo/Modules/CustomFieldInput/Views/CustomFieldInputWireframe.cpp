@@ -8,6 +8,7 @@
 #include "Modules/CustomFieldInput/Views/CustomFieldInputViewController.h"
 #include "Modules/List/Views/ListWireframe.h"
 #include "NetworkKit/JiraAPIClientProtocol.h"
+#include "UI/ImageLoader.h"
 
 namespace {
 
@@ -24,9 +25,12 @@ std::shared_ptr<CustomFieldInputPresenterProtocol> assemble(std::shared_ptr<Cust
     presenter->setViewController(viewController, viewController);
     presenter->setWireframe(wireframe);
     presenter->setInteractor(interactor);
-    std::shared_ptr<ListPresenterProtocol> list = ListWireframe::createModule(jiraAPIClient, images);
-    list->setDelegate(presenter);
-    presenter->setListPresenter(list);
+    presenter->setListPresenterMaker(
+        [jiraAPIClient, images = QPointer<ImageLoader>(images), weakPresenter = std::weak_ptr(presenter)] {
+            std::shared_ptr<ListPresenterProtocol> list = ListWireframe::createModule(jiraAPIClient, images);
+            list->setDelegate(weakPresenter.lock());
+            return list;
+        });
     interactor->setPresenter(presenter);
     interactor->setLocalDataManager(localDataManager);
     interactor->setRemoteDataManager(remoteDataManager);

@@ -36,6 +36,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScreen>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QThreadPool>
 #include <QToolButton>
@@ -78,6 +79,9 @@ void IssueDetailViewController::viewDidLoad()
     });
     root->installEventFilter(this);
     root->contentView()->installEventFilter(this);
+    root->scrollView()->viewport()->installEventFilter(this);
+    connect(root->scrollView()->verticalScrollBar(), &QScrollBar::valueChanged, this,
+        [this] { layOutRowsNearView(); });
     if (const auto shown = presenter())
         shown->viewDidLoad();
     reloadAllRows();
@@ -98,7 +102,12 @@ bool IssueDetailViewController::eventFilter(QObject *watched, QEvent *event)
             window->removeEventFilter(this);
         QMetaObject::invokeMethod(this, &IssueDetailViewController::configureDeferredRows, Qt::QueuedConnection);
     }
+    // A resize of the visible part or of the rows may bring more of them near it.
+    if (root && event->type() == QEvent::Resize
+        && (watched == root->scrollView()->viewport() || watched == root->contentView()))
+        scheduleLayOutNearView();
     if (watched == viewIfLoaded() && event->type() == QEvent::Show) {
+        scheduleLayOutNearView();
         // What changed while the detail was away is drawn now.
         QMetaObject::invokeMethod(this, [this] {
             if (const auto shown = presenter())
@@ -218,9 +227,12 @@ void IssueDetailViewController::configure(IssueDetailTableCellView *row)
     case IssueDetailCellType::issueLinks:
         static_cast<IssueDetailRelatedIssuesCellView *>(row)->configure(shown->issue());
         break;
-    case IssueDetailCellType::details:
-        static_cast<IssueDetailDetailsTableCellView *>(row)->configure(shown->detailsViewModel());
+    case IssueDetailCellType::details: {
+        // On screen, the editors wait until the row comes near the visible part.
+        const bool editorsMayWait = viewIfLoaded() && viewIfLoaded()->isVisible();
+        static_cast<IssueDetailDetailsTableCellView *>(row)->configure(shown->detailsViewModel(), editorsMayWait);
         break;
+    }
     }
 }
 
@@ -268,6 +280,7 @@ void IssueDetailViewController::configureDeferredRows()
     for (const IssueDetailCellType type : allIssueDetailCellTypes)
         if (deferred.contains(type))
             configure(cell(type));
+    layOutRowsNearView();
 }
 
 void IssueDetailViewController::reloadRows(const QList<IssueDetailCellType> &types)
@@ -275,6 +288,75 @@ void IssueDetailViewController::reloadRows(const QList<IssueDetailCellType> &typ
     for (const IssueDetailCellType type : types)
         if (!m_deferred.contains(type))
             configure(cell(type));
+    if (types.contains(IssueDetailCellType::comments) || types.contains(IssueDetailCellType::details))
+        layOutRowsNearView();
+}
+
+void IssueDetailViewController::scheduleLayOutNearView()
+{
+    if (m_layOutScheduled)
+        return;
+    m_layOutScheduled = true;
+    QMetaObject::invokeMethod(this, [this] {
+        m_layOutScheduled = false;
+        layOutRowsNearView();
+    }, Qt::QueuedConnection);
+}
+
+void IssueDetailViewController::layOutRowsNearView(std::optional<int> contentY)
+{
+    IssueDetailView *root = qobject_cast<IssueDetailView *>(viewIfLoaded());
+    if (!root || m_layingOut || (!contentY && !root->isVisible()))
+        return;
+    const QScopedValueRollback<bool> guard(m_layingOut, true);
+    auto *comments = m_deferred.contains(IssueDetailCellType::comments)
+        ? nullptr
+        : qobject_cast<IssueDetailCommentsTableCellView *>(cell(IssueDetailCellType::comments));
+    auto *details = m_deferred.contains(IssueDetailCellType::details)
+        ? nullptr
+        : qobject_cast<IssueDetailDetailsTableCellView *>(cell(IssueDetailCellType::details));
+    QScrollBar *bar = root->scrollView()->verticalScrollBar();
+    // Now rather than at the next turn of the event loop: the rows' layouts take in what
+    // changed in them, the rows' layout their heights, and the scroll area sizes the rows'
+    // widget to them.
+    // Nothing is done where nothing changed: a scroll alone costs no layout.
+    const auto settle = [&] {
+        bool redone = false;
+        for (QWidget *row : { static_cast<QWidget *>(comments), static_cast<QWidget *>(details) })
+            if (row && row->layout())
+                redone = row->layout()->activate() || redone;
+        redone = root->contentView()->layout()->activate() || redone;
+        if (redone) {
+            QEvent request(QEvent::LayoutRequest);
+            QCoreApplication::sendEvent(root->scrollView(), &request);
+        }
+    };
+    // What is laid out can pull the rows below up or push them down: a few rounds at most.
+    for (int round = 0; round < 3; ++round) {
+        settle();
+        const int top = contentY.value_or(bar->value());
+        const int bottom = top + 3 * std::max(root->scrollView()->viewport()->height(), 1);
+        bool laidOut = false;
+        if (comments) {
+            const int rowTop = comments->y();
+            // Scrolled (or jumped) past what is laid out: what shows are the comments counted,
+            // or the rows below them.
+            const bool pastLaidOut = !contentY && top >= rowTop + comments->laidOutBottom();
+            const int rowHeight = comments->height();
+            if (comments->layOutUpTo(bottom - rowTop)) {
+                laidOut = true;
+                settle();
+                if (pastLaidOut)
+                    bar->setValue(bar->value() + comments->height() - rowHeight);
+            }
+        }
+        if (details && details->editorsWait() && details->y() < bottom) {
+            details->showEditors();
+            laidOut = true;
+        }
+        if (!laidOut)
+            return;
+    }
 }
 
 void IssueDetailViewController::updateHeightOfRows(const QList<IssueDetailCellType> &types)
@@ -304,6 +386,8 @@ void IssueDetailViewController::restoreScrollPosition()
     IssueDetailView *root = qobject_cast<IssueDetailView *>(viewIfLoaded());
     if (!root || !m_scrollPosition)
         return;
+    // What stood there before is laid out first, so that it is there again.
+    layOutRowsNearView(*m_scrollPosition);
     root->contentView()->adjustSize();
     QScrollBar *bar = root->scrollView()->verticalScrollBar();
     if (*m_scrollPosition <= bar->maximum())

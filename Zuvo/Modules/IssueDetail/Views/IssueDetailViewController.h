@@ -122,6 +122,12 @@ private:
     bool bringPreviewForward(qint64 attachmentId);
     void showPreview(qint64 attachmentId, const QString &path, const QString &title);
     void configureDeferredRows();
+    // Lays out the rows' parts that come near the visible part, from a viewport above it
+    // to two below (as a board's column measures its cards), or down to `contentY` and two
+    // viewports below it when given. The rows below the comments keep their place on
+    // screen when the comments above them change height.
+    void layOutRowsNearView(std::optional<int> contentY = std::nullopt);
+    void scheduleLayOutNearView();
 
     std::weak_ptr<IssueDetailPresenter> m_presenter;
     ImageLoader *m_imageLoader = nullptr;
@@ -138,4 +144,6 @@ private:
     // rest of the pane is on screen.
     QSet<IssueDetailCellType> m_deferred;
     bool m_awaitingPaint = false;
+    bool m_layingOut = false;
+    bool m_layOutScheduled = false;
 };

@@ -4,10 +4,18 @@
 #include "Support/DataKitStrings.h"
 
 #include <QPushButton>
+#include <QSpacerItem>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 using DataKitStrings::localized;
+
+namespace {
+
+// How high a waiting editor is counted: a title, a one-line field, its line, the space.
+constexpr int waitingEditorHeight = 75;
+
+} // namespace
 
 IssueDetailDetailsTableCellView::IssueDetailDetailsTableCellView(QWidget *parent)
     : IssueDetailTableCellView(IssueDetailCellType::details, parent)
@@ -20,6 +28,8 @@ IssueDetailDetailsTableCellView::IssueDetailDetailsTableCellView(QWidget *parent
     //% "Details"
     m_content = makeSection(localized(QT_TRID_NOOP("IssueDetailsTableCellView_title"), "Details"), m_showAll);
     m_content->setSpacing(20);
+    m_waitingSpace = new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Fixed);
+    m_content->addItem(m_waitingSpace);
     connect(m_showAll, &QPushButton::clicked, this, [this] {
         if (IssueDetailCellDelegate *receiver = delegate.get())
             receiver->showAllFields();
@@ -41,7 +51,8 @@ QList<QWidget *> IssueDetailDetailsTableCellView::shownEditors() const
     return editors;
 }
 
-void IssueDetailDetailsTableCellView::configure(const std::shared_ptr<IssueDetailDetailsTableCellViewModel> &model)
+void IssueDetailDetailsTableCellView::configure(
+    const std::shared_ptr<IssueDetailDetailsTableCellViewModel> &model, bool editorsMayWait)
 {
     // The editors belong to their modules: they are taken out, never deleted here.
     for (const QPointer<QWidget> &editor : std::as_const(m_shown))
@@ -51,18 +62,46 @@ void IssueDetailDetailsTableCellView::configure(const std::shared_ptr<IssueDetai
             editor->setParent(nullptr);
         }
     m_shown.clear();
+    m_editorsWait = false;
+    m_waitingSpace->changeSize(0, 0, QSizePolicy::Minimum, QSizePolicy::Fixed);
     m_model = model;
-    if (!model)
+    if (!model) {
+        m_content->invalidate();
         return;
+    }
     m_showAll->setVisible(!model->showAllFieldsButtonIsHidden);
     for (const QPointer<QObject> &view : model->customFieldInputViews) {
         auto *editor = qobject_cast<QWidget *>(view.data());
         if (!editor)
             continue;
         m_content->addWidget(editor);
-        editor->show();
+        editor->hide();
         m_shown.append(editor);
     }
+    m_editorsWait = !m_shown.isEmpty();
+    if (editorsMayWait) {
+        m_waitingSpace->changeSize(0, int(m_shown.size()) * waitingEditorHeight, QSizePolicy::Minimum, QSizePolicy::Fixed);
+        m_content->invalidate();
+        updateGeometry();
+    } else {
+        showEditors();
+    }
+}
+
+void IssueDetailDetailsTableCellView::showEditors()
+{
+    if (!m_editorsWait)
+        return;
+    m_editorsWait = false;
+    m_waitingSpace->changeSize(0, 0, QSizePolicy::Minimum, QSizePolicy::Fixed);
+    // Each editor shown would have the row lay out every editor shown before it again: the
+    // row is laid out once, after the last.
+    layout()->setEnabled(false);
+    for (const QPointer<QWidget> &editor : std::as_const(m_shown))
+        if (editor)
+            editor->show();
+    layout()->setEnabled(true);
+    layout()->invalidate();
     updateGeometry();
 }
 

@@ -272,9 +272,17 @@ QRect TextView::boundingRect(qsizetype location, qsizetype length) const
 int TextView::heightForWidth(int width) const
 {
     const int frame = 2 * frameWidth();
-    const std::unique_ptr<QTextDocument> measured(document()->clone());
+    const QTextDocument *shown = document();
+    const QString font = shown->defaultFont().key();
+    if (m_measured.width == width && m_measured.revision == shown->revision() && m_measured.font == font
+        && m_measured.documentMargin == shown->documentMargin() && m_measured.styleSheet == shown->defaultStyleSheet()
+        && m_measured.height > 0)
+        return m_measured.height + frame;
+    const std::unique_ptr<QTextDocument> measured(shown->clone());
     measured->setTextWidth(std::max(0, width - frame));
-    return int(std::ceil(measured->size().height())) + frame;
+    const int height = int(std::ceil(measured->size().height()));
+    m_measured = { width, shown->revision(), font, shown->documentMargin(), shown->defaultStyleSheet(), height };
+    return height + frame;
 }
 
 QSize TextView::sizeHint() const

@@ -81,6 +81,18 @@ private:
     qsizetype roomLeft() const;
 
     bool m_userInteractionEnabled = true;
+    // The last height measured for a width, with what it was measured of: layouts ask
+    // again and again while nothing changed.
+    struct MeasuredHeight
+    {
+        int width = -1;
+        int revision = -1;
+        QString font;
+        qreal documentMargin = 0;
+        QString styleSheet;
+        int height = 0;
+    };
+    mutable MeasuredHeight m_measured;
     bool m_settingText = false;
     QString m_lastText;
     int m_clickCount = 0;

@@ -482,10 +482,20 @@ void IssueDetailPresenter::setPendingField(const IssueField &issueField, const s
 
 void IssueDetailPresenter::summaryDidChange(const std::optional<QString> &summary)
 {
-    setPendingField(field(CustomFieldSystem::summary), summary ? std::optional<QVariant>(*summary) : std::nullopt);
+    // The stored summary, typed back or put back by Escape, is no edit.
+    const bool isStored = summary && m_issue && *summary == m_issue->summary();
+    setPendingField(field(CustomFieldSystem::summary),
+        summary && !isStored ? std::optional<QVariant>(*summary) : std::nullopt);
     updateViewModels({ IssueDetailCellType::summary }, false);
-    if (m_viewController)
-        m_viewController->updateHeightOfRows({ IssueDetailCellType::summary });
+    if (!m_viewController)
+        return;
+    m_viewController->updateHeightOfRows({ IssueDetailCellType::summary });
+    // An edited summary left behind waits in the save bar as any field's edit does.
+    const bool hasEdits = !m_pending.isEmpty() || m_fieldEditorIsEditing;
+    m_viewController->setBottomBar(hasEdits, hasEdits);
+    // What the store changed while the edit was pending is drawn once none is left.
+    if (m_isOutdated && !isEditing())
+        issueDidChange(m_updatedAttributes);
 }
 
 void IssueDetailPresenter::saveSummary()
@@ -601,6 +611,7 @@ void IssueDetailPresenter::saveFieldEdits()
 
 void IssueDetailPresenter::cancelFieldEdits()
 {
+    const bool summaryWasPending = m_pending.contains(field(CustomFieldSystem::summary));
     m_pending.clear();
     m_fieldEditorIsEditing = false;
     if (m_allCustomFieldsAreVisible) {
@@ -608,6 +619,11 @@ void IssueDetailPresenter::cancelFieldEdits()
     } else {
         updateViewModels({ IssueDetailCellType::details }, false);
         reloadCells({ IssueDetailCellType::details });
+    }
+    // A summary edit left behind goes too: the stored summary shows again.
+    if (summaryWasPending) {
+        updateViewModels({ IssueDetailCellType::summary }, false);
+        reloadCells({ IssueDetailCellType::summary });
     }
     if (m_viewController)
         m_viewController->setBottomBar(false, false);

@@ -604,6 +604,21 @@ TEST_F(IssueDetailTest, AChangeFromTheSiteWhileAnEditIsPendingShowsTheBannerAndK
     EXPECT_EQ(presenter->summaryViewModel().summary, u"Theirs"_s);
 }
 
+// The stored summary put back (Escape after a click, or typed back) is no edit: the site's
+// changes are drawn at once, without the banner.
+TEST_F(IssueDetailTest, ASummaryAsStoredIsNoPendingEdit)
+{
+    Issue *issue = makeIssue(u"ABC-13"_s, 13, u"Stored"_s);
+    issue->setLastSync(0);
+    client->answerJson(u"search"_s, searchAnswer(u"ABC-13"_s, 13, u"Theirs"_s));
+    presenter->setIssue(issue);
+    presenter->summaryDidChange(u"Stored"_s);
+    EXPECT_FALSE(presenter->hasUnsavedChanges());
+    ASSERT_TRUE(waitFor([&] { return presenter->summaryViewModel().summary == u"Theirs"_s; }));
+    EXPECT_TRUE(viewController.bannerHidden);
+    EXPECT_FALSE(presenter->isOutdated());
+}
+
 TEST_F(IssueDetailTest, ChangedAttributesRebuildOnlyTheirRows)
 {
     using T = IssueDetailCellType;

@@ -30,6 +30,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QJsonArray>
+#include <QLabel>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMimeData>
@@ -236,6 +237,47 @@ TEST_F(IssueDetailViewTest, TheSummaryIsEditedInPlaceReturnSavesEscapePutsItBack
     ASSERT_EQ(calls(u"updateIssue"_s).size(), 1);
     EXPECT_TRUE(calls(u"updateIssue"_s).first().arguments.value(1).contains(u"Stored!"_s));
     EXPECT_EQ(text->toPlainText(), u"Stored!"_s) << "Return adds no line";
+}
+
+// A summary edited and left (the user clicks elsewhere) is pending like a field's edit: the
+// save bar shows and the window counts it unsaved, until the bar saves or cancels it. A click
+// and Escape leave no pending value, so nothing asks to be confirmed.
+TEST_F(IssueDetailViewTest, ASummaryLeftEditedIsPendingAndOneAsStoredIsNot)
+{
+    client->handle(u"search"_s, [](const FakeJiraClient::Call &) { return FakeJiraClient::Answer { std::nullopt, 0, ZuvoDataKitError::empty() }; });
+    client->handle(u"updateIssue"_s, [](const FakeJiraClient::Call &) { return FakeJiraClient::Answer { QByteArray(), 204, std::nullopt }; });
+    shown->setIssue(makeIssue(u"ABC-1"_s, 1, u"Stored"_s));
+    auto *row = static_cast<IssueDetailSummaryTableCellView *>(controller->cell(IssueDetailCellType::summary));
+    TextView *text = row->summaryTextView();
+    const auto edit = [&](const QString &typed) {
+        QTest::mouseClick(text->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+        text->moveCursor(QTextCursor::End);
+        QTest::keyClicks(text, typed);
+    };
+
+    QTest::mouseClick(text->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+    ASSERT_TRUE(text->isEditable());
+    QTest::keyClick(text, Qt::Key_Escape);
+    EXPECT_FALSE(shown->hasUnsavedChanges()) << "nothing to confirm";
+    EXPECT_FALSE(view->isBottomBarShown());
+
+    edit(u" now"_s);
+    view->saveFieldsButton()->setFocus();
+    EXPECT_TRUE(waitFor([&] { return view->isBottomBarShown(); })) << "the save bar shows";
+    EXPECT_TRUE(shown->hasUnsavedChanges());
+    view->cancelFieldsButton()->click();
+    EXPECT_FALSE(shown->hasUnsavedChanges());
+    EXPECT_FALSE(view->isBottomBarShown());
+    EXPECT_EQ(text->toPlainText(), u"Stored"_s) << "the stored summary shows again";
+    EXPECT_TRUE(calls(u"updateIssue"_s).isEmpty());
+
+    edit(u"!"_s);
+    view->saveFieldsButton()->setFocus();
+    ASSERT_TRUE(waitFor([&] { return view->isBottomBarShown(); }));
+    view->saveFieldsButton()->click();
+    ASSERT_EQ(calls(u"updateIssue"_s).size(), 1);
+    EXPECT_TRUE(calls(u"updateIssue"_s).first().arguments.value(1).contains(u"Stored!"_s));
+    EXPECT_TRUE(waitFor([&] { return !shown->hasUnsavedChanges() && !view->isBottomBarShown(); }));
 }
 
 TEST_F(IssueDetailViewTest, CopyLinkPutsTheAddressOnTheClipboard)

@@ -1980,12 +1980,12 @@ The disk that holds “%2” is full. Make room on it and open Zuvo again: the s
         <source>required</source>
         <translation type="unfinished"></translation>
     </message>
-    <message id="ZuvoWebView_previous_part">
-        <source>Previous part of the page</source>
+    <message id="SearchViewController_list_name">
+        <source>Name of the new list:</source>
         <translation type="unfinished"></translation>
     </message>
-    <message id="ZuvoWebView_next_part">
-        <source>Next part of the page</source>
+    <message id="SearchViewController_create_list">
+        <source>Create List</source>
         <translation type="unfinished"></translation>
     </message>
     <message id="MainWindowViewController_toolbar_unread">
@@ -2016,12 +2016,8 @@ The disk that holds “%2” is full. Make room on it and open Zuvo again: the s
         <source>folder</source>
         <translation type="unfinished"></translation>
     </message>
-    <message id="SearchViewController_list_name">
-        <source>Name of the new list:</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message id="SearchViewController_create_list">
-        <source>Create List</source>
+    <message id="Issue Count none">
+        <source>No issues</source>
         <translation type="unfinished"></translation>
     </message>
     <message id="CreateIssuePresenter_attachments_not_added">
@@ -2034,6 +2030,14 @@ The disk that holds “%2” is full. Make room on it and open Zuvo again: the s
     </message>
     <message id="CreateIssueOperation_created_not_kept_message">
         <source>%1 is on the site, but it could not be kept here: %2 It shows here after the next synchronisation.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="ZuvoWebView_previous_part">
+        <source>Previous part of the page</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="ZuvoWebView_next_part">
+        <source>Next part of the page</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

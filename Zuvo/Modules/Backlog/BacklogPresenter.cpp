@@ -220,6 +220,27 @@ void BacklogPresenter::rebuild(const SortByMenuItem &sortBy, const GroupByMenuIt
     const SortDescriptor sort = sortBy.sortDescriptor();
     auto results = std::make_unique<IssueOutlineModel>(context, BacklogFetch::request(*m_mode, sort, group, filters),
         group.keyPath, BacklogFetch::subtaskRequest(*m_mode, sort));
+    // Every active and future sprint of the board stands as a section, one without issues
+    // (a sprint just created, say) too, so that issues can be dragged into it. Under a text,
+    // a quick filter or an assignee, a sprint without rows may well hold issues: it is not
+    // shown as empty.
+    const bool narrowed = (searchText && !searchText->isEmpty()) || !filters.quickFilters.isEmpty()
+        || (assignees && !assignees->isEmpty());
+    if (!narrowed && m_mode->isBoard() && m_mode->board()->isSprintEnabled() && groupBy.value() == GroupCase::sprint) {
+        Board *board = m_mode->board();
+        const std::optional<QList<Sprint *>> chosen = sprints && !sprints->isEmpty() ? sprints : std::nullopt;
+        results->setSectionsShownEmpty(
+            [board, chosen] {
+                QStringList names;
+                if (board->isDeleted())
+                    return names;
+                for (Sprint *sprint : board->activeAndFutureSprints())
+                    if (!chosen || chosen->contains(sprint))
+                        names.append(QString::number(sprint->id()));
+                return names;
+            },
+            { Sprint::entityName(), Board::entityName() });
+    }
     // A failing fetch leaves the outline empty; the next change of the store tries again.
     (void)results->performFetch();
     QObject::disconnect(m_contentConnection);

@@ -52,9 +52,43 @@ int IssueOutlineModel::numberOfObjects() const
     return count;
 }
 
+void IssueOutlineModel::setSectionsShownEmpty(std::function<QStringList()> names, QSet<QString> entities)
+{
+    m_sectionsShownEmpty = std::move(names);
+    m_sectionsShownEmptyEntities = std::move(entities);
+}
+
+void IssueOutlineModel::addSectionsShownEmpty(QList<Entry> &sections) const
+{
+    if (!m_sectionsShownEmpty)
+        return;
+    QSet<QString> present;
+    for (const Entry &section : std::as_const(sections))
+        present.insert(section.section);
+    for (const QString &name : m_sectionsShownEmpty()) {
+        bool isNumber = false;
+        const qint64 id = name.toLongLong(&isNumber);
+        if (!isNumber || present.contains(name))
+            continue;
+        present.insert(name);
+        qsizetype at = 0;
+        while (at < sections.size()) {
+            const QString &shown = sections.at(at).section;
+            bool shownIsNumber = false;
+            const qint64 shownId = shown.toLongLong(&shownIsNumber);
+            if (shown.isEmpty() || (shownIsNumber && shownId < id))
+                break;
+            ++at;
+        }
+        sections.insert(at, Entry { nullptr, name, false, {} });
+    }
+}
+
 PersistenceResult<QList<FetchedResultsNodeModel::Entry>> IssueOutlineModel::buildContent()
 {
     auto sections = FetchedResultsSectionModel::buildContent();
+    if (sections.ok())
+        addSectionsShownEmpty(sections.value());
     if (!sections.ok() || !m_subtaskRequest || !context())
         return sections;
     auto subtasks = context()->execute(*m_subtaskRequest);
@@ -97,5 +131,7 @@ QSet<QString> IssueOutlineModel::relevantEntities() const
     QSet<QString> entities = FetchedResultsSectionModel::relevantEntities();
     if (m_subtaskRequest && context())
         entities.unite(entitiesReadBy(context()->model(), m_subtaskRequest->entityName(), *m_subtaskRequest));
+    if (m_sectionsShownEmpty)
+        entities.unite(m_sectionsShownEmptyEntities);
     return entities;
 }

@@ -3,6 +3,10 @@
 #include "Persistence/FetchedResultsSectionModel.h"
 #include "Persistence/ManagedObjectContext.h"
 
+#include <QSet>
+#include <QStringList>
+
+#include <functional>
 #include <optional>
 
 class Issue;
@@ -31,11 +35,20 @@ public:
     PersistenceResult<void> performFetchKeepingRows();
     // The issues of the sections, subtasks below them left out.
     int numberOfObjects() const;
+    // Sections shown even when no fetched object falls in them (a board's sprints, to take
+    // drops): names read each time the rows are built, decimal ids, placed in descending
+    // order as the sprint grouping places them, before the section without a name. The
+    // rows are built again when objects of the entities change.
+    void setSectionsShownEmpty(std::function<QStringList()> names, QSet<QString> entities);
 
 protected:
     PersistenceResult<QList<Entry>> buildContent() override;
     QSet<QString> relevantEntities() const override;
 
 private:
+    void addSectionsShownEmpty(QList<Entry> &sections) const;
+
     std::optional<FetchRequest> m_subtaskRequest;
+    std::function<QStringList()> m_sectionsShownEmpty;
+    QSet<QString> m_sectionsShownEmptyEntities;
 };

@@ -141,6 +141,32 @@ TEST_F(BacklogOutlineTest, DropsLandBetweenIssuesOfASectionOrAtTheEndOfOne)
 
 // A project's backlog fetches every issue of the project, its subtasks too: a subtask shows
 // once, under its issue, and stands on its own only when its issue is not shown.
+// Every active and future sprint of the board has its section, one without issues too (a
+// sprint just created, as File > New Sprint makes it), which says it is empty and takes drops;
+// a closed sprint has none.
+TEST_F(BacklogOutlineTest, AnEmptySprintHasItsSectionAndTakesDrops)
+{
+    Sprint *created = makeSprint(14, QStringLiteral("Sprint 10"), QStringLiteral("future"));
+    makeSprint(5, QStringLiteral("Sprint 1"), QStringLiteral("closed"));
+    settle();
+    EXPECT_EQ(module.sections(),
+        QStringLiteral("Sprint 10[future]:  | Sprint 9[future]: ZUV-3 ZUV-4 | Sprint 8[active]: ZUV-1 ZUV-2 | Backlog: ZUV-5 ZUV-6 ZUV-7"))
+        << "shown at once, no refresh needed";
+    const QModelIndex empty = sectionIndex(0);
+    EXPECT_EQ(controller->group(empty).count, 0) << "its header says \"No issues\"";
+
+    outline()->selectIssue(issue(QStringLiteral("ZUV-6")));
+    std::unique_ptr<QMimeData> data(outline()->dragData());
+    ASSERT_TRUE(data);
+    const QPoint header = outline()->visualRect(empty).center();
+    ASSERT_TRUE(outline()->dragMoveTo(data.get(), outline(), header));
+    ASSERT_TRUE(outline()->dropAt(data.get(), outline(), header));
+    settle();
+    ASSERT_EQ(client->calls(QStringLiteral("moveToSprint")).size(), 1);
+    EXPECT_TRUE(client->calls(QStringLiteral("moveToSprint")).first().arguments.contains(QString::number(created->id())))
+        << client->calls(QStringLiteral("moveToSprint")).first().arguments.join(u' ').toStdString();
+}
+
 TEST_F(BacklogOutlineTest, ASubtaskShowsOnceUnderItsIssueInAProjectsBacklog)
 {
     module.presenter->showProject(project);
@@ -472,7 +498,7 @@ TEST_F(BacklogOutlineTest, AGroupHeaderShowsItsCountTitleBadgeAndAddButton)
             u"Future"_s, u"GroupIssueTableCellView.addIssue.Sprint.9"_s },
         { u"Sprint 8"_s, 1, GroupIssueTableCellView::Badge { u"ACTIVE"_s, false }, u"Sprint 8"_s, u"1 issue"_s,
             u"Active"_s, u"GroupIssueTableCellView.addIssue.Sprint.8"_s },
-        { QString(), 0, std::nullopt, u"No value"_s, u"0 issues"_s, QString(),
+        { QString(), 0, std::nullopt, u"No value"_s, u"No issues"_s, QString(),
             u"GroupIssueTableCellView.addIssue.No.value"_s },
     };
     GroupIssueTableCellView header;

@@ -48,10 +48,16 @@ void GroupIssueTableCellView::configure(const QString &title, int count, bool is
     m_title = title.isEmpty()
         ? DataKitStrings::localized(QT_TRID_NOOP("GroupIssueTableCellView_no_value"), "No value")
         : title;
-    //% "1 issue"
-    m_count = count == 1 ? DataKitStrings::localized(QT_TRID_NOOP("Issue Count one"), "1 issue")
-                         //% "%1 issues"
-                         : DataKitStrings::localized(QT_TRID_NOOP("Issue Count"), "%1 issues").arg(count);
+    if (count == 0) {
+        // An empty sprint's section still stands, to take drops: it says it is empty.
+        //% "No issues"
+        m_count = DataKitStrings::localized(QT_TRID_NOOP("Issue Count none"), "No issues");
+    } else {
+        //% "1 issue"
+        m_count = count == 1 ? DataKitStrings::localized(QT_TRID_NOOP("Issue Count one"), "1 issue")
+                             //% "%1 issues"
+                             : DataKitStrings::localized(QT_TRID_NOOP("Issue Count"), "%1 issues").arg(count);
+    }
     m_addEnabled = isAddIssueEnabled;
     m_addHidden = isAddIssueHidden;
     m_badge = badge;

@@ -10,8 +10,10 @@ import sys
 
 # Bottom to top. A folder may include its own level and every level below.
 FRAMEWORK = ["Support", "Persistence", "Model", "Accounts", "NetworkKit", "Testing"]
-APPLICATION = ["Conversion", "Store", "Operations", "Services", "Modules", "UI", "Modules/*/Views", "App"]
-WIDGET_LEVELS = {"UI", "Modules/*/Views", "App", "main"}
+# IssueCollections is the floor below the screen modules: what several screens share.
+APPLICATION = ["Conversion", "Store", "Operations", "Services", "IssueCollections", "Modules", "UI",
+               "IssueCollections/Views", "Modules/*/Views", "App"]
+WIDGET_LEVELS = {"UI", "IssueCollections/Views", "Modules/*/Views", "App", "main"}
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]', re.M)
 
@@ -36,6 +38,9 @@ def level(library, relative):
         return (1, len(APPLICATION), "main")
     if parts[0] == "Modules":
         name = "Modules/*/Views" if len(parts) > 3 and parts[2] == "Views" else "Modules"
+        return (1, APPLICATION.index(name), name)
+    if parts[0] == "IssueCollections":
+        name = "IssueCollections/Views" if len(parts) > 2 and parts[1] == "Views" else "IssueCollections"
         return (1, APPLICATION.index(name), name)
     return (1, APPLICATION.index(parts[0]), parts[0]) if parts[0] in APPLICATION else None
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Modules/MainWindow/GroupByMenuItem.h"
-#include "Modules/MainWindow/SortByMenuItem.h"
+#include "IssueCollections/GroupByMenuItem.h"
+#include "IssueCollections/SortByMenuItem.h"
 
 #include <QList>
 #include <QString>

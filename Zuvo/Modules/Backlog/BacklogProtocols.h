@@ -3,7 +3,7 @@
 // The seams between the parts of the backlog module: its presenter, interactor, data
 // managers and view controller.
 
-#include "Modules/MainWindow/GroupByMenuItem.h"
+#include "IssueCollections/GroupByMenuItem.h"
 #include "Operations/ConcurrentOperation.h"
 #include "Operations/CreateIssueOperation.h"
 #include "Services/Alertable.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Modules/MainWindow/GroupByMenuItem.h"
+#include "IssueCollections/GroupByMenuItem.h"
 
 #include <QString>
 #include <QVariant>

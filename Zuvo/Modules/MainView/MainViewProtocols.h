@@ -3,10 +3,10 @@
 // The seams between the parts of the central view module: its presenter, interactor,
 // data managers and view controller, and the main window presenter above it.
 
+#include "IssueCollections/GroupByMenuItem.h"
+#include "IssueCollections/SortByMenuItem.h"
 #include "Modules/MainView/MainViewViewMode.h"
 #include "Modules/MainView/MainViewViewState.h"
-#include "Modules/MainWindow/GroupByMenuItem.h"
-#include "Modules/MainWindow/SortByMenuItem.h"
 #include "Operations/SyncSteps.h"
 #include "Services/Alertable.h"
 #include "Services/ErrorHandler.h"

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "IssueCollections/GroupByMenuItem.h"
 #include "Modules/MainWindow/ChoiceMenu.h"
-#include "Modules/MainWindow/GroupByMenuItem.h"
 
 #include <optional>
 

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "IssueCollections/SortByMenuItem.h"
 #include "Modules/MainWindow/ChoiceMenu.h"
-#include "Modules/MainWindow/SortByMenuItem.h"
 
 class SortByMenuDelegate;
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Modules/MainWindow/SortByMenuItem.h"
+#include "IssueCollections/SortByMenuItem.h"
 
 class SortByMenuDelegate
 {

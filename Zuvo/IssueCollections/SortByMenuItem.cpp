@@ -1,4 +1,4 @@
-#include "Modules/MainWindow/SortByMenuItem.h"
+#include "IssueCollections/SortByMenuItem.h"
 
 #include "Support/DataKitStrings.h"
 

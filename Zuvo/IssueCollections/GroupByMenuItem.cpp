@@ -1,4 +1,4 @@
-#include "Modules/MainWindow/GroupByMenuItem.h"
+#include "IssueCollections/GroupByMenuItem.h"
 
 #include "Support/DataKitStrings.h"
 

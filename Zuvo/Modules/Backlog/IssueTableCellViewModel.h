@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Modules/KanbanColumn/IssueCardTableCellViewModel.h"
+#include "IssueCollections/IssueCardTableCellViewModel.h"
 
 // What one issue row of the backlog, the issue lists and the search results shows: the
 // board card's content, with its chips on one flowing line that never breaks by kind.

@@ -1,6 +1,7 @@
 #include "Modules/KanbanColumn/KanbanColumnPresenter.h"
 
 #include "Conversion/QuickFilterPredicate.h"
+#include "IssueCollections/IssueCardTableCellViewModel.h"
 #include "Model/Board.h"
 #include "Model/Column.h"
 #include "Model/Issue.h"
@@ -13,7 +14,6 @@
 #include "Modules/Kanban/KanbanMainWindowPresenterProtocol.h"
 #include "Modules/Kanban/KanbanPresenterDelegate.h"
 #include "Modules/KanbanColumn/IssueArrayController.h"
-#include "Modules/KanbanColumn/IssueCardTableCellViewModel.h"
 #include "Modules/KanbanColumn/KanbanColumnPasteboard.h"
 #include "Modules/KanbanColumn/KanbanColumnPresenterDelegate.h"
 #include "Modules/NewIssueTableCell/NewIssueTableCellPresenterProtocol.h"

@@ -1,8 +1,8 @@
 #include "BoardModuleFixture.h"
 
+#include "IssueCollections/IssueCardTableCellViewModel.h"
 #include "Modules/Kanban/KanbanAutoscroller.h"
 #include "Modules/Kanban/Views/KanbanView.h"
-#include "Modules/KanbanColumn/IssueCardTableCellViewModel.h"
 #include "Modules/KanbanColumn/KanbanColumnPresenter.h"
 #include "Modules/KanbanColumn/Views/KanbanColumnCardDelegate.h"
 #include "Modules/PickStatusWindow/Views/PickStatusWindowController.h"

@@ -1,12 +1,12 @@
 #include "BoardTestStore.h"
 
+#include "IssueCollections/IssueCardTableCellViewModel.h"
+#include "IssueCollections/Views/EpicAndLabelCollectionViewItem.h"
+#include "IssueCollections/Views/IssueCardInlineView.h"
+#include "IssueCollections/Views/IssueCardPainting.h"
+#include "IssueCollections/Views/IssueCardTableCellView.h"
 #include "Modules/Backlog/IssueTableCellViewModel.h"
 #include "Modules/Backlog/Views/IssueTableCellView.h"
-#include "Modules/KanbanColumn/IssueCardTableCellViewModel.h"
-#include "Modules/KanbanColumn/Views/EpicAndLabelCollectionViewItem.h"
-#include "Modules/KanbanColumn/Views/IssueCardInlineView.h"
-#include "Modules/KanbanColumn/Views/IssueCardPainting.h"
-#include "Modules/KanbanColumn/Views/IssueCardTableCellView.h"
 #include "UI/Appearance.h"
 #include "UI/TextHelpers.h"
 

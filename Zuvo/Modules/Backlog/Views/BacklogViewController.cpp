@@ -1,5 +1,6 @@
 #include "Modules/Backlog/Views/BacklogViewController.h"
 
+#include "IssueCollections/Views/IssueCardImageLoader.h"
 #include "Model/Board.h"
 #include "Model/Issue.h"
 #include "Model/Project.h"
@@ -11,7 +12,6 @@
 #include "Modules/Backlog/Views/GroupIssueTableCellView.h"
 #include "Modules/Backlog/Views/IssueOutlineMenu.h"
 #include "Modules/Backlog/Views/IssueOutlineView.h"
-#include "Modules/KanbanColumn/Views/IssueCardImageLoader.h"
 #include "Support/DataKitStrings.h"
 #include "UI/AlertSheet.h"
 

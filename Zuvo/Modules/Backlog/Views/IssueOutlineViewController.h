@@ -1,7 +1,7 @@
 #pragma once
 
+#include "IssueCollections/Views/IssueCardImageLoader.h"
 #include "Modules/Backlog/Views/IssueOutlineDataSource.h"
-#include "Modules/KanbanColumn/Views/IssueCardImageLoader.h"
 
 #include <QList>
 #include <QMessageBox>

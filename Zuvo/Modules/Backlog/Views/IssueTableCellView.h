@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Modules/KanbanColumn/Views/EpicAndLabelCollectionViewItem.h"
-#include "Modules/KanbanColumn/Views/IssueCardImageLoader.h"
+#include "IssueCollections/Views/EpicAndLabelCollectionViewItem.h"
+#include "IssueCollections/Views/IssueCardImageLoader.h"
 
 #include <QColor>
 #include <QList>

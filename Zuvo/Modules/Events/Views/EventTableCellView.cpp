@@ -1,7 +1,7 @@
 #include "Modules/Events/Views/EventTableCellView.h"
 
+#include "IssueCollections/Views/IssueCardImageLoader.h"
 #include "Modules/Events/Views/EventsIcons.h"
-#include "Modules/KanbanColumn/Views/IssueCardImageLoader.h"
 #include "UI/Appearance.h"
 
 #include <QAbstractTextDocumentLayout>

@@ -1,10 +1,10 @@
 #include "Modules/Events/Views/EventsViewController.h"
 
+#include "IssueCollections/Views/IssueCardImageLoader.h"
 #include "Modules/Events/EventsArrayController.h"
 #include "Modules/Events/EventsPresenter.h"
 #include "Modules/Events/Views/EventTableCellView.h"
 #include "Modules/Events/Views/EventsView.h"
-#include "Modules/KanbanColumn/Views/IssueCardImageLoader.h"
 
 #include <QKeyEvent>
 #include <QListView>

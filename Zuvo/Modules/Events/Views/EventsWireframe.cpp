@@ -1,11 +1,11 @@
 #include "Modules/Events/Views/EventsWireframe.h"
 
+#include "IssueCollections/Views/IssueCardImageLoader.h"
 #include "Modules/Events/EventsInteractor.h"
 #include "Modules/Events/EventsLocalDataManager.h"
 #include "Modules/Events/EventsPresenter.h"
 #include "Modules/Events/EventsRemoteDataManager.h"
 #include "Modules/Events/Views/EventsViewController.h"
-#include "Modules/KanbanColumn/Views/IssueCardImageLoader.h"
 #include "NetworkKit/JiraAPIClientProtocol.h"
 #include "UI/ImageLoader.h"
 

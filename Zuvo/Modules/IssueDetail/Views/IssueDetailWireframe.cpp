@@ -1,5 +1,6 @@
 #include "Modules/IssueDetail/Views/IssueDetailWireframe.h"
 
+#include "IssueCollections/Views/IssueCardImageLoader.h"
 #include "Modules/AddWorklog/Views/AddWorklogWireframe.h"
 #include "Modules/IssueDetail/AttachmentDownloader.h"
 #include "Modules/IssueDetail/IssueDetailInteractor.h"
@@ -10,7 +11,6 @@
 #include "Modules/IssueDetail/Views/IssueDetailPickListAdapter.h"
 #include "Modules/IssueDetail/Views/IssueDetailViewController.h"
 #include "Modules/List/Views/ListWireframe.h"
-#include "Modules/KanbanColumn/Views/IssueCardImageLoader.h"
 #include "Modules/PullRequests/Views/PullRequestsWireframe.h"
 #include "Modules/TimeTrackingSetEstimate/Views/TimeTrackingSetEstimateWireframe.h"
 #include "NetworkKit/JiraAPIClientProtocol.h"

@@ -1,5 +1,6 @@
 #include "Modules/IssueList/Views/IssueListViewController.h"
 
+#include "IssueCollections/Views/IssueCardImageLoader.h"
 #include "Model/Issue.h"
 #include "Model/Sprint.h"
 #include "Modules/Backlog/IssueOutlineModel.h"
@@ -9,7 +10,6 @@
 #include "Modules/Backlog/Views/IssueOutlineView.h"
 #include "Modules/IssueList/IssueListPresenter.h"
 #include "Modules/IssueList/Views/IssueListView.h"
-#include "Modules/KanbanColumn/Views/IssueCardImageLoader.h"
 #include "Support/DataKitStrings.h"
 #include "UI/AlertSheet.h"
 

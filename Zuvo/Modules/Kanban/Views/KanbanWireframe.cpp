@@ -1,9 +1,9 @@
 #include "Modules/Kanban/Views/KanbanWireframe.h"
 
+#include "IssueCollections/Views/IssueCardImageLoader.h"
 #include "Modules/Kanban/KanbanInteractor.h"
 #include "Modules/Kanban/KanbanPresenter.h"
 #include "Modules/Kanban/Views/KanbanViewController.h"
-#include "Modules/KanbanColumn/Views/IssueCardImageLoader.h"
 #include "Modules/KanbanColumn/Views/KanbanColumnWireframe.h"
 
 std::shared_ptr<KanbanPresenter> KanbanWireframe::createModule(

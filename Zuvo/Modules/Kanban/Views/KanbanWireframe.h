@@ -1,7 +1,7 @@
 #pragma once
 
+#include "IssueCollections/Views/IssueCardImageLoader.h"
 #include "Modules/Kanban/KanbanProtocols.h"
-#include "Modules/KanbanColumn/Views/IssueCardImageLoader.h"
 
 #include <QPointer>
 

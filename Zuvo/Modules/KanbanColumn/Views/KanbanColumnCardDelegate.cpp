@@ -1,6 +1,6 @@
 #include "Modules/KanbanColumn/Views/KanbanColumnCardDelegate.h"
 
-#include "Modules/KanbanColumn/IssueCardTableCellViewModel.h"
+#include "IssueCollections/IssueCardTableCellViewModel.h"
 #include "Modules/KanbanColumn/Views/KanbanColumnViewController.h"
 
 #include <QPainter>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Modules/KanbanColumn/Views/IssueCardTableCellView.h"
+#include "IssueCollections/Views/IssueCardTableCellView.h"
 
 #include <QPointer>
 #include <QStyledItemDelegate>

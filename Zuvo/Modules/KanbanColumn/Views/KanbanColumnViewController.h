@@ -1,7 +1,7 @@
 #pragma once
 
+#include "IssueCollections/Views/IssueCardImageLoader.h"
 #include "Modules/KanbanColumn/KanbanColumnProtocols.h"
-#include "Modules/KanbanColumn/Views/IssueCardImageLoader.h"
 #include "Modules/KanbanColumn/Views/KanbanColumnTableViewDragDelegate.h"
 #include "UI/TableViewKeyboardDelegate.h"
 #include "UI/TableViewMenuDelegate.h"

@@ -1,6 +1,6 @@
 #include "Modules/KanbanColumn/Views/KanbanColumnWireframe.h"
 
-#include "Modules/KanbanColumn/IssueCardTableCellViewModel.h"
+#include "IssueCollections/IssueCardTableCellViewModel.h"
 #include "Modules/KanbanColumn/KanbanColumnInteractor.h"
 #include "Modules/KanbanColumn/KanbanColumnLocalDataManager.h"
 #include "Modules/KanbanColumn/KanbanColumnPresenter.h"

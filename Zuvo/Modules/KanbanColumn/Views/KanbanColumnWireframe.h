@@ -1,8 +1,8 @@
 #pragma once
 
+#include "IssueCollections/Views/IssueCardImageLoader.h"
 #include "Modules/Kanban/KanbanProtocols.h"
 #include "Modules/KanbanColumn/KanbanColumnProtocols.h"
-#include "Modules/KanbanColumn/Views/IssueCardImageLoader.h"
 #include "Modules/PickStatusWindow/Views/PickStatusWindowController.h"
 
 #include <QPointer>

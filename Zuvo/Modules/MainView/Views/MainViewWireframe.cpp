@@ -1,5 +1,6 @@
 #include "Modules/MainView/Views/MainViewWireframe.h"
 
+#include "IssueCollections/Views/IssueCardImageLoader.h"
 #include "Modules/Backlog/BacklogPresenter.h"
 #include "Modules/Backlog/Views/BacklogWireframe.h"
 #include "Modules/IssueList/IssueListPresenter.h"
@@ -15,7 +16,6 @@
 #include "Modules/NewIssueTableCell/Views/NewIssueTableCellWireframe.h"
 #include "Modules/Search/SearchPresenter.h"
 #include "Modules/Search/Views/SearchWireframe.h"
-#include "Modules/KanbanColumn/Views/IssueCardImageLoader.h"
 #include "NetworkKit/JiraAPIClientProtocol.h"
 #include "Services/NetworkReachabilityMonitor.h"
 #include "UI/ImageLoader.h"

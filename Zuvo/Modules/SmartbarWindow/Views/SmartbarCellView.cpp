@@ -1,6 +1,6 @@
 #include "Modules/SmartbarWindow/Views/SmartbarCellView.h"
 
-#include "Modules/KanbanColumn/Views/IssueCardImageLoader.h"
+#include "IssueCollections/Views/IssueCardImageLoader.h"
 #include "Modules/SmartbarWindow/Views/SmartbarRowsModel.h"
 #include "UI/Appearance.h"
 

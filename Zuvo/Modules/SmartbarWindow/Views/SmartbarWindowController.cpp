@@ -1,11 +1,11 @@
 #include "Modules/SmartbarWindow/Views/SmartbarWindowController.h"
 
+#include "IssueCollections/Views/IssueCardImageLoader.h"
 #include "Modules/SmartbarWindow/SmartbarWindowPresenter.h"
 #include "Modules/SmartbarWindow/Views/SmartbarCellView.h"
 #include "Modules/SmartbarWindow/Views/SmartbarRowsModel.h"
 #include "Modules/SmartbarWindow/Views/SmartbarWindow.h"
 #include "Modules/SmartbarWindow/Views/SmartbarWindowView.h"
-#include "Modules/KanbanColumn/Views/IssueCardImageLoader.h"
 #include "Services/Settings.h"
 #include "Support/DataKitStrings.h"
 #include "UI/ProgressIndicator.h"

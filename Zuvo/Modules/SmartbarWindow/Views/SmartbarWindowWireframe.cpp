@@ -1,6 +1,6 @@
 #include "Modules/SmartbarWindow/Views/SmartbarWindowWireframe.h"
 
-#include "Modules/KanbanColumn/Views/IssueCardImageLoader.h"
+#include "IssueCollections/Views/IssueCardImageLoader.h"
 #include "Modules/SmartbarWindow/SmartbarWindowInteractor.h"
 #include "Modules/SmartbarWindow/SmartbarWindowLocalDataManager.h"
 #include "Modules/SmartbarWindow/SmartbarWindowPresenter.h"

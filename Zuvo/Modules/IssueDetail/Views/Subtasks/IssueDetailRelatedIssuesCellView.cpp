@@ -1,10 +1,10 @@
 #include "Modules/IssueDetail/Views/Subtasks/IssueDetailRelatedIssuesCellView.h"
 
+#include "IssueCollections/IssueCardTableCellViewModel.h"
+#include "IssueCollections/Views/IssueCardInlineView.h"
 #include "Model/Issue.h"
 #include "Modules/IssueDetail/IssueDetailRelatedIssues.h"
 #include "Modules/IssueDetail/Views/IssueDetailCellDelegate.h"
-#include "Modules/KanbanColumn/IssueCardTableCellViewModel.h"
-#include "Modules/KanbanColumn/Views/IssueCardInlineView.h"
 #include "Services/Settings.h"
 #include "Services/UserDefaultKeys.h"
 #include "Support/DataKitStrings.h"

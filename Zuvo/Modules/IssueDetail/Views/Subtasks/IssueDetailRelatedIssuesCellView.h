@@ -1,7 +1,7 @@
 #pragma once
 
+#include "IssueCollections/Views/IssueCardInlineViewDelegate.h"
 #include "Modules/IssueDetail/Views/IssueDetailTableCellView.h"
-#include "Modules/KanbanColumn/Views/IssueCardInlineViewDelegate.h"
 #include "UI/WeakDelegate.h"
 
 class IssueCardImageLoader;

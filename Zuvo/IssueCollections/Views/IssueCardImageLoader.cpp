@@ -1,4 +1,4 @@
-#include "Modules/KanbanColumn/Views/IssueCardImageLoader.h"
+#include "IssueCollections/Views/IssueCardImageLoader.h"
 
 #include "UI/ImageLoader.h"
 

@@ -1,4 +1,4 @@
-#include "Modules/KanbanColumn/Views/IssueCardPainting.h"
+#include "IssueCollections/Views/IssueCardPainting.h"
 
 #include "UI/Appearance.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Modules/KanbanColumn/EpicAndLabelColor.h"
-#include "Modules/KanbanColumn/EpicAndLabelStyle.h"
+#include "IssueCollections/EpicAndLabelColor.h"
+#include "IssueCollections/EpicAndLabelStyle.h"
 
 #include <QtGlobal>
 

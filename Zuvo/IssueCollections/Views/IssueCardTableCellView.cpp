@@ -1,9 +1,9 @@
-#include "Modules/KanbanColumn/Views/IssueCardTableCellView.h"
+#include "IssueCollections/Views/IssueCardTableCellView.h"
 
+#include "IssueCollections/IssueCardTableCellViewModel.h"
+#include "IssueCollections/Views/IssueCardImageLoader.h"
+#include "IssueCollections/Views/IssueCardPainting.h"
 #include "Model/Issue.h"
-#include "Modules/KanbanColumn/IssueCardTableCellViewModel.h"
-#include "Modules/KanbanColumn/Views/IssueCardImageLoader.h"
-#include "Modules/KanbanColumn/Views/IssueCardPainting.h"
 #include "UI/Appearance.h"
 #include "UI/TextHelpers.h"
 

@@ -1,7 +1,7 @@
-#include "Modules/KanbanColumn/Views/IssueCardInlineView.h"
+#include "IssueCollections/Views/IssueCardInlineView.h"
 
-#include "Modules/KanbanColumn/IssueCardTableCellViewModel.h"
-#include "Modules/KanbanColumn/Views/IssueCardImageLoader.h"
+#include "IssueCollections/IssueCardTableCellViewModel.h"
+#include "IssueCollections/Views/IssueCardImageLoader.h"
 
 #include <QMouseEvent>
 #include <QPainter>

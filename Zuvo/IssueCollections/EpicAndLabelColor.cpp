@@ -1,4 +1,4 @@
-#include "Modules/KanbanColumn/EpicAndLabelColor.h"
+#include "IssueCollections/EpicAndLabelColor.h"
 
 #include <QRegularExpression>
 

@@ -1,4 +1,4 @@
-#include "Modules/KanbanColumn/EpicAndLabelColorScheme.h"
+#include "IssueCollections/EpicAndLabelColorScheme.h"
 
 EpicAndLabelColorScheme EpicAndLabelColorScheme::labelScheme()
 {

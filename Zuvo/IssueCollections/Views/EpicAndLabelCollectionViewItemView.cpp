@@ -1,4 +1,4 @@
-#include "Modules/KanbanColumn/Views/EpicAndLabelCollectionViewItemView.h"
+#include "IssueCollections/Views/EpicAndLabelCollectionViewItemView.h"
 
 #include "UI/Appearance.h"
 

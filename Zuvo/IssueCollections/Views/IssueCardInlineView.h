@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Modules/KanbanColumn/Views/IssueCardInlineViewDelegate.h"
-#include "Modules/KanbanColumn/Views/IssueCardTableCellView.h"
+#include "IssueCollections/Views/IssueCardInlineViewDelegate.h"
+#include "IssueCollections/Views/IssueCardTableCellView.h"
 #include "UI/WeakDelegate.h"
 
 #include <QWidget>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Modules/KanbanColumn/Views/DynamicHeightTableViewCell.h"
-#include "Modules/KanbanColumn/Views/EpicAndLabelCollectionViewItem.h"
+#include "IssueCollections/Views/DynamicHeightTableViewCell.h"
+#include "IssueCollections/Views/EpicAndLabelCollectionViewItem.h"
 #include "UI/ContentDynamicLayoutDelegate.h"
 #include "UI/LeftAlignedCollectionViewFlowLayout.h"
 

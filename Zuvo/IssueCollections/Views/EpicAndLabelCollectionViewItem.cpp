@@ -1,4 +1,4 @@
-#include "Modules/KanbanColumn/Views/EpicAndLabelCollectionViewItem.h"
+#include "IssueCollections/Views/EpicAndLabelCollectionViewItem.h"
 
 void EpicAndLabelCollectionViewItem::setStyle(EpicAndLabelCollectionViewItemView::Style style)
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Modules/KanbanColumn/Views/EpicAndLabelCollectionViewItemView.h"
+#include "IssueCollections/Views/EpicAndLabelCollectionViewItemView.h"
 
 // A chip of a card: its view and the style it shows, set from the card's look.
 class EpicAndLabelCollectionViewItem

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Modules/KanbanColumn/EpicAndLabelColorScheme.h"
-#include "Modules/KanbanColumn/IssueCardCollectionViewItem.h"
+#include "IssueCollections/EpicAndLabelColorScheme.h"
+#include "IssueCollections/IssueCardCollectionViewItem.h"
 
 #include <QDate>
 #include <QList>

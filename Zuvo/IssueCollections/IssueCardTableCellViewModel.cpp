@@ -1,4 +1,4 @@
-#include "Modules/KanbanColumn/IssueCardTableCellViewModel.h"
+#include "IssueCollections/IssueCardTableCellViewModel.h"
 
 #include "Model/Epic.h"
 #include "Model/Issue.h"

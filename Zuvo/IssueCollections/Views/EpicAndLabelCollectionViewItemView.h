@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Modules/KanbanColumn/EpicAndLabelColorScheme.h"
+#include "IssueCollections/EpicAndLabelColorScheme.h"
 
 #include <QColor>
 #include <QPalette>

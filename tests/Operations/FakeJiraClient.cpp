@@ -178,6 +178,18 @@ void FakeJiraClient::deliverHeldLastFirst()
         QMetaObject::invokeMethod(QCoreApplication::instance(), *deliver, Qt::QueuedConnection);
 }
 
+void FakeJiraClient::deliverFirstHeld(int count)
+{
+    QList<std::function<void()>> first;
+    {
+        QMutexLocker lock(&m_mutex);
+        first = m_held.mid(0, count);
+        m_held.remove(0, first.size());
+    }
+    for (auto &deliver : first)
+        QMetaObject::invokeMethod(QCoreApplication::instance(), deliver, Qt::QueuedConnection);
+}
+
 int FakeJiraClient::heldCount() const
 {
     QMutexLocker lock(&m_mutex);

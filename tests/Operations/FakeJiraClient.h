@@ -47,6 +47,8 @@ public:
     void releaseHeld();
     // Delivers the answers held so far, the last one first; later ones are held still.
     void deliverHeldLastFirst();
+    // Delivers the first `count` answers held, in order; the others and later ones wait.
+    void deliverFirstHeld(int count);
     int heldCount() const;
 
     void setAccountType(std::optional<AccountType> type);

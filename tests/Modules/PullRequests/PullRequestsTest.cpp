@@ -134,13 +134,21 @@ TEST_F(PullRequestsTest, theSpinnerShowsUntilEveryHostHasAnsweredThenTheRowsOrTh
         (QStringList { u"10001"_s, QString::number(int(ApplicationType::gitHub)), u"0"_s }));
     EXPECT_TRUE(panel->progressIndicator()->isVisible()) << "shown before any answer";
 
-    // Two hosts answered, the third not yet.
-    client->releaseHeld();
-    client->setHolding(true);
-    EXPECT_EQ(client->heldCount(), 0);
+    // Two hosts answered, the third not yet: still loading, nothing listed.
+    client->deliverFirstHeld(2);
     settle();
-    EXPECT_EQ(presenter->allPullRequests().state, AllPullRequests::State::list)
-        << "bitbucket failed: all answered";
+    EXPECT_EQ(client->heldCount(), 1);
+    EXPECT_EQ(presenter->allPullRequests().state, AllPullRequests::State::notReady);
+    EXPECT_TRUE(panel->progressIndicator()->isVisible());
+    EXPECT_TRUE(shownTitles().isEmpty());
+    EXPECT_FALSE(panel->emptyMessageTextField()->isVisible());
+
+    // The third fails, which counts as an answer without pull requests: the two lists show.
+    client->deliverFirstHeld(1);
+    settle();
+    EXPECT_EQ(presenter->allPullRequests().state, AllPullRequests::State::list);
+    EXPECT_FALSE(panel->progressIndicator()->isVisible());
+    EXPECT_EQ(shownTitles(), (QStringList { u"#7 - Add login"_s, u"!3 - Export"_s }));
 
     // Every host fails: the text says there are none.
     fetch(20002);

@@ -2,6 +2,8 @@
 #include "../MainView/MainViewTestSupport.h"
 #include "../StoreScreenTest.h"
 
+#include "IssueCollections/IssueCardTableCellViewModel.h"
+#include "IssueCollections/Views/IssueCardInlineView.h"
 #include "Model/Attachment.h"
 #include "Model/IssueLink.h"
 #include "Model/IssueLinkType.h"
@@ -16,6 +18,7 @@
 #include "Modules/IssueDetail/Views/IssueDetailView.h"
 #include "Modules/IssueDetail/Views/IssueDetailViewController.h"
 #include "Modules/IssueDetail/Views/IssueDetailWireframe.h"
+#include "Modules/IssueDetail/Views/Subtasks/IssueDetailRelatedIssuesCellView.h"
 #include "NetworkKit/JiraAPIClient.h"
 #include "Persistence/ManagedObjectContext.h"
 #include "Services/Settings.h"
@@ -255,8 +258,27 @@ TEST_P(IssueDetailScreenshotTest, ASubtaskShowsItsParent)
         if (candidate->key() == u"SUP-42"_s)
             subtask = candidate;
     ASSERT_TRUE(subtask);
-    const QImage image = shoot(subtask);
+    IssueDetailViewController *shownIn = nullptr;
+    const QImage image = shoot(subtask, [&shownIn](IssueDetailViewController *controller) { shownIn = controller; });
     save(image, "subtask");
+
+    // The parent's row stands in the detail, on screen, with one card: the parent's.
+    ASSERT_TRUE(shownIn);
+    EXPECT_TRUE(m_presenter->cellTypes().contains(IssueDetailCellType::parent));
+    auto *parentRow = qobject_cast<IssueDetailRelatedIssuesCellView *>(shownIn->cell(IssueDetailCellType::parent));
+    ASSERT_TRUE(parentRow);
+    EXPECT_TRUE(parentRow->isVisible());
+    const QRect rowInView(parentRow->mapTo(shownIn->rootView(), QPoint(0, 0)), parentRow->size());
+    EXPECT_TRUE(QRect(QPoint(0, 0), image.size() / image.devicePixelRatio()).contains(rowInView))
+        << "the row lies inside the picture";
+    ASSERT_EQ(parentRow->cards().size(), 1);
+    IssueCardInlineView *card = parentRow->cards().first();
+    EXPECT_TRUE(card->isVisible());
+    ASSERT_TRUE(card->card().viewModel());
+    EXPECT_EQ(card->card().viewModel()->issue(), shown);
+    EXPECT_TRUE(card->card().viewModel()->accessibleName().contains(u"SUP-41"_s));
+    // A sub-task has no sub-tasks of its own to list.
+    EXPECT_FALSE(m_presenter->cellTypes().contains(IssueDetailCellType::subtasks));
 }
 
 INSTANTIATE_TEST_SUITE_P(Appearances, IssueDetailScreenshotTest, ::testing::Bool());

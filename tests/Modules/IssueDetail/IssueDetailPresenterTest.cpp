@@ -375,6 +375,68 @@ TEST_F(IssueDetailTest, ATransitionAnswerThatDoesNotMatchOrCarriesErrorsChangesN
     }
 }
 
+// Assigning to oneself sends the assignee alone, named as the site reads users: the account
+// id on a cloud site, the user name on a server site. Without a user, an account type or an
+// identifier nothing is sent and no loader shows.
+TEST_F(IssueDetailTest, AssignToMeSendsTheSignedInUserAsTheSiteNamesUsers)
+{
+    Issue *issue = makeIssue(u"ABC-12"_s, 12);
+    client->answerJson(u"search"_s, searchAnswer(u"ABC-12"_s, 12));
+    presenter->setIssue(issue);
+    ASSERT_TRUE(waitFor([&] { return delegate.loaders == 0; }));
+    struct Row
+    {
+        const char *name;
+        std::optional<AccountType> type;
+        bool signedIn;
+        QString accountId;
+        QString sent; // empty: nothing is sent
+    };
+    const QList<Row> rows {
+        { "cloud: the account id", AccountType::cloud, true, u"me-1"_s, u"me-1"_s },
+        { "server: the user name", AccountType::server, true, u"me-1"_s, u"me.name"_s },
+        { "nobody signed in", AccountType::cloud, false, u"me-1"_s, QString() },
+        { "no account type", std::nullopt, true, u"me-1"_s, QString() },
+        { "cloud, no account id", AccountType::cloud, true, QString(), QString() },
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        auto *me = static_cast<User *>(main().insertNewObject(User::entityDescription()));
+        me->setAccountId(row.accountId);
+        me->setName(u"me.name"_s);
+        me->setUserKey(u"JIRAUSER10001"_s);
+        auto *account = static_cast<Account *>(main().insertNewObject(Account::entityDescription()));
+        account->setUser(me);
+        client->setStoredAccount(row.signedIn ? account : nullptr);
+        client->setAccountType(row.type);
+        const qsizetype before = calls(u"updateIssue"_s).size();
+        const qsizetype searches = calls(u"search"_s).size();
+        const int loaders = delegate.loaders;
+        client->answerJson(u"updateIssue"_s, QByteArray(), 204);
+        client->answerJson(u"search"_s, searchAnswer(u"ABC-12"_s, 12));
+        presenter->assignToMe();
+        if (row.sent.isEmpty()) {
+            EXPECT_EQ(calls(u"updateIssue"_s).size(), before);
+            EXPECT_EQ(delegate.loaders, loaders) << "no loader for nothing sent";
+            EXPECT_FALSE(presenter->hasUnsavedChanges());
+            continue;
+        }
+        ASSERT_EQ(calls(u"updateIssue"_s).size(), before + 1);
+        EXPECT_EQ(delegate.loaders, loaders + 1) << "the loader shows while it is sent";
+        EXPECT_TRUE(presenter->hasUnsavedChanges()) << "pending until the site confirms it";
+        const FakeJiraClient::Call &call = calls(u"updateIssue"_s).last();
+        EXPECT_EQ(call.arguments.value(0), u"12"_s);
+        const QJsonObject fields = sentFields(call);
+        EXPECT_EQ(fields.keys(), QStringList { u"assignee"_s }) << "the assignee alone";
+        const QJsonObject assigned = fields.value(u"assignee"_s).toObject();
+        ASSERT_EQ(assigned.size(), 1) << qPrintable(call.arguments.value(1));
+        EXPECT_EQ(assigned.begin()->toString(), row.sent);
+        // The confirmed assignee goes, and the issue is fetched again.
+        EXPECT_TRUE(waitFor([&] { return calls(u"search"_s).size() > searches; }));
+        EXPECT_FALSE(presenter->hasUnsavedChanges());
+    }
+}
+
 // Watching, flags, uploads
 
 TEST_F(IssueDetailTest, WatchAndFlagShowAtOnceAndRollBackWhenRefused)

@@ -84,9 +84,12 @@ FetchRequest SearchPresenter::request(const SortDescriptor &sort, const SortDesc
 FetchRequest SearchPresenter::subtaskRequest(const SortDescriptor &sort)
 {
     FetchRequest fetch(Issue::entityName());
+    // "isBeingCreated != true", not "== false" (the same: the flag is never empty): with an
+    // equality on the flag SQLite reads every issue of the store instead of the few that
+    // have a parent, and the search reads them again whenever the window's filters change.
     fetch.setPredicate(Predicate::fromFormat(
         QStringLiteral("parent != nil AND (parent.isLocalSearchResult = 1 OR parent.isRemoteSearchResult = 1) "
-                       "AND isBeingCreated == false")));
+                       "AND isBeingCreated != true")));
     fetch.setSortDescriptors({ sort, SortDescriptor { QStringLiteral("id"), true } });
     return fetch;
 }

@@ -33,7 +33,7 @@
 #include "Services/UserDefaultKeys.h"
 #include "Services/UserNotificationCenter.h"
 #include "Support/ZuvoDataKitError.h"
-#include "Support/ZuvoLog.h"
+#include "Services/LogCategories.h"
 #include "UI/AlertSheet.h"
 
 #include <QApplication>
@@ -144,7 +144,7 @@ void AppDelegate::startBadgeAndNotifications()
 void AppDelegate::handleLaunchArguments(const LaunchArguments &arguments, bool fromLaterLaunch)
 {
     if (fromLaterLaunch)
-        qCInfo(zuvoLog).nospace() << "A later launch asks for " << arguments.files.size() << " files"
+        qCInfo(lcApp).nospace() << "A later launch asks for " << arguments.files.size() << " files"
                                   << (arguments.newIssue ? ", a new issue" : "")
                                   << (arguments.smartbar ? ", the Smartbar" : "");
     if (arguments.isEmpty()) {
@@ -436,11 +436,11 @@ bool AppDelegate::setAsideRefusedStore(const QString &storePath, const Persisten
         return quit();
     const StoreSetAside::Result setAside = StoreSetAside::setAside(storePath, QDateTime::currentDateTime());
     if (!setAside.done) {
-        qCWarning(zuvoLog) << "The store could not be set aside:" << setAside.error;
+        qCWarning(lcApp) << "The store could not be set aside:" << setAside.error;
         StoreRefusedAlert::showSetAsideFailure(setAside.error);
         return quit();
     }
-    qCInfo(zuvoLog) << "The store was set aside as" << setAside.renamedTo;
+    qCInfo(lcApp) << "The store was set aside as" << setAside.renamedTo;
     return true;
 }
 

@@ -3,7 +3,7 @@
 #include "Modules/PreferencesWindow/Views/Tabs/ShortcutRecorderView.h"
 #include "Services/MainMenuDescription.h"
 #include "Services/Settings.h"
-#include "Support/ZuvoLog.h"
+#include "Services/LogCategories.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -109,7 +109,7 @@ void GlobalShortcutBinder::updateSequences()
         // Two shortcuts of one sequence would cancel each other out (neither fires): one
         // stored twice, or over a menu item's, is left unbound and the other one works.
         if (!sequence.isEmpty() && isTaken(sequence, index)) {
-            qCWarning(zuvoLog) << "The shortcut" << sequence.toString(QKeySequence::PortableText) << "of"
+            qCWarning(lcApp) << "The shortcut" << sequence.toString(QKeySequence::PortableText) << "of"
                                << binding.settingKey << "is already in use; it is not bound";
             sequence = QKeySequence();
         }

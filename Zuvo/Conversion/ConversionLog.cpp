@@ -1,3 +1,3 @@
 #include "Conversion/ConversionLog.h"
 
-Q_LOGGING_CATEGORY(zuvoConversionLog, "com.kestrelvale.Zuvo")
+Q_LOGGING_CATEGORY(lcConversion, "com.kestrelvale.Zuvo.conversion", QtWarningMsg)

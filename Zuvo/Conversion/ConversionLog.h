@@ -2,5 +2,6 @@
 
 #include <QLoggingCategory>
 
-// The application's log channel, as the conversions write to it.
-Q_DECLARE_LOGGING_CATEGORY(zuvoConversionLog)
+// The conversions' log category, "com.kestrelvale.Zuvo.conversion": queries, quick filters
+// and markup that cannot be read. Warnings and errors unless QT_LOGGING_RULES asks for more.
+Q_DECLARE_LOGGING_CATEGORY(lcConversion)

@@ -173,7 +173,7 @@ QString conditionText(const Tokens &tokens, const Condition &c)
 // Replaces the tokens of a condition by one that is never true, and says why.
 void makeFalse(Tokens &tokens, const Condition &c, const char *what)
 {
-    qCWarning(zuvoConversionLog, "Unable to convert %s to %s; the condition is false",
+    qCWarning(lcConversion, "Unable to convert %s to %s; the condition is false",
               qUtf8Printable(conditionText(tokens, c)), what);
     tokens.remove(c.lhs + 1, c.rhs - c.lhs);
     tokens[c.lhs] = {Kind::raw, u"FALSEPREDICATE"_s};
@@ -570,7 +570,7 @@ Result<std::optional<Predicate>, QueryConversionError> queryPredicate(const QStr
     const auto predicate = Predicate::parse(format.value(),
                                             queryPredicateArguments(format.value(), currentUser).value_or(QVariantList()));
     if (!predicate) {
-        qCWarning(zuvoConversionLog, "The query %s does not read as a predicate: %s", qUtf8Printable(format.value()),
+        qCWarning(lcConversion, "The query %s does not read as a predicate: %s", qUtf8Printable(format.value()),
                   qUtf8Printable(predicate.error().message));
         return QueryConversionError{predicate.error().message};
     }

@@ -2,7 +2,7 @@
 
 #include "Conversion/Query.h"
 #include "Model/QuickFilter.h"
-#include "Support/ZuvoLog.h"
+#include "Conversion/ConversionLog.h"
 
 Predicate quickFilterPredicate(const QList<QuickFilter *> &quickFilters, ManagedObject *currentUser)
 {
@@ -12,8 +12,8 @@ Predicate quickFilterPredicate(const QList<QuickFilter *> &quickFilters, Managed
             continue;
         const auto converted = queryPredicate(filter->query(), currentUser);
         if (!converted) {
-            qCWarning(zuvoLog) << "The quick filter" << filter->name()
-                               << "is left out: its query does not read:" << converted.error().message;
+            qCWarning(lcConversion) << "The quick filter" << filter->name()
+                                    << "is left out: its query does not read:" << converted.error().message;
             continue;
         }
         if (converted.value())

@@ -3,13 +3,11 @@
 #include "NetworkKit/Request.h"
 #include "Operations/JsonReading.h"
 #include "Operations/OperationErrors.h"
+#include "Operations/OperationsLog.h"
 
 #include <QJsonDocument>
-#include <QLoggingCategory>
 
 namespace {
-
-Q_LOGGING_CATEGORY(lcCreateMeta, "com.kestrelvale.Zuvo.operations")
 
 // The items of a page: under the first of the names that holds an array.
 std::optional<QJsonArray> pageItems(const QJsonObject &page, std::initializer_list<const char *> names)
@@ -178,7 +176,7 @@ void CreateMetaFetch::fieldsPage(const ClientAnswer &answer, qsizetype issueType
         const QJsonObject field = item.toObject();
         const std::optional<QString> key = fieldKey(field);
         if (!key) {
-            qCWarning(lcCreateMeta) << "A field of the create metadata without a usable key is left out";
+            qCWarning(lcOperations) << "A field of the create metadata without a usable key is left out";
             continue;
         }
         fields.insert(*key, field);

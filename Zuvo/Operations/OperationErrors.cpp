@@ -1,11 +1,9 @@
 #include "Operations/OperationErrors.h"
 
+#include "Operations/OperationsLog.h"
 #include "Support/DataKitStrings.h"
 
-#include <QLoggingCategory>
 #include <QtGlobal>
-
-Q_LOGGING_CATEGORY(lcOperations, "com.kestrelvale.Zuvo.operations")
 
 namespace OperationErrors {
 

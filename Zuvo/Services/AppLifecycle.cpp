@@ -97,7 +97,7 @@ void AppLifecycle::saveAsynchronously(ManagedObjectContext *context)
         if (saved)
             return;
         const PersistenceError error = saved.error();
-        qCWarning(zuvoLog) << "Saving the store failed:" << error.message;
+        qCWarning(lcStore) << "Saving the store failed:" << error.message;
         // Told on the main thread, whichever thread the context saves on.
         if (self)
             QMetaObject::invokeMethod(
@@ -132,7 +132,7 @@ bool AppLifecycle::applicationShouldTerminate()
                 saved = context->save();
         });
         if (!saved) {
-            qCWarning(zuvoLog) << "Saving the store before quitting failed:" << saved.error().message;
+            qCWarning(lcStore) << "Saving the store before quitting failed:" << saved.error().message;
             failures.append(saved.error());
         }
     }

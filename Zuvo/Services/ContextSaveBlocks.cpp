@@ -13,7 +13,7 @@ std::optional<ZuvoDataKitError> saveContextIfChanged(ManagedObjectContext *conte
     const auto saved = context->save();
     if (saved)
         return std::nullopt;
-    qCWarning(zuvoLog) << "Saving the context failed:" << saved.error().message;
+    qCWarning(lcStore) << "Saving the context failed:" << saved.error().message;
     return ZuvoDataKitError::coreData();
 }
 

@@ -6,7 +6,7 @@
 #include "Model/User.h"
 #include "NetworkKit/Authentication.h"
 #include "Persistence/ManagedObjectContext.h"
-#include "Support/ZuvoLog.h"
+#include "Services/LogCategories.h"
 #include "Testing/File.h"
 #include "Testing/JiraSite.h"
 #include "Testing/JiraSiteSeed.h"
@@ -62,7 +62,7 @@ std::optional<DemoSession> DemoSession::fromEnvironment()
         QString problem;
         auto demo = fromSeedFolder(qEnvironmentVariable(siteName.constData()), &problem);
         if (!demo)
-            qCWarning(zuvoLog).noquote() << "The environment variable" << siteVariable()
+            qCWarning(lcApp).noquote() << "The environment variable" << siteVariable()
                                          << "is set but its site cannot be read, so the real network is used:" << problem;
         return demo;
     }
@@ -74,7 +74,7 @@ std::optional<DemoSession> DemoSession::fromEnvironment()
     const auto mock = URLSessionMock::decode(qgetenv(variable.constData()), File::resourceFolder(), &problem);
     if (!mock) {
         // Someone meant to run the program or a test against canned answers: say why it does not.
-        qCWarning(zuvoLog).noquote() << "The environment variable" << URLSessionMock::tag()
+        qCWarning(lcApp).noquote() << "The environment variable" << URLSessionMock::tag()
                                      << "is set but cannot be read, so the real network is used:" << problem;
         return std::nullopt;
     }
@@ -106,7 +106,7 @@ Account *DemoSession::signIn(AccountManager &accounts, URLSessionProtocol *sessi
     const JiraSite::Answer answer = siteSession->site()->answer(myself);
     const auto user = User::parseJSON(QJsonDocument::fromJson(answer.body).object(), context);
     if (answer.status != 200 || !user || !user.value()) {
-        qCWarning(zuvoLog) << "The demo site does not know its own person:" << answer.status;
+        qCWarning(lcApp) << "The demo site does not know its own person:" << answer.status;
         return nullptr;
     }
     Server *server = Accounts::createServer(values.webProtocol, *values.hostname, context);
@@ -117,7 +117,7 @@ Account *DemoSession::signIn(AccountManager &accounts, URLSessionProtocol *sessi
         return nullptr;
     }
     if (const auto saved = context.save(); !saved) {
-        qCWarning(zuvoLog) << "The demo's account could not be saved:" << saved.error().message;
+        qCWarning(lcApp) << "The demo's account could not be saved:" << saved.error().message;
         context.rollback();
         return nullptr;
     }

@@ -1,7 +1,7 @@
 #include "Services/DesktopNotificationPoster.h"
 
 #include "Support/DataKitStrings.h"
-#include "Support/ZuvoLog.h"
+#include "Services/LogCategories.h"
 
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
@@ -74,7 +74,7 @@ void DesktopNotificationPoster::post(const UserNotification &notification)
             call->deleteLater();
             const QDBusPendingReply<uint> reply = *call;
             if (reply.isError()) {
-                qCInfo(zuvoLog) << "No desktop notification service:" << reply.error().message();
+                qCInfo(lcApp) << "No desktop notification service:" << reply.error().message();
                 m_withdrawn.remove(notification.identifier);
                 if (m_fallback)
                     m_fallback(notification);

@@ -1,11 +1,11 @@
 #include "Services/LocalCrashReporter.h"
 
 #include "Services/CrashReport.pb-c.h"
+#include "Services/LogCategories.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QLoggingCategory>
 #include <QStandardPaths>
 #include <QSysInfo>
 
@@ -18,8 +18,6 @@
 #include <unistd.h>
 
 namespace {
-Q_LOGGING_CATEGORY(lcReporting, "com.kestrelvale.Zuvo.reporting")
-
 // Everything the handlers need is prepared at start, so that writing a report from a
 // signal handler allocates nothing and calls only what is safe there.
 struct CrashState

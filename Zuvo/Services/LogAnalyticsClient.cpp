@@ -1,16 +1,11 @@
 #include "Services/LogAnalyticsClient.h"
 
-#include <QLoggingCategory>
-
-namespace {
-Q_LOGGING_CATEGORY(lcAnalytics, "com.kestrelvale.Zuvo.analytics")
-} // namespace
+#include "Services/LogCategories.h"
 
 LogAnalyticsClient::LogAnalyticsClient(QString projectToken) : m_projectToken(std::move(projectToken)) {}
 
 void LogAnalyticsClient::track(const QString &eventName)
 {
-    m_trackedEvents.append(eventName);
     qCInfo(lcAnalytics).noquote() << "event" << eventName;
 }
 

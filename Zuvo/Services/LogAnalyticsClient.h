@@ -2,11 +2,12 @@
 
 #include "Services/AnalyticsClient.h"
 
-#include <QStringList>
+#include <QVariantMap>
 
 // The analytics client of this program: it sends nothing and writes every event and
-// profile change to the application's log. The profile is kept in memory so that set-once
-// properties keep their first value for the run.
+// profile change to its log category ("com.kestrelvale.Zuvo.analytics", info lines, off
+// unless asked for). The profile is kept in memory so that set-once properties keep their
+// first value for the run; events are not kept.
 class LogAnalyticsClient final : public AnalyticsClient
 {
 public:
@@ -23,11 +24,9 @@ public:
 
     const QString &distinctId() const { return m_distinctId; }
     const QVariantMap &profile() const { return m_profile; }
-    const QStringList &trackedEvents() const { return m_trackedEvents; }
 
 private:
     QString m_projectToken;
     QString m_distinctId;
     QVariantMap m_profile;
-    QStringList m_trackedEvents;
 };

@@ -1,6 +1,6 @@
 #include "Services/Settings.h"
 
-#include "Support/ZuvoLog.h"
+#include "Services/LogCategories.h"
 
 #include <QSettings>
 
@@ -94,7 +94,7 @@ bool Settings::writeOut(const QString &key)
 {
     m_settings->sync();
     if (m_settings->status() != QSettings::NoError) {
-        qCWarning(zuvoLog) << "The setting" << key << "could not be written to" << m_settings->fileName();
+        qCWarning(lcApp) << "The setting" << key << "could not be written to" << m_settings->fileName();
         return false;
     }
     emit valueChanged(key, value(key));

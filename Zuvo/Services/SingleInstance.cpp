@@ -1,6 +1,6 @@
 #include "Services/SingleInstance.h"
 
-#include "Support/ZuvoLog.h"
+#include "Services/LogCategories.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -92,18 +92,18 @@ bool SingleInstance::listen()
     if (probe.waitForConnected(probeMilliseconds) || probe.error() == QLocalSocket::SocketTimeoutError) {
         probe.abort();
         m_otherListens = true;
-        qCWarning(zuvoLog) << "Another program listens on" << m_socketPath << "; it is left alone";
+        qCWarning(lcApp) << "Another program listens on" << m_socketPath << "; it is left alone";
         return false;
     }
     if (probe.error() == QLocalSocket::ConnectionRefusedError) {
         // Nothing takes connections there: the socket was left by a program that ended.
         QLocalServer::removeServer(m_socketPath);
     } else if (probe.error() != QLocalSocket::ServerNotFoundError) {
-        qCWarning(zuvoLog) << "Cannot listen for later launches on" << m_socketPath << ":" << probe.errorString();
+        qCWarning(lcApp) << "Cannot listen for later launches on" << m_socketPath << ":" << probe.errorString();
         return false;
     }
     if (!m_server->listen(m_socketPath)) {
-        qCWarning(zuvoLog) << "Cannot listen for later launches on" << m_socketPath << ":" << m_server->errorString();
+        qCWarning(lcApp) << "Cannot listen for later launches on" << m_socketPath << ":" << m_server->errorString();
         return false;
     }
     return true;
@@ -118,7 +118,7 @@ SingleInstance::Claim SingleInstance::claim(const LaunchArguments &arguments, in
         case Forwarding::forwarded:
             return Claim::handedOver;
         case Forwarding::notAnswering:
-            qCWarning(zuvoLog) << "A running program on" << m_socketPath << "does not answer; this launch ends";
+            qCWarning(lcApp) << "A running program on" << m_socketPath << "does not answer; this launch ends";
             return Claim::notAnswering;
         case Forwarding::noneRunning:
             break;
@@ -128,7 +128,7 @@ SingleInstance::Claim SingleInstance::claim(const LaunchArguments &arguments, in
         if (!m_otherListens)
             return Claim::alone;
     }
-    qCWarning(zuvoLog) << "A running program on" << m_socketPath << "does not answer; this launch ends";
+    qCWarning(lcApp) << "A running program on" << m_socketPath << "does not answer; this launch ends";
     return Claim::notAnswering;
 }
 
@@ -145,7 +145,7 @@ void SingleInstance::acceptConnections()
         QTimer::singleShot(5000, socket, [socket] { socket->abort(); });
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
             if (socket->bytesAvailable() > maximumMessageSize) {
-                qCWarning(zuvoLog) << "A later launch sent too much; dropped";
+                qCWarning(lcApp) << "A later launch sent too much; dropped";
                 socket->abort();
                 return;
             }
@@ -153,7 +153,7 @@ void SingleInstance::acceptConnections()
                 return;
             const std::optional<LaunchArguments> arguments = LaunchArguments::decode(socket->readLine().trimmed());
             if (!arguments) {
-                qCWarning(zuvoLog) << "A later launch sent arguments that cannot be read; dropped";
+                qCWarning(lcApp) << "A later launch sent arguments that cannot be read; dropped";
                 socket->abort();
                 return;
             }

@@ -1,6 +1,6 @@
 #include "Services/TerminationSignals.h"
 
-#include "Support/ZuvoLog.h"
+#include "Services/LogCategories.h"
 
 #include <QSocketNotifier>
 
@@ -36,11 +36,11 @@ TerminationSignals::TerminationSignals(QObject *parent) : QObject(parent)
 {
 #ifdef Q_OS_UNIX
     if (signalPipe[0] != -1) {
-        qCWarning(zuvoLog) << "The termination signals are already listened to";
+        qCWarning(lcApp) << "The termination signals are already listened to";
         return;
     }
     if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) != 0) {
-        qCWarning(zuvoLog) << "Cannot listen to termination signals:" << std::strerror(errno);
+        qCWarning(lcApp) << "Cannot listen to termination signals:" << std::strerror(errno);
         signalPipe[0] = signalPipe[1] = -1;
         return;
     }
@@ -80,7 +80,7 @@ void TerminationSignals::readSignals()
 #ifdef Q_OS_UNIX
     unsigned char byte = 0;
     while (::read(signalPipe[0], &byte, 1) == 1) {
-        qCInfo(zuvoLog) << "Signal" << int(byte) << "received: quitting";
+        qCInfo(lcApp) << "Signal" << int(byte) << "received: quitting";
         emit received(int(byte));
     }
 #endif

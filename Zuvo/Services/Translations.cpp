@@ -1,6 +1,6 @@
 #include "Services/Translations.h"
 
-#include "Support/ZuvoLog.h"
+#include "Services/LogCategories.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -14,7 +14,7 @@ bool install(const QString &englishCatalogue)
     QCoreApplication *application = QCoreApplication::instance();
     auto *english = new QTranslator(application);
     if (!english->load(englishCatalogue)) {
-        qCWarning(zuvoLog) << "The translation catalogue" << englishCatalogue << "cannot be read";
+        qCWarning(lcApp) << "The translation catalogue" << englishCatalogue << "cannot be read";
         delete english;
         return false;
     }

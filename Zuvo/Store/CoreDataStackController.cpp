@@ -8,20 +8,17 @@
 #include "Persistence/ManagedObjectContext.h"
 #include "Persistence/PersistentContainer.h"
 #include "Persistence/Predicate.h"
+#include "Support/ZuvoLog.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLoggingCategory>
 #include <QPointer>
 #include <QStandardPaths>
 
 #include <atomic>
-#include <cstdio>
 
 namespace {
-Q_LOGGING_CATEGORY(lcStore, "com.kestrelvale.Zuvo.store")
-
 std::atomic<CoreDataStackController *> currentController{nullptr};
 
 const QString oldStoreName = QStringLiteral("Zuvo.storedata");
@@ -142,7 +139,7 @@ void CoreDataStackController::purgePlaceholderUsers()
             return;
         const auto saved = weakContext->save();
         if (!saved) {
-            std::printf("%s\n", qPrintable(saved.error().message));
+            qCWarning(lcStore) << "Saving the store failed:" << saved.error().message;
             qCWarning(lcStore) << "Saving the store after removing placeholder users failed:" << saved.error().message;
         }
     });

@@ -1,12 +1,11 @@
 #include "UI/Appearance.h"
 
+#include "Services/LogCategories.h"
 #include "Support/HexColor.h"
 
 #include <QApplication>
 #include <QFontDatabase>
 #include <QSet>
-
-#include <cstdio>
 
 namespace {
 
@@ -137,7 +136,7 @@ QFont font(FontFace face, qreal size)
         static QSet<int> reported;
         if (!reported.contains(int(face))) {
             reported.insert(int(face));
-            std::fputs("Font not found\n", stdout);
+            qCInfo(lcUi) << "Font not found";
         }
     }
     result.setPixelSize(qRound(size));

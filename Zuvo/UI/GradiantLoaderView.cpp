@@ -1,6 +1,6 @@
 #include "UI/GradiantLoaderView.h"
 
-#include "Support/ZuvoLog.h"
+#include "Services/LogCategories.h"
 
 #include <QLinearGradient>
 #include <QPainter>
@@ -29,10 +29,10 @@ GradiantLoaderView::GradiantLoaderView(QList<QColor> colors, Durations durations
     : QWidget(parent), m_durations(durations)
 {
     if (colors.size() < 2) {
-        qCCritical(zuvoLog) << "a loader gradient needs two colours";
+        qCCritical(lcUi) << "a loader gradient needs two colours";
         std::abort();
     }
-    qCDebug(zuvoLog) << "setupGradientLayer";
+    qCDebug(lcUi) << "setupGradientLayer";
     m_stops = gradientStops(colors);
     setObjectName(u"GradiantLoaderView"_s);
     setAttribute(Qt::WA_TransparentForMouseEvents);

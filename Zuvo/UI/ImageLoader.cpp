@@ -3,7 +3,7 @@
 #include "Accounts/AccountManagerService.h"
 #include "NetworkKit/Authentication.h"
 #include "NetworkKit/URLSessionProtocol.h"
-#include "Support/ZuvoLog.h"
+#include "Services/LogCategories.h"
 
 #include <algorithm>
 
@@ -67,7 +67,7 @@ void ImageLoader::load(const QUrl &url, QObject *context, std::function<void(con
         return;
     }
     if (!isLoadable(url) || !m_session) {
-        qCWarning(zuvoLog) << "image refused:" << url.scheme();
+        qCWarning(lcUi) << "image refused:" << url.scheme();
         deliver(waiter, QImage());
         return;
     }
@@ -117,7 +117,7 @@ void ImageLoader::send(const QUrl &url)
             const qint64 limit = self->m_limits.maximumBytes;
             const QImage image = answered && data && data->size() <= limit ? QImage::fromData(*data) : QImage();
             if (error && error->code != URLError::Code::Cancelled)
-                qCInfo(zuvoLog) << "image not loaded:" << error->localizedDescription;
+                qCInfo(lcUi) << "image not loaded:" << error->localizedDescription;
             QMetaObject::invokeMethod(
                 self.data(),
                 [self, url, image] {

@@ -1,7 +1,7 @@
 #include "UI/ZuvoWebView.h"
 
+#include "Services/LogCategories.h"
 #include "Support/DataKitStrings.h"
-#include "Support/ZuvoLog.h"
 #include "UI/Appearance.h"
 #include "UI/ImageLoader.h"
 
@@ -83,7 +83,7 @@ bool ZuvoWebView::openLink(const QUrl &url)
 {
     const QString scheme = url.scheme().toLower();
     if (!url.isValid() || (scheme != u"http"_s && scheme != u"https"_s)) {
-        qCWarning(zuvoLog) << "link not opened:" << url.scheme();
+        qCWarning(lcUi) << "link not opened:" << url.scheme();
         return false;
     }
     return QDesktopServices::openUrl(url);
@@ -253,14 +253,14 @@ QVariant ZuvoWebView::loadResource(int type, const QUrl &name)
     // a data: address) on its own. Style sheets and the rest get a blank pixel, which is no
     // style; images not loaded (yet) get it too.
     if (type != QTextDocument::ImageResource) {
-        qCInfo(zuvoLog) << "page resource refused:" << name.scheme();
+        qCInfo(lcUi) << "page resource refused:" << name.scheme();
         return m_nothing;
     }
     const QUrl url = document()->baseUrl().resolved(name);
     if (const auto image = m_images.constFind(url); image != m_images.cend())
         return *image;
     if (!ImageLoader::isLoadable(url)) {
-        qCWarning(zuvoLog) << "image refused:" << url.scheme();
+        qCWarning(lcUi) << "image refused:" << url.scheme();
         return m_nothing;
     }
     if (!m_imageLoader || m_pending.contains(url))

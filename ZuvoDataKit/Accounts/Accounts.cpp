@@ -144,7 +144,7 @@ Account *Accounts::findFirst(ManagedObjectContext &in)
 {
     auto result = in.fetch<Account>(Account::fetchRequest());
     if (!result) {
-        qCWarning(zuvoLog).noquote() << QStringLiteral("Account fetch failed:") << result.error().message;
+        qCWarning(lcAccounts).noquote() << QStringLiteral("Account fetch failed:") << result.error().message;
         return nullptr;
     }
     return result.value().isEmpty() ? nullptr : result.value().first();
@@ -157,7 +157,7 @@ DataKitResult<void> Accounts::deleteAll(PersistentContainer &container, Keychain
     if (ManagedObjectContext *context = container.viewContext()) {
         auto accounts = context->fetch<Account>(Account::fetchRequest());
         if (!accounts) {
-            qCWarning(zuvoLog).noquote() << QStringLiteral("Account fetch failed:") << accounts.error().message;
+            qCWarning(lcAccounts).noquote() << QStringLiteral("Account fetch failed:") << accounts.error().message;
             return ZuvoDataKitError::coreData();
         }
         for (const Account *account : accounts.value()) {
@@ -172,7 +172,7 @@ DataKitResult<void> Accounts::deleteAll(PersistentContainer &container, Keychain
 
     const PersistenceResult<void> deleted = container.batchDelete(Account::entityName());
     if (!deleted) {
-        qCWarning(zuvoLog).noquote() << QStringLiteral("Deleting the accounts failed:") << deleted.error().message;
+        qCWarning(lcAccounts).noquote() << QStringLiteral("Deleting the accounts failed:") << deleted.error().message;
         return ZuvoDataKitError::coreData();
     }
 

@@ -98,7 +98,7 @@ KeychainResult<std::optional<QString>> QtKeychainStore::read(const QString &key)
         return std::optional<QString>();
     if (holder.job->error() != QKeychain::NoError) {
         KeychainError error = errorOf(*holder.job, "read");
-        qCWarning(zuvoLog).noquote() << error.message;
+        qCWarning(lcAccounts).noquote() << error.message;
         return error;
     }
     return std::optional<QString>(holder.job->textData());
@@ -114,7 +114,7 @@ KeychainResult<void> QtKeychainStore::write(const QString &key, const QString &v
         return notAnswered(key);
     if (holder.job->error() != QKeychain::NoError) {
         KeychainError error = errorOf(*holder.job, "write");
-        qCWarning(zuvoLog).noquote() << error.message;
+        qCWarning(lcAccounts).noquote() << error.message;
         return error;
     }
     return {};
@@ -129,7 +129,7 @@ KeychainResult<void> QtKeychainStore::remove(const QString &key)
         return notAnswered(key);
     if (holder.job->error() != QKeychain::NoError && holder.job->error() != QKeychain::EntryNotFound) {
         KeychainError error = errorOf(*holder.job, "removal");
-        qCWarning(zuvoLog).noquote() << error.message;
+        qCWarning(lcAccounts).noquote() << error.message;
         return error;
     }
     return {};

@@ -4,6 +4,6 @@
 
 ZuvoDataKitError ImportError::store(const PersistenceError &error)
 {
-    qCCritical(zuvoLog, "Store error during import: %s", qUtf8Printable(error.message));
+    qCCritical(lcImport, "Store error during import: %s", qUtf8Printable(error.message));
     return ZuvoDataKitError::coreData();
 }

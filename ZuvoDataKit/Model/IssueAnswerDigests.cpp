@@ -156,7 +156,7 @@ bool exec(sqlite3 *db, const QString &sql)
     char *message = nullptr;
     const int rc = sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &message);
     if (rc != SQLITE_OK) {
-        qCWarning(zuvoLog, "Issue digests: %s", message ? message : sqlite3_errstr(rc));
+        qCWarning(lcImport, "Issue digests: %s", message ? message : sqlite3_errstr(rc));
         sqlite3_free(message);
         return false;
     }

@@ -667,7 +667,7 @@ ImportResult<QList<Issue *>> Issue::parseDetailedJSON(const QJsonArray &issueArr
             const QJsonObject dictionary = issueArray.at(index).toObject();
             const std::optional<qint64> id = issueIds[index];
             if (!id) {
-                qCInfo(zuvoLog, "Issue: no id");
+                qCInfo(lcImport, "Issue: no id");
                 continue;
             }
             auto issue = findOrCreate(*id, context);

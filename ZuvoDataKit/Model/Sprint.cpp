@@ -139,7 +139,7 @@ ImportResult<QList<Sprint *>> Sprint::parseJSON(const QJsonArray &sprintsArray, 
         }
         auto created = create(dictionary, context);
         if (!created) {
-            qCCritical(zuvoLog, "Unable to create Sprint %s", qUtf8Printable(created.error().description()));
+            qCCritical(lcImport, "Unable to create Sprint %s", qUtf8Printable(created.error().description()));
             continue;
         }
         result.append(created.value());
@@ -157,7 +157,7 @@ ImportResult<Sprint *> Sprint::parseJSON(const QJsonObject &sprintDictionary, Ma
         return found;
     auto created = create(sprintDictionary, context);
     if (!created) {
-        qCCritical(zuvoLog, "Unable to create Sprint from dictionary:");
+        qCCritical(lcImport, "Unable to create Sprint from dictionary:");
         return static_cast<Sprint *>(nullptr);
     }
     return created;

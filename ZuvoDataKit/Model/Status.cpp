@@ -40,7 +40,7 @@ ImportResult<Status *> Status::parseJSON(const QJsonObject &dictionary, ManagedO
 {
     const auto id = JSONValue::id(kStatus.id.in(dictionary), IdForm::NumberOrDecimalString);
     if (!id) {
-        qCInfo(zuvoLog, "Status: no id found in dictionary");
+        qCInfo(lcImport, "Status: no id found in dictionary");
         return static_cast<Status *>(nullptr);
     }
     auto status = findOrCreate(*id, context);
@@ -97,7 +97,7 @@ ImportResult<QList<Status *>> Status::parseStatusIds(
     for (const QString &text : statusIds) {
         const auto id = decimalInteger(text);
         if (!id) {
-            qCInfo(zuvoLog, "Stauts: unable to cast to Int");
+            qCInfo(lcImport, "Stauts: unable to cast to Int");
             continue;
         }
         auto status = findOrCreate(*id, context);

@@ -38,7 +38,7 @@ ImportResult<StatusCategory *> StatusCategory::parseJSON(
 {
     const auto id = JSONValue::id(kCategory.id.in(dictionary), IdForm::NumberOrDecimalString);
     if (!id) {
-        qCInfo(zuvoLog, "StatusCategory dictionary has no id");
+        qCInfo(lcImport, "StatusCategory dictionary has no id");
         return static_cast<StatusCategory *>(nullptr);
     }
     auto category = findOrCreate(*id, context);

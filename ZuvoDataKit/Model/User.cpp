@@ -27,14 +27,14 @@ ImportResult<QList<User *>> User::Cloud::parseJSON(
     for (auto it = lightUsersDictionary.constBegin(); it != lightUsersDictionary.constEnd(); ++it) {
         const auto dictionary = object(it.value());
         if (!dictionary) {
-            qCInfo(zuvoLog, "User: the dictionary is empty");
+            qCInfo(lcImport, "User: the dictionary is empty");
             continue;
         }
         auto key = optionalString(dictionary->value(QLatin1String("accountId")));
         if (!key)
             key = optionalString(dictionary->value(QLatin1String("userKey")));
         if (!key) {
-            qCInfo(zuvoLog, "User: userKey or accountId is empty");
+            qCInfo(lcImport, "User: userKey or accountId is empty");
             continue;
         }
         auto found = User::find(*key, context);
@@ -46,7 +46,7 @@ ImportResult<QList<User *>> User::Cloud::parseJSON(
         }
         auto created = User::createLight(*dictionary, context);
         if (!created) {
-            qCCritical(zuvoLog, "Unable to create User from dictionary: %s",
+            qCCritical(lcImport, "Unable to create User from dictionary: %s",
                 qUtf8Printable(created.error().description()));
             continue;
         }

@@ -97,7 +97,7 @@ JiraAPIClient::JiraAPIClient(std::shared_ptr<AccountManagerService> accountManag
 
 JiraAPIClient::~JiraAPIClient()
 {
-    qCDebug(zuvoLog) << "deinit JiraAPIClient";
+    qCDebug(lcNetwork) << "deinit JiraAPIClient";
 }
 
 std::shared_ptr<AccountManagerService> JiraAPIClient::accountManager() const

@@ -447,7 +447,7 @@ DataKitResult<QUrl> Request::url(const QString &webProtocol, const std::optional
     const QString scheme = base.scheme();
     if (!base.isValid() || (scheme != u"https" && scheme != u"http") || base.host().isEmpty()
         || base.hasQuery() || base.hasFragment()) {
-        qCWarning(zuvoLog) << "Unable to create url for API method" << path();
+        qCWarning(lcNetwork) << "Unable to create url for API method" << path();
         return ZuvoDataKitError::custom(ZuvoDataKitError::defaultTitle(), invalidAddressText());
     }
     const QString ownPath = path();

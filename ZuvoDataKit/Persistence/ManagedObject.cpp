@@ -1,6 +1,7 @@
 #include "Persistence/ManagedObject.h"
 
 #include "Persistence/ManagedObjectContext_p.h"
+#include "Support/ZuvoLog.h"
 
 #include <QDebug>
 #include <QVarLengthArray>
@@ -773,17 +774,17 @@ bool usable(const ManagedObject *self, const ManagedObject *other, const Relatio
     if (!other)
         return true;
     if (other->managedObjectContext() != self->managedObjectContext()) {
-        qWarning("ManagedObject: %s.%s set to an object of another context; ignored", qPrintable(r.entity->name),
+        qCWarning(lcStore, "ManagedObject: %s.%s set to an object of another context; ignored", qPrintable(r.entity->name),
                  qPrintable(r.name));
         return false;
     }
     if (&other->entity() != r.destination) {
-        qWarning("ManagedObject: %s.%s set to a %s; ignored", qPrintable(r.entity->name), qPrintable(r.name),
+        qCWarning(lcStore, "ManagedObject: %s.%s set to a %s; ignored", qPrintable(r.entity->name), qPrintable(r.name),
                  qPrintable(other->entity().name));
         return false;
     }
     if (other->isDeleted()) {
-        qWarning("ManagedObject: %s.%s set to a deleted object; ignored", qPrintable(r.entity->name),
+        qCWarning(lcStore, "ManagedObject: %s.%s set to a deleted object; ignored", qPrintable(r.entity->name),
                  qPrintable(r.name));
         return false;
     }

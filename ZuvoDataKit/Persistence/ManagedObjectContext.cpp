@@ -4,6 +4,7 @@
 #include "Persistence/PredicateFolding.h"
 #include "Persistence/SetPrefetch.h"
 #include "Persistence/SqlSchema.h"
+#include "Support/ZuvoLog.h"
 
 #include <QDebug>
 #include <QMetaMethod>
@@ -435,7 +436,7 @@ bool ManagedObjectContextPrivate::fireFault(ManagedObject *o)
     EntityStatements &es = sql(*o->m_entity);
     sqlite3_stmt *s = es.select.get(store, es.selectSql);
     if (!s) {
-        qWarning("ManagedObjectContext: cannot read a %s: %s", qPrintable(o->m_entity->name),
+        qCWarning(lcStore, "ManagedObjectContext: cannot read a %s: %s", qPrintable(o->m_entity->name),
                  qPrintable(store.lastError()));
         return false;
     }
@@ -458,7 +459,7 @@ bool ManagedObjectContextPrivate::fireFault(ManagedObject *o)
         unregisterObject(o);
         return false;
     }
-    qWarning("ManagedObjectContext: cannot read a %s: %s", qPrintable(o->m_entity->name),
+    qCWarning(lcStore, "ManagedObjectContext: cannot read a %s: %s", qPrintable(o->m_entity->name),
              qPrintable(store.lastError()));
     return false;
 }
@@ -665,7 +666,7 @@ void ManagedObjectContextPrivate::setReadMembers(ManagedObject *o, int r, QList<
 
 void ManagedObjectContextPrivate::warnUnread(const EntityDescription &entity, const RelationshipDescription &rel)
 {
-    qWarning("ManagedObjectContext: cannot read %s.%s: %s", qPrintable(entity.name), qPrintable(rel.name),
+    qCWarning(lcStore, "ManagedObjectContext: cannot read %s.%s: %s", qPrintable(entity.name), qPrintable(rel.name),
              qPrintable(store.lastError()));
 }
 
@@ -744,7 +745,7 @@ bool ManagedObjectContextPrivate::isMember(ManagedObject *o, int r, ManagedObjec
     auto &per = *sql(*o->m_entity).relationships[size_t(r)];
     sqlite3_stmt *s = per.joinExists.get(store, per.joinExistsSql);
     if (!s) {
-        qWarning("ManagedObjectContext: cannot read %s.%s: %s", qPrintable(o->m_entity->name), qPrintable(rel.name),
+        qCWarning(lcStore, "ManagedObjectContext: cannot read %s.%s: %s", qPrintable(o->m_entity->name), qPrintable(rel.name),
                  qPrintable(store.lastError()));
         return false;
     }
@@ -1766,7 +1767,7 @@ QList<ManagedObject *> ManagedObjectContextPrivate::loadRows(const EntityDescrip
                                           + SqlSchema::primaryKey() + QStringLiteral(" IN (") + marks
                                           + QLatin1Char(')'));
         if (!s) {
-            qWarning("ManagedObjectContext: cannot read saved %s objects: %s", qPrintable(e.name),
+            qCWarning(lcStore, "ManagedObjectContext: cannot read saved %s objects: %s", qPrintable(e.name),
                      qPrintable(store.lastError()));
             continue;
         }
@@ -2087,7 +2088,7 @@ ManagedObject *ManagedObjectContext::insertNewObject(const QString &entityName)
 {
     const EntityDescription *e = d->model->entity(entityName);
     if (!e) {
-        qWarning("ManagedObjectContext: no entity %s", qPrintable(entityName));
+        qCWarning(lcStore, "ManagedObjectContext: no entity %s", qPrintable(entityName));
         return nullptr;
     }
     return insertNewObject(*e);

@@ -73,7 +73,7 @@ template <class T>
 bool move(QList<T> &list, qsizetype from, qsizetype to)
 {
     if (from == to || from < 0 || to < 0 || from >= list.size() || to >= list.size()) {
-        qCCritical(zuvoLog) << "invalid indices";
+        qCCritical(lcSupport) << "invalid indices";
         return false;
     }
     list.move(from, to);

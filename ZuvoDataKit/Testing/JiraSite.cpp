@@ -441,10 +441,10 @@ JiraSite::Answer JiraSite::answer(const Request &request)
     Answer answer = route(request);
     // As a site's access log has it; refusals louder, so that a demo shows what it lacks.
     if (answer.status >= 400)
-        qCInfo(zuvoLog).noquote() << "Jira site:" << request.method << request.path << answer.status
+        qCInfo(lcSite).noquote() << "Jira site:" << request.method << request.path << answer.status
                                   << QString::fromUtf8(answer.body.left(300));
     else
-        qCDebug(zuvoLog).noquote() << "Jira site:" << request.method << request.path << answer.status;
+        qCDebug(lcSite).noquote() << "Jira site:" << request.method << request.path << answer.status;
     return answer;
 }
 

@@ -144,7 +144,7 @@ std::shared_ptr<URLSessionDataTaskProtocol> URLSessionMock::dataTask(const URLRe
     QStringList keys;
     const std::optional<Response> response = takeResponse(key, &known, &keys);
     if (!response) {
-        qCCritical(zuvoLog).noquote()
+        qCCritical(lcSite).noquote()
             << QStringLiteral("No response for %1")
                    .arg(describe({key, queryText(request.url), body,
                                   known ? QStringLiteral("true") : QStringLiteral("false")},
@@ -154,7 +154,7 @@ std::shared_ptr<URLSessionDataTaskProtocol> URLSessionMock::dataTask(const URLRe
         return std::make_shared<URLSessionDataTaskMock>();
     }
 
-    qCInfo(zuvoLog).noquote() << QStringLiteral("found response for %1")
+    qCInfo(lcSite).noquote() << QStringLiteral("found response for %1")
                                      .arg(describe({request.url.toString(QUrl::FullyEncoded), queryText(request.url),
                                                     body, response->file ? response->file->name : QString()}));
     std::optional<URLResponse> urlResponse;
@@ -180,11 +180,11 @@ std::shared_ptr<URLSessionDataTaskProtocol> URLSessionMock::uploadTask(const URL
     const std::optional<Response> response = takeResponse(key, &known, &keys);
     const QString url = request.url.toString(QUrl::FullyEncoded);
     if (!response) {
-        qCCritical(zuvoLog).noquote() << QStringLiteral("No response for uploadTask %1").arg(describe({url}));
+        qCCritical(lcSite).noquote() << QStringLiteral("No response for uploadTask %1").arg(describe({url}));
         if (completionHandler)
             completionHandler(std::nullopt, std::nullopt, urlError(NetworkError::invalidRequest, request.url));
     } else {
-        qCInfo(zuvoLog).noquote() << QStringLiteral("found response for uploadTask %1").arg(describe({url}));
+        qCInfo(lcSite).noquote() << QStringLiteral("found response for uploadTask %1").arg(describe({url}));
         const std::optional<QByteArray> data =
             response->file ? response->file->data(m_resourceFolder) : std::optional<QByteArray>();
         std::optional<URLError> error;

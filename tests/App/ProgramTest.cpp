@@ -41,6 +41,9 @@ protected:
         environment.insert(u"XDG_RUNTIME_DIR"_s, runtime);
         environment.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
         environment.remove(u"URLSessionMock"_s);
+        environment.remove(u"ZUVO_DEMO_SITE"_s);
+        // The launches' own notes, which these tests read, are info lines of the shell.
+        environment.insert(u"QT_LOGGING_RULES"_s, u"com.kestrelvale.Zuvo.app.info=true"_s);
     }
 
     std::unique_ptr<QProcess> start(const QStringList &arguments)
@@ -197,6 +200,55 @@ TEST_F(Program, TerminationSignalsEndTheProgramAsQuitDoes)
         EXPECT_EQ(program->exitStatus(), QProcess::NormalExit) << program->readAll().constData();
         EXPECT_EQ(program->exitCode(), 0);
         EXPECT_FALSE(QFileInfo::exists(sockets.first()));
+    }
+}
+
+// The demo, signed in by itself (each time into a data folder of its own, as the demo
+// command starts it), its main window reading the sidebar and the activity, then quit: it
+// writes nothing to its standard output or error but what was asked for. Asked for the
+// site's requests it writes those alone; asked for everything, its analytics events and the
+// screen objects it lets go as well. (Without a display, Qt's offscreen platform says what
+// it cannot do for a window; on a desktop it does not.)
+TEST_F(Program, TheDemoWritesNothingButWhatItIsAskedFor)
+{
+    environment.insert(u"ZUVO_DEMO_SITE"_s, QStringLiteral(ZUVO_FIXTURES_DIR "/../../scripts/demo"));
+    const struct
+    {
+        const char *rules;
+        QList<QByteArray> said;
+    } rows[] = {
+        { "com.kestrelvale.Zuvo.site.debug=true", {} },
+        { "com.kestrelvale.Zuvo.*=true",
+            { "com.kestrelvale.Zuvo.analytics: event Application start", "com.kestrelvale.Zuvo.lifetime: Deinit " } },
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.rules);
+        environment.insert(u"QT_LOGGING_RULES"_s, QString::fromLatin1(row.rules));
+        environment.insert(u"XDG_DATA_HOME"_s, home.filePath(QString::fromLatin1(row.rules)));
+        auto program = start({});
+        // The sidebar's projects and the activity are the last requests of a start.
+        QByteArray output;
+        QDeadlineTimer deadline(30000);
+        while (!(output.contains("GET /rest/api/2/project 200") && output.contains("GET /rest/mobile/events/3.0/ 200"))
+            && !deadline.hasExpired()) {
+            program->waitForReadyRead(50);
+            output += program->readAll();
+        }
+        ASSERT_TRUE(output.contains("GET /rest/api/2/project 200")) << output.constData();
+        program->terminate();
+        ASSERT_TRUE(program->waitForFinished(30000));
+        output += program->readAll();
+        QList<QByteArray> unasked;
+        for (const QByteArray &line : output.split('\n')) {
+            if (!line.isEmpty() && !line.startsWith("com.kestrelvale.Zuvo.site: Jira site: ")
+                && !line.startsWith("This plugin does not support "))
+                unasked.append(line);
+        }
+        if (row.said.isEmpty()) {
+            EXPECT_TRUE(unasked.isEmpty()) << unasked.join('\n').constData();
+        }
+        for (const QByteArray &said : row.said)
+            EXPECT_TRUE(output.contains(said)) << said.constData() << " in:\n" << output.constData();
     }
 }
 

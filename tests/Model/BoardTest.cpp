@@ -223,7 +223,7 @@ protected:
 
 TEST_F(ColumnTest, NameAndOrderAreFrozenWhileStatusesAreReplaced)
 {
-    LogCapture log;
+    LogLines log;
     const QList<Column *> first = parse(R"([
         {"id": 1, "name": "To Do", "statusIds": ["10000", "1"]},
         {"id": "9", "name": "Skipped: string id", "statusIds": ["1"]},

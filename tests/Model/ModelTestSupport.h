@@ -4,6 +4,7 @@
 #include "Persistence/FetchRequest.h"
 #include "Persistence/ManagedObjectContext.h"
 #include "Persistence/PersistentContainer.h"
+#include "LogLines.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -72,20 +73,4 @@ protected:
 private:
     QTemporaryDir m_dir;
     std::unique_ptr<PersistentContainer> m_container;
-};
-
-// Collects the framework log's messages while it lives.
-class LogCapture
-{
-public:
-    LogCapture();
-    ~LogCapture();
-    QStringList messages() const { return m_messages; }
-    int count(const QString &message) const { return int(m_messages.count(message)); }
-
-private:
-    static void handler(QtMsgType type, const QMessageLogContext &context, const QString &message);
-    static LogCapture *s_current;
-    QtMessageHandler m_previous;
-    QStringList m_messages;
 };

@@ -48,7 +48,7 @@ TEST_F(StatusTest, CategoryIdAsNumberOrTextIsTheSameCategory)
     auto text = StatusCategory::parseJSON(json(R"({"id": "2", "key": "new"})"), context());
     ASSERT_NE(number.value(), nullptr);
     EXPECT_EQ(number.value(), text.value());
-    LogCapture log;
+    LogLines log;
     auto none = StatusCategory::parseJSON(json(R"({"id": "two"})"), context());
     EXPECT_EQ(none.value(), nullptr);
     EXPECT_EQ(log.count(QStringLiteral("StatusCategory dictionary has no id")), 1);
@@ -56,7 +56,7 @@ TEST_F(StatusTest, CategoryIdAsNumberOrTextIsTheSameCategory)
 
 TEST_F(StatusTest, StatusIdsKeepOrderAndRepeatsAndLogTheRest)
 {
-    LogCapture log;
+    LogLines log;
     auto statuses = Status::parseStatusIds(
         { QStringLiteral("3"), QStringLiteral("x"), QStringLiteral("3") }, context());
     ASSERT_TRUE(statuses.ok());

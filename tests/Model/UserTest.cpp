@@ -82,7 +82,7 @@ TEST_F(UserTest, DetailedObjectWithoutItsRequiredKeysCreatesNothing)
 
 TEST_F(UserTest, LightUsersSkipAndLogWhatTheyCannotUse)
 {
-    LogCapture log;
+    LogLines log;
     auto users = User::Cloud::parseJSON(json(R"({
         "a": "not a user",
         "b": {"displayName": "No Key", "avatarUrl": "u"},
@@ -98,7 +98,7 @@ TEST_F(UserTest, LightUsersSkipAndLogWhatTheyCannotUse)
     EXPECT_TRUE(ann->name().isNull());
     EXPECT_EQ(log.count(QStringLiteral("User: the dictionary is empty")), 1);
     EXPECT_EQ(log.count(QStringLiteral("User: userKey or accountId is empty")), 1);
-    EXPECT_EQ(log.messages().filter(QStringLiteral("Unable to create User from dictionary: ")).size(), 1);
+    EXPECT_EQ(log.texts().filter(QStringLiteral("Unable to create User from dictionary: ")).size(), 1);
     EXPECT_EQ(count(QStringLiteral("User")), 1);
 }
 

@@ -23,7 +23,7 @@ void captureMessage(QtMsgType, const QMessageLogContext &, const QString &messag
 TEST(NoSecretsLoggedTest, passwordsCookiesAndBodiesStayOutOfTheLog)
 {
     const QtMessageHandler previous = qInstallMessageHandler(captureMessage);
-    QLoggingCategory::setFilterRules(QStringLiteral("*.debug=true"));
+    QLoggingCategory::setFilterRules(QStringLiteral("*=true")); // every level of every category
 
     LocalHTTPServer server;
     server.respond = [](const LocalHTTPServer::Received &) {

@@ -242,7 +242,7 @@ TEST(DemoSessionTest, AnEnvironmentThatCannotBeReadIsReportedWithItsProblem)
     warnings.clear();
     const QtMessageHandler previous
         = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &context, const QString &text) {
-              if (type == QtWarningMsg && QLatin1String(context.category) == QLatin1String("com.kestrelvale.Zuvo"))
+              if (type == QtWarningMsg && QLatin1String(context.category) == QLatin1String("com.kestrelvale.Zuvo.app"))
                   warnings.append(text);
           });
     const struct

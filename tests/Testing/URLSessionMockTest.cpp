@@ -1,5 +1,6 @@
 #include "Testing/ProcessInfo.h"
 #include "Testing/URLSessionMock.h"
+#include "LogLines.h"
 
 #include <gtest/gtest.h>
 
@@ -38,31 +39,6 @@ URLSessionCompletionHandler into(Delivery &delivery)
         ++delivery.calls;
     };
 }
-
-// The framework log's lines while the object lives.
-class LogCapture
-{
-public:
-    LogCapture()
-    {
-        s_lines = &m_lines;
-        m_previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &context, const QString &text) {
-            if (QLatin1String(context.category) == QLatin1String("com.kestrelvale.Zuvo"))
-                s_lines->append({type, text});
-        });
-    }
-    ~LogCapture()
-    {
-        qInstallMessageHandler(m_previous);
-        s_lines = nullptr;
-    }
-    const QList<QPair<QtMsgType, QString>> &lines() const { return m_lines; }
-
-private:
-    static inline QList<QPair<QtMsgType, QString>> *s_lines = nullptr;
-    QList<QPair<QtMsgType, QString>> m_lines;
-    QtMessageHandler m_previous;
-};
 
 struct KeyCase
 {
@@ -109,7 +85,7 @@ TEST(URLSessionMockTest, AnswersInOrderThenReportsTheKeyUsedUp)
                              {URLSessionMock::Response(File(QStringLiteral("myself"), File::Extension::json)),
                               URLSessionMock::Response(std::nullopt, NetworkError::internalServerError)}}},
                            kResources);
-    LogCapture log;
+    LogLines log("com.kestrelvale.Zuvo.site");
 
     Delivery first;
     session.dataTask(request("https://s/rest/agile/1.0/board?startAt=0"), into(first));
@@ -142,15 +118,15 @@ TEST(URLSessionMockTest, AnswersInOrderThenReportsTheKeyUsedUp)
     EXPECT_EQ(unknown.error->localizedDescription, description(NetworkError::invalidRequest));
 
     ASSERT_EQ(log.lines().size(), 4);
-    EXPECT_EQ(log.lines()[0].first, QtInfoMsg);
-    EXPECT_EQ(log.lines()[0].second,
+    EXPECT_EQ(log.lines()[0].type, QtInfoMsg);
+    EXPECT_EQ(log.lines()[0].text,
               QStringLiteral(R"(found response for ["https://s/rest/agile/1.0/board?startAt=0", "startAt=0", "no body", "myself"])"));
-    EXPECT_EQ(log.lines()[1].second,
+    EXPECT_EQ(log.lines()[1].text,
               QStringLiteral(R"(found response for ["https://s/rest/agile/1.0/board?startAt=0", "startAt=0", "no body", ""])"));
-    EXPECT_EQ(log.lines()[2].first, QtCriticalMsg);
-    EXPECT_EQ(log.lines()[2].second,
+    EXPECT_EQ(log.lines()[2].type, QtCriticalMsg);
+    EXPECT_EQ(log.lines()[2].text,
               QStringLiteral(R"(No response for ["/rest/agile/1.0/board?startAt=0", "startAt=0", "{\"a\":1}", "true", ["/rest/agile/1.0/board?startAt=0"]])"));
-    EXPECT_EQ(log.lines()[3].second,
+    EXPECT_EQ(log.lines()[3].text,
               QStringLiteral(R"(No response for ["/rest/api/2/myself?", "", "no body", "false", ["/rest/agile/1.0/board?startAt=0"]])"));
 }
 
@@ -160,7 +136,7 @@ TEST(URLSessionMockTest, UploadsTakeAnswersLikeDataTasksButGetNoResponse)
     URLSessionMock session(
         {{key, {URLSessionMock::Response(File(QStringLiteral("myself"), File::Extension::json), NetworkError::internalServerError)}}},
         kResources);
-    LogCapture log;
+    LogLines log("com.kestrelvale.Zuvo.site");
 
     Delivery upload;
     session.uploadTask(request("https://s/rest/api/2/issue/10002/attachments"), QByteArray("ignored"), into(upload));
@@ -174,9 +150,9 @@ TEST(URLSessionMockTest, UploadsTakeAnswersLikeDataTasksButGetNoResponse)
     EXPECT_EQ(again.error->localizedDescription, description(NetworkError::invalidRequest));
 
     ASSERT_EQ(log.lines().size(), 2);
-    EXPECT_EQ(log.lines()[0].second,
+    EXPECT_EQ(log.lines()[0].text,
               QStringLiteral(R"(found response for uploadTask ["https://s/rest/api/2/issue/10002/attachments"])"));
-    EXPECT_EQ(log.lines()[1].second,
+    EXPECT_EQ(log.lines()[1].text,
               QStringLiteral(R"(No response for uploadTask ["https://s/rest/api/2/issue/10002/attachments"])"));
 
     auto body = session.createBodyWithParameters(QVariantMap{{QStringLiteral("a"), 1}}, QStringLiteral("file"),
@@ -337,7 +313,7 @@ TEST(URLSessionMockTest, EnvironmentRoundTripAndSilentFallback)
     const QByteArray json = original.json();
     EXPECT_FALSE(json.contains("\"error\":null")) << json.constData();
 
-    LogCapture log;
+    LogLines log("com.kestrelvale.Zuvo.site");
     qputenv("URLSessionMock", json);
     const std::shared_ptr<URLSessionMock> decoded = ProcessInfo::decode<URLSessionMock>();
     ASSERT_TRUE(decoded);

@@ -1,10 +1,10 @@
 #include "Modules/AddWorklog/AddWorklogInteractor.h"
 
-#include <cstdio>
+#include "Services/LogCategories.h"
 
 AddWorklogInteractor::~AddWorklogInteractor()
 {
-    std::printf("Deinit AddWorklogInteractor\n");
+    traceDeinit("AddWorklogInteractor");
 }
 
 void AddWorklogInteractor::addWorklog(

@@ -1,14 +1,13 @@
 #pragma once
 
 #include "Modules/AddWorklog/AddWorklogProtocols.h"
-
-#include <cstdio>
+#include "Services/LogCategories.h"
 
 // The dialog keeps nothing in the store: its local data manager only holds its link.
 class AddWorklogLocalDataManager final : public AddWorklogLocalDataManagerInputProtocol
 {
 public:
-    ~AddWorklogLocalDataManager() override { std::printf("Deinit AddWorklogLocalDataManager\n"); }
+    ~AddWorklogLocalDataManager() override { traceDeinit("AddWorklogLocalDataManager"); }
 
     void setLocalRequestHandler(std::weak_ptr<AddWorklogLocalDataManagerOutputProtocol> handler) override
     {

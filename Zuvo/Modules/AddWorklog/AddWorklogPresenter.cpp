@@ -2,14 +2,13 @@
 
 #include "Conversion/JiraTimeParser.h"
 #include "Model/Issue.h"
-
-#include <cstdio>
+#include "Services/LogCategories.h"
 
 AddWorklogPresenter::AddWorklogPresenter() = default;
 
 AddWorklogPresenter::~AddWorklogPresenter()
 {
-    std::printf("Deinit AddWorklogPresenter\n");
+    traceDeinit("AddWorklogPresenter");
 }
 
 bool AddWorklogPresenter::isValid(const QString &timeSpent) const

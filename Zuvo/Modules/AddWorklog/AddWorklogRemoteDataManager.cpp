@@ -2,9 +2,8 @@
 
 #include "NetworkKit/JiraAPIClientProtocol.h"
 #include "Operations/ClientAnswer.h"
+#include "Services/LogCategories.h"
 #include "Support/DateFormatter.h"
-
-#include <cstdio>
 
 AddWorklogRemoteDataManager::AddWorklogRemoteDataManager(std::shared_ptr<JiraAPIClientProtocol> jiraAPIClient)
     : m_jiraAPIClient(std::move(jiraAPIClient))
@@ -12,7 +11,7 @@ AddWorklogRemoteDataManager::AddWorklogRemoteDataManager(std::shared_ptr<JiraAPI
 
 AddWorklogRemoteDataManager::~AddWorklogRemoteDataManager()
 {
-    std::printf("Deinit AddWorklogRemoteDataManager\n");
+    traceDeinit("AddWorklogRemoteDataManager");
 }
 
 void AddWorklogRemoteDataManager::addWorklog(

@@ -1,8 +1,7 @@
 #include "Modules/ContainerWindow/ContainerWindowPresenter.h"
 
 #include "Modules/ContainerWindow/Containerable.h"
-
-#include <cstdio>
+#include "Services/LogCategories.h"
 
 ContainerWindowPresenter::ContainerWindowPresenter(ContainerWindowMode mode)
     : m_mode(mode)
@@ -10,7 +9,7 @@ ContainerWindowPresenter::ContainerWindowPresenter(ContainerWindowMode mode)
 
 ContainerWindowPresenter::~ContainerWindowPresenter()
 {
-    std::printf("Deinit ContainerWindowPresenter\n");
+    traceDeinit("ContainerWindowPresenter");
 }
 
 void ContainerWindowPresenter::setWindowController(ContainerWindowWindowProtocol *controller, QObject *object)

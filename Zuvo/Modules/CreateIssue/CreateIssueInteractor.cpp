@@ -3,9 +3,8 @@
 #include "Model/Issue.h"
 #include "Operations/OperationErrors.h"
 #include "Persistence/ManagedObjectContext.h"
+#include "Services/LogCategories.h"
 #include "Support/DataKitStrings.h"
-
-#include <cstdio>
 
 using Kind = ConcurrentOperation::Kind;
 
@@ -20,7 +19,7 @@ ZuvoDataKitError notCreated()
 
 CreateIssueInteractor::~CreateIssueInteractor()
 {
-    std::printf("Deinit CreateIssueInteractor\n");
+    traceDeinit("CreateIssueInteractor");
 }
 
 void CreateIssueInteractor::createIssue(Issue *issue, const CreateIssueFields &fields, const QList<QUrl> &fileURLs)

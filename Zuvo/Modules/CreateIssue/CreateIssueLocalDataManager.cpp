@@ -10,11 +10,9 @@
 #include "Persistence/ManagedObjectContext.h"
 #include "Services/ContextSaveBlocks.h"
 #include "Store/CoreDataStackService.h"
-#include "Support/ZuvoLog.h"
+#include "Services/LogCategories.h"
 
 #include <QDateTime>
-
-#include <cstdio>
 
 using namespace Qt::StringLiterals;
 
@@ -24,7 +22,7 @@ CreateIssueLocalDataManager::CreateIssueLocalDataManager(std::shared_ptr<CoreDat
 
 CreateIssueLocalDataManager::~CreateIssueLocalDataManager()
 {
-    std::printf("Deinit CreateIssueLocalDataManager\n");
+    traceDeinit("CreateIssueLocalDataManager");
 }
 
 ManagedObjectContext *CreateIssueLocalDataManager::mainManagedObjectContext() const
@@ -96,7 +94,7 @@ void CreateIssueLocalDataManager::deleteDraft(Issue *issue)
         context->deleteObject(value);
     context->deleteObject(issue);
     if (const auto error = saveContextIfChanged(context))
-        qCWarning(zuvoLog).noquote() << "The deleted draft could not be saved:" << error->message();
+        qCWarning(lcScreens).noquote() << "The deleted draft could not be saved:" << error->message();
 }
 
 std::optional<ZuvoDataKitError> CreateIssueLocalDataManager::saveMainContext()

@@ -12,6 +12,7 @@
 #include "Modules/CreateIssue/UserListItems.h"
 #include "Modules/CustomFieldInput/CustomFieldInputValue.h"
 #include "NetworkKit/JiraAPIClientProtocol.h"
+#include "Services/LogCategories.h"
 #include "Services/UserDefaultKeys.h"
 #include "Support/DataKitStrings.h"
 #include "Support/NotificationCenter.h"
@@ -20,7 +21,6 @@
 #include <QTimer>
 
 #include <algorithm>
-#include <cstdio>
 
 using namespace Qt::StringLiterals;
 using Kind = ConcurrentOperation::Kind;
@@ -96,7 +96,7 @@ CreateIssuePresenter::~CreateIssuePresenter()
     m_projectCustomFieldInputPresenter.reset();
     m_issueTypeCustomFieldInputPresenter.reset();
     deleteProjectFields();
-    std::printf("Deinit CreateIssuePresenter\n");
+    traceDeinit("CreateIssuePresenter");
 }
 
 void CreateIssuePresenter::setViewController(CreateIssueViewControllerProtocol *viewController, QObject *object)

@@ -8,11 +8,10 @@
 #include "Operations/FetchProjectCreateMetaOperation.h"
 #include "Operations/FetchProjectPermissionsOperation.h"
 #include "Operations/OperationQueue.h"
+#include "Services/LogCategories.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>
-
-#include <cstdio>
 
 using Kind = ConcurrentOperation::Kind;
 
@@ -22,7 +21,7 @@ CreateIssueRemoteDataManager::CreateIssueRemoteDataManager(std::shared_ptr<JiraA
 
 CreateIssueRemoteDataManager::~CreateIssueRemoteDataManager()
 {
-    std::printf("Deinit CreateIssueRemoteDataManager\n");
+    traceDeinit("CreateIssueRemoteDataManager");
 }
 
 OperationQueue &CreateIssueRemoteDataManager::operationQueue()

@@ -1,10 +1,9 @@
 #include "Modules/CreateQuery/CreateQueryInteractor.h"
 
 #include "Modules/CreateQuery/CreateQueryRemoteDataManager.h"
-
-#include <cstdio>
+#include "Services/LogCategories.h"
 
 CreateQueryInteractor::~CreateQueryInteractor()
 {
-    std::printf("Deinit CreateQueryInteractor\n");
+    traceDeinit("CreateQueryInteractor");
 }

@@ -1,6 +1,6 @@
 #include "Modules/CreateQuery/CreateQueryLocalDataManager.h"
 
-#include <cstdio>
+#include "Services/LogCategories.h"
 
 CreateQueryLocalDataManager::CreateQueryLocalDataManager(std::shared_ptr<CoreDataStackService> stack)
     : m_stack(std::move(stack))
@@ -8,7 +8,7 @@ CreateQueryLocalDataManager::CreateQueryLocalDataManager(std::shared_ptr<CoreDat
 
 CreateQueryLocalDataManager::~CreateQueryLocalDataManager()
 {
-    std::printf("Deinit CreateQueryLocalDataManager\n");
+    traceDeinit("CreateQueryLocalDataManager");
 }
 
 ManagedObjectContext *CreateQueryLocalDataManager::mainManagedObjectContext() const

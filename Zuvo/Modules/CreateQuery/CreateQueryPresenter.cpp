@@ -11,8 +11,7 @@
 #include "Modules/CreateQuery/QueryPredicateText.h"
 #include "Modules/QuickFiltersTitlebar/QuickFiltersTitlebarInteractor.h"
 #include "Persistence/ManagedObjectContext.h"
-
-#include <cstdio>
+#include "Services/LogCategories.h"
 
 namespace {
 
@@ -49,7 +48,7 @@ CreateQueryPresenter::CreateQueryPresenter(Mode mode) : m_mode(mode) { }
 
 CreateQueryPresenter::~CreateQueryPresenter()
 {
-    std::printf("Deinit CreateQueryPresenter\n");
+    traceDeinit("CreateQueryPresenter");
 }
 
 void CreateQueryPresenter::setViewController(CreateQueryViewControllerProtocol *viewController, QObject *object)

@@ -1,8 +1,8 @@
 #include "Modules/CreateQuery/CreateQueryRemoteDataManager.h"
 
-#include <cstdio>
+#include "Services/LogCategories.h"
 
 CreateQueryRemoteDataManager::~CreateQueryRemoteDataManager()
 {
-    std::printf("Deinit CreateQueryRemoteDataManager\n");
+    traceDeinit("CreateQueryRemoteDataManager");
 }

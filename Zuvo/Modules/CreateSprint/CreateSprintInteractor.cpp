@@ -4,7 +4,7 @@
 #include "Model/Sprint.h"
 #include "Persistence/ManagedObjectContext.h"
 #include "Services/ContextSaveBlocks.h"
-#include "Support/ZuvoLog.h"
+#include "Services/LogCategories.h"
 
 #include <QCoreApplication>
 #include <QJsonDocument>
@@ -71,7 +71,7 @@ void CreateSprintInteractor::sprintCreated(const QByteArray &data, qint64 boardI
 
 void CreateSprintInteractor::note(const ZuvoDataKitError &error)
 {
-    qCInfo(zuvoLog).noquote() << "The sprint was created, but its answer was not kept:" << error.description()
+    qCInfo(lcScreens).noquote() << "The sprint was created, but its answer was not kept:" << error.description()
                               << "- the board's sprints bring it";
 }
 
@@ -87,7 +87,7 @@ void CreateSprintInteractor::fetchSprintsAgain(qint64 boardId)
     m_remoteDataManager->fetchSprints(boardId, worker, [kept](std::optional<ZuvoDataKitError> error) {
         const std::shared_ptr<CreateSprintInteractor> module = std::move(*kept);
         if (error)
-            qCInfo(zuvoLog).noquote() << "The board's sprints were not fetched again:" << error->description();
+            qCInfo(lcScreens).noquote() << "The board's sprints were not fetched again:" << error->description();
     });
 }
 

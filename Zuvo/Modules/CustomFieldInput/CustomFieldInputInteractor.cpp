@@ -3,9 +3,8 @@
 #include "Accounts/AccountManagerService.h"
 #include "Modules/CustomFieldInput/CustomFieldInputAutocompleteReply.h"
 #include "NetworkKit/JiraAPIClientProtocol.h"
+#include "Services/LogCategories.h"
 #include "Services/URLQuery.h"
-
-#include <cstdio>
 
 using namespace Qt::StringLiterals;
 
@@ -29,7 +28,7 @@ bool sendsQueryItem(const IssueField &issueField)
 
 CustomFieldInputInteractor::~CustomFieldInputInteractor()
 {
-    std::printf("Deinit CustomFieldInputInteractor\n");
+    traceDeinit("CustomFieldInputInteractor");
 }
 
 QString CustomFieldInputInteractor::autocompleteURLString(

@@ -11,7 +11,7 @@
 #include "Model/Sprint.h"
 #include "Model/User.h"
 #include "Support/DateFormatter.h"
-#include "Support/ZuvoLog.h"
+#include "Services/LogCategories.h"
 
 #include <QStringList>
 
@@ -98,7 +98,7 @@ DataKitResult<QVariant> CustomFieldInputIssueValues::customFieldValue(const Cust
 {
     const std::optional<CustomFieldValueType> type = customField.typeToEnum();
     if (!type) {
-        qCCritical(zuvoLog).noquote() << u"CustomField: Unable to find the value for customFieldType: %1"_s.arg(
+        qCCritical(lcScreens).noquote() << u"CustomField: Unable to find the value for customFieldType: %1"_s.arg(
             customField.name().isNull() ? u"No name"_s : customField.name());
         return ZuvoDataKitError::custom(ZuvoDataKitError::defaultTitle(),
             u"Unable to find value for customFieldType: %1 - %2"_s.arg(customField.name(), customField.type()));

@@ -1,14 +1,14 @@
 #pragma once
 
 #include "Modules/CustomFieldInput/CustomFieldInputProtocols.h"
+#include "Services/LogCategories.h"
 
-#include <cstdio>
 #include <memory>
 
 class CustomFieldInputLocalDataManager final : public CustomFieldInputLocalDataManagerInputProtocol
 {
 public:
-    ~CustomFieldInputLocalDataManager() override { std::printf("Deinit CustomFieldInputLocalDataManager\n"); }
+    ~CustomFieldInputLocalDataManager() override { traceDeinit("CustomFieldInputLocalDataManager"); }
 
     std::weak_ptr<CustomFieldInputLocalDataManagerOutputProtocol> localRequestHandler;
 };

@@ -4,7 +4,7 @@
 #include "Model/CustomFieldOption.h"
 #include "Model/Issue.h"
 #include "Model/Project.h"
-#include "Support/ZuvoLog.h"
+#include "Services/LogCategories.h"
 
 #include <QStringList>
 #include <QUrl>
@@ -60,13 +60,13 @@ DataKitResult<IssueField> CustomFieldInputMetadata::issueField(const CustomField
 {
     const std::optional<CustomFieldValueType> type = customField.typeToEnum();
     if (!type) {
-        qCCritical(zuvoLog).noquote() << u"CustomField: Unable to find type CustomFieldValueType for: %1"_s.arg(
+        qCCritical(lcScreens).noquote() << u"CustomField: Unable to find type CustomFieldValueType for: %1"_s.arg(
             orWord(customField.type(), u"no type"_s));
         return failure(u"Unable to find CustomFieldValueType for customField type: "_s
             + optionalDescription(customField.type()));
     }
     if (customField.key().isNull()) {
-        qCCritical(zuvoLog).noquote()
+        qCCritical(lcScreens).noquote()
             << u"CustomField: Unable to find key: %1"_s.arg(orWord(customField.name(), u"No name"_s));
         return failure(u"Unable to find the key of the customfield: "_s + optionalDescription(customField.name()));
     }
@@ -92,14 +92,14 @@ DataKitResult<IssueField> CustomFieldInputMetadata::issueField(const CustomField
 DataKitResult<IssueField> CustomFieldInputMetadata::arrayIssueField(const CustomField &customField)
 {
     if (customField.key().isNull()) {
-        qCCritical(zuvoLog).noquote()
+        qCCritical(lcScreens).noquote()
             << u"CustomField: Unable to find the key: %1"_s.arg(orWord(customField.name(), u"No name"_s));
         return failure(u"Unable to find the key of the customfield: "_s + optionalDescription(customField.name()));
     }
     using V = IssueField::IssueFieldValueType;
     const std::optional<CustomFieldValueType> items = customField.itemToEnum();
     if (!items) {
-        qCCritical(zuvoLog).noquote() << u"CustomField: Unable to parse the 'items' key in the customField: %1"_s.arg(
+        qCCritical(lcScreens).noquote() << u"CustomField: Unable to parse the 'items' key in the customField: %1"_s.arg(
             orWord(customField.name(), u"No name"_s));
         const QStringList parts { optionalDescription(customField.name()), optionalDescription(customField.key()),
             optionalDescription(customField.type()), optionalDescription(customField.items()) };
@@ -123,7 +123,7 @@ DataKitResult<CustomFieldInputMode> CustomFieldInputMetadata::mode(const CustomF
     using T = CustomFieldValueType;
     const std::optional<T> type = customField.typeToEnum();
     const auto unknownMode = [&customField] {
-        qCCritical(zuvoLog).noquote() << u"CustomField: Unable to find mode for customFieldType: %1"_s.arg(
+        qCCritical(lcScreens).noquote() << u"CustomField: Unable to find mode for customFieldType: %1"_s.arg(
             orWord(customField.name(), u"no name"_s));
     };
     if (!type) {
@@ -144,7 +144,7 @@ DataKitResult<CustomFieldInputMode> CustomFieldInputMetadata::mode(const CustomF
     case T::user: {
         if (!url.isNull())
             return Mode::autoComplete(url, false, false);
-        qCCritical(zuvoLog).noquote() << u"CustomField: Missing autoCompleteURL for type user. %1"_s.arg(
+        qCCritical(lcScreens).noquote() << u"CustomField: Missing autoCompleteURL for type user. %1"_s.arg(
             orWord(customField.type(), u"no type"_s));
         QStringList names;
         for (const CustomFieldOption *option : options(customField))
@@ -177,10 +177,10 @@ CustomFieldInputMode CustomFieldInputMetadata::mode(
     const QString url = customField.autoCompleteUrl();
     switch (system.value()) {
     case S::attachment:
-        qCCritical(zuvoLog) << "CustomField: Attachment should not be handled as a CustomFieldInput";
+        qCCritical(lcScreens) << "CustomField: Attachment should not be handled as a CustomFieldInput";
         return Mode::singleValue(CustomFieldValueType::string);
     case S::comment:
-        qCCritical(zuvoLog) << "CustomField: Comments should not be handled as a CustomFieldInput";
+        qCCritical(lcScreens) << "CustomField: Comments should not be handled as a CustomFieldInput";
         return Mode::singleValue(CustomFieldValueType::string);
     case S::assignee:
     case S::reporter:

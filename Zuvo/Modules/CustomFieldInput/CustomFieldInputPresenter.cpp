@@ -12,13 +12,12 @@
 #include "Support/Collections.h"
 #include "Support/DataKitStrings.h"
 #include "Support/DateFormatter.h"
-#include "Support/ZuvoLog.h"
+#include "Services/LogCategories.h"
 
 #include <QDateTime>
 #include <QSet>
 
 #include <algorithm>
-#include <cstdio>
 
 using namespace Qt::StringLiterals;
 
@@ -118,7 +117,7 @@ CustomFieldInputPresenter::~CustomFieldInputPresenter()
 {
     if (m_viewControllerObject)
         m_viewControllerObject->deleteLater();
-    std::printf("Deinit CustomFieldInputPresenter\n");
+    traceDeinit("CustomFieldInputPresenter");
 }
 
 void CustomFieldInputPresenter::setViewController(CustomFieldInputViewControllerProtocol *viewController, QObject *object)
@@ -389,7 +388,7 @@ void CustomFieldInputPresenter::valueDidChange(const QVariant &value)
     if (kind == Kind::singleValue) {
         switch (m_mode.type().value()) {
         case T::array:
-            qCInfo(zuvoLog) << "CustomField: Single value of array is impossible";
+            qCInfo(lcScreens) << "CustomField: Single value of array is impossible";
             return;
         case T::date:
         case T::datetime:
@@ -406,7 +405,7 @@ void CustomFieldInputPresenter::valueDidChange(const QVariant &value)
         case T::string:
             break;
         default:
-            qCInfo(zuvoLog) << "CustomField: Single value of option or user shouldn't happen";
+            qCInfo(lcScreens) << "CustomField: Single value of option or user shouldn't happen";
             return;
         }
     }
@@ -519,11 +518,11 @@ void CustomFieldInputPresenter::valueDidChangeIfNeeded(const QVariant &value)
     using T = CustomFieldValueType;
     switch (m_mode.type().value()) {
     case T::array:
-        qCInfo(zuvoLog) << "CustomField: Single value of array is impossible";
+        qCInfo(lcScreens) << "CustomField: Single value of array is impossible";
         return;
     case T::option:
     case T::optionWithChild:
-        qCInfo(zuvoLog) << "CustomField: Single value of option shouldn't happen";
+        qCInfo(lcScreens) << "CustomField: Single value of option shouldn't happen";
         valueDidChange(value);
         return;
     case T::number: {
@@ -647,7 +646,7 @@ void CustomFieldInputPresenter::fetchAutocompleteDidSucceed(const QList<ListItem
 
 void CustomFieldInputPresenter::fetchAutocompleteDidFail(const ZuvoDataKitError &error, const IssueField &issueField)
 {
-    qCInfo(zuvoLog).noquote() << u"fetchAutocompleteDidFail - %1 - %2"_s.arg(issueField.key(), error.description());
+    qCInfo(lcScreens).noquote() << u"fetchAutocompleteDidFail - %1 - %2"_s.arg(issueField.key(), error.description());
     if (ListPresenterProtocol *list = listPresenter())
         list->show({}, issueField);
 }
@@ -729,13 +728,13 @@ void CustomFieldInputPresenter::didSelect(const Listable &item, const IssueField
         return;
     }
     case Kind::singleValue:
-        qCCritical(zuvoLog).noquote()
+        qCCritical(lcScreens).noquote()
             << u"CustomField: didSelect shouldnt shouldn't be called with single or multiple mode type: %1"_s.arg(
                    issueField.key());
         hideSuggestions();
         return;
     case Kind::notEditable:
-        qCCritical(zuvoLog).noquote()
+        qCCritical(lcScreens).noquote()
             << u"CustomField: didSelect shouldnt shouldn't be called with not editable fields: %1"_s.arg(
                    issueField.key());
         hideSuggestions();

@@ -3,8 +3,7 @@
 #include "Accounts/AccountManagerService.h"
 #include "NetworkKit/JiraAPIClientProtocol.h"
 #include "NetworkKit/JiraAPIConstants.h"
-
-#include <cstdio>
+#include "Services/LogCategories.h"
 
 CustomFieldInputRemoteDataManager::CustomFieldInputRemoteDataManager(std::shared_ptr<JiraAPIClientProtocol> jiraAPIClient)
     : m_jiraAPIClient(std::move(jiraAPIClient))
@@ -12,7 +11,7 @@ CustomFieldInputRemoteDataManager::CustomFieldInputRemoteDataManager(std::shared
 
 CustomFieldInputRemoteDataManager::~CustomFieldInputRemoteDataManager()
 {
-    std::printf("Deinit CustomFieldInputRemoteDataManager\n");
+    traceDeinit("CustomFieldInputRemoteDataManager");
 }
 
 std::optional<QString> CustomFieldInputRemoteDataManager::baseURL() const

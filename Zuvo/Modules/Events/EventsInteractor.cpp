@@ -1,10 +1,10 @@
 #include "Modules/Events/EventsInteractor.h"
 
-#include <cstdio>
+#include "Services/LogCategories.h"
 
 EventsInteractor::~EventsInteractor()
 {
-    std::printf("Deinit EventsInteractor\n");
+    traceDeinit("EventsInteractor");
 }
 
 ManagedObjectContext *EventsInteractor::mainManagedObjectContext() const

@@ -4,8 +4,7 @@
 #include "Modules/EventsNotifier/EventsNotifierLocalDataManager.h"
 #include "Persistence/ManagedObjectContext.h"
 #include "Services/ContextSaveBlocks.h"
-
-#include <cstdio>
+#include "Services/LogCategories.h"
 
 EventsLocalDataManager::EventsLocalDataManager(std::shared_ptr<CoreDataStackService> stack)
     : m_stack(std::move(stack))
@@ -13,7 +12,7 @@ EventsLocalDataManager::EventsLocalDataManager(std::shared_ptr<CoreDataStackServ
 
 EventsLocalDataManager::~EventsLocalDataManager()
 {
-    std::printf("Deinit EventsLocalDataManager\n");
+    traceDeinit("EventsLocalDataManager");
 }
 
 ManagedObjectContext *EventsLocalDataManager::mainManagedObjectContext() const

@@ -5,8 +5,7 @@
 #include "Modules/Events/EventsPresenterDelegate.h"
 #include "Persistence/ManagedObjectContext.h"
 #include "Services/Analytics.h"
-
-#include <cstdio>
+#include "Services/LogCategories.h"
 
 EventsPresenter::EventsPresenter()
     : m_track([](AnalyticsEvent event) { Analytics::track(event); })
@@ -19,7 +18,7 @@ EventsPresenter::~EventsPresenter()
     // A view that no window took goes with the module.
     if (m_viewObject && !m_viewObject->parent())
         delete m_viewObject.data();
-    std::printf("Deinit EventsPresenter\n");
+    traceDeinit("EventsPresenter");
 }
 
 void EventsPresenter::setViewController(EventsViewControllerProtocol *viewController, QObject *object)

@@ -1,8 +1,7 @@
 #include "Modules/Events/EventsRemoteDataManager.h"
 
 #include "NetworkKit/JiraAPIClientProtocol.h"
-
-#include <cstdio>
+#include "Services/LogCategories.h"
 
 EventsRemoteDataManager::EventsRemoteDataManager(std::shared_ptr<JiraAPIClientProtocol> jiraAPIClient)
     : m_jiraAPIClient(std::move(jiraAPIClient))
@@ -10,7 +9,7 @@ EventsRemoteDataManager::EventsRemoteDataManager(std::shared_ptr<JiraAPIClientPr
 
 EventsRemoteDataManager::~EventsRemoteDataManager()
 {
-    std::printf("Deinit EventsRemoteDataManager\n");
+    traceDeinit("EventsRemoteDataManager");
 }
 
 void EventsRemoteDataManager::eventsAllRead()

@@ -1,16 +1,15 @@
 #include "Modules/EventsNotifier/EventsNotifierInteractor.h"
 
-#include "Support/ZuvoLog.h"
+#include "Services/LogCategories.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
 
-#include <cstdio>
 #include <limits>
 
 EventsNotifierInteractor::~EventsNotifierInteractor()
 {
-    std::printf("Deinit EventsNotifierInteractor\n");
+    traceDeinit("EventsNotifierInteractor");
 }
 
 void EventsNotifierInteractor::fetchEvents()
@@ -58,7 +57,7 @@ void EventsNotifierInteractor::didFetchEvents(
     }
     const auto entries = m_xmlActivityParser.parse(*data);
     if (!entries) {
-        qCWarning(zuvoLog) << entries.error().message;
+        qCWarning(lcScreens) << entries.error().message;
         finishPoll();
         return;
     }

@@ -6,12 +6,10 @@
 #include "Persistence/ManagedObjectContext.h"
 #include "Services/ContextSaveBlocks.h"
 #include "Support/DateFormatter.h"
-#include "Support/ZuvoLog.h"
+#include "Services/LogCategories.h"
 
 #include <QPointer>
 #include <QSet>
-
-#include <cstdio>
 
 EventsNotifierLocalDataManager::EventsNotifierLocalDataManager(std::shared_ptr<CoreDataStackService> stack)
     : m_stack(std::move(stack))
@@ -19,7 +17,7 @@ EventsNotifierLocalDataManager::EventsNotifierLocalDataManager(std::shared_ptr<C
 
 EventsNotifierLocalDataManager::~EventsNotifierLocalDataManager()
 {
-    std::printf("Deinit EventsNotifierLocalDataManager\n");
+    traceDeinit("EventsNotifierLocalDataManager");
 }
 
 ManagedObjectContext *EventsNotifierLocalDataManager::mainManagedObjectContext() const
@@ -87,7 +85,7 @@ void EventsNotifierLocalDataManager::merge(std::function<void(ManagedObjectConte
         block(*worker);
         if (worker->hasChanges()) {
             if (const auto saved = worker->save(); !saved) {
-                qCWarning(zuvoLog) << "Events could not be saved:" << saved.error().message;
+                qCWarning(lcScreens) << "Events could not be saved:" << saved.error().message;
                 worker->rollback();
             }
         }

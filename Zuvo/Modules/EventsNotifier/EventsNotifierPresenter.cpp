@@ -3,14 +3,13 @@
 #include "Conversion/HTMLText.h"
 #include "Model/Event.h"
 #include "Services/ApplicationBadge.h"
+#include "Services/LogCategories.h"
 #include "Services/Settings.h"
 #include "Services/UserDefaultKeys.h"
 #include "Services/UserNotificationCenter.h"
 #include "Support/DataKitStrings.h"
 
 #include <QUuid>
-
-#include <cstdio>
 
 using DataKitStrings::localized;
 
@@ -33,7 +32,7 @@ EventsNotifierPresenter::EventsNotifierPresenter(Services services)
 EventsNotifierPresenter::~EventsNotifierPresenter()
 {
     delete m_fetchTimer.data();
-    std::printf("Deinit EventsNotifierPresenter\n");
+    traceDeinit("EventsNotifierPresenter");
 }
 
 EventsNotifierPresenter::Services EventsNotifierPresenter::defaultServices()

@@ -4,8 +4,7 @@
 #include "Model/Account.h"
 #include "Model/User.h"
 #include "NetworkKit/JiraAPIClientProtocol.h"
-
-#include <cstdio>
+#include "Services/LogCategories.h"
 
 EventsNotifierRemoteDataManager::EventsNotifierRemoteDataManager(std::shared_ptr<JiraAPIClientProtocol> jiraAPIClient)
     : m_jiraAPIClient(std::move(jiraAPIClient))
@@ -13,7 +12,7 @@ EventsNotifierRemoteDataManager::EventsNotifierRemoteDataManager(std::shared_ptr
 
 EventsNotifierRemoteDataManager::~EventsNotifierRemoteDataManager()
 {
-    std::printf("Deinit EventsNotifierRemoteDataManager\n");
+    traceDeinit("EventsNotifierRemoteDataManager");
 }
 
 void EventsNotifierRemoteDataManager::fetchEvents(qint64 startAt)

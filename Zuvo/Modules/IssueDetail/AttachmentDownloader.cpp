@@ -3,7 +3,7 @@
 #include "Accounts/AccountManagerService.h"
 #include "NetworkKit/Authentication.h"
 #include "NetworkKit/URLSessionProtocol.h"
-#include "Support/ZuvoLog.h"
+#include "Services/LogCategories.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -63,7 +63,7 @@ void AttachmentDownloader::download(const AttachmentTableCellViewModel &attachme
                 if (file.open(QIODevice::WriteOnly) && file.write(*data) == data->size() && file.commit())
                     written = target;
                 else
-                    qCWarning(zuvoLog) << "attachment not written:" << file.errorString();
+                    qCWarning(lcScreens) << "attachment not written:" << file.errorString();
             }
             QMetaObject::invokeMethod(
                 self.data(), [self, id, written] { if (self) self->finish(id, written); }, Qt::QueuedConnection);

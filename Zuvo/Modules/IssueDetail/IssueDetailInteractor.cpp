@@ -11,6 +11,7 @@
 #include "Operations/IssueSearchPage.h"
 #include "Persistence/ManagedObjectContext.h"
 #include "Services/ContextSaveBlocks.h"
+#include "Services/LogCategories.h"
 #include "Store/CoreDataStackService.h"
 #include "Support/DataKitStrings.h"
 #include "Support/ZuvoLog.h"
@@ -21,7 +22,6 @@
 #include <QJsonObject>
 
 #include <algorithm>
-#include <cstdio>
 
 using namespace Qt::StringLiterals;
 using DataKitStrings::localized;
@@ -38,7 +38,7 @@ void onMainThread(Block block)
 
 IssueDetailInteractor::~IssueDetailInteractor()
 {
-    std::printf("Deinit IssueDetailInteractor\n");
+    traceDeinit("IssueDetailInteractor");
 }
 
 const QStringList &IssueDetailInteractor::relationshipsNotCloned()

@@ -1,8 +1,8 @@
 #include "Modules/IssueDetail/IssueDetailLocalDataManager.h"
 
-#include <cstdio>
+#include "Services/LogCategories.h"
 
 IssueDetailLocalDataManager::~IssueDetailLocalDataManager()
 {
-    std::printf("Deinit IssueDetailLocalDataManager\n");
+    traceDeinit("IssueDetailLocalDataManager");
 }

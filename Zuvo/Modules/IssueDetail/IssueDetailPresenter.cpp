@@ -14,6 +14,7 @@
 #include "Modules/IssueDetail/IssueDetailPresenterDelegate.h"
 #include "Persistence/ManagedObjectContext.h"
 #include "Services/Analytics.h"
+#include "Services/LogCategories.h"
 #include "Services/RelativeDateFormatter.h"
 #include "Services/Settings.h"
 #include "Services/URLQuery.h"
@@ -23,7 +24,6 @@
 #include "Support/ZuvoLog.h"
 
 #include <algorithm>
-#include <cstdio>
 
 using namespace Qt::StringLiterals;
 using DataKitStrings::localized;
@@ -68,7 +68,7 @@ IssueDetailPresenter::~IssueDetailPresenter()
 {
     // The module's view controller goes with it.
     delete m_viewControllerObject.data();
-    std::printf("Deinit IssueDetailPresenter\n");
+    traceDeinit("IssueDetailPresenter");
 }
 
 void IssueDetailPresenter::setViewController(IssueDetailViewControllerProtocol *viewController, QObject *viewControllerObject)

@@ -5,12 +5,11 @@
 #include "Model/User.h"
 #include "NetworkKit/URLResponse.h"
 #include "Operations/JqlText.h"
+#include "Services/LogCategories.h"
 #include "Services/ReachabilityProvider.h"
 #include "Support/DataKitStrings.h"
 
 #include <QJsonObject>
-
-#include <cstdio>
 
 using namespace Qt::StringLiterals;
 using DataKitStrings::localized;
@@ -45,7 +44,7 @@ IssueDetailRemoteDataManager::~IssueDetailRemoteDataManager()
 {
     if (m_reachability)
         m_reachability->stopMonitoring();
-    std::printf("Deinit IssueDetailRemoteDataManager\n");
+    traceDeinit("IssueDetailRemoteDataManager");
 }
 
 QString IssueDetailRemoteDataManager::issueQuery(const QString &key)

@@ -6,13 +6,12 @@
 #include "NetworkKit/JiraAPIClientProtocol.h"
 #include "Persistence/ManagedObjectContext.h"
 #include "Services/ContextSaveBlocks.h"
+#include "Services/LogCategories.h"
 #include "Support/DataKitStrings.h"
-
-#include <cstdio>
 
 IssueListInteractor::~IssueListInteractor()
 {
-    std::printf("Deinit IssueListInteractor\n");
+    traceDeinit("IssueListInteractor");
 }
 
 ManagedObjectContext *IssueListInteractor::mainManagedObjectContext() const

@@ -1,6 +1,6 @@
 #include "Modules/IssueList/IssueListLocalDataManager.h"
 
-#include <cstdio>
+#include "Services/LogCategories.h"
 
 IssueListLocalDataManager::IssueListLocalDataManager(std::shared_ptr<CoreDataStackService> stack)
     : m_stack(std::move(stack))
@@ -8,7 +8,7 @@ IssueListLocalDataManager::IssueListLocalDataManager(std::shared_ptr<CoreDataSta
 
 IssueListLocalDataManager::~IssueListLocalDataManager()
 {
-    std::printf("Deinit IssueListLocalDataManager\n");
+    traceDeinit("IssueListLocalDataManager");
 }
 
 ManagedObjectContext *IssueListLocalDataManager::mainManagedObjectContext() const

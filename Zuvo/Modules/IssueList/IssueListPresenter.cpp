@@ -10,11 +10,9 @@
 #include "Modules/Backlog/IssueTableCellViewModel.h"
 #include "Persistence/ManagedObjectContext.h"
 #include "Services/Settings.h"
-#include "Support/ZuvoLog.h"
+#include "Services/LogCategories.h"
 
 #include <QStringList>
-
-#include <cstdio>
 
 namespace {
 
@@ -45,7 +43,7 @@ IssueListPresenter::~IssueListPresenter()
 {
     QObject::disconnect(m_contentConnection);
     m_loaders.hideAll();
-    std::printf("Deinit IssueListPresenter\n");
+    traceDeinit("IssueListPresenter");
 }
 
 IssueListPresenter::SettingReader IssueListPresenter::settingsReader()
@@ -73,7 +71,7 @@ FetchRequest IssueListPresenter::request(IssueList *issueList, const SortDescrip
     if (issueList) {
         const auto query = queryPredicate(issueList->query(), filters.currentUser);
         if (!query) {
-            qCWarning(zuvoLog) << "The issue list" << issueList->name()
+            qCWarning(lcScreens) << "The issue list" << issueList->name()
                                << "shows every issue: its query does not read:" << query.error().message;
         } else if (query.value()) {
             parts.append(*query.value());

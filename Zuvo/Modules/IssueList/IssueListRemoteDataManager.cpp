@@ -3,8 +3,7 @@
 #include "Model/Issue.h"
 #include "Model/Sprint.h"
 #include "Operations/ObjectsOfRequest.h"
-
-#include <cstdio>
+#include "Services/LogCategories.h"
 
 using Receiver = IssueListRemoteDataManagerOutputProtocol;
 
@@ -14,7 +13,7 @@ IssueListRemoteDataManager::IssueListRemoteDataManager(std::shared_ptr<JiraAPICl
 
 IssueListRemoteDataManager::~IssueListRemoteDataManager()
 {
-    std::printf("Deinit IssueListRemoteDataManager\n");
+    traceDeinit("IssueListRemoteDataManager");
 }
 
 void IssueListRemoteDataManager::deleteIssue(Issue *issue)

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Modules/List/ListProtocols.h"
+#include "Services/LogCategories.h"
 
-#include <cstdio>
 #include <memory>
 
 class ListLocalDataManager;
@@ -12,7 +12,7 @@ class ListRemoteDataManager;
 class ListInteractor final : public ListInteractorInputProtocol
 {
 public:
-    ~ListInteractor() override { std::printf("Deinit ListInteractor\n"); }
+    ~ListInteractor() override { traceDeinit("ListInteractor"); }
 
     std::weak_ptr<ListInteractorOutputProtocol> presenter;
     std::shared_ptr<ListLocalDataManager> localDataManager;

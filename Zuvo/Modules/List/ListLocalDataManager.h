@@ -1,6 +1,7 @@
 #pragma once
 
-#include <cstdio>
+#include "Services/LogCategories.h"
+
 #include <memory>
 
 class ListInteractor;
@@ -8,7 +9,7 @@ class ListInteractor;
 class ListLocalDataManager final
 {
 public:
-    ~ListLocalDataManager() { std::printf("Deinit ListLocalDataManager\n"); }
+    ~ListLocalDataManager() { traceDeinit("ListLocalDataManager"); }
 
     std::weak_ptr<ListInteractor> localRequestHandler;
 };

@@ -1,7 +1,8 @@
 #include "Modules/List/ListPresenter.h"
 
+#include "Services/LogCategories.h"
+
 #include <algorithm>
-#include <cstdio>
 
 ListPresenter::ListPresenter() = default;
 
@@ -11,7 +12,7 @@ ListPresenter::~ListPresenter()
     // module, once the event that may be running in it has ended.
     if (m_viewControllerObject)
         m_viewControllerObject->deleteLater();
-    std::printf("Deinit ListPresenter\n");
+    traceDeinit("ListPresenter");
 }
 
 void ListPresenter::setViewController(ListViewControllerProtocol *viewController, QObject *object)

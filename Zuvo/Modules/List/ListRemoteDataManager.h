@@ -1,6 +1,7 @@
 #pragma once
 
-#include <cstdio>
+#include "Services/LogCategories.h"
+
 #include <memory>
 
 class JiraAPIClientProtocol;
@@ -13,7 +14,7 @@ public:
     explicit ListRemoteDataManager(std::shared_ptr<JiraAPIClientProtocol> jiraAPIClient)
         : jiraAPIClient(std::move(jiraAPIClient))
     { }
-    ~ListRemoteDataManager() { std::printf("Deinit ListRemoteDataManager\n"); }
+    ~ListRemoteDataManager() { traceDeinit("ListRemoteDataManager"); }
 
     std::weak_ptr<ListInteractor> remoteRequestHandler;
     const std::shared_ptr<JiraAPIClientProtocol> jiraAPIClient;

@@ -3,16 +3,15 @@
 #include "Accounts/AccountManagerService.h"
 #include "Model/Account.h"
 #include "NetworkKit/JiraAPIClientProtocol.h"
+#include "Services/LogCategories.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
-#include <cstdio>
-
 MainWindowInteractor::~MainWindowInteractor()
 {
-    std::printf("Deinit MainWindowInteractor\n");
+    traceDeinit("MainWindowInteractor");
 }
 
 void MainWindowInteractor::fetchStatuses()

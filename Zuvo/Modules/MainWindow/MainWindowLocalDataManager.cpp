@@ -10,6 +10,7 @@
 #include "Model/User.h"
 #include "Persistence/FetchRequest.h"
 #include "Persistence/ManagedObjectContext.h"
+#include "Services/LogCategories.h"
 #include "Support/ZuvoLog.h"
 
 #include <QJsonArray>
@@ -18,11 +19,9 @@
 #include <QPointer>
 #include <QTimer>
 
-#include <cstdio>
-
 MainWindowLocalDataManager::~MainWindowLocalDataManager()
 {
-    std::printf("Deinit MainWindowLocalDataManager\n");
+    traceDeinit("MainWindowLocalDataManager");
 }
 
 std::optional<QList<Sprint *>> MainWindowLocalDataManager::activeSprints(
@@ -89,6 +88,6 @@ void MainWindowLocalDataManager::saveCurrentUser(const QByteArray &userObject, A
         if (!context || !context->hasChanges())
             return;
         if (const auto saved = context->save(); !saved)
-            std::printf("Could not save the signed-in user: %s\n", qPrintable(saved.error().message));
+            qCWarning(lcStore) << "Could not save the signed-in user:" << saved.error().message;
     });
 }

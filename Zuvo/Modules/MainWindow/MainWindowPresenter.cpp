@@ -17,6 +17,7 @@
 #include "Modules/MainWindow/SortByGroupByMenu.h"
 #include "Modules/QuickFiltersTitlebar/QuickFiltersTitlebarPresenterProtocol.h"
 #include "NetworkKit/JiraAPIClientProtocol.h"
+#include "Services/LogCategories.h"
 #include "Services/UserNotificationCenter.h"
 #include "Support/DataKitStrings.h"
 #include "Support/NotificationCenter.h"
@@ -26,9 +27,7 @@
 #include <QSettings>
 #include <QTimer>
 
-#include <cstdio>
 #include <utility>
-
 
 MainWindowPresenter::MainWindowPresenter()
 {
@@ -40,7 +39,7 @@ MainWindowPresenter::~MainWindowPresenter()
     UserNotificationCenter::defaultCenter().removeDelegate(this);
     for (const auto &connection : std::as_const(m_observations))
         QObject::disconnect(connection);
-    std::printf("Deinit MainWindowPresenter\n");
+    traceDeinit("MainWindowPresenter");
 }
 
 void MainWindowPresenter::setSettings(SettingReader reader, SettingWriter writer)

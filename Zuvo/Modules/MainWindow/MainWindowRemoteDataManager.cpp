@@ -1,9 +1,8 @@
 #include "Modules/MainWindow/MainWindowRemoteDataManager.h"
 
 #include "NetworkKit/JiraAPIClientProtocol.h"
+#include "Services/LogCategories.h"
 #include "Support/NotificationCenter.h"
-
-#include <cstdio>
 
 MainWindowRemoteDataManager::MainWindowRemoteDataManager(
     std::shared_ptr<JiraAPIClientProtocol> jiraAPIClient, std::shared_ptr<ReachabilityProvider> reachability)
@@ -25,7 +24,7 @@ MainWindowRemoteDataManager::~MainWindowRemoteDataManager()
 {
     if (m_reachability)
         m_reachability->stopMonitoring();
-    std::printf("Deinit MainWindowRemoteDataManager\n");
+    traceDeinit("MainWindowRemoteDataManager");
 }
 
 bool MainWindowRemoteDataManager::isOffline() const

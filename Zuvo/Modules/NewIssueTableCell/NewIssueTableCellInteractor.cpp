@@ -1,8 +1,8 @@
 #include "Modules/NewIssueTableCell/NewIssueTableCellInteractor.h"
 
-#include <cstdio>
+#include "Services/LogCategories.h"
 
 NewIssueTableCellInteractor::~NewIssueTableCellInteractor()
 {
-    std::printf("Deinit NewIssueTableCellInteractor\n");
+    traceDeinit("NewIssueTableCellInteractor");
 }

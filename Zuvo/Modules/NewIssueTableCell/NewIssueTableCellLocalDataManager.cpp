@@ -1,9 +1,8 @@
 #include "Modules/NewIssueTableCell/NewIssueTableCellLocalDataManager.h"
 
 #include "Modules/CreateIssue/CreateIssueFieldRules.h"
+#include "Services/LogCategories.h"
 #include "Store/CoreDataStackService.h"
-
-#include <cstdio>
 
 NewIssueTableCellLocalDataManager::NewIssueTableCellLocalDataManager(std::shared_ptr<CoreDataStackService> stack)
     : m_stack(stack ? std::move(stack) : std::make_shared<CoreDataStackService>())
@@ -11,7 +10,7 @@ NewIssueTableCellLocalDataManager::NewIssueTableCellLocalDataManager(std::shared
 
 NewIssueTableCellLocalDataManager::~NewIssueTableCellLocalDataManager()
 {
-    std::printf("Deinit NewIssueTableCellLocalDataManager\n");
+    traceDeinit("NewIssueTableCellLocalDataManager");
 }
 
 ManagedObjectContext *NewIssueTableCellLocalDataManager::mainManagedObjectContext() const

@@ -7,11 +7,10 @@
 #include "Modules/CreateIssue/CreateIssueFieldRules.h"
 #include "Modules/NewIssueTableCell/NewIssueTableCellPresenterDelegate.h"
 #include "Persistence/ManagedObjectContext.h"
+#include "Services/LogCategories.h"
 #include "Support/DataKitStrings.h"
 
 #include <QStringList>
-
-#include <cstdio>
 
 using namespace Qt::StringLiterals;
 using namespace CreateIssueFieldRules;
@@ -36,7 +35,7 @@ NewIssueTableCellPresenter::~NewIssueTableCellPresenter()
     deleteProjectField();
     // The row's view goes with the module, wherever it was shown.
     delete m_viewControllerObject.data();
-    std::printf("Deinit NewIssueTableCellPresenter\n");
+    traceDeinit("NewIssueTableCellPresenter");
 }
 
 void NewIssueTableCellPresenter::setViewController(NewIssueTableCellViewControllerProtocol *viewController, QObject *object)

@@ -1,8 +1,8 @@
 #include "Modules/NewIssueTableCell/NewIssueTableCellRemoteDataManager.h"
 
-#include <cstdio>
+#include "Services/LogCategories.h"
 
 NewIssueTableCellRemoteDataManager::~NewIssueTableCellRemoteDataManager()
 {
-    std::printf("Deinit NewIssueTableCellRemoteDataManager\n");
+    traceDeinit("NewIssueTableCellRemoteDataManager");
 }

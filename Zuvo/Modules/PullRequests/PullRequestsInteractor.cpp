@@ -1,14 +1,14 @@
 #include "Modules/PullRequests/PullRequestsInteractor.h"
 
+#include "Services/LogCategories.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
-#include <cstdio>
-
 PullRequestsInteractor::~PullRequestsInteractor()
 {
-    std::printf("Deinit PullRequestsInteractor\n");
+    traceDeinit("PullRequestsInteractor");
 }
 
 QList<PullRequest> PullRequestsInteractor::parsePullRequests(const QByteArray &data)

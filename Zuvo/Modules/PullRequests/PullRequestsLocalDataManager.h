@@ -1,14 +1,13 @@
 #pragma once
 
 #include "Modules/PullRequests/PullRequestsProtocols.h"
-
-#include <cstdio>
+#include "Services/LogCategories.h"
 
 // The panel keeps nothing in the store: its local data manager only holds its link.
 class PullRequestsLocalDataManager final : public PullRequestsLocalDataManagerInputProtocol
 {
 public:
-    ~PullRequestsLocalDataManager() override { std::printf("Deinit PullRequestsLocalDataManager\n"); }
+    ~PullRequestsLocalDataManager() override { traceDeinit("PullRequestsLocalDataManager"); }
 
     void setLocalRequestHandler(std::weak_ptr<PullRequestsLocalDataManagerOutputProtocol> handler) override
     {

@@ -1,14 +1,13 @@
 #include "Modules/PullRequests/PullRequestsPresenter.h"
 
 #include "Services/Analytics.h"
-
-#include <cstdio>
+#include "Services/LogCategories.h"
 
 PullRequestsPresenter::PullRequestsPresenter() = default;
 
 PullRequestsPresenter::~PullRequestsPresenter()
 {
-    std::printf("Deinit PullRequestsPresenter\n");
+    traceDeinit("PullRequestsPresenter");
 }
 
 void PullRequestsPresenter::viewDidLoad()

@@ -1,8 +1,7 @@
 #include "Modules/PullRequests/PullRequestsRemoteDataManager.h"
 
 #include "NetworkKit/JiraAPIClientProtocol.h"
-
-#include <cstdio>
+#include "Services/LogCategories.h"
 
 PullRequestsRemoteDataManager::PullRequestsRemoteDataManager(
     std::shared_ptr<JiraAPIClientProtocol> jiraAPIClient)
@@ -11,7 +10,7 @@ PullRequestsRemoteDataManager::PullRequestsRemoteDataManager(
 
 PullRequestsRemoteDataManager::~PullRequestsRemoteDataManager()
 {
-    std::printf("Deinit PullRequestsRemoteDataManager\n");
+    traceDeinit("PullRequestsRemoteDataManager");
 }
 
 void PullRequestsRemoteDataManager::fetchPullRequests(const PullRequestsRequest &request)

@@ -3,14 +3,13 @@
 #include "Model/User.h"
 #include "Modules/QuickFiltersTitlebar/QuickFiltersTitlebarRemoteDataManager.h"
 #include "Persistence/ManagedObjectContext.h"
+#include "Services/LogCategories.h"
 
 #include <QSet>
 
-#include <cstdio>
-
 QuickFiltersTitlebarInteractor::~QuickFiltersTitlebarInteractor()
 {
-    std::printf("Deinit QuickFiltersTitlebarInteractor\n");
+    traceDeinit("QuickFiltersTitlebarInteractor");
 }
 
 ManagedObjectContext *QuickFiltersTitlebarInteractor::context() const

@@ -5,11 +5,11 @@
 #include "Modules/QuickFiltersTitlebar/QuickFilterDefault.h"
 #include "Persistence/ManagedObjectContext.h"
 #include "Services/ContextSaveBlocks.h"
+#include "Services/LogCategories.h"
 
 #include <QUuid>
 
 #include <algorithm>
-#include <cstdio>
 
 namespace {
 
@@ -26,7 +26,7 @@ QuickFiltersTitlebarLocalDataManager::QuickFiltersTitlebarLocalDataManager(std::
 
 QuickFiltersTitlebarLocalDataManager::~QuickFiltersTitlebarLocalDataManager()
 {
-    std::printf("Deinit QuickFiltersTitlebarLocalDataManager\n");
+    traceDeinit("QuickFiltersTitlebarLocalDataManager");
 }
 
 ManagedObjectContext *QuickFiltersTitlebarLocalDataManager::mainManagedObjectContext() const

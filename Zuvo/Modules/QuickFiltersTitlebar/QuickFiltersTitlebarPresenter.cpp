@@ -5,9 +5,9 @@
 #include "Model/User.h"
 #include "Modules/QuickFiltersTitlebar/QuickFiltersTitlebarPresenterDelegate.h"
 #include "Services/Analytics.h"
+#include "Services/LogCategories.h"
 
 #include <algorithm>
-#include <cstdio>
 
 namespace {
 
@@ -33,7 +33,7 @@ QuickFiltersTitlebarPresenter::QuickFiltersTitlebarPresenter()
 
 QuickFiltersTitlebarPresenter::~QuickFiltersTitlebarPresenter()
 {
-    std::printf("Deinit QuickFiltersTitlebarPresenter\n");
+    traceDeinit("QuickFiltersTitlebarPresenter");
 }
 
 void QuickFiltersTitlebarPresenter::setViewController(

@@ -1,8 +1,8 @@
 #include "Modules/QuickFiltersTitlebar/QuickFiltersTitlebarRemoteDataManager.h"
 
-#include <cstdio>
+#include "Services/LogCategories.h"
 
 QuickFiltersTitlebarRemoteDataManager::~QuickFiltersTitlebarRemoteDataManager()
 {
-    std::printf("Deinit QuickFiltersTitlebarRemoteDataManager\n");
+    traceDeinit("QuickFiltersTitlebarRemoteDataManager");
 }

@@ -8,12 +8,12 @@
 #include "NetworkKit/JiraAPIClientProtocol.h"
 #include "Operations/JqlText.h"
 #include "Persistence/ManagedObjectContext.h"
+#include "Services/LogCategories.h"
 #include "Services/SearchAnswerImport.h"
 #include "Support/DataKitStrings.h"
 
 #include <QCoreApplication>
 
-#include <cstdio>
 #include <utility>
 
 namespace {
@@ -28,7 +28,7 @@ void onMainThread(Block block)
 
 SearchInteractor::~SearchInteractor()
 {
-    std::printf("Deinit SearchInteractor\n");
+    traceDeinit("SearchInteractor");
 }
 
 QString SearchInteractor::jql(const QString &text)

@@ -6,9 +6,7 @@
 #include "Persistence/ManagedObjectContext.h"
 #include "Persistence/Predicate.h"
 #include "Services/ContextSaveBlocks.h"
-#include "Support/ZuvoLog.h"
-
-#include <cstdio>
+#include "Services/LogCategories.h"
 
 QString SearchLocalDataManager::textSearchFormat()
 {
@@ -18,7 +16,7 @@ QString SearchLocalDataManager::textSearchFormat()
 
 SearchLocalDataManager::~SearchLocalDataManager()
 {
-    std::printf("Deinit SearchLocalDataManager\n");
+    traceDeinit("SearchLocalDataManager");
 }
 
 void SearchLocalDataManager::clearPreviousSearch()
@@ -48,7 +46,7 @@ std::optional<QList<Issue *>> SearchLocalDataManager::search(const QString &quer
     const auto predicate = queryPredicate(query, currentUser);
     if (!predicate.ok() || !predicate.value()) {
         if (!predicate.ok())
-            qCWarning(zuvoLog) << "The search's query does not read:" << predicate.error().message;
+            qCWarning(lcScreens) << "The search's query does not read:" << predicate.error().message;
         return std::nullopt;
     }
     return markLocalResults(*predicate.value());

@@ -10,10 +10,9 @@
 #include "Modules/CreateQuery/CreateQueryPresenter.h"
 #include "Modules/Search/SearchPresenterDelegate.h"
 #include "Persistence/ManagedObjectContext.h"
+#include "Services/LogCategories.h"
 #include "Services/Settings.h"
 #include "Support/DataKitStrings.h"
-
-#include <cstdio>
 
 using DataKitStrings::localized;
 
@@ -48,7 +47,7 @@ SearchPresenter::~SearchPresenter()
 {
     m_searchLoader.hideAll();
     m_deleteLoaders.hideAll();
-    std::printf("Deinit SearchPresenter\n");
+    traceDeinit("SearchPresenter");
 }
 
 SearchPresenter::SettingReader SearchPresenter::settingsReader()

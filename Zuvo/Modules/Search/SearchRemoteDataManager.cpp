@@ -3,9 +3,8 @@
 #include "Model/Issue.h"
 #include "NetworkKit/JiraAPIClientProtocol.h"
 #include "Operations/ObjectsOfRequest.h"
+#include "Services/LogCategories.h"
 #include "Support/DataKitStrings.h"
-
-#include <cstdio>
 
 SearchRemoteDataManager::SearchRemoteDataManager(std::shared_ptr<JiraAPIClientProtocol> jiraAPIClient)
     : m_jiraAPIClient(std::move(jiraAPIClient))
@@ -13,7 +12,7 @@ SearchRemoteDataManager::SearchRemoteDataManager(std::shared_ptr<JiraAPIClientPr
 
 SearchRemoteDataManager::~SearchRemoteDataManager()
 {
-    std::printf("Deinit SearchRemoteDataManager\n");
+    traceDeinit("SearchRemoteDataManager");
 }
 
 void SearchRemoteDataManager::search(const QString &jql, quint64 search)

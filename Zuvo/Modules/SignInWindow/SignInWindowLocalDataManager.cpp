@@ -5,7 +5,7 @@
 #include "Model/Server.h"
 #include "Model/User.h"
 #include "Persistence/ManagedObjectContext.h"
-#include "Support/ZuvoLog.h"
+#include "Services/LogCategories.h"
 
 #include <QMetaObject>
 
@@ -42,7 +42,7 @@ Account *SignInWindowLocalDataManager::createAccount(const QString &webProtocol,
     note(server);
     const DataKitResult<Account *> account = make(server, *context, *m_keychain);
     if (!account) {
-        qCWarning(zuvoLog).noquote() << QStringLiteral("The %1 account could not be created:").arg(kind)
+        qCWarning(lcSignIn).noquote() << QStringLiteral("The %1 account could not be created:").arg(kind)
                                      << account.error().description();
         return nullptr;
     }
@@ -75,7 +75,7 @@ void SignInWindowLocalDataManager::deleteCreatedObjects()
     for (const Account *account : std::as_const(m_createdAccounts)) {
         const KeychainResult<void> removed = Accounts::removeSecrets(*account, *m_keychain);
         if (!removed)
-            qCWarning(zuvoLog).noquote()
+            qCWarning(lcSignIn).noquote()
                 << QStringLiteral("Keychain items of a failed sign-in remain:") << removed.error().message;
     }
     // Newest first: the account before its server and user.
@@ -107,7 +107,7 @@ void SignInWindowLocalDataManager::queueSave()
                 return;
             const auto saved = weakContext->save();
             if (!saved)
-                qCWarning(zuvoLog).noquote()
+                qCWarning(lcSignIn).noquote()
                     << QStringLiteral("Saving the sign-in failed:") << saved.error().message;
         },
         Qt::QueuedConnection);

@@ -6,12 +6,12 @@
 #include "NetworkKit/JiraAPIConstants.h"
 #include "NetworkKit/Request.h"
 #include "Services/Analytics.h"
+#include "Services/LogCategories.h"
 #include "Services/Settings.h"
 #include "Services/UserDefaultKeys.h"
 #include "Support/DataKitStrings.h"
 
 #include <QDateTime>
-#include <QLoggingCategory>
 
 using DataKitStrings::localized;
 
@@ -93,8 +93,6 @@ std::optional<QString> optionalText(const QString &text)
 {
     return text.isEmpty() ? std::nullopt : std::optional<QString>(text);
 }
-
-Q_LOGGING_CATEGORY(lcSignIn, "com.kestrelvale.Zuvo.signin")
 
 QString originOf(const QUrl &url)
 {

@@ -3,11 +3,10 @@
 #include "Model/Issue.h"
 #include "Operations/JqlText.h"
 #include "Persistence/ManagedObjectContext.h"
+#include "Services/LogCategories.h"
 #include "Services/SearchAnswerImport.h"
 
 #include <QCoreApplication>
-
-#include <cstdio>
 
 namespace {
 
@@ -21,7 +20,7 @@ void onMainThread(Block block)
 
 SmartbarWindowInteractor::~SmartbarWindowInteractor()
 {
-    std::printf("Deinit SmartbarWindowInteractor\n");
+    traceDeinit("SmartbarWindowInteractor");
 }
 
 void SmartbarWindowInteractor::search(const QString &text)

@@ -3,12 +3,11 @@
 #include "Model/Issue.h"
 #include "Persistence/ManagedObjectContext.h"
 #include "Persistence/Predicate.h"
-
-#include <cstdio>
+#include "Services/LogCategories.h"
 
 SmartbarWindowLocalDataManager::~SmartbarWindowLocalDataManager()
 {
-    std::printf("Deinit SmartbarWindowLocalDataManager\n");
+    traceDeinit("SmartbarWindowLocalDataManager");
 }
 
 std::optional<QList<Issue *>> SmartbarWindowLocalDataManager::fetchIssues(

@@ -2,15 +2,14 @@
 
 #include "Model/Issue.h"
 #include "Model/IssueType.h"
+#include "Services/LogCategories.h"
 #include "Services/URLQuery.h"
 
 #include <QSet>
 
-#include <cstdio>
-
 SmartbarWindowPresenter::~SmartbarWindowPresenter()
 {
-    std::printf("Deinit SmartbarWindowPresenter\n");
+    traceDeinit("SmartbarWindowPresenter");
 }
 
 void SmartbarWindowPresenter::setWindowController(SmartbarWindowControllerProtocol *controller, QObject *object)

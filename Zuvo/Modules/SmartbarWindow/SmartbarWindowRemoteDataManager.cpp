@@ -2,8 +2,7 @@
 
 #include "NetworkKit/JiraAPIClientProtocol.h"
 #include "Operations/JqlText.h"
-
-#include <cstdio>
+#include "Services/LogCategories.h"
 
 std::optional<QString> SmartbarWindowRemoteDataManager::jql(const QString &text)
 {
@@ -19,7 +18,7 @@ SmartbarWindowRemoteDataManager::SmartbarWindowRemoteDataManager(std::shared_ptr
 
 SmartbarWindowRemoteDataManager::~SmartbarWindowRemoteDataManager()
 {
-    std::printf("Deinit SmartbarWindowRemoteDataManager\n");
+    traceDeinit("SmartbarWindowRemoteDataManager");
 }
 
 void SmartbarWindowRemoteDataManager::search(const QString &text, quint64 search)

@@ -1,10 +1,10 @@
 #include "Modules/TimeTrackingSetEstimate/TimeTrackingSetEstimateInteractor.h"
 
-#include <cstdio>
+#include "Services/LogCategories.h"
 
 TimeTrackingSetEstimateInteractor::~TimeTrackingSetEstimateInteractor()
 {
-    std::printf("Deinit TimeTrackingSetEstimateInteractor\n");
+    traceDeinit("TimeTrackingSetEstimateInteractor");
 }
 
 void TimeTrackingSetEstimateInteractor::setEstimate(qint64 issueId,

@@ -1,8 +1,7 @@
 #pragma once
 
 #include "Modules/TimeTrackingSetEstimate/TimeTrackingSetEstimateProtocols.h"
-
-#include <cstdio>
+#include "Services/LogCategories.h"
 
 // The dialog keeps nothing in the store: its local data manager only holds its link.
 class TimeTrackingSetEstimateLocalDataManager final
@@ -11,7 +10,7 @@ class TimeTrackingSetEstimateLocalDataManager final
 public:
     ~TimeTrackingSetEstimateLocalDataManager() override
     {
-        std::printf("Deinit TimeTrackingSetEstimateLocalDataManager\n");
+        traceDeinit("TimeTrackingSetEstimateLocalDataManager");
     }
 
     void setLocalRequestHandler(

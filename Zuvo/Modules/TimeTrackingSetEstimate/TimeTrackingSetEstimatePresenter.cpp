@@ -2,14 +2,13 @@
 
 #include "Conversion/JiraTimeParser.h"
 #include "Model/Issue.h"
-
-#include <cstdio>
+#include "Services/LogCategories.h"
 
 TimeTrackingSetEstimatePresenter::TimeTrackingSetEstimatePresenter() = default;
 
 TimeTrackingSetEstimatePresenter::~TimeTrackingSetEstimatePresenter()
 {
-    std::printf("Deinit TimeTrackingSetEstimatePresenter\n");
+    traceDeinit("TimeTrackingSetEstimatePresenter");
 }
 
 bool TimeTrackingSetEstimatePresenter::isValid(const QString &estimate) const

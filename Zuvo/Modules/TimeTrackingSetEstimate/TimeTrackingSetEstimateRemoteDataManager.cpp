@@ -2,8 +2,7 @@
 
 #include "NetworkKit/JiraAPIClientProtocol.h"
 #include "Operations/ClientAnswer.h"
-
-#include <cstdio>
+#include "Services/LogCategories.h"
 
 TimeTrackingSetEstimateRemoteDataManager::TimeTrackingSetEstimateRemoteDataManager(
     std::shared_ptr<JiraAPIClientProtocol> jiraAPIClient)
@@ -12,7 +11,7 @@ TimeTrackingSetEstimateRemoteDataManager::TimeTrackingSetEstimateRemoteDataManag
 
 TimeTrackingSetEstimateRemoteDataManager::~TimeTrackingSetEstimateRemoteDataManager()
 {
-    std::printf("Deinit TimeTrackingSetEstimateRemoteDataManager\n");
+    traceDeinit("TimeTrackingSetEstimateRemoteDataManager");
 }
 
 QJsonObject TimeTrackingSetEstimateRemoteDataManager::updatedFields(

@@ -1,6 +1,7 @@
 // The create-sprint dialog, offscreen: the form's checks, the one request a save sends and
 // what it carries, the new sprint in the store on its board, and the failures it shows.
 #include "BacklogTestSupport.h"
+#include "LogLines.h"
 
 #include "Model/Board.h"
 #include "Model/Sprint.h"
@@ -20,6 +21,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <optional>
 
 using namespace BacklogTesting;
 
@@ -133,21 +135,6 @@ TEST_F(CreateSprintDialogTest, FailuresShowInTheFormWhichKeepsWhatWasTyped)
     EXPECT_TRUE(client->calls(QStringLiteral("boardSprints")).isEmpty()) << "no sprint was made";
 }
 
-namespace {
-
-QStringList &notes()
-{
-    static QStringList lines;
-    return lines;
-}
-
-void collectNotes(QtMsgType, const QMessageLogContext &, const QString &message)
-{
-    notes().append(message);
-}
-
-} // namespace
-
 // A 2xx answer means the site made the sprint, whatever its body holds: the sheet closes
 // (another save would make a second sprint), the board's sprints are fetched again, which
 // brings the sprint when its answer could not be kept, and that is only noted in the log.
@@ -182,8 +169,7 @@ TEST_F(CreateSprintDialogTest, ATwoHundredAnswerClosesTheSheetAndTheBoardsSprint
             QStringLiteral(R"({"isLast":true,"maxResults":50,"startAt":0,"values":[{"id":%1,"state":"future","name":"Sprint 10","originBoardId":1}]})")
                 .arg(sprintId)
                 .toUtf8());
-        notes().clear();
-        const QtMessageHandler previous = qInstallMessageHandler(collectNotes);
+        std::optional<LogLines> log(std::in_place);
         QTest::keyClicks(shown->rootView()->sprintNameTextField(), QStringLiteral("Sprint 10"));
         shown->rootView()->saveButton()->click();
         ASSERT_TRUE(waitFor([&] { return sheet.finished == 1; }));
@@ -198,12 +184,13 @@ TEST_F(CreateSprintDialogTest, ATwoHundredAnswerClosesTheSheetAndTheBoardsSprint
             return sprint && sprint.value() && board->sprints().contains(sprint.value());
         });
         const bool gone = waitFor([&] { return interactor.expired(); });
-        qInstallMessageHandler(previous);
+        const QStringList notes = log->texts();
+        log.reset();
         EXPECT_TRUE(fetched) << "the sprint joins the board";
         EXPECT_TRUE(gone) << "the module goes once the sprints are in";
         ASSERT_EQ(client->calls(QStringLiteral("boardSprints")).size(), fetchesBefore + 1);
         EXPECT_EQ(client->calls(QStringLiteral("boardSprints")).last().arguments.value(0), QStringLiteral("1"));
-        const bool noted = std::any_of(notes().cbegin(), notes().cend(),
+        const bool noted = std::any_of(notes.cbegin(), notes.cend(),
             [](const QString &line) { return line.contains(QStringLiteral("The sprint was created")); });
         EXPECT_EQ(noted, row.noted);
         ++sprintId;

@@ -1,5 +1,6 @@
 #include "Modules/AddWorklog/Views/AddWorklogView.h"
 
+#include "Services/LogCategories.h"
 #include "Support/DataKitStrings.h"
 #include "UI/Appearance.h"
 #include "UI/PopoverForm.h"
@@ -14,8 +15,6 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QVBoxLayout>
-
-#include <cstdio>
 
 using namespace Qt::StringLiterals;
 using DataKitStrings::localized;
@@ -79,7 +78,7 @@ AddWorklogView::AddWorklogView(QWidget *parent)
 
 AddWorklogView::~AddWorklogView()
 {
-    std::printf("Deinit AddWorklogView\n");
+    traceDeinit("AddWorklogView");
 }
 
 void AddWorklogView::setupConstraints(QObject *)

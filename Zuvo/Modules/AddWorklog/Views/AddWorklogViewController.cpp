@@ -1,12 +1,11 @@
 #include "Modules/AddWorklog/Views/AddWorklogViewController.h"
 
+#include "Services/LogCategories.h"
 #include "UI/RoundedTextField.h"
 
 #include <QDateTimeEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-
-#include <cstdio>
 
 AddWorklogViewController::AddWorklogViewController(QObject *parent)
     : PopoverFormViewController(parent)
@@ -14,7 +13,7 @@ AddWorklogViewController::AddWorklogViewController(QObject *parent)
 
 AddWorklogViewController::~AddWorklogViewController()
 {
-    std::printf("Deinit AddWorklogViewController\n");
+    traceDeinit("AddWorklogViewController");
 }
 
 void AddWorklogViewController::viewDidLoad()

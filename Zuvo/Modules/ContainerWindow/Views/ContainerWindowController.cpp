@@ -4,6 +4,7 @@
 #include "Modules/ContainerWindow/Views/ContainerWindowView.h"
 #include "Modules/IssueDetail/IssueDetailPresenterProtocol.h"
 #include "Modules/MainWindow/Views/IssueDetailContainerViewController.h"
+#include "Services/LogCategories.h"
 #include "Support/DataKitStrings.h"
 
 #include <QCloseEvent>
@@ -14,7 +15,6 @@
 #include <QSettings>
 
 #include <algorithm>
-#include <cstdio>
 
 namespace {
 
@@ -50,7 +50,7 @@ ContainerWindowController::ContainerWindowController(QObject *parent)
 ContainerWindowController::~ContainerWindowController()
 {
     m_presenter.reset();
-    std::printf("Deinit ContainerWindowController\n");
+    traceDeinit("ContainerWindowController");
 }
 
 ContainerWindowController *ContainerWindowController::controllerOf(const QWidget *widget)

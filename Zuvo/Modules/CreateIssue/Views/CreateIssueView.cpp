@@ -1,5 +1,6 @@
 #include "Modules/CreateIssue/Views/CreateIssueView.h"
 
+#include "Services/LogCategories.h"
 #include "Support/DataKitStrings.h"
 #include "UI/Appearance.h"
 #include "UI/ProgressIndicator.h"
@@ -15,8 +16,6 @@
 #include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
-
-#include <cstdio>
 
 using namespace Qt::StringLiterals;
 using Appearance::Color;
@@ -133,7 +132,7 @@ CreateIssueView::CreateIssueView(QWidget *parent)
 
 CreateIssueView::~CreateIssueView()
 {
-    std::printf("Deinit CreateIssueView\n");
+    traceDeinit("CreateIssueView");
 }
 
 void CreateIssueView::setupConstraints(QObject *)

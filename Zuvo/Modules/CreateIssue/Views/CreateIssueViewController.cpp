@@ -3,6 +3,7 @@
 #include "Modules/CustomFieldInput/Views/CustomFieldInputViewController.h"
 #include "Modules/List/ListProtocols.h"
 #include "Modules/List/Views/ListViewController.h"
+#include "Services/LogCategories.h"
 #include "Support/DataKitStrings.h"
 #include "UI/AlertSheet.h"
 #include "UI/DeletableDatePicker.h"
@@ -25,7 +26,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <cstdio>
 
 using namespace Qt::StringLiterals;
 using CellKind = CreateIssueCellType::Kind;
@@ -67,7 +67,7 @@ CreateIssueViewController::~CreateIssueViewController()
         takePopoverContent();
         delete m_popover.data();
     }
-    std::printf("Deinit CreateIssueViewController\n");
+    traceDeinit("CreateIssueViewController");
 }
 
 void CreateIssueViewController::showEvent(QShowEvent *event)

@@ -1,6 +1,7 @@
 #include "Modules/CreateQuery/Views/CreateQueryView.h"
 
 #include "Modules/CreateQuery/Views/QueryPredicateEditor.h"
+#include "Services/LogCategories.h"
 #include "Support/DataKitStrings.h"
 #include "UI/Appearance.h"
 
@@ -12,8 +13,6 @@
 #include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
-
-#include <cstdio>
 
 using namespace Qt::StringLiterals;
 
@@ -77,7 +76,7 @@ CreateQueryView::CreateQueryView(QWidget *parent)
 
 CreateQueryView::~CreateQueryView()
 {
-    std::printf("Deinit CreateQueryView\n");
+    traceDeinit("CreateQueryView");
 }
 
 void CreateQueryView::setupConstraints(QObject *)

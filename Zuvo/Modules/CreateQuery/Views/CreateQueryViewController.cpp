@@ -2,6 +2,7 @@
 
 #include "Modules/CreateQuery/CreateQueryPresenter.h"
 #include "Modules/CreateQuery/Views/QueryPredicateEditor.h"
+#include "Services/LogCategories.h"
 #include "Services/Settings.h"
 #include "Services/UserDefaultKeys.h"
 #include "Support/DataKitStrings.h"
@@ -15,13 +16,11 @@
 #include <QToolButton>
 #include <QUrl>
 
-#include <cstdio>
-
 CreateQueryViewController::CreateQueryViewController(QObject *parent) : BaseViewController<CreateQueryView>(parent) { }
 
 CreateQueryViewController::~CreateQueryViewController()
 {
-    std::printf("Deinit CreateQueryViewController\n");
+    traceDeinit("CreateQueryViewController");
 }
 
 void CreateQueryViewController::viewDidLoad()

@@ -1,5 +1,6 @@
 #include "Modules/CustomFieldInput/Views/CustomFieldInputView.h"
 
+#include "Services/LogCategories.h"
 #include "UI/Appearance.h"
 #include "UI/DeletableDatePickerView.h"
 #include "UI/SuggestionTokenFieldView.h"
@@ -8,8 +9,6 @@
 #include <QEvent>
 #include <QGridLayout>
 #include <QLabel>
-
-#include <cstdio>
 
 using namespace Qt::StringLiterals;
 
@@ -37,7 +36,7 @@ CustomFieldInputView::CustomFieldInputView(QWidget *parent)
 
 CustomFieldInputView::~CustomFieldInputView()
 {
-    std::printf("Deinit CustomFieldInputView\n");
+    traceDeinit("CustomFieldInputView");
 }
 
 void CustomFieldInputView::setupConstraints(QObject *)

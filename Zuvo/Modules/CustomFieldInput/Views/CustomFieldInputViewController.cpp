@@ -2,6 +2,7 @@
 
 #include "Modules/CustomFieldInput/CustomFieldInputValue.h"
 #include "Modules/CustomFieldInput/Views/CustomFieldInputView.h"
+#include "Services/LogCategories.h"
 #include "UI/AccessibleNames.h"
 #include "UI/AlertSheet.h"
 #include "UI/Appearance.h"
@@ -20,8 +21,6 @@
 #include <QRegularExpression>
 #include <QTimeZone>
 #include <QVBoxLayout>
-
-#include <cstdio>
 
 using namespace Qt::StringLiterals;
 
@@ -85,7 +84,7 @@ CustomFieldInputViewController::~CustomFieldInputViewController()
 {
     tokenField()->tokenDelegate = nullptr;
     tokenField()->suggestionsDelegate = nullptr;
-    std::printf("Deinit CustomFieldInputViewController\n");
+    traceDeinit("CustomFieldInputViewController");
 }
 
 SuggestionTokenField *CustomFieldInputViewController::tokenField() const

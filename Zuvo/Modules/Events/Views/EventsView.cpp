@@ -1,5 +1,6 @@
 #include "Modules/Events/Views/EventsView.h"
 
+#include "Services/LogCategories.h"
 #include "Support/DataKitStrings.h"
 #include "UI/Appearance.h"
 
@@ -12,8 +13,6 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QVBoxLayout>
-
-#include <cstdio>
 
 using DataKitStrings::localized;
 
@@ -56,7 +55,7 @@ EventsView::EventsView(QWidget *parent)
 
 EventsView::~EventsView()
 {
-    std::printf("Deinit EventsView\n");
+    traceDeinit("EventsView");
 }
 
 void EventsView::setupConstraints(QObject *)

@@ -5,13 +5,12 @@
 #include "Modules/Events/EventsPresenter.h"
 #include "Modules/Events/Views/EventTableCellView.h"
 #include "Modules/Events/Views/EventsView.h"
+#include "Services/LogCategories.h"
 
 #include <QKeyEvent>
 #include <QListView>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-#include <cstdio>
 
 EventsViewController::EventsViewController(IssueCardImageLoader *images, QWidget *parent)
     : QWidget(parent)
@@ -41,7 +40,7 @@ EventsViewController::EventsViewController(IssueCardImageLoader *images, QWidget
 
 EventsViewController::~EventsViewController()
 {
-    std::printf("Deinit EventsViewController\n");
+    traceDeinit("EventsViewController");
 }
 
 void EventsViewController::loadViewIfNeeded()

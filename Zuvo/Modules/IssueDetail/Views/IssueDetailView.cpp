@@ -1,5 +1,6 @@
 #include "Modules/IssueDetail/Views/IssueDetailView.h"
 
+#include "Services/LogCategories.h"
 #include "Support/DataKitStrings.h"
 #include "Support/NotificationCenter.h"
 #include "UI/Appearance.h"
@@ -14,8 +15,6 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
-
-#include <cstdio>
 
 using namespace Qt::StringLiterals;
 using DataKitStrings::localized;
@@ -97,7 +96,7 @@ IssueDetailView::IssueDetailView()
 
 IssueDetailView::~IssueDetailView()
 {
-    std::printf("Deinit IssueDetailView\n");
+    traceDeinit("IssueDetailView");
 }
 
 void IssueDetailView::setupConstraints(QObject *)

@@ -13,6 +13,7 @@
 #include "Modules/IssueDetail/Views/Subtasks/IssueDetailRelatedIssuesCellView.h"
 #include "Modules/IssueDetail/Views/TimeTracking/IssueDetailTimeTrackingTableCellView.h"
 #include "Modules/MainWindow/Views/IssueDetailContainerViewController.h"
+#include "Services/LogCategories.h"
 #include "Support/DataKitStrings.h"
 #include "UI/AlertSheet.h"
 #include "UI/AssigneeButton.h"
@@ -42,8 +43,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include <cstdio>
-
 using namespace Qt::StringLiterals;
 using DataKitStrings::localized;
 
@@ -56,7 +55,7 @@ IssueDetailViewController::~IssueDetailViewController()
     delete m_popover.data();
     // The rows go with the module, wherever the view was shown.
     delete viewIfLoaded();
-    std::printf("Deinit IssueDetailViewController\n");
+    traceDeinit("IssueDetailViewController");
 }
 
 void IssueDetailViewController::setImageLoader(ImageLoader *loader, IssueCardImageLoader *cardImages)

@@ -1,13 +1,12 @@
 #include "Modules/IssueList/Views/IssueListView.h"
 
 #include "Modules/Backlog/Views/IssueOutlineView.h"
+#include "Services/LogCategories.h"
 #include "Support/DataKitStrings.h"
 #include "UI/Appearance.h"
 
 #include <QLabel>
 #include <QStackedLayout>
-
-#include <cstdio>
 
 IssueListView::IssueListView(IssueOutlineDataSource *dataSource, QWidget *parent)
     : QWidget(parent)
@@ -38,7 +37,7 @@ IssueListView::IssueListView(IssueOutlineDataSource *dataSource, QWidget *parent
 
 IssueListView::~IssueListView()
 {
-    std::printf("Deinit IssueListView\n");
+    traceDeinit("IssueListView");
 }
 
 void IssueListView::showIssues(bool show)

@@ -10,13 +10,12 @@
 #include "Modules/Backlog/Views/IssueOutlineView.h"
 #include "Modules/IssueList/IssueListPresenter.h"
 #include "Modules/IssueList/Views/IssueListView.h"
+#include "Services/LogCategories.h"
 #include "Support/DataKitStrings.h"
 #include "UI/AlertSheet.h"
 
 #include <QMenu>
 #include <QVBoxLayout>
-
-#include <cstdio>
 
 IssueListViewController::IssueListViewController(QWidget *parent)
     : IssueOutlineViewController(QStringLiteral("IssueListViewController"), parent)
@@ -31,7 +30,7 @@ IssueListViewController::~IssueListViewController()
 {
     // The rows' model is the presenter's; the outline lets go of it first.
     outlineView()->setOutlineModel(nullptr);
-    std::printf("Deinit IssueListViewController\n");
+    traceDeinit("IssueListViewController");
 }
 
 IssueOutlineView *IssueListViewController::outlineView() const

@@ -1,5 +1,6 @@
 #include "Modules/List/Views/ListView.h"
 
+#include "Services/LogCategories.h"
 #include "Support/DataKitStrings.h"
 #include "UI/Appearance.h"
 #include "UI/ProgressIndicator.h"
@@ -13,8 +14,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-
-#include <cstdio>
 
 using namespace Qt::StringLiterals;
 
@@ -100,7 +99,7 @@ ListView::ListView(QWidget *parent)
 
 ListView::~ListView()
 {
-    std::printf("Deinit ListView\n");
+    traceDeinit("ListView");
 }
 
 void ListView::setupConstraints(QObject *)

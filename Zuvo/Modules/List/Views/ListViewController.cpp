@@ -3,6 +3,7 @@
 #include "Modules/List/ListArrayController.h"
 #include "Modules/List/Views/ListCellView.h"
 #include "Modules/List/Views/ListView.h"
+#include "Services/LogCategories.h"
 #include "UI/AutoDismissableWindow.h"
 #include "UI/NoVibrancySearchField.h"
 #include "UI/ProgressIndicator.h"
@@ -16,7 +17,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 using namespace Qt::StringLiterals;
 
@@ -40,7 +40,7 @@ ListViewController::~ListViewController()
 {
     m_view->delegate = nullptr;
     m_view->searchHeader()->delegate = nullptr;
-    std::printf("Deinit ListViewController\n");
+    traceDeinit("ListViewController");
 }
 
 void ListViewController::loadViewIfNeeded()

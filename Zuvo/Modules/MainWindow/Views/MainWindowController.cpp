@@ -14,6 +14,7 @@
 #include "Modules/MainWindow/Views/MainWindowTabGroup.h"
 #include "Modules/MainWindow/Views/MainWindowToolbarItemView.h"
 #include "Modules/MainWindow/Views/MainWindowView.h"
+#include "Services/LogCategories.h"
 #include "UI/LoaderView.h"
 #include "Modules/MainWindow/Views/Menu/MenuEntriesView.h"
 #include "Modules/MainWindow/Views/Menu/SortByGroupByMenuView.h"
@@ -43,7 +44,6 @@
 #include <QWindow>
 
 #include <algorithm>
-#include <cstdio>
 
 namespace {
 
@@ -144,7 +144,7 @@ MainWindowController::~MainWindowController()
         m_presenter->windowWillClose();
     m_presenter.reset();
     delete m_sortMenuView;
-    std::printf("Deinit MainWindowController\n");
+    traceDeinit("MainWindowController");
 }
 
 MainWindowController *MainWindowController::controllerOf(const QWidget *widget)

@@ -2,6 +2,7 @@
 
 #include "Modules/MainWindow/Views/MainWindowController.h"
 #include "Modules/MainWindow/Views/MainWindowView.h"
+#include "Services/LogCategories.h"
 #include "Support/DataKitStrings.h"
 #include "UI/Appearance.h"
 #include "UI/SiteText.h"
@@ -14,8 +15,6 @@
 #include <QTabBar>
 #include <QToolButton>
 #include <QVBoxLayout>
-
-#include <cstdio>
 
 namespace {
 const char *const controllerProperty = "zuvoWindowController";
@@ -74,7 +73,7 @@ MainWindowTabGroup::MainWindowTabGroup()
 
 MainWindowTabGroup::~MainWindowTabGroup()
 {
-    std::printf("Deinit MainWindowTabGroup\n");
+    traceDeinit("MainWindowTabGroup");
 }
 
 MainWindowTabGroup *MainWindowTabGroup::of(const QWidget *window)

@@ -1,5 +1,6 @@
 #include "Modules/MainWindow/Views/MainWindowView.h"
 
+#include "Services/LogCategories.h"
 #include "UI/Appearance.h"
 #include "UI/LoaderController.h"
 #include "UI/LoaderView.h"
@@ -7,8 +8,6 @@
 #include <QChildEvent>
 #include <QPainter>
 #include <QVBoxLayout>
-
-#include <cstdio>
 
 MainWindowView::MainWindowView(QWidget *parent)
     : QWidget(parent)
@@ -21,7 +20,7 @@ MainWindowView::MainWindowView(QWidget *parent)
 
 MainWindowView::~MainWindowView()
 {
-    std::printf("Deinit MainWindowView\n");
+    traceDeinit("MainWindowView");
 }
 
 void MainWindowView::setContent(QWidget *content)

@@ -36,15 +36,13 @@
 #include "Services/AnalyticsClient.h"
 #include "Services/NetworkReachabilityMonitor.h"
 #include "Support/DataKitStrings.h"
-#include "Support/ZuvoLog.h"
+#include "Services/LogCategories.h"
 #include "UI/Appearance.h"
 
 #include <QApplication>
 #include <QGuiApplication>
 #include <QMainWindow>
 #include <QScreen>
-
-#include <cstdio>
 
 namespace {
 
@@ -100,7 +98,7 @@ MainWindowWireframe::~MainWindowWireframe()
 {
     for (const QPointer<QObject> &controller : std::as_const(m_windowControllers))
         delete controller.data();
-    std::printf("Deinit MainWindowWireframe\n");
+    traceDeinit("MainWindowWireframe");
 }
 
 MainWindowWireframe::Factories MainWindowWireframe::defaultFactories()
@@ -251,7 +249,7 @@ MainWindowController *MainWindowWireframe::createMainWindow(MainWindowPresenterD
         if (m_windowControllers.contains(controller))
             untrack(controller);
         else
-            qCWarning(zuvoLog) << "Invalid notification";
+            qCWarning(lcScreens) << "Invalid notification";
     });
     return controller;
 }

@@ -1,5 +1,6 @@
 #include "Modules/NewIssueTableCell/Views/NewIssueTableCellView.h"
 
+#include "Services/LogCategories.h"
 #include "Support/DataKitStrings.h"
 #include "UI/Appearance.h"
 #include "UI/ProgressIndicator.h"
@@ -15,8 +16,6 @@
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
-
-#include <cstdio>
 
 using namespace Qt::StringLiterals;
 using Appearance::Color;
@@ -116,7 +115,7 @@ NewIssueTableCellView::~NewIssueTableCellView()
             view->setParent(nullptr);
         }
     }
-    std::printf("Deinit NewIssueTableCellView\n");
+    traceDeinit("NewIssueTableCellView");
 }
 
 void NewIssueTableCellView::setupConstraints(QObject *)

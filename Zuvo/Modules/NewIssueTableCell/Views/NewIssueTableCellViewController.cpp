@@ -2,6 +2,7 @@
 
 #include "Modules/CustomFieldInput/Views/CustomFieldInputViewController.h"
 #include "Modules/NewIssueTableCell/NewIssueTableCellPresenter.h"
+#include "Services/LogCategories.h"
 #include "UI/AlertSheet.h"
 #include "UI/ProgressIndicator.h"
 #include "UI/SuggestionTokenField.h"
@@ -11,8 +12,6 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
-
-#include <cstdio>
 
 using namespace Qt::StringLiterals;
 
@@ -47,7 +46,7 @@ NewIssueTableCellViewController::NewIssueTableCellViewController(NewIssueTableCe
 
 NewIssueTableCellViewController::~NewIssueTableCellViewController()
 {
-    std::printf("Deinit NewIssueTableCellViewController\n");
+    traceDeinit("NewIssueTableCellViewController");
 }
 
 bool NewIssueTableCellViewController::event(QEvent *event)

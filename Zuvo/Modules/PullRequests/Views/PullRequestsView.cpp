@@ -1,13 +1,12 @@
 #include "Modules/PullRequests/Views/PullRequestsView.h"
 
+#include "Services/LogCategories.h"
 #include "Support/DataKitStrings.h"
 #include "UI/Appearance.h"
 #include "UI/ProgressIndicator.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
-
-#include <cstdio>
 
 using namespace Qt::StringLiterals;
 using DataKitStrings::localized;
@@ -42,7 +41,7 @@ PullRequestsView::PullRequestsView(QWidget *parent)
 
 PullRequestsView::~PullRequestsView()
 {
-    std::printf("Deinit PullRequestsView\n");
+    traceDeinit("PullRequestsView");
 }
 
 void PullRequestsView::setupConstraints(QObject *)

@@ -1,13 +1,12 @@
 #include "Modules/PullRequests/Views/PullRequestsViewController.h"
 
 #include "Modules/PullRequests/Views/PullRequestView.h"
+#include "Services/LogCategories.h"
 #include "UI/ProgressIndicator.h"
 
 #include <QEvent>
 #include <QLabel>
 #include <QVBoxLayout>
-
-#include <cstdio>
 
 PullRequestsViewController::PullRequestsViewController(QObject *parent)
     : BaseViewController(parent)
@@ -15,7 +14,7 @@ PullRequestsViewController::PullRequestsViewController(QObject *parent)
 
 PullRequestsViewController::~PullRequestsViewController()
 {
-    std::printf("Deinit PullRequestsViewController\n");
+    traceDeinit("PullRequestsViewController");
 }
 
 void PullRequestsViewController::viewDidLoad()

@@ -1,6 +1,7 @@
 #include "Modules/QuickFiltersTitlebar/Views/QuickFilterButton.h"
 
 #include "Modules/QuickFiltersTitlebar/Views/UUIDMenuItem.h"
+#include "Services/LogCategories.h"
 #include "Support/DataKitStrings.h"
 #include "UI/Appearance.h"
 #include "UI/SiteText.h"
@@ -9,8 +10,6 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
-
-#include <cstdio>
 
 namespace {
 
@@ -34,7 +33,7 @@ QuickFilterButton::QuickFilterButton(const QString &uuid, QWidget *parent)
 
 QuickFilterButton::~QuickFilterButton()
 {
-    std::printf("Deinit QuickFilterButton\n");
+    traceDeinit("QuickFilterButton");
 }
 
 void QuickFilterButton::setTitle(const QString &title)

@@ -1,6 +1,7 @@
 #include "Modules/QuickFiltersTitlebar/Views/QuickFiltersTitlebarView.h"
 
 #include "Modules/QuickFiltersTitlebar/Views/QuickFilterMenuButton.h"
+#include "Services/LogCategories.h"
 #include "Support/DataKitStrings.h"
 #include "UI/AccessibleNames.h"
 #include "UI/Appearance.h"
@@ -16,8 +17,6 @@
 #include <QPainterPath>
 #include <QPushButton>
 #include <QScrollArea>
-
-#include <cstdio>
 
 using namespace Qt::StringLiterals;
 
@@ -125,7 +124,7 @@ QuickFiltersTitlebarView::QuickFiltersTitlebarView(QWidget *parent)
 
 QuickFiltersTitlebarView::~QuickFiltersTitlebarView()
 {
-    std::printf("Deinit QuickFiltersTitlebarView\n");
+    traceDeinit("QuickFiltersTitlebarView");
 }
 
 void QuickFiltersTitlebarView::setupConstraints(QObject *)

@@ -5,6 +5,7 @@
 #include "Modules/QuickFiltersTitlebar/Views/QuickFilterMenuButton.h"
 #include "Modules/QuickFiltersTitlebar/Views/SprintMenuItem.h"
 #include "Modules/QuickFiltersTitlebar/Views/UUIDMenuItem.h"
+#include "Services/LogCategories.h"
 #include "UI/DraggingStackView.h"
 
 #include <QLineEdit>
@@ -12,7 +13,6 @@
 #include <QPushButton>
 
 #include <algorithm>
-#include <cstdio>
 
 using namespace Qt::StringLiterals;
 
@@ -42,7 +42,7 @@ QuickFiltersTitlebarViewController::~QuickFiltersTitlebarViewController()
 {
     delete m_sprintsFilterMenu.data();
     delete m_assigneeFilterMenu.data();
-    std::printf("Deinit QuickFiltersTitlebarViewController\n");
+    traceDeinit("QuickFiltersTitlebarViewController");
 }
 
 QuickFiltersTitlebarView *QuickFiltersTitlebarViewController::titlebarView() const

@@ -2,6 +2,7 @@
 
 #include "Modules/Backlog/Views/IssueOutlineView.h"
 #include "Modules/CreateQuery/Views/QueryPredicateEditor.h"
+#include "Services/LogCategories.h"
 #include "Support/DataKitStrings.h"
 #include "UI/Appearance.h"
 #include "UI/ProgressIndicator.h"
@@ -14,8 +15,6 @@
 #include <QStackedLayout>
 #include <QToolButton>
 #include <QVBoxLayout>
-
-#include <cstdio>
 
 using DataKitStrings::localized;
 
@@ -142,7 +141,7 @@ SearchView::SearchView(IssueOutlineDataSource *dataSource, QWidget *parent)
 
 SearchView::~SearchView()
 {
-    std::printf("Deinit SearchView\n");
+    traceDeinit("SearchView");
 }
 
 void SearchView::setPredicateEditorShown(bool shown)

@@ -13,6 +13,7 @@
 #include "Modules/Search/SearchPresenter.h"
 #include "Modules/Search/Views/SearchView.h"
 #include "Operations/JqlText.h"
+#include "Services/LogCategories.h"
 #include "Support/DataKitStrings.h"
 #include "UI/AlertSheet.h"
 
@@ -21,8 +22,6 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
-
-#include <cstdio>
 
 using DataKitStrings::localized;
 
@@ -51,7 +50,7 @@ SearchViewController::~SearchViewController()
 {
     // The rows' model is the presenter's; the outline lets go of it first.
     outlineView()->setOutlineModel(nullptr);
-    std::printf("Deinit SearchViewController\n");
+    traceDeinit("SearchViewController");
 }
 
 IssueOutlineView *SearchViewController::outlineView() const

@@ -1,7 +1,7 @@
 #include "Modules/SignInWindow/Views/SignInWebPageLoader.h"
 
 #include "Modules/SignInWindow/Views/SignInWebPage.h"
-#include "Support/ZuvoLog.h"
+#include "Services/LogCategories.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -40,7 +40,7 @@ SignInWebPageFactory *loadFactory()
     static QPluginLoader loader(SignInWebPageLoader::moduleFile());
     auto *factory = qobject_cast<SignInWebPageFactory *>(loader.instance());
     if (!factory)
-        qCWarning(zuvoLog) << "the web sign-in module did not load:" << loader.errorString();
+        qCWarning(lcSignIn) << "the web sign-in module did not load:" << loader.errorString();
     return factory;
 }
 

@@ -1,12 +1,11 @@
 #include "Modules/SmartbarWindow/Views/SmartbarWindow.h"
 
 #include "Modules/SmartbarWindow/Views/SmartbarWindowView.h"
+#include "Services/LogCategories.h"
 #include "Support/DataKitStrings.h"
 
 #include <QMouseEvent>
 #include <QVBoxLayout>
-
-#include <cstdio>
 
 SmartbarWindow::SmartbarWindow(QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
@@ -23,7 +22,7 @@ SmartbarWindow::SmartbarWindow(QWidget *parent)
 
 SmartbarWindow::~SmartbarWindow()
 {
-    std::printf("Deinit SmartbarWindow\n");
+    traceDeinit("SmartbarWindow");
 }
 
 void SmartbarWindow::mousePressEvent(QMouseEvent *event)

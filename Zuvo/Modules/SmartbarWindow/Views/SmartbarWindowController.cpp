@@ -6,6 +6,7 @@
 #include "Modules/SmartbarWindow/Views/SmartbarRowsModel.h"
 #include "Modules/SmartbarWindow/Views/SmartbarWindow.h"
 #include "Modules/SmartbarWindow/Views/SmartbarWindowView.h"
+#include "Services/LogCategories.h"
 #include "Services/Settings.h"
 #include "Support/DataKitStrings.h"
 #include "UI/ProgressIndicator.h"
@@ -21,7 +22,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 
 SmartbarWindowController::SmartbarWindowController()
     : m_window(new SmartbarWindow)
@@ -49,7 +49,7 @@ SmartbarWindowController::~SmartbarWindowController()
     if (qApp)
         qApp->removeEventFilter(this);
     delete m_window.data();
-    std::printf("Deinit SmartbarWindowController\n");
+    traceDeinit("SmartbarWindowController");
 }
 
 int SmartbarWindowController::windowHeight(int rows)

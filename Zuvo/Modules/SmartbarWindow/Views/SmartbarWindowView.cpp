@@ -1,5 +1,6 @@
 #include "Modules/SmartbarWindow/Views/SmartbarWindowView.h"
 
+#include "Services/LogCategories.h"
 #include "Support/DataKitStrings.h"
 #include "UI/Appearance.h"
 #include "UI/Icons.h"
@@ -13,8 +14,6 @@
 #include <QListView>
 #include <QPainter>
 #include <QVBoxLayout>
-
-#include <cstdio>
 
 using DataKitStrings::localized;
 
@@ -89,7 +88,7 @@ SmartbarWindowView::SmartbarWindowView(QWidget *parent)
 
 SmartbarWindowView::~SmartbarWindowView()
 {
-    std::printf("Deinit SmartbarWindowView\n");
+    traceDeinit("SmartbarWindowView");
 }
 
 void SmartbarWindowView::showMessage(const QString &text)

@@ -1,5 +1,6 @@
 #include "Modules/TimeTrackingSetEstimate/Views/TimeTrackingSetEstimateView.h"
 
+#include "Services/LogCategories.h"
 #include "Support/DataKitStrings.h"
 #include "UI/Appearance.h"
 #include "UI/PopoverForm.h"
@@ -10,8 +11,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-#include <cstdio>
 
 using namespace Qt::StringLiterals;
 using DataKitStrings::localized;
@@ -60,7 +59,7 @@ TimeTrackingSetEstimateView::TimeTrackingSetEstimateView(QWidget *parent)
 
 TimeTrackingSetEstimateView::~TimeTrackingSetEstimateView()
 {
-    std::printf("Deinit TimeTrackingSetEstimateView\n");
+    traceDeinit("TimeTrackingSetEstimateView");
 }
 
 void TimeTrackingSetEstimateView::setupConstraints(QObject *)

@@ -1,10 +1,9 @@
 #include "Modules/TimeTrackingSetEstimate/Views/TimeTrackingSetEstimateViewController.h"
 
+#include "Services/LogCategories.h"
 #include "UI/RoundedTextField.h"
 
 #include <QPushButton>
-
-#include <cstdio>
 
 TimeTrackingSetEstimateViewController::TimeTrackingSetEstimateViewController(QObject *parent)
     : PopoverFormViewController(parent)
@@ -12,7 +11,7 @@ TimeTrackingSetEstimateViewController::TimeTrackingSetEstimateViewController(QOb
 
 TimeTrackingSetEstimateViewController::~TimeTrackingSetEstimateViewController()
 {
-    std::printf("Deinit TimeTrackingSetEstimateViewController\n");
+    traceDeinit("TimeTrackingSetEstimateViewController");
 }
 
 void TimeTrackingSetEstimateViewController::viewDidLoad()

@@ -1,7 +1,7 @@
 #include "Modules/IssueDetail/Views/Attachments/VideoFrame.h"
 
 #include "Modules/IssueDetail/Views/Attachments/VideoFrameReader.h"
-#include "Support/ZuvoLog.h"
+#include "Services/LogCategories.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -22,7 +22,7 @@ QImage first(const QString &path, std::chrono::milliseconds limit)
         static QPluginLoader loader(moduleFile());
         auto *made = qobject_cast<VideoFrameReader *>(loader.instance());
         if (!made)
-            qCWarning(zuvoLog) << "the video module did not load:" << loader.errorString();
+            qCWarning(lcScreens) << "the video module did not load:" << loader.errorString();
         return made;
     }();
     return reader ? reader->firstFrame(path, limit) : QImage();

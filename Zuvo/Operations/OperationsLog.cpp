@@ -1,0 +1,3 @@
+#include "Operations/OperationsLog.h"
+
+Q_LOGGING_CATEGORY(lcOperations, "com.kestrelvale.Zuvo.operations", QtWarningMsg)

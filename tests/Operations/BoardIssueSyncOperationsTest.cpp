@@ -1,4 +1,5 @@
 #include "BoardSyncTest.h"
+#include "Model/Capability.h"
 #include "Model/Column.h"
 #include "Model/Issue.h"
 #include "Model/Sprint.h"
@@ -37,6 +38,55 @@ TEST_F(BoardSync, SprintsOfTheRecordedAnswerReplaceTheBoardsSprints)
         expected.append(v.toObject().value(QStringLiteral("id")).toInteger());
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(ids, expected);
+}
+
+// A board known to have no sprints (synchronised in full, its board data without sprint
+// data, as a kanban board's) is not asked for them: the site refuses that request. The step
+// still ends once, without error, and leaves the board's sprints as they are.
+TEST_F(BoardSync, SprintsAreAskedOnlyOfABoardThatMayHaveThem)
+{
+    struct Row
+    {
+        const char *name;
+        bool fullySynced;
+        std::optional<bool> sprintCapability; // none: the board has no sprint capability
+        bool asked;
+    };
+    const Row rows[] = {
+        { "never synchronised in full, nothing known", false, std::nullopt, true },
+        { "never synchronised in full, sprints switched off", false, false, true },
+        { "synchronised, with sprints", true, true, true },
+        { "synchronised, no sprint capability (kanban)", true, std::nullopt, false },
+        { "synchronised, sprints switched off", true, false, false },
+    };
+    Sprint *kept = Sprint::insertNew(mainContext());
+    kept->setId(7);
+    board->addToSprints(kept);
+    for (const Row &row : rows) {
+        board->setLastFullSync(row.fullySynced ? 1.0e9 : 0);
+        const QSet<Capability *> capabilities = board->capabilities();
+        for (Capability *capability : capabilities)
+            mainContext().deleteObject(capability);
+        if (row.sprintCapability) {
+            Capability *sprints = Capability::insertNew(mainContext());
+            sprints->setName(Capability::rawValue(Capability::Name::sprints));
+            sprints->setEnabled(*row.sprintCapability);
+            sprints->setBoard(board);
+        }
+        saveMain();
+        settle();
+        if (row.asked)
+            client.answerJson(QStringLiteral("boardSprints"),
+                R"({"isLast":true,"maxResults":50,"startAt":0,"values":[{"id":7,"state":"active","name":"Sprint 7"}]})");
+        const qsizetype before = client.calls(QStringLiteral("boardSprints")).size();
+        StepReport report;
+        run(FetchBoardSprintsOperation::create(MainViewSyncOperation::boardSprints, client, boardId,
+            workerContext(), recordInto(report, MainViewSyncOperation::boardSprints)));
+        EXPECT_EQ(client.calls(QStringLiteral("boardSprints")).size() - before, row.asked ? 1 : 0) << row.name;
+        EXPECT_EQ(report.calls, 1) << row.name;
+        EXPECT_FALSE(report.error.has_value()) << row.name;
+        EXPECT_EQ(inWorker([&] { return workerBoard()->sprintsCount(); }), 1) << row.name;
+    }
 }
 
 TEST_F(BoardSync, IssuesForIdsPageWithProgressThenFillColumnsAndBacklog)

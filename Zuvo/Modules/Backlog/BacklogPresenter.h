@@ -1,11 +1,11 @@
 #pragma once
 
+#include "IssueCollections/LoaderShowings.h"
 #include "Modules/Backlog/BacklogPresenterMode.h"
 #include "Modules/Backlog/BacklogPresenterProtocol.h"
 #include "Modules/Backlog/BacklogProtocols.h"
 #include "Modules/Backlog/IssueOutlineSections.h"
 #include "Modules/KanbanColumn/IssueRankRequest.h"
-#include "Modules/KanbanColumn/LoaderShowings.h"
 #include "Modules/NewIssueTableCell/NewIssueTableCellPresenterDelegate.h"
 #include "Persistence/ManagedObject.h"
 #include "Persistence/ObjectRef.h"

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "IssueCollections/GroupByMenuItem.h"
+#include "IssueCollections/LoaderShowings.h"
 #include "IssueCollections/SortByMenuItem.h"
 #include "Modules/Backlog/BacklogFetch.h"
 #include "Modules/Backlog/IssueOutlineSections.h"
 #include "Modules/IssueList/IssueListPresenterProtocol.h"
 #include "Modules/IssueList/IssueListProtocols.h"
-#include "Modules/KanbanColumn/LoaderShowings.h"
 
 #include <QMetaObject>
 #include <QModelIndex>

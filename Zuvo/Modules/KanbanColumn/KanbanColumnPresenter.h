@@ -1,8 +1,8 @@
 #pragma once
 
+#include "IssueCollections/LoaderShowings.h"
 #include "Modules/KanbanColumn/IssueRankRequest.h"
 #include "Modules/KanbanColumn/KanbanColumnPresenterProtocol.h"
-#include "Modules/KanbanColumn/LoaderShowings.h"
 #include "Modules/KanbanColumn/KanbanColumnProtocols.h"
 #include "Modules/NewIssueTableCell/NewIssueTableCellPresenterDelegate.h"
 #include "Modules/PickStatusWindow/PickStatusWindowWireframeDelegate.h"

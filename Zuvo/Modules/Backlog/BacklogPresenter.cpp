@@ -1,5 +1,8 @@
 #include "Modules/Backlog/BacklogPresenter.h"
 
+#include "IssueCollections/IssueOutlineModel.h"
+#include "IssueCollections/IssueOutlineSections.h"
+#include "IssueCollections/IssueTableCellViewModel.h"
 #include "Model/Board.h"
 #include "Model/CustomField.h"
 #include "Model/Issue.h"
@@ -10,9 +13,6 @@
 #include "Modules/Backlog/BacklogFetch.h"
 #include "Modules/Backlog/BacklogPasteboard.h"
 #include "Modules/Backlog/BacklogPresenterDelegate.h"
-#include "Modules/Backlog/IssueOutlineModel.h"
-#include "Modules/Backlog/IssueOutlineSections.h"
-#include "Modules/Backlog/IssueTableCellViewModel.h"
 #include "Modules/NewIssueTableCell/NewIssueTableCellPresenterProtocol.h"
 #include "Persistence/ManagedObjectContext.h"
 #include "Services/Settings.h"

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "IssueCollections/IssueOutlineSections.h"
 #include "IssueCollections/LoaderShowings.h"
 #include "Modules/Backlog/BacklogPresenterMode.h"
 #include "Modules/Backlog/BacklogPresenterProtocol.h"
 #include "Modules/Backlog/BacklogProtocols.h"
-#include "Modules/Backlog/IssueOutlineSections.h"
 #include "Modules/KanbanColumn/IssueRankRequest.h"
 #include "Modules/NewIssueTableCell/NewIssueTableCellPresenterDelegate.h"
 #include "Persistence/ManagedObject.h"

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "IssueCollections/GroupByMenuItem.h"
+#include "IssueCollections/IssueOutlineSections.h"
 #include "IssueCollections/LoaderShowings.h"
 #include "IssueCollections/SortByMenuItem.h"
 #include "Modules/Backlog/BacklogFetch.h"
-#include "Modules/Backlog/IssueOutlineSections.h"
 #include "Modules/IssueList/IssueListPresenterProtocol.h"
 #include "Modules/IssueList/IssueListProtocols.h"
 

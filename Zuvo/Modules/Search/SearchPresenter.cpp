@@ -2,11 +2,11 @@
 
 #include "Conversion/Query.h"
 #include "Conversion/QueryProperty.h"
+#include "IssueCollections/IssueOutlineModel.h"
+#include "IssueCollections/IssueTableCellViewModel.h"
 #include "Model/Issue.h"
 #include "Model/Sprint.h"
 #include "Modules/Backlog/BacklogPresenterDelegate.h"
-#include "Modules/Backlog/IssueOutlineModel.h"
-#include "Modules/Backlog/IssueTableCellViewModel.h"
 #include "Modules/CreateQuery/CreateQueryPresenter.h"
 #include "Modules/Search/SearchPresenterDelegate.h"
 #include "Persistence/ManagedObjectContext.h"

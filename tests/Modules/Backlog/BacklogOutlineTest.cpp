@@ -3,14 +3,14 @@
 // which rows can be selected.
 #include "BacklogTestSupport.h"
 
+#include "IssueCollections/Views/GroupIssueTableCellView.h"
+#include "IssueCollections/Views/IssueOutlineDelegate.h"
+#include "IssueCollections/Views/IssueOutlineView.h"
 #include "Model/Board.h"
 #include "Model/Issue.h"
 #include "Model/Sprint.h"
 #include "Modules/Backlog/Views/BacklogView.h"
 #include "Modules/Backlog/Views/BacklogViewController.h"
-#include "Modules/Backlog/Views/GroupIssueTableCellView.h"
-#include "Modules/Backlog/Views/IssueOutlineDelegate.h"
-#include "Modules/Backlog/Views/IssueOutlineView.h"
 #include "UI/Appearance.h"
 
 #include <QAccessible>

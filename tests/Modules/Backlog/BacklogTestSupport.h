@@ -2,12 +2,12 @@
 
 #include "../KanbanColumn/KanbanColumnTestSupport.h"
 
+#include "IssueCollections/IssueOutlineModel.h"
 #include "Modules/Backlog/BacklogInteractor.h"
 #include "Modules/Backlog/BacklogLocalDataManager.h"
 #include "Modules/Backlog/BacklogPresenter.h"
 #include "Modules/Backlog/BacklogPresenterDelegate.h"
 #include "Modules/Backlog/BacklogRemoteDataManager.h"
-#include "Modules/Backlog/IssueOutlineModel.h"
 
 #include <QObject>
 

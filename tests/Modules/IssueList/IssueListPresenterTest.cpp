@@ -1,6 +1,6 @@
 #include "IssueListTestSupport.h"
 
-#include "Modules/Backlog/IssueOutlineModel.h"
+#include "IssueCollections/IssueOutlineModel.h"
 
 #include <QCoreApplication>
 #include <QtMessageHandler>

@@ -5,8 +5,8 @@
 #include "../StoreScreenTest.h"
 
 #include "Accounts/AccountManager.h"
+#include "IssueCollections/IssueOutlineModel.h"
 #include "Model/IssueList.h"
-#include "Modules/Backlog/IssueOutlineModel.h"
 #include "Modules/CreateQuery/QueryPredicateText.h"
 #include "Modules/CreateQuery/Views/CreateQueryViewController.h"
 #include "Modules/CreateQuery/Views/CreateQueryWireframe.h"

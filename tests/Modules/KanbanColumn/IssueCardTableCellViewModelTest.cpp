@@ -1,7 +1,7 @@
 #include "BoardTestStore.h"
 
 #include "IssueCollections/IssueCardTableCellViewModel.h"
-#include "Modules/Backlog/IssueTableCellViewModel.h"
+#include "IssueCollections/IssueTableCellViewModel.h"
 #include "Services/RelativeDateFormatter.h"
 
 #include <QList>

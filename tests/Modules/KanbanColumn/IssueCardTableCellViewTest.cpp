@@ -1,12 +1,12 @@
 #include "BoardTestStore.h"
 
 #include "IssueCollections/IssueCardTableCellViewModel.h"
+#include "IssueCollections/IssueTableCellViewModel.h"
 #include "IssueCollections/Views/EpicAndLabelCollectionViewItem.h"
 #include "IssueCollections/Views/IssueCardInlineView.h"
 #include "IssueCollections/Views/IssueCardPainting.h"
 #include "IssueCollections/Views/IssueCardTableCellView.h"
-#include "Modules/Backlog/IssueTableCellViewModel.h"
-#include "Modules/Backlog/Views/IssueTableCellView.h"
+#include "IssueCollections/Views/IssueTableCellView.h"
 #include "UI/Appearance.h"
 #include "UI/TextHelpers.h"
 

@@ -3,10 +3,10 @@
 #include "../MainView/MainViewTestSupport.h"
 #include "../StoreScreenTest.h"
 
+#include "IssueCollections/IssueOutlineModel.h"
 #include "Model/Board.h"
 #include "Model/Issue.h"
 #include "Model/IssueList.h"
-#include "Modules/Backlog/IssueOutlineModel.h"
 #include "Modules/IssueList/IssueListPresenter.h"
 #include "Modules/MainView/MainViewPresenter.h"
 #include "Modules/MainWindow/MainWindowPresenter.h"

@@ -3,9 +3,9 @@
 // the window's loader, and the delete confirmation.
 #include "SearchTestSupport.h"
 
+#include "IssueCollections/IssueOutlineModel.h"
 #include "Model/Sprint.h"
 #include "Modules/Backlog/BacklogPresenterDelegate.h"
-#include "Modules/Backlog/IssueOutlineModel.h"
 #include "Modules/Search/SearchInteractor.h"
 #include "Modules/Search/SearchLocalDataManager.h"
 #include "Modules/Search/SearchPresenter.h"

@@ -5,9 +5,9 @@
 #include "../StoreScreenTest.h"
 
 #include "Accounts/AccountManager.h"
+#include "IssueCollections/IssueOutlineModel.h"
+#include "IssueCollections/Views/IssueOutlineView.h"
 #include "Model/Board.h"
-#include "Modules/Backlog/IssueOutlineModel.h"
-#include "Modules/Backlog/Views/IssueOutlineView.h"
 #include "Modules/MainView/MainViewPresenter.h"
 #include "Modules/MainView/Views/MainViewWireframe.h"
 #include "Modules/Search/SearchPresenter.h"

@@ -15,7 +15,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Modules/Backlog/Views/IssueOutlineView.h"
+#include "IssueCollections/Views/IssueOutlineView.h"
 
 namespace {
 

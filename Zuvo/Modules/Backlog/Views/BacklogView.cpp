@@ -1,6 +1,6 @@
 #include "Modules/Backlog/Views/BacklogView.h"
 
-#include "Modules/Backlog/Views/IssueOutlineView.h"
+#include "IssueCollections/Views/IssueOutlineView.h"
 #include "Support/DataKitStrings.h"
 #include "UI/Appearance.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "IssueCollections/Views/IssueOutlineViewController.h"
 #include "Modules/Backlog/BacklogProtocols.h"
-#include "Modules/Backlog/Views/IssueOutlineViewController.h"
 
 #include <memory>
 

@@ -1,6 +1,6 @@
 #include "Modules/IssueList/Views/IssueListView.h"
 
-#include "Modules/Backlog/Views/IssueOutlineView.h"
+#include "IssueCollections/Views/IssueOutlineView.h"
 #include "Services/LogCategories.h"
 #include "Support/DataKitStrings.h"
 #include "UI/Appearance.h"

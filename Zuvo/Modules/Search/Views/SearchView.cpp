@@ -1,6 +1,6 @@
 #include "Modules/Search/Views/SearchView.h"
 
-#include "Modules/Backlog/Views/IssueOutlineView.h"
+#include "IssueCollections/Views/IssueOutlineView.h"
 #include "Modules/CreateQuery/Views/QueryPredicateEditor.h"
 #include "Services/LogCategories.h"
 #include "Support/DataKitStrings.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Modules/Backlog/Views/IssueOutlineViewController.h"
+#include "IssueCollections/Views/IssueOutlineViewController.h"
 #include "Modules/Search/SearchProtocols.h"
 
 #include <memory>

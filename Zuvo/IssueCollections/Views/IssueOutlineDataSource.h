@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Modules/Backlog/Views/GroupIssueTableCellView.h"
+#include "IssueCollections/Views/GroupIssueTableCellView.h"
 
 #include <QModelIndex>
 #include <QString>

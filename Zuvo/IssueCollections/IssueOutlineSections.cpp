@@ -1,10 +1,10 @@
-#include "Modules/Backlog/IssueOutlineSections.h"
+#include "IssueCollections/IssueOutlineSections.h"
 
+#include "IssueCollections/IssueTableCellViewModel.h"
 #include "Model/Issue.h"
 #include "Model/Priority.h"
 #include "Model/Sprint.h"
 #include "Model/Status.h"
-#include "Modules/Backlog/IssueTableCellViewModel.h"
 #include "Services/UserDefaultKeys.h"
 
 #include <QDateTime>

@@ -1,4 +1,4 @@
-#include "Modules/Backlog/Views/GroupIssueTableCellView.h"
+#include "IssueCollections/Views/GroupIssueTableCellView.h"
 
 #include "Support/DataKitStrings.h"
 #include "UI/Appearance.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Modules/Backlog/Views/IssueOutlineDataSource.h"
+#include "IssueCollections/Views/IssueOutlineDataSource.h"
 #include "UI/ItemViewActivation.h"
 #include "UI/WeakDelegate.h"
 

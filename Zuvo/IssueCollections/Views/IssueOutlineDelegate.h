@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Modules/Backlog/Views/GroupIssueTableCellView.h"
-#include "Modules/Backlog/Views/IssueTableCellView.h"
+#include "IssueCollections/Views/GroupIssueTableCellView.h"
+#include "IssueCollections/Views/IssueTableCellView.h"
 
 #include <QPersistentModelIndex>
 #include <QStyledItemDelegate>

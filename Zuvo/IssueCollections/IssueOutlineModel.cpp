@@ -1,4 +1,4 @@
-#include "Modules/Backlog/IssueOutlineModel.h"
+#include "IssueCollections/IssueOutlineModel.h"
 
 #include "Model/Issue.h"
 #include "Persistence/ManagedObjectContext.h"

@@ -1,8 +1,8 @@
-#include "Modules/Backlog/Views/IssueOutlineView.h"
+#include "IssueCollections/Views/IssueOutlineView.h"
 
+#include "IssueCollections/IssueOutlineModel.h"
+#include "IssueCollections/Views/IssueOutlineDelegate.h"
 #include "Model/Issue.h"
-#include "Modules/Backlog/IssueOutlineModel.h"
-#include "Modules/Backlog/Views/IssueOutlineDelegate.h"
 #include "UI/Appearance.h"
 #include "UI/ItemViewAccessible.h"
 

@@ -1,7 +1,7 @@
-#include "Modules/Backlog/Views/IssueOutlineDelegate.h"
+#include "IssueCollections/Views/IssueOutlineDelegate.h"
 
-#include "Modules/Backlog/IssueTableCellViewModel.h"
-#include "Modules/Backlog/Views/IssueOutlineDataSource.h"
+#include "IssueCollections/IssueTableCellViewModel.h"
+#include "IssueCollections/Views/IssueOutlineDataSource.h"
 
 #include <QAbstractItemView>
 #include <QHelpEvent>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "IssueCollections/Views/IssueCardImageLoader.h"
-#include "Modules/Backlog/Views/IssueOutlineDataSource.h"
+#include "IssueCollections/Views/IssueOutlineDataSource.h"
 
 #include <QList>
 #include <QMessageBox>

@@ -1,10 +1,10 @@
-#include "Modules/Backlog/Views/IssueOutlineMenu.h"
+#include "IssueCollections/Views/IssueOutlineMenu.h"
 
+#include "IssueCollections/IssueOutlineModel.h"
+#include "IssueCollections/Views/GroupIssueTableCellView.h"
+#include "IssueCollections/Views/IssueOutlineView.h"
 #include "Model/Issue.h"
 #include "Model/Sprint.h"
-#include "Modules/Backlog/IssueOutlineModel.h"
-#include "Modules/Backlog/Views/GroupIssueTableCellView.h"
-#include "Modules/Backlog/Views/IssueOutlineView.h"
 #include "Support/DataKitStrings.h"
 #include "UI/SiteText.h"
 

@@ -1,9 +1,9 @@
-#include "Modules/Backlog/Views/IssueTableCellView.h"
+#include "IssueCollections/Views/IssueTableCellView.h"
 
+#include "IssueCollections/IssueTableCellViewModel.h"
 #include "IssueCollections/Views/IssueCardImageLoader.h"
 #include "IssueCollections/Views/IssueCardPainting.h"
 #include "Model/Issue.h"
-#include "Modules/Backlog/IssueTableCellViewModel.h"
 #include "UI/Appearance.h"
 #include "UI/TextHelpers.h"
 

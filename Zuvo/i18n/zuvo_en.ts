@@ -2040,5 +2040,25 @@ The disk that holds “%2” is full. Make room on it and open Zuvo again: the s
         <source>Next part of the page</source>
         <translation type="unfinished"></translation>
     </message>
+    <message id="BacklogPresenter_not_ranked_title">
+        <source>Issues are not in their ranked order</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="BacklogPresenter_not_ranked_message">
+        <source>Issues move between sprints by dragging while the backlog is sorted by Rank and grouped by Sprint. Choose them in the Sort menu and drag the issues again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="KanbanColumnPresenter_not_ranked_title">
+        <source>Cards are not in their ranked order</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="KanbanColumnPresenter_not_ranked_message">
+        <source>The board is sorted by another order than the rank, so a card cannot be moved within its column. Choose Rank in the Sort menu to order cards by dragging them.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="MainWindowPresenter_search_title">
+        <source>Search: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 </TS>

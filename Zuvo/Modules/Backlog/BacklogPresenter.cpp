@@ -507,9 +507,14 @@ void BacklogPresenter::deleteConfirmed(const QList<Issue *> &issues)
 
 // MARK: - Dragging
 
+bool BacklogPresenter::takesDrags() const
+{
+    return m_mode && m_mode->isBoard() && m_mode->board()->isSprintEnabled();
+}
+
 bool BacklogPresenter::acceptsDrops() const
 {
-    if (!m_mode || !m_mode->isBoard() || !m_mode->board()->isSprintEnabled())
+    if (!takesDrags())
         return false;
     const auto delegate = m_delegate.lock();
     // Only sprint sections in rank order show where a drop lands.
@@ -529,7 +534,8 @@ bool BacklogPresenter::canDrag(const QList<Issue *> &issues) const
             return isUsable(issue) && !issue->isSubtask();
         }))
         return false;
-    return acceptsDrops();
+    // Under another order the drag still starts: its drop says why nothing moves.
+    return takesDrags();
 }
 
 bool BacklogPresenter::writeDrag(const QList<Issue *> &issues, QMimeData *pasteboard) const
@@ -548,13 +554,25 @@ bool BacklogPresenter::validateDrop(const QMimeData *pasteboard, const QObject *
     if (!source || !BacklogPasteboard::hasData(pasteboard) || !m_results || section < 0
         || section >= m_results->sectionCount())
         return false;
-    return acceptsDrops();
+    return takesDrags();
 }
 
 bool BacklogPresenter::acceptDrop(const QMimeData *pasteboard, const QObject *source, int section, int childIndex)
 {
     if (!validateDrop(pasteboard, source, section))
         return false;
+    if (!acceptsDrops()) {
+        // Only sprint sections in rank order show where a drop lands.
+        if (auto *controller = view())
+            //% "Issues are not in their ranked order"
+            controller->showAlert(DataKitStrings::localized(QT_TRID_NOOP("BacklogPresenter_not_ranked_title"),
+                                      "Issues are not in their ranked order"),
+                //% "Issues move between sprints by dragging while the backlog is sorted by Rank and grouped by Sprint. Choose them in the Sort menu and drag the issues again."
+                DataKitStrings::localized(QT_TRID_NOOP("BacklogPresenter_not_ranked_message"),
+                    "Issues move between sprints by dragging while the backlog is sorted by Rank and grouped by "
+                    "Sprint. Choose them in the Sort menu and drag the issues again."));
+        return false;
+    }
     const auto ids = BacklogPasteboard::read(pasteboard);
     ManagedObjectContext *context = m_interactor ? m_interactor->mainManagedObjectContext() : nullptr;
     if (!ids || !context)

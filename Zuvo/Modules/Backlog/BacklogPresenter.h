@@ -181,6 +181,9 @@ private:
     void discardPendingIssue();
     void tidyLeftoverPendingIssues();
     QList<Issue *> modeIssues() const;
+    // A board with sprints: its issues are dragged between its sprints.
+    bool takesDrags() const;
+    // ... and they show in rank order by sprint, so that a drop says where they go.
     bool acceptsDrops() const;
     Sprint *sprintOfSection(int section) const;
 

@@ -466,8 +466,8 @@ bool KanbanColumnPresenter::validateDrop(const QMimeData *pasteboard, const QObj
     if (statuses.isEmpty())
         return false;
     if (m_dragSourceRowIndexes && !m_dragSourceRowIndexes->isEmpty()) {
-        if (!isSortedByRank())
-            return false;
+        // Under another sort than the rank the drop is still taken, to say why the card
+        // does not move (reorderIssues).
         return std::all_of(dropped->begin(), dropped->end(), [this, &statuses](Issue *issue) {
             return m_interactor && m_interactor->canMove(issue, statuses);
         });
@@ -608,10 +608,19 @@ void KanbanColumnPresenter::reorderIssues(const QList<Issue *> &issues, int sour
     const QList<Issue *> rows = arranged->arrangedObjectsIssues();
     if (sourceRow < 0 || sourceRow >= rows.size())
         return;
-    // Under another sort the drop shows nothing: ranks changed here would only differ
-    // from the server's until the next synchronisation.
-    if (!isSortedByRank())
+    // Under another sort a card's place in the column is not its rank: it cannot be moved
+    // there, and the user is told why rather than seeing nothing happen.
+    if (!isSortedByRank()) {
+        if (auto *view = viewController())
+            //% "Cards are not in their ranked order"
+            view->showAlert(DataKitStrings::localized(QT_TRID_NOOP("KanbanColumnPresenter_not_ranked_title"),
+                                "Cards are not in their ranked order"),
+                //% "The board is sorted by another order than the rank, so a card cannot be moved within its column. Choose Rank in the Sort menu to order cards by dragging them."
+                DataKitStrings::localized(QT_TRID_NOOP("KanbanColumnPresenter_not_ranked_message"),
+                    "The board is sorted by another order than the rank, so a card cannot be moved within its "
+                    "column. Choose Rank in the Sort menu to order cards by dragging them."));
         return;
+    }
     const int dropRow = std::clamp(targetRow, 0, int(rows.size()));
     QList<Issue *> moved;
     for (Issue *issue : issues) {

@@ -52,6 +52,29 @@ public:
         didSelect(*item);
     }
 
+    // The check marks and the direction, kept and put back without telling anyone: the
+    // window keeps its content's choices while a search has the menus.
+    struct Marks
+    {
+        QList<bool> checked;
+        bool isAscending = true;
+    };
+    Marks marks() const
+    {
+        Marks marks { {}, m_isAscending };
+        for (const MenuEntry &entry : m_entries)
+            marks.checked.append(entry.checked);
+        return marks;
+    }
+    void restoreMarks(const Marks &marks)
+    {
+        if (marks.checked.size() != m_entries.size())
+            return;
+        m_isAscending = marks.isAscending;
+        for (qsizetype i = 0; i < m_entries.size(); ++i)
+            m_entries[i].checked = marks.checked.at(i);
+    }
+
     const QList<MenuEntry> &entries() const { return m_entries; }
     qsizetype ascendingEntryIndex() const { return m_ascendingIndex; }
 

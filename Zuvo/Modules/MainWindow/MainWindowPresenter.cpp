@@ -233,6 +233,11 @@ void MainWindowPresenter::sidebarDidSelectBoard(Board *board, bool isFavorite)
         }
         controller->setSortEnabled(true);
     }
+    m_selectionIsFavorite = isFavorite;
+    // Out of a search the menus give the board's own choices back before its columns and
+    // backlog read them.
+    if (SortByGroupByMenu *menu = sortByGroupByMenu(); menu && menu->state() == SortByGroupByMenu::State::search)
+        menu->setState(SortByGroupByMenu::State::kanban);
     if (m_mainView)
         m_mainView->showBoard(board);
     if (SortByGroupByMenu *menu = sortByGroupByMenu(); menu && m_mainView) {
@@ -261,6 +266,7 @@ void MainWindowPresenter::sidebarDidSelectProject(Project *project, bool isFavor
         return;
     MainWindowControllerProtocol *controller = windowController();
     track(QStringLiteral("Select project"));
+    m_selectionIsFavorite = isFavorite;
     if (controller) {
         controller->setTitle(project->name());
         controller->setFavouriteEnabled(true);
@@ -568,6 +574,21 @@ void MainWindowPresenter::search(const std::optional<QString> &text)
 {
     track(QStringLiteral("Search"));
     MainWindowControllerProtocol *controller = windowController();
+    // What the search covers, to come back to when it ends; a search replacing a search
+    // covers the same.
+    if (m_mainView && m_mainView->viewMode().kind() != MainViewViewMode::Kind::search) {
+        m_beforeSearch = m_mainView->lastUserRequestViewMode();
+        m_beforeSearchIsFavorite = m_selectionIsFavorite;
+    }
+    if (controller) {
+        const QString searched = text.value_or(QString()).trimmed();
+        //% "Search"
+        const QString title = DataKitStrings::localized(QT_TRID_NOOP("SearchPresenter_default_list_name"), "Search");
+        //% "Search: %1"
+        controller->setTitle(searched.isEmpty()
+                ? title
+                : DataKitStrings::localized(QT_TRID_NOOP("MainWindowPresenter_search_title"), "Search: %1").arg(searched));
+    }
     if (SortByGroupByMenu *menu = sortByGroupByMenu())
         menu->setState(SortByGroupByMenu::State::search);
     if (controller) {
@@ -581,6 +602,32 @@ void MainWindowPresenter::search(const std::optional<QString> &text)
         menu->sortByMenu().setSelectedItem(SortByMenuItem(SortByMenuItem::Case::searchOrder, true));
         menu->groupByMenu().setSelectedItem(GroupByMenuItem(GroupByMenuItem::Case::isLocalSearchResult, true));
     }
+}
+
+void MainWindowPresenter::endSearch()
+{
+    if (!m_mainView || m_mainView->viewMode().kind() != MainViewViewMode::Kind::search)
+        return;
+    const std::optional<MainViewViewMode> before = std::exchange(m_beforeSearch, std::nullopt);
+    using Kind = MainViewViewMode::Kind;
+    const Kind kind = before ? before->kind() : Kind::none;
+    // Shown again as the sidebar shows it: title, toolbar, menus and content.
+    if ((kind == Kind::kanban || kind == Kind::backlogBoard) && !before->board()->isDeleted()) {
+        sidebarDidSelectBoard(before->board(), m_beforeSearchIsFavorite);
+        if (kind == Kind::backlogBoard)
+            showBacklogView();
+        return;
+    }
+    if (kind == Kind::backlogProject && !before->project()->isDeleted())
+        return sidebarDidSelectProject(before->project(), m_beforeSearchIsFavorite);
+    if (kind == Kind::issueList && !before->issueList()->isDeleted())
+        return sidebarDidSelectIssueList(before->issueList());
+    // Nothing was shown before: the window says so again.
+    if (SortByGroupByMenu *menu = sortByGroupByMenu())
+        menu->setState(SortByGroupByMenu::State::kanban);
+    if (MainWindowControllerProtocol *controller = windowController())
+        controller->setTitle(DataKitStrings::localized(QT_TRID_NOOP("MainWindowPresenter_title"), "Zuvo"));
+    m_mainView->setViewMode(MainViewViewMode::none(MainViewViewState::noSelection()));
 }
 
 void MainWindowPresenter::showBoardView()

@@ -151,6 +151,9 @@ public:
     // The sidebar fetches the boards and projects again.
     void synchronizeBoardsAndProjects();
     void search(const std::optional<QString> &text);
+    // The search field was emptied (its clear button, say): the content shown before the
+    // search comes back, with its title and its sort and grouping.
+    void endSearch();
     void showBoardView();
     void showBacklogView();
     void storeIssueDetailWidth(double width);
@@ -246,6 +249,10 @@ private:
     // What the detail pane does when the drag ends: shows the issue, or closes (null).
     std::optional<Issue *> m_detailAfterDrag;
     QList<QMetaObject::Connection> m_observations;
+    // Whether the board or project chosen last is a favourite, and what a search covers.
+    bool m_selectionIsFavorite = false;
+    std::optional<MainViewViewMode> m_beforeSearch;
+    bool m_beforeSearchIsFavorite = false;
 
     EventTracker m_track;
     ProfileSetter m_setProfile;

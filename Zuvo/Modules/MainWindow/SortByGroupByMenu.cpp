@@ -10,6 +10,13 @@ SortByGroupByMenu::SortByGroupByMenu()
 
 void SortByGroupByMenu::setState(State state)
 {
+    if (state == State::search && m_state != State::search)
+        m_contentMarks = ContentMarks { m_sortByMenu.marks(), m_groupByMenu.marks() };
+    if (state != State::search && m_state == State::search && m_contentMarks) {
+        m_sortByMenu.restoreMarks(m_contentMarks->sortBy);
+        m_groupByMenu.restoreMarks(m_contentMarks->groupBy);
+        m_contentMarks.reset();
+    }
     m_state = state;
     switch (state) {
     case State::kanban:

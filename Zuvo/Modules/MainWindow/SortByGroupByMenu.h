@@ -25,6 +25,8 @@ public:
 
     State state() const { return m_state; }
     // kanban and backlog are handed down as they are; search clears both menus' marks.
+    // Entering search keeps the choices of the content it covers, leaving it puts them back:
+    // a board or list shows in its own sort and grouping again, as the menus say.
     void setState(State state);
     void setGroupByEnabled(bool enabled) { m_sortByMenu.setGroupByEnabled(enabled); }
 
@@ -43,6 +45,12 @@ public:
 private:
     SortByGroupByMenuDelegate *m_delegate = nullptr;
     State m_state = State::kanban;
+    struct ContentMarks
+    {
+        SortByMenu::Marks sortBy;
+        GroupByMenu::Marks groupBy;
+    };
+    std::optional<ContentMarks> m_contentMarks;
     SortByMenu m_sortByMenu;
     GroupByMenu m_groupByMenu;
 };

@@ -168,35 +168,40 @@ TEST_F(BacklogMovesTest, ARefusedRankOfAManyIssueDropPutsEveryLaterRequestsIssue
     EXPECT_EQ(module.delegate->shows, module.delegate->hides);
 }
 
-TEST_F(BacklogMovesTest, OnlyIssuesOfASprintBoardInSprintSectionsByRankCanBeDragged)
+// Issues of a sprint board are dragged; they land only in sprint sections by rank. Under
+// another order the drop moves nothing and says why, rather than the drag never starting.
+TEST_F(BacklogMovesTest, IssuesOfASprintBoardAreDraggedAndDroppedOnlyInSprintSectionsByRank)
 {
+    answerWrites();
+    enum class Outcome { moved, refusedWithAReason, noDrag };
     struct Row
     {
         const char *name;
         std::function<void(BacklogMovesTest &, BacklogModule &)> setUp;
         const char *dragged;
-        bool allowed;
+        Outcome outcome;
     };
     const QList<Row> rows {
-        { "issues of the backlog", [](auto &, auto &) {}, "ZUV-1 ZUV-5", true },
-        { "a subtask among them", [](auto &, auto &) {}, "ZUV-5 ZUV-8", false },
+        { "issues of the backlog", [](auto &, auto &) {}, "ZUV-1 ZUV-5", Outcome::moved },
+        { "a subtask among them", [](auto &, auto &) {}, "ZUV-5 ZUV-8", Outcome::noDrag },
         { "sorted by rank descending",
             [](auto &, BacklogModule &m) { m.delegate->sort = SortByMenuItem(SortByMenuItem::Case::rank, false); },
-            "ZUV-5", false },
+            "ZUV-5", Outcome::refusedWithAReason },
         { "sorted by creation",
             [](auto &, BacklogModule &m) { m.delegate->sort = SortByMenuItem(SortByMenuItem::Case::created, true); },
-            "ZUV-5", false },
+            "ZUV-5", Outcome::refusedWithAReason },
         { "grouped by sprint, the direction off",
             [](auto &, BacklogModule &m) { m.delegate->group = GroupByMenuItem(GroupByMenuItem::Case::sprint, false); },
-            "ZUV-5", false },
+            "ZUV-5", Outcome::refusedWithAReason },
         { "grouped by priority",
             [](auto &, BacklogModule &m) {
                 m.delegate->group = GroupByMenuItem(GroupByMenuItem::Case::priority, true);
             },
-            "ZUV-5", false },
-        { "no group choice", [](auto &, BacklogModule &m) { m.delegate->group.reset(); }, "ZUV-5", false },
+            "ZUV-5", Outcome::refusedWithAReason },
+        { "no group choice", [](auto &, BacklogModule &m) { m.delegate->group.reset(); }, "ZUV-5",
+            Outcome::refusedWithAReason },
         { "a project's backlog", [](BacklogMovesTest &t, BacklogModule &m) { m.presenter->showProject(t.project); },
-            "ZUV-5", false },
+            "ZUV-5", Outcome::noDrag },
     };
     for (const Row &row : rows) {
         BacklogModule module = makeModule();
@@ -205,8 +210,13 @@ TEST_F(BacklogMovesTest, OnlyIssuesOfASprintBoardInSprintSectionsByRankCanBeDrag
         for (const QString &key : words(row.dragged))
             dragged.append(issue(key));
         QMimeData data;
-        EXPECT_EQ(module.presenter->writeDrag(dragged, &data), row.allowed) << row.name;
-        EXPECT_EQ(BacklogPasteboard::hasData(&data), row.allowed) << row.name;
+        const bool drags = module.presenter->writeDrag(dragged, &data);
+        EXPECT_EQ(drags, row.outcome != Outcome::noDrag) << row.name;
+        EXPECT_EQ(BacklogPasteboard::hasData(&data), drags) << row.name;
+        if (!drags)
+            continue;
+        EXPECT_EQ(module.presenter->acceptDrop(&data, &m_source, 0, 0), row.outcome == Outcome::moved) << row.name;
+        EXPECT_EQ(module.view->alerts.size(), row.outcome == Outcome::refusedWithAReason ? 1 : 0) << row.name;
     }
 }
 

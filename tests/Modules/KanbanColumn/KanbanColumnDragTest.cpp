@@ -165,7 +165,8 @@ TEST_F(KanbanColumnDragTest, ADropIsAcceptedOnlyWhenItWillChangeSomething)
     EXPECT_FALSE(inProgress.presenter->issues(&outside)->isEmpty());
     EXPECT_EQ(outside.reads, 1) << "read by issues() only";
 
-    // Within the column the drag started in: a reorder, shown only under rank sorting.
+    // Within the column the drag started in: a reorder, made only under rank sorting; under
+    // another sort the drop is taken to say why the card does not move.
     ColumnModule byRank = makeModule(todo);
     QMimeData own;
     byRank.presenter->writeIssues({ 1 }, &own);
@@ -174,7 +175,12 @@ TEST_F(KanbanColumnDragTest, ADropIsAcceptedOnlyWhenItWillChangeSomething)
     bySummary.window().sort = SortDescriptor { QStringLiteral("summary"), true };
     bySummary.presenter->viewDidLoad();
     bySummary.presenter->writeIssues({ 1 }, &own);
-    EXPECT_FALSE(bySummary.presenter->validateDrop(&own, &table));
+    EXPECT_TRUE(bySummary.presenter->validateDrop(&own, &table));
+    const QStringList before = bySummary.keys();
+    bySummary.presenter->reorderIssues({ made[0] }, 0, 3);
+    EXPECT_EQ(bySummary.keys(), before) << "nothing moves";
+    EXPECT_EQ(bySummary.view->alerts.size(), 1) << "it says why";
+    EXPECT_TRUE(client->calls(QStringLiteral("rank")).isEmpty());
 }
 
 TEST_F(KanbanColumnDragTest, ReachableStatusesAreThoseOfEveryIssueInTheOrderFirstMet)

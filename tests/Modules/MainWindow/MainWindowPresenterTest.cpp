@@ -435,9 +435,10 @@ TEST_F(MainWindowPresenterTest, SearchAlwaysSortsBySearchOrderAndGroupsBySource)
     events.clear();
     const qsizetype mark = log->size();
     presenter->search(QStringLiteral("login"));
-    EXPECT_EQ(callsSince(mark).mid(0, 4),
-        (QStringList { QStringLiteral("sortEnabled 1"), QStringLiteral("deselectSegments"), QStringLiteral("viewTypeEnabled 0"),
-            QStringLiteral("mainView search login") }));
+    // The title names the search, not the list or board shown before it.
+    EXPECT_EQ(callsSince(mark).mid(0, 5),
+        (QStringList { QStringLiteral("title Search: login"), QStringLiteral("sortEnabled 1"), QStringLiteral("deselectSegments"),
+            QStringLiteral("viewTypeEnabled 0"), QStringLiteral("mainView search login") }));
     EXPECT_EQ(window->menu.state(), SortByGroupByMenu::State::search);
     EXPECT_TRUE(callsSince(mark).contains(
         QStringLiteral("mainView sortDidChange %1 %2").arg(int(SortByMenuItem::Case::searchOrder)).arg(int(GroupByMenuItem::Case::isLocalSearchResult))));

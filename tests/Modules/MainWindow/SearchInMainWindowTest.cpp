@@ -7,6 +7,12 @@
 #include "Model/Board.h"
 #include "Model/Issue.h"
 #include "Model/IssueList.h"
+#include "Model/Sprint.h"
+#include "Modules/Backlog/BacklogPresenter.h"
+#include "Modules/Kanban/KanbanPresenter.h"
+#include "Modules/KanbanColumn/IssueArrayController.h"
+#include "Modules/KanbanColumn/KanbanColumnPresenterProtocol.h"
+#include "Modules/MainWindow/SortByGroupByMenu.h"
 #include "Modules/IssueList/IssueListPresenter.h"
 #include "Modules/MainView/MainViewPresenter.h"
 #include "Modules/MainWindow/MainWindowPresenter.h"
@@ -19,10 +25,14 @@
 #include "Persistence/ManagedObjectContext.h"
 #include "Persistence/Predicate.h"
 
+#include <QAction>
 #include <QInputDialog>
+#include <QMessageBox>
+#include <QMimeData>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QTest>
+#include <QToolButton>
 
 using namespace Qt::StringLiterals;
 
@@ -44,8 +54,11 @@ protected:
 
     void TearDown() override
     {
+        // The site's last answers (a move, its rank, the synchronisation after them) are let
+        // in while the store they are saved to is still there.
+        QTest::qWait(300);
         m_wireframe.reset();
-        QTest::qWait(20);
+        QTest::qWait(100);
         StoreScreenTest::TearDown();
     }
 
@@ -100,6 +113,43 @@ protected:
         return QTest::qWaitFor([&] { return searchPresenter()->state() != SearchResultsState::loading; }, 10000);
     }
 
+    // The field emptied with its clear button.
+    void clearSearchField()
+    {
+        QLineEdit *field = controller->searchField();
+        for (QToolButton *button : field->findChildren<QToolButton *>())
+            if (button->defaultAction() && button->defaultAction()->objectName() == u"_q_qlineeditclearaction"_s)
+                return button->click();
+        ADD_FAILURE() << "the field has no clear button";
+    }
+
+    bool shows(const MainViewViewMode &mode, int milliseconds = 20000)
+    {
+        return QTest::qWaitFor([&] { return mainView->viewMode() == mode; }, milliseconds);
+    }
+    KanbanPresenter *kanban() const { return dynamic_cast<KanbanPresenter *>(mainView->kanbanModule()); }
+    BacklogPresenter *backlog() const { return dynamic_cast<BacklogPresenter *>(mainView->backlogModule()); }
+    // Whether every column of the board shows its cards by rank.
+    bool columnsByRank() const
+    {
+        const KanbanPresenter *board = kanban();
+        if (!board || board->columnPresenters().isEmpty())
+            return false;
+        return std::all_of(board->columnPresenters().cbegin(), board->columnPresenters().cend(),
+            [](const auto &column) { return column->arrayController()->isSortedBy(u"lexoRank"_s); });
+    }
+    SortByGroupByMenu &menu() const { return *controller->sortByGroupByMenu(); }
+    // The group menu's entry chosen, as a click does.
+    void groupBy(GroupByMenuItem::Case item)
+    {
+        GroupByMenu &group = menu().groupByMenu();
+        const QString title = GroupByMenuItem(item, true).title();
+        for (qsizetype i = 0; i < group.entries().size(); ++i)
+            if (group.entries().at(i).title == title)
+                return group.didSelectGroupByItemAction(i);
+        ADD_FAILURE() << "no such group entry";
+    }
+
     SearchPresenter *searchPresenter() const { return dynamic_cast<SearchPresenter *>(mainView->searchPresenter().get()); }
     IssueListPresenter *issueListPresenter() const
     {
@@ -135,6 +185,79 @@ TEST_P(SearchInMainWindowTest, AListKeptFromASearchHoldsItsQueryUnderTheNameAske
     EXPECT_TRUE(QTest::qWaitFor([&] { return keysOf(issueListPresenter()->results()).contains(u"ZUV-17"_s); }, 10000))
         << keysOf(issueListPresenter()->results()).join(u' ').toStdString();
     save(window->grab().toImage(), "listFromSearch");
+}
+
+// A board shown again after a search shows its cards by rank, as the Sort menu says, so that
+// a card dragged within a column is ranked; its backlog takes drops into its sprints.
+TEST_P(SearchInMainWindowTest, ABoardAfterASearchIsInItsOwnOrderAndTakesDrops)
+{
+    ASSERT_NO_FATAL_FAILURE(open());
+    // The Scrum board's backlog, after a search, moves a dropped issue into a sprint.
+    Board *scrum = board(1);
+    presenter->sidebarDidSelectBoard(scrum, false);
+    ASSERT_TRUE(shows(MainViewViewMode::kanban(scrum)));
+    presenter->showBacklogView();
+    ASSERT_TRUE(shows(MainViewViewMode::backlogBoard(scrum)));
+    ASSERT_TRUE(search(u"export"_s));
+    EXPECT_EQ(window->windowTitle(), u"Search: export"_s) << "not the board's name";
+    presenter->sidebarDidSelectBoard(scrum, false);
+    ASSERT_TRUE(shows(MainViewViewMode::kanban(scrum)));
+    EXPECT_EQ(window->windowTitle(), scrum->name());
+    presenter->showBacklogView();
+    ASSERT_TRUE(shows(MainViewViewMode::backlogBoard(scrum)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return backlog()->results() && backlog()->results()->sectionCount() > 1; }, 5000));
+    EXPECT_EQ(presenter->groupBy(), GroupByMenuItem(GroupByMenuItem::Case::sprint, true)) << "its grouping, not none";
+    IssueOutlineModel *sections = backlog()->results();
+    const int backlogSection = sections->sectionCount() - 1;
+    ASSERT_FALSE(sections->issuesInSection(backlogSection).isEmpty());
+    Issue *moved = sections->issuesInSection(backlogSection).first();
+    const qint64 firstSprint = sections->sectionNameAt(0).toLongLong();
+    QMimeData drag;
+    ASSERT_TRUE(backlog()->writeDrag({ moved }, &drag));
+    QObject outline;
+    EXPECT_TRUE(backlog()->acceptDrop(&drag, &outline, 0, 0)) << "a drop into the first sprint is taken";
+    EXPECT_TRUE(window->findChildren<QMessageBox *>().isEmpty());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return moved->sprint() && moved->sprint()->id() == firstSprint; }, 5000));
+
+    // The Support board, shown again after a search, shows its cards by rank.
+    Board *support = board(2);
+    presenter->sidebarDidSelectBoard(support, false);
+    ASSERT_TRUE(shows(MainViewViewMode::kanban(support)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return columnsByRank(); }, 5000));
+    ASSERT_TRUE(search(u"export"_s));
+    presenter->sidebarDidSelectBoard(support, false);
+    ASSERT_TRUE(shows(MainViewViewMode::kanban(support)));
+    EXPECT_TRUE(columnsByRank()) << "not in the search's order";
+    EXPECT_EQ(presenter->sortBy(), SortByMenuItem(SortByMenuItem::Case::rank, true));
+}
+
+// A list's grouping stays with it through a search; clearing the search with the field's
+// clear button gives back the list, its title and its grouping.
+TEST_P(SearchInMainWindowTest, TheClearedSearchGivesBackTheListWithItsTitleAndGrouping)
+{
+    ASSERT_NO_FATAL_FAILURE(open());
+    IssueList *watching = list(u"Watching"_s);
+    ASSERT_TRUE(watching);
+    presenter->sidebarDidSelectIssueList(watching);
+    ASSERT_TRUE(shows(MainViewViewMode::issueList(watching)));
+    groupBy(GroupByMenuItem::Case::status);
+    ASSERT_EQ(issueListPresenter()->results()->sectionKeyPath(), u"status.id"_s);
+
+    ASSERT_TRUE(search(u"labels"_s));
+    EXPECT_EQ(window->windowTitle(), u"Search: labels"_s);
+    clearSearchField();
+    ASSERT_TRUE(shows(MainViewViewMode::issueList(watching)));
+    EXPECT_EQ(window->windowTitle(), u"Watching"_s);
+    EXPECT_EQ(presenter->groupBy(), GroupByMenuItem(GroupByMenuItem::Case::status, true));
+    EXPECT_EQ(issueListPresenter()->results()->sectionKeyPath(), u"status.id"_s);
+
+    // As the issue's user did it: search, clear, then choose the list again.
+    ASSERT_TRUE(search(u"labels"_s));
+    presenter->sidebarDidSelectIssueList(watching);
+    ASSERT_TRUE(shows(MainViewViewMode::issueList(watching)));
+    EXPECT_EQ(presenter->groupBy(), GroupByMenuItem(GroupByMenuItem::Case::status, true));
+    EXPECT_EQ(issueListPresenter()->results()->sectionKeyPath(), u"status.id"_s);
+    save(window->grab().toImage(), "listAfterSearch");
 }
 
 INSTANTIATE_TEST_SUITE_P(Light, SearchInMainWindowTest, ::testing::Values(false),

@@ -163,15 +163,25 @@ TEST(SortGroupMenusTest, AChoiceIsReportedOnlyWithAChoiceOfTheOtherMenu)
     ASSERT_EQ(delegate.reports.size(), 1);
     EXPECT_EQ(delegate.reports[0].second, GroupByMenuItem(GroupCase::isLocalSearchResult, true));
 
-    // Back on a board the marks stay cleared: a sort choice moves the mark, reports nothing.
+    // Back on a board its own choices come back, the grouping by sprint and rank's mark:
+    // a sort choice is reported with them at once.
     combined.setState(SortByGroupByMenu::State::kanban);
+    EXPECT_EQ(sort.selectedItem(), SortByMenuItem(SortCase::rank, true));
+    EXPECT_EQ(group.selectedItem(), GroupByMenuItem(GroupCase::sprint, true));
     sort.didSelectOrderByItemAction(entryTitled(sort.entries(), SortByMenuItem(SortCase::status, true).title()));
-    EXPECT_EQ(delegate.reports.size(), 1);
-    EXPECT_EQ(sort.selectedItem(), SortByMenuItem(SortCase::status, true));
-    group.didSelectGroupByItemAction(entryTitled(group.entries(), GroupByMenuItem(GroupCase::epic, true).title()));
     ASSERT_EQ(delegate.reports.size(), 2);
-    EXPECT_EQ(delegate.reports[1].first, SortByMenuItem(SortCase::status, true));
-    EXPECT_EQ(delegate.reports[1].second, GroupByMenuItem(GroupCase::epic, true));
+    EXPECT_EQ(delegate.reports[1], std::pair(SortByMenuItem(SortCase::status, true), GroupByMenuItem(GroupCase::sprint, true)));
+    group.didSelectGroupByItemAction(entryTitled(group.entries(), GroupByMenuItem(GroupCase::epic, true).title()));
+    ASSERT_EQ(delegate.reports.size(), 3);
+    EXPECT_EQ(delegate.reports[2], std::pair(SortByMenuItem(SortCase::status, true), GroupByMenuItem(GroupCase::epic, true)));
+
+    // Whatever the search chose, in either direction, goes with it.
+    combined.setState(SortByGroupByMenu::State::search);
+    sort.didSelectAscendingItemAction();
+    group.didSelectGroupByItemAction(entryTitled(group.entries(), GroupByMenuItem(GroupCase::priority, true).title()));
+    combined.setState(SortByGroupByMenu::State::backlog);
+    EXPECT_EQ(sort.selectedItem(), SortByMenuItem(SortCase::status, true));
+    EXPECT_EQ(group.selectedItem(), GroupByMenuItem(GroupCase::epic, true));
 }
 
 // A search writes both selections, and each write is reported.

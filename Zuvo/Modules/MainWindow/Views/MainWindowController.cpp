@@ -297,6 +297,12 @@ QWidget *MainWindowController::makeToolbarItem(const QString &identifier)
         AccessibleNames::nameClearButton(
             field, localized(QT_TRID_NOOP("SidebarSearchField_clearButton"), "Clear the search"));
         connect(field, &QLineEdit::returnPressed, this, [this] { searchAction(); });
+        // Emptied by the user (its clear button, or every character deleted), the field ends
+        // the search.
+        connect(field, &QLineEdit::textEdited, this, [this](const QString &text) {
+            if (text.isEmpty() && m_presenter)
+                m_presenter->endSearch();
+        });
         return new MainWindowToolbarItemView(identifier, field, QString());
     }
     case I::events: {
@@ -897,7 +903,9 @@ void MainWindowController::searchAction()
     if (!field || !m_presenter)
         return;
     const QString text = field->text();
-    m_presenter->search(text.isEmpty() ? std::nullopt : std::optional<QString>(text));
+    if (text.isEmpty())
+        return m_presenter->endSearch();
+    m_presenter->search(text);
 }
 
 void MainWindowController::sortByGroupByMenuDidSelect(const SortByMenuItem &sortBy, const GroupByMenuItem &groupBy)

@@ -200,6 +200,38 @@ TEST_F(SidebarViewControllerTest, ClicksSelectRowsButNeverRootGroups)
     EXPECT_EQ(delegate->calls.last(), u"board Web board favorite"_s);
 }
 
+// The keyboard selects as the mouse does: a run of Down presses shows the row it ends on once
+// it stays there a moment; Return and Space show the current row at once.
+TEST_F(SidebarViewControllerTest, ARowSelectedByTheKeyboardIsShown)
+{
+    openSidebar();
+    const QModelIndex first = outline()->model()->index(0, 0, indexOf(u"Lists"_s));
+    const QModelIndex third = outline()->indexBelow(outline()->indexBelow(first));
+    const QString firstList = u"list "_s + outline()->model()->data(first).toString();
+    const QString thirdList = u"list "_s + outline()->model()->data(third).toString();
+    QTest::mouseClick(outline()->viewport(), Qt::LeftButton, {}, centreOf(first));
+    ASSERT_EQ(delegate->calls.last(), firstList);
+    const qsizetype before = delegate->calls.size();
+
+    QTest::keyClick(outline(), Qt::Key_Down);
+    QTest::keyClick(outline(), Qt::Key_Down);
+    EXPECT_EQ(outline()->selectionModel()->selectedRows(), QModelIndexList({ third }));
+    EXPECT_EQ(delegate->calls.size(), before) << "nothing is shown during the run";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return delegate->calls.size() > before; }, 2000));
+    EXPECT_EQ(delegate->calls.mid(before), QStringList({ thirdList }));
+
+    for (const Qt::Key key : { Qt::Key_Return, Qt::Key_Space }) {
+        QTest::mouseClick(outline()->viewport(), Qt::LeftButton, {}, centreOf(first));
+        QTest::keyClick(outline(), Qt::Key_Down);
+        QTest::keyClick(outline(), Qt::Key_Down);
+        const qsizetype shown = delegate->calls.size();
+        QTest::keyClick(outline(), key);
+        EXPECT_EQ(delegate->calls.mid(shown), QStringList({ thirdList })) << "at once, without waiting";
+        QTest::qWait(SidebarViewController::keyboardSelectionDelay * 2);
+        EXPECT_EQ(delegate->calls.size(), shown + 1) << "the run's pending row is not shown as well";
+    }
+}
+
 TEST_F(SidebarViewControllerTest, TheSearchFieldFiltersAndItsClearButtonShowsWhileEditing)
 {
     openSidebar();

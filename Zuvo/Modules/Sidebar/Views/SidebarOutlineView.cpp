@@ -6,6 +6,7 @@
 #include <QContextMenuEvent>
 #include <QDrag>
 #include <QDragEnterEvent>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
 #include <QPainter>
@@ -40,6 +41,21 @@ void SidebarOutlineView::setBorderedRow(const QModelIndex &index)
 {
     m_borderedRow = index;
     viewport()->update();
+}
+
+void SidebarOutlineView::keyPressEvent(QKeyEvent *event)
+{
+    const int key = event->key();
+    const bool opens = key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space;
+    if (opens && event->modifiers() == Qt::NoModifier && state() != EditingState && currentIndex().isValid()) {
+        emit rowOpenedByKeyboard(currentIndex());
+        event->accept();
+        return;
+    }
+    const QPersistentModelIndex before = currentIndex();
+    QTreeView::keyPressEvent(event);
+    if (currentIndex().isValid() && currentIndex() != before)
+        emit currentRowMovedByKeyboard(currentIndex());
 }
 
 void SidebarOutlineView::contextMenuEvent(QContextMenuEvent *event)

@@ -32,7 +32,14 @@ public:
     void setBorderedRow(const QModelIndex &index);
     QModelIndex borderedRow() const { return m_borderedRow; }
 
+signals:
+    // The current row moved by a key (the arrows, Page Up and Down, Home, End, typing a name).
+    void currentRowMovedByKeyboard(const QModelIndex &index);
+    // Return, Enter or Space on the current row: it is opened as by a click.
+    void rowOpenedByKeyboard(const QModelIndex &index);
+
 protected:
+    void keyPressEvent(QKeyEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
     void drawRow(
         QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;

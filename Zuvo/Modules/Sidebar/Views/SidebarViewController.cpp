@@ -16,6 +16,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScopedValueRollback>
+#include <QTimer>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -24,6 +25,7 @@ SidebarViewController::SidebarViewController(QWidget *parent)
     : QWidget(parent)
     , m_view(new SidebarView(this))
     , m_delegate(new SidebarCellDelegate(this))
+    , m_keyboardSelection(new QTimer(this))
 {
     setObjectName(u"SidebarViewController"_s);
     auto *layout = new QVBoxLayout(this);
@@ -38,7 +40,25 @@ SidebarViewController::SidebarViewController(QWidget *parent)
     SidebarOutlineView *outline = m_view->outlineView();
     outline->setItemDelegate(m_delegate);
     outline->setMenuDelegate(this);
-    connect(outline, &QTreeView::clicked, this, &SidebarViewController::outlineViewDidClick);
+    connect(outline, &QTreeView::clicked, this, [this](const QModelIndex &index) {
+        m_keyboardSelection->stop();
+        outlineViewDidClick(index);
+    });
+    // The keyboard selects as the mouse does; a run of moves shows the row it ends on.
+    m_keyboardSelection->setSingleShot(true);
+    m_keyboardSelection->setInterval(keyboardSelectionDelay);
+    connect(m_keyboardSelection, &QTimer::timeout, this, [this] {
+        if (m_keyboardRow.isValid())
+            outlineViewDidClick(m_keyboardRow);
+    });
+    connect(outline, &SidebarOutlineView::currentRowMovedByKeyboard, this, [this](const QModelIndex &index) {
+        m_keyboardRow = index;
+        m_keyboardSelection->start();
+    });
+    connect(outline, &SidebarOutlineView::rowOpenedByKeyboard, this, [this](const QModelIndex &index) {
+        m_keyboardSelection->stop();
+        outlineViewDidClick(index);
+    });
     connect(outline, &QTreeView::expanded, this,
         [this](const QModelIndex &index) { noteExpansion(index, true); });
     connect(outline, &QTreeView::collapsed, this,

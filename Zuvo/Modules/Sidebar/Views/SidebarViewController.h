@@ -11,6 +11,7 @@
 #include <memory>
 
 class QAction;
+class QTimer;
 class QMenu;
 class SidebarCellDelegate;
 class SidebarView;
@@ -58,6 +59,9 @@ public:
     void createGroupAction();
     void createListAction();
     void outlineViewDidClick(const QModelIndex &index);
+    // How long the current row must stay put, after a key moved it, before it is shown: a
+    // run of Down presses shows only the row it ends on.
+    static constexpr int keyboardSelectionDelay = 200;
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -75,6 +79,8 @@ private:
     QPointer<QAction> m_createGroupMenuItem;
     QPointer<QMenu> m_contextMenu;
     QPersistentModelIndex m_rightClickRow;
+    QTimer *m_keyboardSelection;
+    QPersistentModelIndex m_keyboardRow;
     bool m_loaded = false;
     // Expansion is kept only once the tree has content, so that an empty start forgets
     // nothing.

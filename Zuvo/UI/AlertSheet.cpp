@@ -6,6 +6,7 @@
 
 #include <QAbstractButton>
 #include <QDesktopServices>
+#include <QEvent>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -25,9 +26,43 @@ QWidget *sheetWindow(const QWidget *widget)
     return window;
 }
 
+// Closes the sheet when the window it stands on is hidden (a sheet on a sheet that ends): a
+// window-modal box left up on a hidden window would keep blocking the windows below it.
+class ClosesWithItsWindow final : public QObject
+{
+public:
+    ClosesWithItsWindow(QWidget *window, QMessageBox *box)
+        : QObject(box)
+        , m_box(box)
+    {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        // Not close(): a box without an escape button refuses that.
+        if (event->type() == QEvent::Hide && watched == m_box->parentWidget() && m_box->isVisible())
+            m_box->done(QDialog::Rejected);
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QMessageBox *m_box;
+};
+
+// The alert of a refused session that is up, if any: the one refusal is told once, however
+// many requests it failed.
+QPointer<QMessageBox> &refusalAlert()
+{
+    static QPointer<QMessageBox> alert;
+    return alert;
+}
+
 QMessageBox *makeSheet(QWidget *window, QMessageBox::Icon icon, const QString &title, const QString &message)
 {
     auto *box = new QMessageBox(window);
+    new ClosesWithItsWindow(window, box);
     box->setObjectName(u"AlertSheet"_s);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::WindowModal);
@@ -99,6 +134,8 @@ QMessageBox *showError(QWidget *widget, const ZuvoDataKitError &error)
     QWidget *window = sheetWindow(widget);
     if (!window)
         return nullptr;
+    if (error.isRefusedSession() && refusalAlert() && refusalAlert()->isVisible())
+        return nullptr;
     QMessageBox *box = makeSheet(window, QMessageBox::Warning, error.title(), error.description());
     //% "OK"
     QPushButton *ok = box->addButton(DataKitStrings::localized(QT_TRID_NOOP("ErrorHandler_OK"), "OK"),
@@ -113,6 +150,8 @@ QMessageBox *showError(QWidget *widget, const ZuvoDataKitError &error)
         if (clicked == contact)
             QDesktopServices::openUrl(contactMailURL());
     });
+    if (error.isRefusedSession())
+        refusalAlert() = box;
     box->open();
     return box;
 }

@@ -11,7 +11,8 @@ class ZuvoDataKitError;
 
 // The sheets through which every screen tells the user something: window-modal message
 // boxes on the window of a widget. A window shows one sheet at a time; a request while one
-// is up is dropped, as is one for a widget whose window is not shown.
+// is up is dropped, as is one for a widget whose window is not shown. A sheet closes when
+// the window it stands on is hidden.
 namespace AlertSheet {
 
 // An informational sheet with one button; the completion runs when it is dismissed.
@@ -20,7 +21,8 @@ QMessageBox *showAlert(QWidget *widget, const QString &title, const QString &mes
                        std::function<void()> completion = {});
 
 // A warning sheet with the error's title and description and two buttons: one closes it,
-// the other also opens the prefilled support mail (contactMailURL).
+// the other also opens the prefilled support mail (contactMailURL). A refused session is
+// told once: while its alert is up (on any window), further refusals are dropped.
 QMessageBox *showError(QWidget *widget, const ZuvoDataKitError &error);
 
 // A warning sheet that asks before issues are deleted, with the text (their keys) below

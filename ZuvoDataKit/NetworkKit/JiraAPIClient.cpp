@@ -202,7 +202,7 @@ JiraAPIClient::Answer JiraAPIClient::answerFor(const std::optional<QByteArray> &
                 false};
     }
     if (status == 401)
-        return {ZuvoDataKitError::custom(title, unauthorizedText() + u"\n\n"_qs + urlText(response)), true};
+        return {ZuvoDataKitError::refusedSession(title, unauthorizedText() + u"\n\n"_qs + urlText(response)), true};
     return {ZuvoDataKitError::custom(title, statusText() + u' ' + QString::number(status) + u"\n\n"_qs
                                                 + urlText(response)),
             false};

@@ -14,6 +14,13 @@ ZuvoDataKitError ZuvoDataKitError::custom(QString title, QString message,
     return error;
 }
 
+ZuvoDataKitError ZuvoDataKitError::refusedSession(QString title, QString message)
+{
+    ZuvoDataKitError error = custom(std::move(title), std::move(message));
+    error.m_refusedSession = true;
+    return error;
+}
+
 QString ZuvoDataKitError::defaultTitle()
 {
     //% "Something went wrong"

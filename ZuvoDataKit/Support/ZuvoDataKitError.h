@@ -30,6 +30,9 @@ public:
 
     static ZuvoDataKitError custom(QString title, QString message,
                                    std::optional<FieldErrors> dictionary = std::nullopt);
+    // A `custom` error of a request the site refused because the session is no longer valid
+    // (the client then also posts the unauthorised notification).
+    static ZuvoDataKitError refusedSession(QString title, QString message);
     static ZuvoDataKitError serialization() { return ZuvoDataKitError(Kind::Serialization); }
     static ZuvoDataKitError parsing() { return ZuvoDataKitError(Kind::Parsing); }
     static ZuvoDataKitError coreData() { return ZuvoDataKitError(Kind::CoreData); }
@@ -38,6 +41,7 @@ public:
 
     Kind kind() const { return m_kind; }
     bool isCustom() const { return m_kind == Kind::Custom; }
+    bool isRefusedSession() const { return m_refusedSession; }
 
     // For `custom` its own title; for every other case the default error title.
     QString title() const;
@@ -65,6 +69,7 @@ private:
     QString m_title;
     QString m_message;
     std::optional<FieldErrors> m_dictionary;
+    bool m_refusedSession = false;
 };
 
 template <class T>

@@ -97,6 +97,7 @@ TEST(AnswerTableTest, rowsInOrder)
         SCOPED_TRACE(row.name);
         const JiraAPIClient::Answer answer = JiraAPIClient::answerFor(row.data, row.response, row.transportError);
         EXPECT_EQ(answer.postsUnauthorised, row.postsUnauthorised);
+        EXPECT_EQ(answer.error && answer.error->isRefusedSession(), row.postsUnauthorised);
         ASSERT_EQ(answer.error.has_value(), row.hasError);
         if (!row.hasError)
             continue;

@@ -17,6 +17,7 @@
 #include "Modules/MainWindow/Views/ViewTypeControl.h"
 #include "Services/ApplicationBadge.h"
 #include "UI/AbstractWindowController.h"
+#include "UI/AlertSheet.h"
 #include "UI/BadgeButton.h"
 #include "UI/SplitViewController.h"
 
@@ -426,6 +427,53 @@ TEST_F(MainWindowWindowTest, ARefusedSessionShowsOneSignInSheetThatEndsAsItself)
     EXPECT_TRUE(container->isVisible()) << "the container sheet stays";
     controller->presenter()->presentSignInSheet();
     EXPECT_EQ(signIns.size(), 2) << "a later refusal shows the sheet again";
+}
+
+// A refused session fails every request under way: it is told in one alert, whichever
+// screens' requests it failed, and once the sign-in sheet is gone nothing is left up that
+// blocks the window (its menus).
+TEST_F(MainWindowWindowTest, ARefusedSessionIsToldOnceAndLeavesNothingBlockingTheWindow)
+{
+    const auto refusal = [](const char *path) {
+        return ZuvoDataKitError::refusedSession(ZuvoDataKitError::defaultTitle(),
+            QStringLiteral("The server refused the request. Please sign in again.\n\nhttps://demo.zuvo.invalid")
+                + QLatin1String(path));
+    };
+    const auto shownAlerts = [] {
+        int shown = 0;
+        for (QWidget *widget : QApplication::allWidgets())
+            shown += qobject_cast<QMessageBox *>(widget) && widget->isVisible() ? 1 : 0;
+        return shown;
+    };
+    const auto blockingWindows = [] {
+        int modal = 0;
+        for (QWidget *widget : QApplication::allWidgets())
+            modal += widget->isWindow() && widget->isVisible() && widget->windowModality() != Qt::NonModal ? 1 : 0;
+        return modal;
+    };
+    controller->presenter()->presentSignInSheet();
+    QWidget *sheet = wireframe->signInSheet(controller);
+    ASSERT_TRUE(sheet);
+    controller->handle(refusal("/rest/api/2/status"));
+    AlertSheet::showError(window->centralWidget(), refusal("/rest/greenhopper/1.0/rapidviews/list"));
+    controller->handle(refusal("/rest/api/2/project"));
+    EXPECT_EQ(shownAlerts(), 1);
+
+    // The user closes the sign-in window without signing in: the alert on it goes with it.
+    sheet->close();
+    QTest::qWait(10);
+    EXPECT_EQ(shownAlerts(), 0);
+    EXPECT_EQ(blockingWindows(), 0);
+
+    // Another failure is still told, and a refusal after this one too.
+    controller->handle(ZuvoDataKitError::custom(QStringLiteral("Not found"), QString()));
+    EXPECT_EQ(shownAlerts(), 1);
+    for (QWidget *widget : QApplication::allWidgets()) {
+        if (auto *box = qobject_cast<QMessageBox *>(widget); box && box->isVisible())
+            box->done(QDialog::Accepted);
+    }
+    controller->handle(refusal("/rest/api/2/status"));
+    EXPECT_EQ(shownAlerts(), 1);
 }
 
 TEST_F(MainWindowWindowTest, ClosingTheWindowReleasesExactlyItsController)

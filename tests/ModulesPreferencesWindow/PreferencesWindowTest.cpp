@@ -156,6 +156,29 @@ TEST_F(Preferences, ThePageSelectorsArePageTabsThatShowTheirPageHoweverTheyAreCh
     }
 }
 
+// Escape closes the window, from whatever control has the focus; a recorder that is
+// recording takes it for itself.
+TEST_F(Preferences, EscapeClosesTheWindow)
+{
+    open();
+    QMainWindow *window = controller->window();
+    QApplication::setActiveWindow(window);
+    auto *autoSync = window->findChild<QCheckBox *>();
+    ASSERT_TRUE(autoSync);
+    autoSync->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(autoSync, Qt::Key_Escape);
+    EXPECT_FALSE(window->isVisible());
+
+    controller->show();
+    QApplication::setActiveWindow(window);
+    selectTab(u"Shortcuts"_s);
+    auto *recorder = window->findChild<ShortcutRecorderView *>();
+    ASSERT_TRUE(recorder);
+    recorder->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(recorder, Qt::Key_Escape);
+    EXPECT_TRUE(window->isVisible());
+}
+
 TEST_F(Preferences, ShowingAgainNeitherRebuildsNorMovesTheWindow)
 {
     open();

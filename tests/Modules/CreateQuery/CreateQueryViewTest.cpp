@@ -7,9 +7,14 @@
 #include "Modules/CreateQuery/Views/CreateQueryWireframe.h"
 #include "Modules/CreateQuery/Views/QueryPredicateEditor.h"
 #include "Modules/CreateQuery/Views/QueryPredicateEditorRowView.h"
+#include "Modules/ContainerWindow/ContainerWindowPresenter.h"
+#include "Modules/ContainerWindow/Views/ContainerWindowController.h"
+#include "Modules/ContainerWindow/Views/ContainerWindowWireframe.h"
 #include "UI/WheelNeedsFocus.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QMainWindow>
 #include <QCoreApplication>
 #include <QDateEdit>
 #include <QLabel>
@@ -102,6 +107,52 @@ TEST_F(CreateQueryViewTest, TheSheetOpensWithAGroupAndOneConditionAndItsModesTex
     EXPECT_FALSE(view->saveButton()->isEnabled());
     chooseField(row(1), u"·summary·"_s);
     EXPECT_TRUE(view->saveButton()->isEnabled());
+}
+
+// The sheet as the main window opens it, in a container over the window: typing goes to the
+// name at once, and Return presses Create (once the conditions allow it), from the name or
+// from a condition.
+TEST_F(CreateQueryViewTest, TheSheetOpensTypingIntoTheNameAndReturnCreates)
+{
+    class Owner final : public ContainerWindowPresenterDelegate
+    {
+    public:
+        void containerWindowWillClose(QObject *) override { }
+    } owner;
+    QMainWindow parent;
+    parent.resize(900, 700);
+    parent.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&parent));
+    WheelNeedsFocus::install();
+    presenter = CreateQueryWireframe::createModule(CreateQueryPresenter::Mode::issueList);
+    presenter->setDelegate(&delegate);
+    std::unique_ptr<ContainerWindowController> sheet(
+        ContainerWindowWireframe::createModule(ContainerWindowMode::jqlBuilder, nullptr, &owner));
+    sheet->presenter()->embed({ presenter, presenter->viewControllerObject(), true });
+    controller = qobject_cast<CreateQueryViewController *>(presenter->viewControllerObject());
+    ASSERT_TRUE(controller);
+    QMainWindow *window = sheet->window();
+    window->setParent(&parent, Qt::Sheet | Qt::Dialog);
+    window->setWindowModality(Qt::WindowModal);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    QApplication::setActiveWindow(window);
+    CreateQueryView *shown = controller->rootView();
+    editor = shown->predicateEditor();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == shown->filterNameTextField(); }, 1000));
+    QTest::keyClicks(QApplication::focusWidget(), u"Mine"_s);
+    EXPECT_EQ(shown->filterNameTextField()->text(), u"Mine"_s);
+
+    // Not yet: the conditions were not touched, so Create is off and Return does nothing.
+    QTest::keyClick(shown->filterNameTextField(), Qt::Key_Return);
+    EXPECT_TRUE(delegate.saved.isEmpty());
+    chooseField(row(1), u"·summary·"_s);
+    ASSERT_TRUE(shown->saveButton()->isEnabled());
+    QTest::keyClick(shown->filterNameTextField(), Qt::Key_Return);
+    ASSERT_EQ(delegate.saved.size(), 1);
+    EXPECT_TRUE(delegate.saved.first().startsWith(u"Mine "_s));
+    sheet.reset();
+    view = nullptr;
 }
 
 TEST_F(CreateQueryViewTest, NestedRowsSaveAsTheirStoredTextWithEscapedValues)

@@ -85,3 +85,38 @@ TEST(ContainerWindowTest, ClosingAsksOnlyWhileTheChildHasUnsavedChangesAndTellsB
 }
 
 } // namespace
+
+namespace {
+
+// Escape that no control takes closes the New Issue window as its close button does, asking
+// first while something typed would be lost; an issue window stays.
+TEST(ContainerWindowTest, EscapeClosesTheNewIssueWindowAskingFirstWhenSomethingWouldBeLost)
+{
+    Owner owner;
+    for (const ContainerWindowMode mode : { ContainerWindowMode::createIssue, ContainerWindowMode::issueDetail }) {
+        std::unique_ptr<ContainerWindowController> controller(ContainerWindowWireframe::createModule(mode, nullptr, &owner));
+        auto child = std::make_shared<Child>();
+        auto *view = new QLabel(QStringLiteral("child"));
+        view->setFocusPolicy(Qt::StrongFocus);
+        controller->presenter()->embed({ child, view, true });
+        controller->showWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(controller->window()));
+        view->setFocus();
+        child->unsaved = true;
+        QTest::keyClick(view, Qt::Key_Escape);
+        if (mode == ContainerWindowMode::issueDetail) {
+            EXPECT_TRUE(controller->window()->isVisible());
+            EXPECT_FALSE(controller->closeConfirmation());
+            continue;
+        }
+        ASSERT_TRUE(controller->closeConfirmation());
+        controller->closeConfirmation()->reject();
+        QTest::qWait(10);
+        child->unsaved = false;
+        QTest::keyClick(view, Qt::Key_Escape);
+        EXPECT_FALSE(controller->window()->isVisible());
+        EXPECT_EQ(child->closed, 1);
+    }
+}
+
+} // namespace

@@ -549,6 +549,15 @@ TEST_F(MainWindowWindowTest, NewTabsShareOneFrameWithTheirBarFromTheSecondTab)
     EXPECT_EQ(group->windowTitle(), QStringLiteral("Support Kanban"));
     EXPECT_EQ(group->tabBar()->tabText(0), QStringLiteral("Zuvo Desktop Scrum"));
 
+    // Ctrl+Shift+Tab, as Backtab or as Tab with Shift, goes back a tab; Ctrl+Tab on.
+    QApplication::setActiveWindow(group);
+    QTest::keyClick(second, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(group->currentTab(), window);
+    QTest::keyClick(window, Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(group->currentTab(), second);
+    QTest::keyClick(second, Qt::Key_Tab, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(group->currentTab(), window);
+    group->selectNextTab();
     group->selectPreviousTab();
     EXPECT_EQ(group->currentTab(), window);
     EXPECT_TRUE(window->isVisible());

@@ -219,6 +219,45 @@ TEST_F(QuickFiltersTitlebarViewTest, ALongRowScrollsSidewaysWithoutAVisibleScrol
     EXPECT_EQ(controller->quickFilterButtons().size(), 32);
 }
 
+// The bar is worked from the keyboard too: Tab goes through its controls as they read, and
+// the menu buttons open their menus with Space or Down.
+TEST_F(QuickFiltersTitlebarViewTest, TabReachesEveryControlInReadingOrderAndKeysOpenTheMenus)
+{
+    controller->updateSprintFilterButton(true, false);
+    controller->reloadSprintsMenu();
+    const auto buttons = controller->quickFilterButtons();
+    ASSERT_EQ(buttons.size(), 2);
+    const QList<QWidget *> expected { bar->sprintFilterButton(), bar->assigneeFilterButton(), buttons.at(0),
+        buttons.at(1), bar->addQuickFilterButton(), bar->searchField() };
+    bar->activateWindow();
+    bar->sprintFilterButton()->setFocus(Qt::TabFocusReason);
+    QList<QWidget *> reached { QApplication::focusWidget() };
+    for (int step = 1; step < expected.size(); ++step) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        reached.append(QApplication::focusWidget());
+    }
+    EXPECT_EQ(reached, expected);
+
+    // Space on a quick filter switches it, as a click does.
+    buttons.at(0)->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(buttons.at(0), Qt::Key_Space);
+    EXPECT_TRUE(buttons.at(0)->isChecked());
+    EXPECT_EQ(delegate->lastCount, 1);
+
+    for (QuickFilterMenuButton *button : { bar->sprintFilterButton(), bar->assigneeFilterButton() }) {
+        SCOPED_TRACE(button->objectName().toStdString());
+        QMenu *menu = button == bar->sprintFilterButton() ? controller->sprintsFilterMenu()
+                                                          : controller->assigneeFilterMenu();
+        button->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(button, Qt::Key_Space);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return menu->isVisible(); }, 1000));
+        menu->hide();
+        QTest::keyClick(button, Qt::Key_Down);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return menu->isVisible(); }, 1000));
+        menu->hide();
+    }
+}
+
 TEST(QuickFilterButtonCellTest, TitleAndImageColoursFollowTheState)
 {
     using State = QuickFilterButtonCell::State;

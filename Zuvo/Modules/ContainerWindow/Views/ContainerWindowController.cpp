@@ -8,6 +8,7 @@
 #include "Support/DataKitStrings.h"
 
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QPushButton>
@@ -26,6 +27,19 @@ public:
     { }
 
 protected:
+    // Escape that no control took closes the New Issue window, asking first as its close
+    // button does.
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && m_controller
+            && m_controller->presenter() && m_controller->presenter()->mode() == ContainerWindowMode::createIssue) {
+            event->accept();
+            close();
+            return;
+        }
+        QMainWindow::keyPressEvent(event);
+    }
+
     void closeEvent(QCloseEvent *event) override
     {
         if (m_controller && !m_controller->windowShouldClose()) {

@@ -6,6 +6,7 @@
 #include "Services/Settings.h"
 #include "Services/UserDefaultKeys.h"
 #include "Support/DataKitStrings.h"
+#include "UI/DefaultButton.h"
 
 #include <QDesktopServices>
 #include <QEvent>
@@ -38,6 +39,7 @@ void CreateQueryViewController::viewDidLoad()
     auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), view);
     escape->setContext(Qt::WidgetWithChildrenShortcut);
     connect(escape, &QShortcut::activated, this, [this] { cancel(); });
+    DefaultButton::install(view, view->saveButton());
     view->installEventFilter(this);
 
     if (presenter && presenter->mode() == CreateQueryPresenter::Mode::issueList) {
@@ -80,6 +82,8 @@ bool CreateQueryViewController::eventFilter(QObject *watched, QEvent *event)
             window->setMinimumSize(minimumWindowSize);
             window->setMaximumSize(maximumWindowSize);
         }
+        // The name is what the user types first; the view came into its sheet after it was made.
+        rootView()->filterNameTextField()->setFocus(Qt::OtherFocusReason);
     }
     return BaseViewController<CreateQueryView>::eventFilter(watched, event);
 }

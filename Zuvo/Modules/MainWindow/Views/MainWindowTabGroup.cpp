@@ -67,8 +67,12 @@ MainWindowTabGroup::MainWindowTabGroup()
     });
     auto *next = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Tab), this);
     connect(next, &QShortcut::activated, this, &MainWindowTabGroup::selectNextTab);
-    auto *previous = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), this);
-    connect(previous, &QShortcut::activated, this, &MainWindowTabGroup::selectPreviousTab);
+    // Shift with Tab comes as Backtab from some keyboards and as Tab from others.
+    for (const QKeySequence &keys :
+        { QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab) }) {
+        auto *previous = new QShortcut(keys, this);
+        connect(previous, &QShortcut::activated, this, &MainWindowTabGroup::selectPreviousTab);
+    }
 }
 
 MainWindowTabGroup::~MainWindowTabGroup()

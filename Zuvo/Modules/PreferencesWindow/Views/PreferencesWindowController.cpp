@@ -13,6 +13,7 @@
 #include <QGuiApplication>
 #include <QMainWindow>
 #include <QScreen>
+#include <QShortcut>
 
 PreferencesWindowController::PreferencesWindowController(Settings &settings, QString cacheFolder, QObject *parent)
     : BaseWindowController(parent), m_settings(&settings), m_cacheFolder(std::move(cacheFolder))
@@ -73,6 +74,10 @@ void PreferencesWindowController::windowDidLoad()
                       dynamic_cast<AbstractViewController *>(tab)});
     tabs->setItems(items);
     tabs->installToolbar(window);
+    // Escape closes the window, as in other settings windows (a shortcut being recorded takes
+    // Escape itself).
+    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), window);
+    connect(escape, &QShortcut::activated, window, &QWidget::close);
 }
 
 void PreferencesWindowController::show()

@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScrollArea>
 
 namespace {
 
@@ -24,7 +25,8 @@ QuickFilterButton::QuickFilterButton(const QString &uuid, QWidget *parent)
 {
     setCheckable(true);
     setFlat(true);
-    setFocusPolicy(Qt::NoFocus);
+    // Reached by Tab; a click leaves the focus where it was.
+    setFocusPolicy(Qt::TabFocus);
     setFont(Appearance::systemFont(11));
     setCursor(Qt::ArrowCursor);
     setAttribute(Qt::WA_Hover);
@@ -86,6 +88,17 @@ void QuickFilterButton::showRightClickMenu()
     prepareRightClickMenu()->popup(mapToGlobal(rect().bottomLeft()));
 }
 
+void QuickFilterButton::focusInEvent(QFocusEvent *event)
+{
+    QPushButton::focusInEvent(event);
+    for (QWidget *ancestor = parentWidget(); ancestor; ancestor = ancestor->parentWidget()) {
+        if (auto *scroll = qobject_cast<QScrollArea *>(ancestor)) {
+            scroll->ensureWidgetVisible(this, 0, 0);
+            break;
+        }
+    }
+}
+
 void QuickFilterButton::contextMenuEvent(QContextMenuEvent *event)
 {
     event->accept();
@@ -138,6 +151,13 @@ void QuickFilterButton::paintEvent(QPaintEvent *)
         painter.setPen(pen);
         painter.setBrush(Qt::NoBrush);
         painter.drawPath(chevron);
+    }
+    if (hasFocus()) {
+        // The keyboard focus: a ring in the highlight colour.
+        QPen ring(palette().color(QPalette::Highlight), 2);
+        painter.setPen(ring);
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 4, 4);
     }
 }
 

@@ -50,6 +50,8 @@ protected:
     void leaveEvent(QEvent *event) override;
     void changeEvent(QEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
+    // Scrolls a button reached by Tab into the bar's view.
+    void focusInEvent(QFocusEvent *event) override;
 
 private:
     void syncCell();

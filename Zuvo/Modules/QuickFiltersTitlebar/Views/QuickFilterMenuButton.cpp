@@ -1,5 +1,6 @@
 #include "Modules/QuickFiltersTitlebar/Views/QuickFilterMenuButton.h"
 
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QTimer>
@@ -51,4 +52,19 @@ void QuickFilterMenuButton::mouseReleaseEvent(QMouseEvent *event)
     if (event->button() != Qt::LeftButton || !isEnabled() || !m_menu || !rect().contains(event->position().toPoint()))
         return;
     m_menu->popup(menuPosition());
+}
+
+void QuickFilterMenuButton::keyPressEvent(QKeyEvent *event)
+{
+    const int key = event->key();
+    const bool opens = key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Down;
+    if (!opens || !isEnabled()) {
+        QuickFilterButton::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    if (m_menu)
+        m_menu->popup(menuPosition());
+    else
+        emit clicked(isChecked());
 }

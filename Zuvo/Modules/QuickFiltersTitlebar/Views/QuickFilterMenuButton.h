@@ -30,6 +30,8 @@ public:
 
 protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
+    // Space, Return and Down open the menu, as a click does.
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     QPointer<QMenu> m_menu;

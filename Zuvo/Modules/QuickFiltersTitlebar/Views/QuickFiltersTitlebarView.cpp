@@ -101,7 +101,7 @@ QuickFiltersTitlebarView::QuickFiltersTitlebarView(QWidget *parent)
     m_addQuickFilterButton->setText(
         localized(QT_TRID_NOOP("QuickFiltersTitlebarView_create_quickfilter"), "New Quick Filter"));
     m_addQuickFilterButton->setFont(Appearance::systemFont(11));
-    m_addQuickFilterButton->setFocusPolicy(Qt::NoFocus);
+    m_addQuickFilterButton->setFocusPolicy(Qt::TabFocus);
     m_addQuickFilterButton->setFixedHeight(19);
 
     m_searchField->setObjectName(u"QuickFiltersTitleBarView.filterSearchField"_s);
@@ -148,6 +148,18 @@ void QuickFiltersTitlebarView::fitRow()
 {
     m_draggingStackView->adjustSize();
     m_draggingStackView->setFixedHeight(barHeight);
+    updateTabOrder();
+}
+
+void QuickFiltersTitlebarView::updateTabOrder()
+{
+    // Tab goes through the bar as it reads: the menus, the buttons in their order, the add
+    // button, the filter field.
+    QList<QWidget *> chain { m_sprintFilterButton, m_assigneeFilterButton };
+    chain.append(m_draggingStackView->views());
+    chain.append({ m_addQuickFilterButton, m_searchField });
+    for (qsizetype i = 1; i < chain.size(); ++i)
+        QWidget::setTabOrder(chain.at(i - 1), chain.at(i));
 }
 
 void QuickFiltersTitlebarView::applyPalette()

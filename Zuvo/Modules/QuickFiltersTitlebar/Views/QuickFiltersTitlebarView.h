@@ -36,6 +36,8 @@ public:
     void setupConstraints(QObject *viewController) override;
     // Sizes the row to its buttons, after buttons came or went.
     void fitRow();
+    // The Tab order of the bar's controls, in reading order; after the buttons' order changed.
+    void updateTabOrder();
 
 protected:
     void changeEvent(QEvent *event) override;

@@ -258,6 +258,8 @@ void QuickFiltersTitlebarViewController::searchTextDidChange()
 
 void QuickFiltersTitlebarViewController::draggingStackViewDidReorder()
 {
+    if (QuickFiltersTitlebarView *bar = titlebarView())
+        bar->updateTabOrder();
     if (const auto p = presenter())
         p->reorderQuickFilters();
 }

@@ -148,14 +148,15 @@ bool MainMenuController::eventFilter(QObject *watched, QEvent *event)
 
 void MainMenuController::addApplicationShortcuts(QWidget *window)
 {
-    // A window without the menu bar (the sign-in window, the preferences) still quits and
-    // closes from the keyboard; sheets and popups keep their own keys.
+    // A window without the menu bar (an issue window, the create-issue window, the sign-in
+    // window, the preferences) takes every item's shortcut as the main window does; each is
+    // validated for the key window before a key press is matched, so a command that does
+    // not apply there stays off. Sheets and popups keep their own keys.
     if (!window->isWindow() || window->windowType() != Qt::Window
         || window->findChild<QMenuBar *>(QStringLiteral("mainMenu")))
         return;
-    for (const Command command : {Command::quit, Command::closeWindow}) {
-        QAction *action = m_actions.value(command);
-        if (action && !window->actions().contains(action))
+    for (QAction *action : std::as_const(m_actions)) {
+        if (!action->shortcut().isEmpty() && !window->actions().contains(action))
             window->addAction(action);
     }
 }

@@ -80,7 +80,7 @@ protected:
 
 private:
     void build();
-    // Gives a shown window that has no menu bar the menu's quit and close-window shortcuts.
+    // Gives a shown window that has no menu bar the shortcuts of the menu's items.
     void addApplicationShortcuts(QWidget *window);
     void toggleOnKeyMainWindow(MainMenuDescription::Command command);
     void performIssueCommand(MainMenuDescription::Command command);

@@ -2,7 +2,10 @@
 #include "App/AppDelegate.h"
 #include "App/GlobalShortcutBinder.h"
 #include "App/MainMenuController.h"
+#include "Model/Issue.h"
 #include "Model/ZuvoModel.h"
+#include "Modules/MainWindow/Views/MainWindowWireframe.h"
+#include "Persistence/ManagedObjectContext.h"
 #include "Modules/MainWindow/Views/MainWindowControllerProtocol.h"
 #include "Modules/PreferencesWindow/Views/PreferencesWindowController.h"
 #include "NetworkKit/JiraAPIClient.h"
@@ -17,6 +20,7 @@
 #include "UI/AbstractWindowController.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -342,6 +346,69 @@ TEST_F(Menu, QuitAndCloseWindowWorkInTheSignInWindow)
 
     QTest::keyClick(signIn, Qt::Key_W, Qt::ControlModifier);
     EXPECT_FALSE(signIn->isVisible()) << "Ctrl+W closed the sign-in window";
+}
+
+// An issue window has no menu bar: the menu's shortcuts reach it all the same, each one
+// validated for the key window as in the main window. Issue commands act on the window's
+// issue; the main window's own (board view) and, in the create-issue window, the issue
+// commands stay off.
+TEST_F(Menu, TheMenusShortcutsWorkInAnIssueWindowWhereTheirCommandsApply)
+{
+    app->applicationDidFinishLaunching();
+    app->signInWindowDidSignIn(nullptr);
+    ManagedObjectContext *context = CoreDataStackController::current()->mainManagedObjectContext();
+    Issue *issue = Issue::insertNew(*context);
+    issue->setId(501);
+    issue->setKey(u"DEMO-501"_s);
+    issue->setSummary(u"Keys in an issue window"_s);
+    issue->setLastSync(Issue::syncTimeNow()); // shown as stored, not fetched
+    ASSERT_TRUE(context->save().ok());
+    MainWindowWireframe *wireframe = app->mainWindowWireframe();
+    const auto windowTitled = [wireframe](const QString &title) -> QWidget * {
+        for (QObject *controller : wireframe->windowControllers())
+            if (auto *window = qobject_cast<AbstractWindowController *>(controller);
+                window && window->window() && window->window()->windowTitle() == title)
+                return window->window();
+        return nullptr;
+    };
+    wireframe->openIssueWindow(issue, false);
+    QWidget *issueWindow = windowTitled(u"DEMO-501"_s);
+    ASSERT_NE(issueWindow, nullptr);
+    EXPECT_EQ(issueWindow->findChild<QMenuBar *>(), nullptr);
+    makeKey(issueWindow);
+
+    int boardViews = 0;
+    QObject::connect(menu->action(Command::boardView), &QAction::triggered, [&] { ++boardViews; });
+    QTest::keyClick(issueWindow, Qt::Key_1, Qt::ControlModifier);
+    EXPECT_EQ(boardViews, 0) << "the board view is the main window's";
+
+    QGuiApplication::clipboard()->clear();
+    QTest::keyClick(issueWindow, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), u"DEMO-501"_s) << "Copy Identifier";
+
+    QTest::keyClick(issueWindow, Qt::Key_Backspace, Qt::ControlModifier);
+    QMessageBox *confirmation = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (confirmation = issueWindow->findChild<QMessageBox *>()); }, 2000))
+        << "Delete asks to confirm, in the issue window";
+    EXPECT_EQ(confirmation->text(), u"Delete this issue?"_s);
+    confirmation->reject();
+    QTest::qWait(0);
+
+    // The create-issue window shows no issue: its keys run no issue command.
+    int deletes = 0, copies = 0;
+    QObject::connect(menu->action(Command::deleteIssue), &QAction::triggered, [&] { ++deletes; });
+    QObject::connect(menu->action(Command::copyIdentifier), &QAction::triggered, [&] { ++copies; });
+    wireframe->openCreateIssueWindow(nullptr, {}, nullptr);
+    QWidget *createWindow = nullptr;
+    for (QWidget *window : QApplication::topLevelWidgets())
+        if (window->objectName() == u"Windows.createIssue"_s && window->isVisible())
+            createWindow = window;
+    ASSERT_NE(createWindow, nullptr);
+    makeKey(createWindow);
+    QTest::keyClick(createWindow, Qt::Key_Backspace, Qt::ControlModifier);
+    QTest::keyClick(createWindow, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(deletes, 0);
+    EXPECT_EQ(copies, 0);
 }
 
 // A stored shortcut that cannot be read binds its default; one stored twice (or over a

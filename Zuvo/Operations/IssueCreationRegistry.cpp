@@ -34,4 +34,30 @@ bool contains(const ObjectId &issue)
     return running().contains(issue);
 }
 
+namespace {
+    QHash<const ManagedObject *, int> &held()
+    {
+        static QHash<const ManagedObject *, int> drafts;
+        return drafts;
+    }
+} // namespace
+
+void hold(const ManagedObject *draft)
+{
+    if (draft)
+        ++held()[draft];
+}
+
+void release(const ManagedObject *draft)
+{
+    auto found = held().find(draft);
+    if (found != held().end() && --found.value() <= 0)
+        held().erase(found);
+}
+
+bool isHeld(const ManagedObject *draft)
+{
+    return draft && held().contains(draft);
+}
+
 } // namespace IssueCreationRegistry

@@ -11,4 +11,11 @@ void add(const ObjectId &issue);
 void remove(const ObjectId &issue);
 bool contains(const ObjectId &issue);
 
+// The issues being created that their maker holds, an open create-issue window or an
+// inline new-issue row, in the main context: never a leftover of an earlier run for anyone
+// who tidies those. Main thread only; a hold is released by the one who took it.
+void hold(const ManagedObject *draft);
+void release(const ManagedObject *draft);
+bool isHeld(const ManagedObject *draft);
+
 } // namespace IssueCreationRegistry

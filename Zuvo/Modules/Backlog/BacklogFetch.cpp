@@ -25,9 +25,14 @@ Predicate modePredicate(const BacklogPresenterMode &mode, const QString &prefix)
 
 } // namespace
 
-Predicate predicate(const BacklogPresenterMode &mode, const Filters &filters)
+Predicate predicate(const BacklogPresenterMode &mode, const Filters &filters, Issue *inlineIssue)
 {
-    return Predicate::andPredicate({ modePredicate(mode, QString()), filterPredicate(filters) });
+    // "!= true" rather than "== false" (the flag is never empty), which keeps SQLite on
+    // the mode's index.
+    const Predicate created = inlineIssue
+        ? Predicate::fromFormat(QStringLiteral("(isBeingCreated != true OR self == %@)"), { object(inlineIssue) })
+        : Predicate::fromFormat(QStringLiteral("isBeingCreated != true"));
+    return Predicate::andPredicate({ modePredicate(mode, QString()), created, filterPredicate(filters) });
 }
 
 Predicate filterPredicate(const Filters &filters)
@@ -54,10 +59,10 @@ Predicate filterPredicate(const Filters &filters)
 }
 
 FetchRequest request(const BacklogPresenterMode &mode, const SortDescriptor &sort, const SortDescriptor &group,
-    const Filters &filters)
+    const Filters &filters, Issue *inlineIssue)
 {
     FetchRequest fetch(Issue::entityName());
-    fetch.setPredicate(predicate(mode, filters));
+    fetch.setPredicate(predicate(mode, filters, inlineIssue));
     fetch.setSortDescriptors({ group, sort });
     return fetch;
 }
@@ -66,7 +71,8 @@ FetchRequest subtaskRequest(const BacklogPresenterMode &mode, const SortDescript
 {
     FetchRequest fetch(Issue::entityName());
     fetch.setPredicate(Predicate::andPredicate(
-        { Predicate::fromFormat(QStringLiteral("parent != nil")), modePredicate(mode, QStringLiteral("parent.")) }));
+        { Predicate::fromFormat(QStringLiteral("parent != nil AND isBeingCreated != true")),
+            modePredicate(mode, QStringLiteral("parent.")) }));
     fetch.setSortDescriptors({ sort, SortDescriptor { QStringLiteral("id"), true } });
     return fetch;
 }

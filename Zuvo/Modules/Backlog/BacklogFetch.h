@@ -10,6 +10,7 @@
 
 #include <optional>
 
+class Issue;
 class QuickFilter;
 class Sprint;
 class User;
@@ -37,13 +38,15 @@ Predicate filterPredicate(const Filters &filters);
 // The issues of the board's backlog or of the project, narrowed by every filter that is
 // set: the sprints, the search text (epic name, summary, key and assignee name anywhere,
 // without case or accents; a label only by its whole name), the assignees and the quick
-// filters. The issue being created inline always passes the search text. A quick filter
-// whose query does not read is left out, and logged.
-Predicate predicate(const BacklogPresenterMode &mode, const Filters &filters);
+// filters. Of the issues being created only `inlineIssue`, the backlog's own inline row, is
+// in, and it always passes the search text. A quick filter whose query does not read is
+// left out, and logged.
+Predicate predicate(const BacklogPresenterMode &mode, const Filters &filters, Issue *inlineIssue = nullptr);
 // Sorted by the group, then the sort.
 FetchRequest request(const BacklogPresenterMode &mode, const SortDescriptor &sort, const SortDescriptor &group,
-    const Filters &filters);
-// The subtasks of every issue the backlog can show, in the sort's order.
+    const Filters &filters, Issue *inlineIssue = nullptr);
+// The subtasks of every issue the backlog can show, in the sort's order; none that is
+// still being created.
 FetchRequest subtaskRequest(const BacklogPresenterMode &mode, const SortDescriptor &sort);
 
 } // namespace BacklogFetch

@@ -290,7 +290,8 @@ QList<Issue *> BacklogInteractor::leftoverPendingIssues(Board *board, Project *p
     if (!m_localDataManager)
         return leftovers;
     for (Issue *issue : m_localDataManager->issuesBeingCreated(board, project)) {
-        if (!IssueCreationRegistry::contains(issue->objectID()))
+        // Whatever a window or a row still holds is theirs, whoever's backlog it matches.
+        if (!IssueCreationRegistry::contains(issue->objectID()) && !IssueCreationRegistry::isHeld(issue))
             leftovers.append(issue);
     }
     return leftovers;

@@ -14,6 +14,7 @@
 #include "Modules/Backlog/BacklogPasteboard.h"
 #include "Modules/Backlog/BacklogPresenterDelegate.h"
 #include "Modules/NewIssueTableCell/NewIssueTableCellPresenterProtocol.h"
+#include "Operations/IssueCreationRegistry.h"
 #include "Persistence/ManagedObjectContext.h"
 #include "Services/Settings.h"
 #include "Support/DataKitStrings.h"
@@ -83,6 +84,7 @@ BacklogPresenter::BacklogPresenter(SettingReader settings)
 
 BacklogPresenter::~BacklogPresenter()
 {
+    IssueCreationRegistry::release(m_heldPendingIssue);
     QObject::disconnect(m_contentConnection);
     // Answers that come after the backlog is gone find no presenter: the loader they would
     // have hidden is hidden now.
@@ -218,7 +220,8 @@ void BacklogPresenter::rebuild(const SortByMenuItem &sortBy, const GroupByMenuIt
     filters.currentUser = currentUser();
     const SortDescriptor group = groupBy.sortDescriptor();
     const SortDescriptor sort = sortBy.sortDescriptor();
-    auto results = std::make_unique<IssueOutlineModel>(context, BacklogFetch::request(*m_mode, sort, group, filters),
+    auto results = std::make_unique<IssueOutlineModel>(context,
+        BacklogFetch::request(*m_mode, sort, group, filters, newPendingIssue()),
         group.keyPath, BacklogFetch::subtaskRequest(*m_mode, sort));
     // Every active and future sprint of the board stands as a section, one without issues
     // (a sprint just created, say) too, so that issues can be dragged into it. Under a text,
@@ -760,13 +763,17 @@ void BacklogPresenter::addIssue(int section)
                                        : m_interactor->createPendingIssue(m_mode->project());
     if (!pending)
         return;
-    m_newPendingIssue = ObjectRef<Issue>(pending);
+    setNewPendingIssue(pending);
     m_newPendingIssueCustomFields
         = m_interactor->applyGroup(pending, groupItem(), m_results->sectionNameAt(section), modeIssues());
     const QList<Project *> projects
         = m_mode->isBoard() ? m_mode->board()->projects().values() : QList<Project *> { m_mode->project() };
     m_newIssueTableCellPresenter->configure(pending, projects);
-    reloadData(pending);
+    // Of the issues being created, the fetch lets in only this row's.
+    const auto delegate = m_delegate.lock();
+    rebuild(sortItem(), groupItem(), delegate ? delegate->filterText() : std::nullopt, selectedSprints(),
+        selectedAssignees());
+    showRows(pending);
     deselectAll();
 }
 
@@ -818,7 +825,7 @@ void BacklogPresenter::didCreateIssue(Issue *issue)
 {
     if (m_newIssueTableCellPresenter)
         m_newIssueTableCellPresenter->showProgress(false);
-    m_newPendingIssue = ObjectRef<Issue>();
+    setNewPendingIssue(nullptr);
     if (auto *controller = view()) {
         controller->reloadItem(nullptr);
         controller->select(issue);
@@ -853,15 +860,23 @@ void BacklogPresenter::discardPendingIssue()
 {
     if (Issue *pending = newPendingIssue(); pending && m_interactor)
         m_interactor->discardPendingIssue(pending);
-    m_newPendingIssue = ObjectRef<Issue>();
+    setNewPendingIssue(nullptr);
+}
+
+void BacklogPresenter::setNewPendingIssue(Issue *issue)
+{
+    IssueCreationRegistry::release(m_heldPendingIssue);
+    m_heldPendingIssue = issue;
+    IssueCreationRegistry::hold(issue);
+    m_newPendingIssue = issue ? ObjectRef<Issue>(issue) : ObjectRef<Issue>();
 }
 
 void BacklogPresenter::tidyLeftoverPendingIssues()
 {
     if (!m_interactor || !m_mode)
         return;
-    // An issue left being created by an earlier run shows as an inline row that belongs
-    // to no one.
+    // An issue left being created by an earlier run would stand as an inline row that
+    // belongs to no one.
     for (Issue *issue : m_interactor->leftoverPendingIssues(shownBoard(), shownProject()))
         m_interactor->discardPendingIssue(issue);
 }

@@ -180,6 +180,8 @@ private:
     void updateHasContent();
     void discardPendingIssue();
     void tidyLeftoverPendingIssues();
+    // The issue of the inline row (or none), held while the row has it.
+    void setNewPendingIssue(Issue *issue);
     QList<Issue *> modeIssues() const;
     // A board with sprints: its issues are dragged between its sprints.
     bool takesDrags() const;
@@ -205,6 +207,7 @@ private:
     std::unique_ptr<IssueOutlineModel> m_results;
     QMetaObject::Connection m_contentConnection;
     ObjectRef<Issue> m_newPendingIssue;
+    const Issue *m_heldPendingIssue = nullptr;
     CreateIssueOperation::Fields m_newPendingIssueCustomFields;
     QList<IssueRankRequest> m_rankRequests;
     bool m_rankInFlight = false;

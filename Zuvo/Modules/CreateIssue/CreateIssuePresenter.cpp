@@ -12,6 +12,7 @@
 #include "Modules/CreateIssue/UserListItems.h"
 #include "Modules/CustomFieldInput/CustomFieldInputValue.h"
 #include "NetworkKit/JiraAPIClientProtocol.h"
+#include "Operations/IssueCreationRegistry.h"
 #include "Services/LogCategories.h"
 #include "Services/UserDefaultKeys.h"
 #include "Support/DataKitStrings.h"
@@ -85,12 +86,18 @@ IssueField CreateIssuePresenter::descriptionField()
 
 CreateIssuePresenter::CreateIssuePresenter(Issue *issue, SettingReader settings)
     : m_issue(issue)
+    , m_heldDraft(issue)
     , m_settings(std::move(settings))
     , m_cells(defaultCells())
-{ }
+{
+    // The draft is this window's while it is open: no backlog or synchronisation takes it
+    // for a leftover of an earlier run.
+    IssueCreationRegistry::hold(m_heldDraft);
+}
 
 CreateIssuePresenter::~CreateIssuePresenter()
 {
+    IssueCreationRegistry::release(m_heldDraft);
     // The editors go before the fields they edit.
     m_customFieldInputPresenters.clear();
     m_projectCustomFieldInputPresenter.reset();

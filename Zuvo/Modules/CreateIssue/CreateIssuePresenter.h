@@ -162,6 +162,7 @@ private:
     std::weak_ptr<void> m_delegateLifetime;
     bool m_delegateHasLifetime = false;
     ObjectRef<Issue> m_issue;
+    const Issue *m_heldDraft = nullptr;
     std::optional<TextViewTableCellViewViewModel> m_issueSummaryTableCellViewModel;
     std::optional<TextViewTableCellViewViewModel> m_issueDescriptionTableCellViewModel;
     QList<std::shared_ptr<CustomFieldInputPresenterProtocol>> m_customFieldInputPresenters;

@@ -43,8 +43,11 @@ IssueDetailInteractor::~IssueDetailInteractor()
 
 const QStringList &IssueDetailInteractor::relationshipsNotCloned()
 {
-    static const QStringList names = { u"attachments"_s, u"columns"_s, u"comments"_s, u"customFieldValues"_s,
-        u"issueLinksInward"_s, u"issueLinksOutward"_s, u"status"_s, u"subtasks"_s, u"transitions"_s, u"worklogs"_s };
+    // Nor the boards whose backlog holds the issue: a backlog takes an issue being created
+    // in it for its own inline row; the clone is in no backlog until it is made.
+    static const QStringList names = { u"attachments"_s, u"backlog"_s, u"columns"_s, u"comments"_s,
+        u"customFieldValues"_s, u"issueLinksInward"_s, u"issueLinksOutward"_s, u"status"_s, u"subtasks"_s,
+        u"transitions"_s, u"worklogs"_s };
     return names;
 }
 

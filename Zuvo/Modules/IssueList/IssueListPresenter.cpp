@@ -88,7 +88,8 @@ FetchRequest IssueListPresenter::request(IssueList *issueList, const SortDescrip
 FetchRequest IssueListPresenter::subtaskRequest(const SortDescriptor &sort)
 {
     FetchRequest fetch(Issue::entityName());
-    fetch.setPredicate(Predicate::fromFormat(QStringLiteral("parent != nil")));
+    // No sub-task still being created: it belongs to its create-issue window alone.
+    fetch.setPredicate(Predicate::fromFormat(QStringLiteral("parent != nil AND isBeingCreated != true")));
     fetch.setSortDescriptors({ sort, SortDescriptor { QStringLiteral("id"), true } });
     return fetch;
 }

@@ -11,6 +11,8 @@
 #include "Model/Sprint.h"
 #include "Modules/Backlog/Views/BacklogView.h"
 #include "Modules/Backlog/Views/BacklogViewController.h"
+#include "Modules/CreateIssue/CreateIssuePresenter.h"
+#include "Modules/IssueDetail/IssueDetailInteractor.h"
 #include "UI/Appearance.h"
 
 #include <QAccessible>
@@ -187,6 +189,65 @@ TEST_F(BacklogOutlineTest, ASubtaskShowsOnceUnderItsIssueInAProjectsBacklog)
     module.presenter->applyQuickFilters(std::nullopt, std::nullopt, QStringLiteral("ZUV-8"));
     settle();
     EXPECT_TRUE(module.sections().contains(QStringLiteral("ZUV-8"))) << qPrintable(module.sections());
+}
+
+// Issues being created in create-issue windows (a clone of a backlog issue, a sub-task of
+// one, a new issue of the project) belong to their windows: the backlog shows none of them,
+// as a row or under their parent, and takes none for a leftover of an earlier run while the
+// windows are open, a board's backlog or a project's. Its own inline row alone shows, and
+// another backlog of the project leaves that row alone.
+TEST_F(BacklogOutlineTest, IssuesBeingCreatedElsewhereAreNoRowsAndStayWhileTheirWindowsAreOpen)
+{
+    auto details = std::make_shared<IssueDetailInteractor>();
+    details->setLocalDataManager(stack);
+    Issue *parent = issue(QStringLiteral("ZUV-5"));
+    Issue *clone = details->makeDraftClone(parent);
+    Issue *subtask = details->makeDraftSubtask(parent);
+    Issue *fresh = Issue::insertNew(mainContext());
+    fresh->setIsBeingCreated(true);
+    fresh->setProject(project);
+    ASSERT_TRUE(clone && subtask);
+    const QList<Issue *> drafts { clone, subtask, fresh };
+    std::vector<std::shared_ptr<CreateIssuePresenter>> windows;
+    for (Issue *draft : drafts)
+        windows.push_back(std::make_shared<CreateIssuePresenter>(draft));
+    saveMain();
+
+    // Every row of the outline unfolded, "*" for an issue being created.
+    const auto shownRows = [this] {
+        outline()->expandAll();
+        QStringList keys;
+        for (QModelIndex row = outline()->indexAt(QPoint(10, 2)); row.isValid(); row = outline()->indexBelow(row))
+            if (const Issue *shown = module.results()->issueAt(row))
+                keys.append(shown->isBeingCreated() ? QStringLiteral("*") : shown->key());
+        return keys;
+    };
+    for (const bool projectMode : { false, true }) {
+        SCOPED_TRACE(projectMode ? "a project's backlog" : "a board's backlog");
+        if (projectMode)
+            module.presenter->showProject(project);
+        else
+            module.presenter->showBoard(board);
+        settle();
+        const QStringList rows = shownRows();
+        EXPECT_FALSE(rows.contains(QStringLiteral("*"))) << qPrintable(rows.join(u' '));
+        EXPECT_EQ(rows.count(QStringLiteral("ZUV-8")), 1) << "the stored sub-task, under its issue";
+        for (const Issue *draft : drafts)
+            EXPECT_FALSE(draft->isDeleted()) << "its window still has it";
+    }
+
+    module.presenter->addIssue(0);
+    settle();
+    Issue *own = module.presenter->newPendingIssue();
+    ASSERT_TRUE(own);
+    EXPECT_EQ(shownRows().count(QStringLiteral("*")), 1) << "the backlog's own inline row";
+    BacklogModule other = makeModule(false);
+    other.presenter->showProject(project);
+    settle();
+    EXPECT_FALSE(own->isDeleted());
+    EXPECT_FALSE(other.sections().contains(u'*')) << qPrintable(other.sections());
+    for (const Issue *draft : drafts)
+        EXPECT_FALSE(draft->isDeleted());
 }
 
 TEST_F(BacklogOutlineTest, TheMenuOfIssueRowsActsOnTheSelectionOrTheClickedRow)

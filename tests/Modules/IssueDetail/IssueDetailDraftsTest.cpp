@@ -4,6 +4,7 @@
 #include "IssueDetailTestSupport.h"
 
 #include "Model/Attachment.h"
+#include "Model/Board.h"
 #include "Model/Column.h"
 #include "Model/CustomField.h"
 #include "Model/CustomFieldValue.h"
@@ -108,8 +109,8 @@ TEST_F(IssueDetailDraftsTest, ASubtaskDraftTakesTheParentItsProjectAndASubtaskTy
 // A clone copies the issue's values and shares its project, type, people, epic, sprint,
 // labels, components and versions; it has no id or key and none of what belongs to the
 // issue alone (comments, attachments, work logs, sub-tasks, links, columns, transitions,
-// status). Its custom values are copied onto the create form's fields, and only those that
-// have one. The issue keeps everything it had.
+// status) and is in no board's backlog. Its custom values are copied onto the create
+// form's fields, and only those that have one. The issue keeps everything it had.
 TEST_F(IssueDetailDraftsTest, ACloneCopiesTheValuesAndLeavesTheIssueAsItWas)
 {
     Issue *source = makeIssue(u"ABC-7"_s, 7, u"Crash when dropping a card"_s);
@@ -140,6 +141,9 @@ TEST_F(IssueDetailDraftsTest, ACloneCopiesTheValuesAndLeavesTheIssueAsItWas)
     auto *column = insert<Column>();
     column->setId(3);
     source->addToColumns(column);
+    auto *board = insert<Board>();
+    board->setId(1);
+    source->addToBacklog(board);
     auto *comment = insert<ZuvoComment>();
     comment->setId(1);
     source->addToComments(comment);
@@ -208,6 +212,7 @@ TEST_F(IssueDetailDraftsTest, ACloneCopiesTheValuesAndLeavesTheIssueAsItWas)
     EXPECT_TRUE(clone->subtasks().isEmpty());
     EXPECT_TRUE(clone->issueLinksOutward().isEmpty());
     EXPECT_TRUE(clone->columns().isEmpty());
+    EXPECT_TRUE(clone->backlog().isEmpty()) << "a backlog would take it for its own inline row";
     EXPECT_TRUE(clone->transitions().isEmpty());
     EXPECT_EQ(clone->status(), nullptr);
     ASSERT_EQ(clone->customFieldValues().size(), 1) << "only the value the create form has a field for";
@@ -225,6 +230,7 @@ TEST_F(IssueDetailDraftsTest, ACloneCopiesTheValuesAndLeavesTheIssueAsItWas)
     EXPECT_EQ(source->components(), QSet<IssueComponent *> { component });
     EXPECT_EQ(source->fixVersions(), QSet<Version *> { version });
     EXPECT_EQ(source->columns(), QSet<Column *> { column });
+    EXPECT_EQ(source->backlog(), QSet<Board *> { board });
     EXPECT_EQ(source->comments(), QSet<ZuvoComment *> { comment });
     EXPECT_EQ(source->attachments(), QSet<Attachment *> { attachment });
     EXPECT_EQ(source->worklogs(), QSet<Worklog *> { worklog });

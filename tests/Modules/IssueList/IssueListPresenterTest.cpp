@@ -57,6 +57,10 @@ TEST_F(IssueListStoreTest, TheListShowsWhatItsQueryMatchesInSprintSectionsWithSu
     subtask->setParent(parent);
     Issue *pending = issue(6, u"A-6"_s, open, me, active);
     pending->setIsBeingCreated(true);
+    // A sub-task still being created (its create-issue window is open) is no sub-task row.
+    Issue *draftSubtask = issue(0, QString(), open, me, nullptr);
+    draftSubtask->setParent(parent);
+    draftSubtask->setIsBeingCreated(true);
     makeModule(me);
     presenter->load(list(u"\"·status·\" != \"Done\""_s));
     EXPECT_EQ(sections(), u"Sprint 7[future]: A-2(1) | Sprint 5[active]: A-1 | No sprint: A-4"_s.replace(

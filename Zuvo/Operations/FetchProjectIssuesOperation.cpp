@@ -49,7 +49,8 @@ std::optional<ZuvoDataKitError> FetchProjectIssuesOperation::deleteIssuesBeingCr
     if (!drafts)
         return OperationErrors::coreData(drafts.error().message);
     for (Issue *draft : drafts.value()) {
-        if (!IssueCreationRegistry::contains(draft->objectID()))
+        // Nor one an open create-issue window or inline row holds: its work would be lost.
+        if (!IssueCreationRegistry::contains(draft->objectID()) && !IssueCreationRegistry::isHeld(draft->objectID()))
             context.deleteObject(draft);
     }
     return std::nullopt;

@@ -13,9 +13,11 @@ bool contains(const ObjectId &issue);
 
 // The issues being created that their maker holds, an open create-issue window or an
 // inline new-issue row, in the main context: never a leftover of an earlier run for anyone
-// who tidies those. Main thread only; a hold is released by the one who took it.
+// who tidies those. Held and released on the main thread by the one who holds; a stored
+// draft is also known by its id (as of its context's last save) on any thread.
 void hold(const ManagedObject *draft);
 void release(const ManagedObject *draft);
 bool isHeld(const ManagedObject *draft);
+bool isHeld(const ObjectId &draft);
 
 } // namespace IssueCreationRegistry

@@ -133,6 +133,11 @@ TEST_F(IssueSearch, ProjectIssuesQuoteTheKeyReportProgressAndTidyDrafts)
     Issue *running = makeIssue(QStringLiteral("draft-2"), mainContext());
     running->setIsBeingCreated(true);
     running->setProject(project);
+    // Held by an open create-issue window from before its first save.
+    Issue *open = makeIssue(QStringLiteral("draft-3"), mainContext());
+    open->setIsBeingCreated(true);
+    open->setProject(project);
+    IssueCreationRegistry::hold(open);
     saveMain();
     const ObjectId runningId = running->objectID();
     IssueCreationRegistry::add(runningId);
@@ -159,9 +164,12 @@ TEST_F(IssueSearch, ProjectIssuesQuoteTheKeyReportProgressAndTidyDrafts)
         request.setPredicate(Predicate::fromFormat(QStringLiteral("isBeingCreated == %@"), { true }));
         for (const Issue *issue : workerContext()->fetch<Issue>(request).valueOr({}))
             keys.append(issue->key());
+        keys.sort();
         return keys;
     });
-    EXPECT_EQ(drafts, QStringList { QStringLiteral("draft-2") }) << "a draft whose creation runs is kept";
+    IssueCreationRegistry::release(open);
+    EXPECT_EQ(drafts, (QStringList { QStringLiteral("draft-2"), QStringLiteral("draft-3") }))
+        << "a draft whose creation runs is kept, and one a window holds";
 
     client.answerJson(QStringLiteral("search"), searchPage({}, 0, 2, 0));
     run(FetchProjectIssuesUpdatedSinceDateOperation::create(

@@ -8,8 +8,8 @@
 #include "App/StoreSetAside.h"
 #include "App/TrayIcon.h"
 #include "Model/Issue.h"
+#include "Modules/ContainerWindow/Views/ContainerWindowControllerProtocol.h"
 #include "Modules/IssueDetail/IssueDetailPresenterProtocol.h"
-#include "Modules/MainWindow/Views/ContainerWindowControllerProtocol.h"
 #include "Modules/MainWindow/Views/MainWindowController.h"
 #include "Modules/MainWindow/Views/MainWindowControllerProtocol.h"
 #include "Modules/MainWindow/Views/MainWindowWireframe.h"
@@ -29,11 +29,11 @@
 #include "Services/ApplicationBadge.h"
 #include "Services/DesktopNotificationPoster.h"
 #include "Services/LauncherEntry.h"
+#include "Services/LogCategories.h"
 #include "Services/Settings.h"
 #include "Services/UserDefaultKeys.h"
 #include "Services/UserNotificationCenter.h"
 #include "Support/ZuvoDataKitError.h"
-#include "Services/LogCategories.h"
 #include "UI/AlertSheet.h"
 
 #include <QApplication>

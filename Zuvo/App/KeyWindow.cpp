@@ -1,6 +1,6 @@
 #include "App/KeyWindow.h"
 
-#include "Modules/MainWindow/Views/ContainerWindowControllerProtocol.h"
+#include "Modules/ContainerWindow/Views/ContainerWindowControllerProtocol.h"
 #include "Modules/MainWindow/Views/MainWindowControllerProtocol.h"
 #include "UI/AbstractWindowController.h"
 

@@ -1,6 +1,6 @@
 #include "Modules/ContainerWindow/ContainerWindowPresenter.h"
 
-#include "Modules/ContainerWindow/Containerable.h"
+#include "Services/Containerable.h"
 #include "Services/LogCategories.h"
 
 ContainerWindowPresenter::ContainerWindowPresenter(ContainerWindowMode mode)

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "Conversion/MarkdownToJiraMarkupConverter.h"
-#include "Modules/ContainerWindow/Containerable.h"
 #include "Modules/CreateIssue/CreateIssueProtocols.h"
 #include "Modules/CustomFieldInput/CustomFieldInputProtocols.h"
 #include "Modules/List/ListProtocols.h"
 #include "Persistence/ObjectRef.h"
+#include "Services/Containerable.h"
 
 #include <QObject>
 #include <QPointer>

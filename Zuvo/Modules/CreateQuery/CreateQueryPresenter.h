@@ -1,9 +1,9 @@
 #pragma once
 
 #include "Conversion/QueryProperty.h"
-#include "Modules/ContainerWindow/Containerable.h"
 #include "Modules/CreateQuery/CreateQueryProtocols.h"
 #include "Modules/CreateQuery/QueryPredicateRow.h"
+#include "Services/Containerable.h"
 
 #include <QList>
 #include <QPointer>

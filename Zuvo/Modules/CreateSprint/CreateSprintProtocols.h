@@ -3,7 +3,7 @@
 // The seams between the parts of the create-sprint dialog: its presenter, interactor, data
 // managers and view controller.
 
-#include "Modules/ContainerWindow/Containerable.h"
+#include "Services/Containerable.h"
 #include "Store/CoreDataStackService.h"
 #include "Support/ZuvoDataKitError.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Modules/ContainerWindow/Containerable.h"
+#include "Services/Containerable.h"
 
 #include <QString>
 #include <QUrl>

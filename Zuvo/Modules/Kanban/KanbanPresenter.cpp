@@ -1,10 +1,10 @@
 #include "Modules/Kanban/KanbanPresenter.h"
 
+#include "IssueCollections/KanbanMainWindowPresenterProtocol.h"
 #include "Model/Board.h"
 #include "Model/Column.h"
 #include "Model/Issue.h"
 #include "Model/Status.h"
-#include "Modules/Kanban/KanbanMainWindowPresenterProtocol.h"
 #include "Modules/Kanban/KanbanPresenterDelegate.h"
 #include "Modules/Kanban/KanbanViewControllerProtocol.h"
 #include "Modules/KanbanColumn/IssueArrayController.h"

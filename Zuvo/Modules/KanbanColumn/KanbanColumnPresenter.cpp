@@ -2,6 +2,7 @@
 
 #include "Conversion/QuickFilterPredicate.h"
 #include "IssueCollections/IssueCardTableCellViewModel.h"
+#include "IssueCollections/KanbanMainWindowPresenterProtocol.h"
 #include "Model/Board.h"
 #include "Model/Column.h"
 #include "Model/Issue.h"
@@ -11,7 +12,6 @@
 #include "Model/Sprint.h"
 #include "Model/Status.h"
 #include "Model/User.h"
-#include "Modules/Kanban/KanbanMainWindowPresenterProtocol.h"
 #include "Modules/Kanban/KanbanPresenterDelegate.h"
 #include "Modules/KanbanColumn/IssueArrayController.h"
 #include "Modules/KanbanColumn/KanbanColumnPasteboard.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Modules/Kanban/KanbanMainWindowPresenterProtocol.h"
+#include "IssueCollections/KanbanMainWindowPresenterProtocol.h"
 
 #include <memory>
 

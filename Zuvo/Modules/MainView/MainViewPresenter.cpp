@@ -1,5 +1,6 @@
 #include "Modules/MainView/MainViewPresenter.h"
 
+#include "IssueCollections/KanbanMainWindowPresenterProtocol.h"
 #include "Model/Board.h"
 #include "Model/Issue.h"
 #include "Model/IssueList.h"
@@ -7,7 +8,6 @@
 #include "Model/User.h"
 #include "Modules/Backlog/BacklogPresenterProtocol.h"
 #include "Modules/IssueList/IssueListPresenterProtocol.h"
-#include "Modules/Kanban/KanbanMainWindowPresenterProtocol.h"
 #include "Modules/Kanban/KanbanPresenterProtocol.h"
 #include "Modules/MainView/MainViewKanbanWindow.h"
 #include "Modules/MainView/MainViewProgress.h"

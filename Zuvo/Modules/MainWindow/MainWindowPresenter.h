@@ -1,11 +1,11 @@
 #pragma once
 
+#include "IssueCollections/KanbanMainWindowPresenterProtocol.h"
 #include "Modules/CreateIssue/CreateIssuePresenterDelegate.h"
 #include "Modules/CreateQuery/CreateQueryPresenterDelegate.h"
 #include "Modules/CreateSprint/CreateSprintPresenterDelegate.h"
 #include "Modules/Events/EventsPresenterDelegate.h"
 #include "Modules/IssueDetail/IssueDetailPresenterDelegate.h"
-#include "Modules/Kanban/KanbanMainWindowPresenterProtocol.h"
 #include "Modules/MainView/MainViewProtocols.h"
 #include "Modules/MainWindow/MainWindowProtocols.h"
 #include "Modules/QuickFiltersTitlebar/QuickFiltersTitlebarPresenterDelegate.h"

@@ -8,9 +8,9 @@
 #include "../KanbanColumn/BoardTestStore.h"
 #include "FakeJiraClient.h"
 
+#include "IssueCollections/KanbanMainWindowPresenterProtocol.h"
 #include "Model/Board.h"
 #include "Model/IssueTransition.h"
-#include "Modules/Kanban/KanbanMainWindowPresenterProtocol.h"
 #include "Modules/Kanban/KanbanPresenter.h"
 #include "Modules/Kanban/KanbanPresenterDelegate.h"
 #include "Modules/Kanban/Views/KanbanViewController.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "FakeJiraClient.h"
-#include "Modules/Kanban/KanbanMainWindowPresenterProtocol.h"
+#include "IssueCollections/KanbanMainWindowPresenterProtocol.h"
 #include "Modules/Kanban/KanbanPresenterDelegate.h"
 #include "Modules/KanbanColumn/IssueArrayController.h"
 #include "Modules/KanbanColumn/KanbanColumnInteractor.h"

@@ -1,7 +1,7 @@
 #include "Modules/ContainerWindow/ContainerWindowPresenter.h"
-#include "Modules/ContainerWindow/Containerable.h"
 #include "Modules/ContainerWindow/Views/ContainerWindowController.h"
 #include "Modules/ContainerWindow/Views/ContainerWindowWireframe.h"
+#include "Services/Containerable.h"
 
 #include <QLabel>
 #include <QMainWindow>

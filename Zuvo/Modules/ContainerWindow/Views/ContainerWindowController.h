@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Modules/ContainerWindow/ContainerWindowProtocols.h"
+#include "Modules/ContainerWindow/Views/ContainerWindowControllerProtocol.h"
 #include "Modules/ContainerWindow/Views/ContainerWindowView.h"
-#include "Modules/MainWindow/Views/ContainerWindowControllerProtocol.h"
 #include "UI/BaseWindowController.h"
 
 #include <QObject>

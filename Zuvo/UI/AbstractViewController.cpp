@@ -1,5 +1,7 @@
 #include "UI/AbstractViewController.h"
 
+#include <QVariant>
+
 AbstractViewController::AbstractViewController(QObject *parent) : QObject(parent) {}
 
 AbstractViewController::~AbstractViewController()
@@ -17,6 +19,15 @@ QWidget *AbstractViewController::view()
         viewDidLoad();
     }
     return m_view.data();
+}
+
+QWidget *AbstractViewController::viewOf(QObject *viewController)
+{
+    if (!viewController)
+        return nullptr;
+    if (auto *widget = qobject_cast<QWidget *>(viewController))
+        return widget;
+    return qvariant_cast<QWidget *>(viewController->property("view"));
 }
 
 void AbstractViewController::setView(QWidget *view)

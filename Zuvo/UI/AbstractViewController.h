@@ -23,6 +23,9 @@ public:
     void setView(QWidget *view);
 
     QString title() const { return m_title; }
+
+    // The widget that stands for a view controller: itself, or its "view" property.
+    static QWidget *viewOf(QObject *viewController);
     void setTitle(const QString &title) { m_title = title; }
 
 protected:

@@ -3,9 +3,9 @@
 #include "Modules/ContainerWindow/ContainerWindowPresenter.h"
 #include "Modules/ContainerWindow/Views/ContainerWindowView.h"
 #include "Modules/IssueDetail/IssueDetailPresenterProtocol.h"
-#include "Modules/MainWindow/Views/IssueDetailContainerViewController.h"
 #include "Services/LogCategories.h"
 #include "Support/DataKitStrings.h"
+#include "UI/AbstractViewController.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -104,7 +104,7 @@ void ContainerWindowController::embedContentView(QObject *viewController)
     ContainerWindowView *view = qobject_cast<ContainerWindowView *>(window()->centralWidget());
     if (!view)
         qFatal("A container window's content view is not a ContainerWindowView");
-    view->embed(IssueDetailContainerViewController::viewOf(viewController));
+    view->embed(AbstractViewController::viewOf(viewController));
 }
 
 void ContainerWindowController::resizeWindow(std::optional<double> width, std::optional<double> height)

@@ -12,9 +12,9 @@
 #include "Modules/IssueDetail/Views/IssueDetailToolbarTableCellView.h"
 #include "Modules/IssueDetail/Views/Subtasks/IssueDetailRelatedIssuesCellView.h"
 #include "Modules/IssueDetail/Views/TimeTracking/IssueDetailTimeTrackingTableCellView.h"
-#include "Modules/MainWindow/Views/IssueDetailContainerViewController.h"
 #include "Services/LogCategories.h"
 #include "Support/DataKitStrings.h"
+#include "UI/AbstractViewController.h"
 #include "UI/AlertSheet.h"
 #include "UI/AssigneeButton.h"
 #include "UI/TextView.h"
@@ -455,7 +455,7 @@ void IssueDetailViewController::openURL(const QUrl &url)
 
 void IssueDetailViewController::showInPopover(QObject *content, QWidget *anchor, const QRect &anchorRect, bool takesFocus)
 {
-    QWidget *widget = IssueDetailContainerViewController::viewOf(content);
+    QWidget *widget = AbstractViewController::viewOf(content);
     QWidget *root = viewIfLoaded();
     if (!widget || !anchor || !root)
         return;

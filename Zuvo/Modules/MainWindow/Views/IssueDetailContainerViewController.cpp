@@ -1,8 +1,7 @@
 #include "Modules/MainWindow/Views/IssueDetailContainerViewController.h"
 
 #include "Modules/MainWindow/Views/IssueDetailContainerView.h"
-
-#include <QVariant>
+#include "UI/AbstractViewController.h"
 
 IssueDetailContainerViewController::IssueDetailContainerViewController(QObject *parent)
     : QObject(parent)
@@ -22,22 +21,13 @@ IssueDetailContainerView *IssueDetailContainerViewController::view()
     return m_view;
 }
 
-QWidget *IssueDetailContainerViewController::viewOf(QObject *viewController)
-{
-    if (!viewController)
-        return nullptr;
-    if (auto *widget = qobject_cast<QWidget *>(viewController))
-        return widget;
-    return qvariant_cast<QWidget *>(viewController->property("view"));
-}
-
 void IssueDetailContainerViewController::setChild(QObject *child)
 {
-    QWidget *childView = viewOf(child);
+    QWidget *childView = AbstractViewController::viewOf(child);
     if (!childView)
         return;
     if (m_child && m_child != child) {
-        if (QWidget *previous = viewOf(m_child))
+        if (QWidget *previous = AbstractViewController::viewOf(m_child))
             previous->hide();
     }
     view()->setChildView(childView);
@@ -50,7 +40,7 @@ void IssueDetailContainerViewController::removeChild()
         return;
     // The view stays with its owner, the detail's view controller; hidden, it uncovers the
     // no-issue text.
-    if (QWidget *childView = viewOf(m_child))
+    if (QWidget *childView = AbstractViewController::viewOf(m_child))
         childView->hide();
     m_child = nullptr;
 }

@@ -24,9 +24,6 @@ public:
     // Takes the child's view out; the no-issue text shows again.
     void removeChild();
 
-    // The widget that stands for a view controller: itself, or its "view" property.
-    static QWidget *viewOf(QObject *viewController);
-
 private:
     QPointer<IssueDetailContainerView> m_view;
     QPointer<QObject> m_child;

@@ -14,19 +14,20 @@
 #include "Modules/MainWindow/Views/MainWindowTabGroup.h"
 #include "Modules/MainWindow/Views/MainWindowToolbarItemView.h"
 #include "Modules/MainWindow/Views/MainWindowView.h"
-#include "Services/LogCategories.h"
-#include "UI/LoaderView.h"
 #include "Modules/MainWindow/Views/Menu/MenuEntriesView.h"
 #include "Modules/MainWindow/Views/Menu/SortByGroupByMenuView.h"
 #include "Modules/MainWindow/Views/ViewTypeControl.h"
 #include "Services/ApplicationBadge.h"
+#include "Services/LogCategories.h"
 #include "Support/DataKitStrings.h"
 #include "Support/NotificationCenter.h"
+#include "UI/AbstractViewController.h"
+#include "UI/AccessibleNames.h"
 #include "UI/AlertSheet.h"
 #include "UI/Appearance.h"
-#include "UI/AccessibleNames.h"
 #include "UI/BadgeButton.h"
 #include "UI/LoaderController.h"
+#include "UI/LoaderView.h"
 #include "UI/SiteText.h"
 #include "UI/SplitViewController.h"
 
@@ -407,7 +408,7 @@ SortByGroupByMenuView *MainWindowController::sortMenuView()
 
 void MainWindowController::addPane(Pane pane, QObject *viewController)
 {
-    QWidget *view = IssueDetailContainerViewController::viewOf(viewController);
+    QWidget *view = AbstractViewController::viewOf(viewController);
     if (!view || !m_splitView)
         return;
     m_splitView->addWidget(view);
@@ -444,7 +445,7 @@ void MainWindowController::addIssueDetailContainer()
 
 void MainWindowController::addTitlebarAccessory(QObject *viewController)
 {
-    QWidget *view = IssueDetailContainerViewController::viewOf(viewController);
+    QWidget *view = AbstractViewController::viewOf(viewController);
     if (!view || !windowIfLoaded())
         return;
     windowIfLoaded()->addToolBarBreak(Qt::TopToolBarArea);
@@ -629,7 +630,7 @@ void MainWindowController::expandIssueDetail(std::function<void()> completion)
 
 void MainWindowController::showIssueDetail(QObject *viewController)
 {
-    if (!IssueDetailContainerViewController::viewOf(viewController) || !m_detailContainer)
+    if (!AbstractViewController::viewOf(viewController) || !m_detailContainer)
         return;
     QWidget *pane = issueDetailPane();
     const int width = std::max(pane->width(), IssueDetailContainerView::minimumWidth);

@@ -69,6 +69,12 @@ std::shared_ptr<KanbanMainWindowPresenterProtocol> KanbanPresenter::mainWindowPr
     return mainView ? mainView->mainWindowPresenter() : nullptr;
 }
 
+void KanbanPresenter::syncShownBoardOrProject()
+{
+    if (const auto mainView = m_delegate.lock())
+        mainView->syncShownBoardOrProject();
+}
+
 QList<QuickFilter *> KanbanPresenter::selectedQuickFilters() const
 {
     const auto window = mainWindowPresenter();

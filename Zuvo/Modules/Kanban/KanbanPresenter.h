@@ -74,11 +74,10 @@ public:
     // The quick filters selected in the window's title bar; none without one.
     QList<QuickFilter *> selectedQuickFilters() const;
 
-    // KanbanColumnPresenterDelegate
-    std::shared_ptr<KanbanPresenterDelegate> kanbanPresenterDelegate() const override
-    {
-        return m_delegate.lock();
-    }
+    // KanbanColumnPresenterDelegate: the window and the synchronisation are the central
+    // view's.
+    std::shared_ptr<KanbanMainWindowPresenterProtocol> mainWindowPresenter() const override;
+    void syncShownBoardOrProject() override;
     void moveSelectionLeftOf(KanbanColumnPresenterProtocol *columnPresenter, int visibleRow) override;
     void moveSelectionRightOf(KanbanColumnPresenterProtocol *columnPresenter, int visibleRow) override;
     void reloadBacklogAndIssueDetails(const QList<Issue *> &issues) override;
@@ -96,7 +95,6 @@ public:
     bool isDragUnderWay() const { return m_dragUnderWay; }
 
 private:
-    std::shared_ptr<KanbanMainWindowPresenterProtocol> mainWindowPresenter() const;
     // The position of the presenter's column among the column presenters, or none.
     std::optional<int> positionOf(const KanbanColumnPresenterProtocol *columnPresenter) const;
     void applyCollapsedStates();

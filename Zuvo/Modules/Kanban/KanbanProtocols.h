@@ -4,6 +4,7 @@
 // store and sends no request of its own: its interactor and data managers only hold the
 // REST client that every column module is built with.
 
+#include "Modules/KanbanColumn/KanbanColumnProtocols.h"
 #include "Store/CoreDataStackService.h"
 
 #include <memory>
@@ -12,8 +13,6 @@ class Board;
 class Column;
 class JiraAPIClientProtocol;
 class KanbanColumnPresenterDelegate;
-class KanbanColumnPresenterProtocol;
-class QObject;
 
 class KanbanInteractorInputProtocol : public CoreDataStackService
 {
@@ -38,14 +37,6 @@ class KanbanRemoteDataManagerOutputProtocol
 {
 public:
     virtual ~KanbanRemoteDataManagerOutputProtocol() = default;
-};
-
-// One column module as the board holds it: its presenter and its view controller (a
-// widget, null when the module has none).
-struct KanbanColumnModule
-{
-    std::shared_ptr<KanbanColumnPresenterProtocol> presenter;
-    QObject *viewController = nullptr;
 };
 
 class KanbanWireframeProtocol

@@ -12,7 +12,6 @@
 #include "Model/Sprint.h"
 #include "Model/Status.h"
 #include "Model/User.h"
-#include "Modules/Kanban/KanbanPresenterDelegate.h"
 #include "Modules/KanbanColumn/IssueArrayController.h"
 #include "Modules/KanbanColumn/KanbanColumnPasteboard.h"
 #include "Modules/KanbanColumn/KanbanColumnPresenterDelegate.h"
@@ -120,16 +119,10 @@ KanbanColumnViewControllerProtocol *KanbanColumnPresenter::viewController() cons
 
 // MARK: - The chain to the window
 
-std::shared_ptr<KanbanPresenterDelegate> KanbanColumnPresenter::kanbanPresenterDelegate() const
-{
-    const auto board = m_delegate.lock();
-    return board ? board->kanbanPresenterDelegate() : nullptr;
-}
-
 std::shared_ptr<KanbanMainWindowPresenterProtocol> KanbanColumnPresenter::mainWindowPresenter() const
 {
-    const auto mainView = kanbanPresenterDelegate();
-    return mainView ? mainView->mainWindowPresenter() : nullptr;
+    const auto board = m_delegate.lock();
+    return board ? board->mainWindowPresenter() : nullptr;
 }
 
 std::shared_ptr<QuickFiltersTitlebarPresenterProtocol> KanbanColumnPresenter::quickFilterPresenter() const
@@ -591,8 +584,8 @@ void KanbanColumnPresenter::moveIssues(
 
 void KanbanColumnPresenter::transitionDidFail(const ZuvoDataKitError &error)
 {
-    if (const auto mainView = kanbanPresenterDelegate())
-        mainView->syncShownBoardOrProject();
+    if (const auto board = m_delegate.lock())
+        board->syncShownBoardOrProject();
     if (auto *view = viewController())
         view->handle(error);
 }
@@ -943,8 +936,8 @@ void KanbanColumnPresenter::didMoveToBacklog(const QList<Issue *> &issues)
 void KanbanColumnPresenter::didFail(const ZuvoDataKitError &error)
 {
     hideLoader();
-    if (const auto mainView = kanbanPresenterDelegate())
-        mainView->syncShownBoardOrProject();
+    if (const auto board = m_delegate.lock())
+        board->syncShownBoardOrProject();
     if (auto *view = viewController())
         view->handle(error);
 }

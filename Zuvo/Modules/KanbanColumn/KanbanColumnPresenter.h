@@ -176,7 +176,6 @@ public:
 
 private:
 
-    std::shared_ptr<KanbanPresenterDelegate> kanbanPresenterDelegate() const;
     std::shared_ptr<KanbanMainWindowPresenterProtocol> mainWindowPresenter() const;
     std::shared_ptr<QuickFiltersTitlebarPresenterProtocol> quickFilterPresenter() const;
 

@@ -7,7 +7,7 @@
 
 class Issue;
 class KanbanColumnPresenterProtocol;
-class KanbanPresenterDelegate;
+class KanbanMainWindowPresenterProtocol;
 
 // The board presenter, as each of its column presenters reaches it.
 class KanbanColumnPresenterDelegate
@@ -15,8 +15,10 @@ class KanbanColumnPresenterDelegate
 public:
     virtual ~KanbanColumnPresenterDelegate() = default;
 
-    // The central view presenter above the board, while there is one.
-    virtual std::shared_ptr<KanbanPresenterDelegate> kanbanPresenterDelegate() const = 0;
+    // The window's presenter above the board, while there is one.
+    virtual std::shared_ptr<KanbanMainWindowPresenterProtocol> mainWindowPresenter() const = 0;
+    // An incremental synchronisation of the board or project shown.
+    virtual void syncShownBoardOrProject() = 0;
     // The column to the left (right) of the given one selects the card at that position
     // among its visible rows; nothing happens at the first (last) column.
     virtual void moveSelectionLeftOf(KanbanColumnPresenterProtocol *columnPresenter, int visibleRow) = 0;

@@ -22,9 +22,11 @@ class IssueArrayController;
 class IssueTransition;
 class IssueType;
 class JiraAPIClientProtocol;
+class KanbanColumnPresenterProtocol;
 class ManagedObjectContext;
 class PickStatusWindowWireframeDelegate;
 class Project;
+class QObject;
 class Sprint;
 class Status;
 class User;
@@ -184,6 +186,14 @@ public:
     virtual void showAlert(const QString &title, const QString &message) = 0;
     // Shows the error as a sheet on the window.
     virtual void handle(const ZuvoDataKitError &error) = 0;
+};
+
+// One column module as its wireframe builds it for the board: its presenter and its view
+// controller (a widget, null when the module has none).
+struct KanbanColumnModule
+{
+    std::shared_ptr<KanbanColumnPresenterProtocol> presenter;
+    QObject *viewController = nullptr;
 };
 
 // The column's wireframe: the status picker sheet.

@@ -27,7 +27,8 @@ namespace {
 class NoBoard final : public KanbanColumnPresenterDelegate
 {
 public:
-    std::shared_ptr<KanbanPresenterDelegate> kanbanPresenterDelegate() const override { return nullptr; }
+    std::shared_ptr<KanbanMainWindowPresenterProtocol> mainWindowPresenter() const override { return nullptr; }
+    void syncShownBoardOrProject() override { }
     void moveSelectionLeftOf(KanbanColumnPresenterProtocol *, int) override { }
     void moveSelectionRightOf(KanbanColumnPresenterProtocol *, int) override { }
     void reloadBacklogAndIssueDetails(const QList<Issue *> &) override { }

@@ -155,7 +155,11 @@ public:
 class FakeBoard final : public KanbanColumnPresenterDelegate
 {
 public:
-    std::shared_ptr<KanbanPresenterDelegate> kanbanPresenterDelegate() const override { return mainView; }
+    std::shared_ptr<KanbanMainWindowPresenterProtocol> mainWindowPresenter() const override
+    {
+        return mainView->mainWindowPresenter();
+    }
+    void syncShownBoardOrProject() override { mainView->syncShownBoardOrProject(); }
     void moveSelectionLeftOf(KanbanColumnPresenterProtocol *, int visibleRow) override
     {
         movedLeft.append(visibleRow);

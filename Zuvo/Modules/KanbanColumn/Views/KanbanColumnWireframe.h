@@ -1,7 +1,6 @@
 #pragma once
 
 #include "IssueCollections/Views/IssueCardImageLoader.h"
-#include "Modules/Kanban/KanbanProtocols.h"
 #include "Modules/KanbanColumn/KanbanColumnProtocols.h"
 #include "Modules/PickStatusWindow/Views/PickStatusWindowController.h"
 
@@ -10,6 +9,7 @@
 #include <memory>
 
 class CoreDataStackService;
+class KanbanColumnPresenterDelegate;
 
 // Builds one board column module (view controller, presenter, interactor, data managers
 // and its own wireframe) and shows and ends the column's one sheet, the status picker.

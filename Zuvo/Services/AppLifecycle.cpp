@@ -179,8 +179,7 @@ void AppLifecycle::showFirstWindow()
     if (account && accounts && !accounts->currentAccount())
         accounts->setCurrentAccount(account);
     if (account || hasCurrentAccount()) {
-        m_windows.closeSignInWindow();
-        m_windows.showMainWindow();
+        showMainWindowInPlaceOfSignIn();
         return;
     }
     m_windows.showSignInWindow();
@@ -188,8 +187,15 @@ void AppLifecycle::showFirstWindow()
 
 void AppLifecycle::signInWindowDidSignIn()
 {
-    m_windows.closeSignInWindow();
+    showMainWindowInPlaceOfSignIn();
+}
+
+void AppLifecycle::showMainWindowInPlaceOfSignIn()
+{
+    // The main window first: the sign-in window closed while it is the only window is the
+    // last window closed, which quits the program.
     m_windows.showMainWindow();
+    m_windows.closeSignInWindow();
 }
 
 void AppLifecycle::fetchLatestEvents()

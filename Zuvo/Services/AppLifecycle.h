@@ -89,6 +89,8 @@ public:
     EventsNotifierPresenterProtocol *eventsNotifierPresenter();
 
 private:
+    // A main window is shown, and the sign-in window, if there is one, closed.
+    void showMainWindowInPlaceOfSignIn();
     void signOutAndTerminate();
     void saveAsynchronously(ManagedObjectContext *context);
 

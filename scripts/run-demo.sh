@@ -17,10 +17,25 @@ export XDG_DATA_HOME
 trap 'rm -rf "$XDG_DATA_HOME"' EXIT
 # As root (in a container, say) the web engine runs only without its sandbox.
 if [ "$(id -u)" -eq 0 ]; then export QTWEBENGINE_DISABLE_SANDBOX=1; fi
-status=0
+# The program runs beside this script, which passes a SIGTERM or SIGINT on to it (it then
+# quits as Quit does) and waits until it has ended before its data folder goes. Under
+# xvfb-run the program is not this script's child: it writes down its process id.
+pidfile="$XDG_DATA_HOME/.program.pid"
+program=(sh -c 'echo "$$" > "$0" && exec build/Zuvo/Zuvo "$@"' "$pidfile" "$@")
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-  xvfb-run -a build/Zuvo/Zuvo "$@" || status=$?
+  xvfb-run -a "${program[@]}" &
 else
-  build/Zuvo/Zuvo "$@" || status=$?
+  "${program[@]}" &
 fi
+runner=$!
+pass_on() { [ -s "$pidfile" ] && kill -s "$1" "$(cat "$pidfile")" 2>/dev/null || true; }
+trap 'pass_on TERM' TERM
+trap 'pass_on INT' INT
+# A signal passed on ends the wait early (status 128 + the signal's number): wait again
+# while the program runs.
+while :; do
+  status=0
+  wait "$runner" || status=$?
+  [ "$status" -gt 128 ] && kill -0 "$runner" 2>/dev/null || break
+done
 exit "$status"

@@ -203,6 +203,58 @@ TEST_F(Program, TerminationSignalsEndTheProgramAsQuitDoes)
     }
 }
 
+// The demo command, asked to end (SIGTERM, as a session ending or a `kill` sends it to the
+// command), passes that on to the demo program, which quits as Quit does; the command waits
+// for it before it removes the demo's data folder, and ends with the program's status.
+// (The command run here from a copy of the scripts folder, without its set-up and build
+// steps, on a display the offscreen platform does not use.)
+TEST_F(Program, TheDemoCommandEndsTheProgramItStartedBeforeItRemovesItsData)
+{
+    const QDir tree(home.filePath(u"tree"_s));
+    const QString sources = QStringLiteral(ZUVO_FIXTURES_DIR "/../../scripts");
+    ASSERT_TRUE(tree.mkpath(u"scripts"_s) && tree.mkpath(u"build/Zuvo"_s));
+    ASSERT_TRUE(QFile::copy(sources + u"/run-demo.sh"_s, tree.filePath(u"scripts/run-demo.sh"_s)));
+    ASSERT_TRUE(QFile::link(sources + u"/demo"_s, tree.filePath(u"scripts/demo"_s)));
+    const QString pidFile = home.filePath(u"program.pid"_s);
+    const auto write = [](const QString &path, const QByteArray &text) {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write(text) == text.size()
+            && file.setPermissions(file.permissions() | QFile::ExeOwner);
+    };
+    ASSERT_TRUE(write(tree.filePath(u"scripts/setup.sh"_s), "exit 0\n"));
+    ASSERT_TRUE(write(tree.filePath(u"scripts/build.sh"_s), "exit 0\n"));
+    // The program, which says who it is as it starts.
+    ASSERT_TRUE(write(tree.filePath(u"build/Zuvo/Zuvo"_s),
+        "#!/bin/sh\necho $$ > '" + QFile::encodeName(pidFile) + "'\nexec '" ZUVO_PROGRAM "' \"$@\"\n"));
+    environment.insert(u"DISPLAY"_s, u":404"_s);
+
+    auto command = std::make_unique<QProcess>();
+    command->setProcessEnvironment(environment);
+    command->setProcessChannelMode(QProcess::MergedChannels);
+    command->start(u"bash"_s, { tree.filePath(u"scripts/run-demo.sh"_s) });
+    ASSERT_TRUE(command->waitForStarted(30000));
+    const QStringList sockets = socketsOnceThereAre(1);
+    ASSERT_EQ(sockets.size(), 1) << command->readAll().constData();
+    ASSERT_TRUE(answers(sockets.first()));
+    QFile pid(pidFile);
+    ASSERT_TRUE(pid.open(QIODevice::ReadOnly));
+    const pid_t program = pid_t(pid.readAll().trimmed().toLongLong());
+    ASSERT_GT(program, 0);
+    const QStringList data = QDir(tree.filePath(u"build"_s)).entryList({ u"demo-data.*"_s }, QDir::Dirs);
+    ASSERT_EQ(data.size(), 1);
+
+    ASSERT_EQ(::kill(pid_t(command->processId()), SIGTERM), 0);
+    ASSERT_TRUE(command->waitForFinished(30000));
+    const bool programRuns = ::kill(program, 0) == 0;
+    if (programRuns)
+        ::kill(program, SIGKILL);
+    EXPECT_FALSE(programRuns) << "the program was left running";
+    EXPECT_EQ(command->exitStatus(), QProcess::NormalExit) << command->readAll().constData();
+    EXPECT_EQ(command->exitCode(), 0);
+    EXPECT_FALSE(QFileInfo::exists(sockets.first())) << "the program did not quit as Quit does";
+    EXPECT_FALSE(QFileInfo::exists(tree.filePath(u"build/"_s + data.first())));
+}
+
 // The demo, signed in by itself (each time into a data folder of its own, as the demo
 // command starts it), its main window reading the sidebar and the activity, then quit: it
 // writes nothing to its standard output or error but what was asked for. Asked for the

@@ -4,6 +4,7 @@
 #include "Modules/EventsNotifier/EventsNotifierWireframe.h"
 #include "Services/AppLifecycle.h"
 #include "Services/LaunchArguments.h"
+#include "Services/QueuedCallsRelease.h"
 #include "Services/Settings.h"
 #include "Services/SingleInstance.h"
 #include "Services/TerminationSignals.h"
@@ -22,6 +23,8 @@ int main(int argc, char **argv)
     // its web view needs when it is first shown (SignInWebPageLoader), and a start without
     // it loads no graphics driver.
     QApplication app(argc, argv);
+    // Goes right before the application object: what the program's end queued goes with it.
+    const QueuedCallsRelease queuedAtTheEnd;
     QApplication::setOrganizationDomain(QStringLiteral("kestrelvale.com"));
     QApplication::setApplicationName(QStringLiteral("Zuvo"));
     QApplication::setApplicationVersion(QStringLiteral(ZUVO_VERSION));
@@ -71,5 +74,7 @@ int main(int argc, char **argv)
     appDelegate.handleLaunchArguments(arguments, false);
 
     const int status = QApplication::exec();
+    // What is still queued never runs: it goes now, while the windows and the store stand.
+    QueuedCallsRelease::dropQueued();
     return status != 0 ? status : appDelegate.exitCode();
 }

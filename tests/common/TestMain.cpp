@@ -2,6 +2,8 @@
 // queued calls and timers work as they do in the program.
 #include <gtest/gtest.h>
 
+#include "Services/QueuedCallsRelease.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QStandardPaths>
@@ -67,5 +69,8 @@ int main(int argc, char **argv)
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
 #endif
     TestApplication app(argc, argv);
+    // As in the program: what tests left queued goes before the application object, not
+    // from inside its end.
+    const QueuedCallsRelease queuedAtTheEnd;
     return RUN_ALL_TESTS();
 }

@@ -1,3 +1,4 @@
+#include "ChildTestRun.h"
 #include "CreateIssueTestSupport.h"
 
 #include "Persistence/PersistentContainer.h"
@@ -175,6 +176,32 @@ TEST_F(CreateIssueChainTest, ClosingWhileSubmittingKeepsTheDraftUnderTheChain)
         EXPECT_EQ(callNames(), creationFails ? words("createIssue") : words("createIssue search"));
         ASSERT_TRUE(QTest::qWaitFor([&] { return module.expired(); }, 2000)) << "the module goes once its chain has ended";
     }
+}
+
+// The program may end just as the module of a window that closed under its chain is to go,
+// on the next turn, which never comes: the program still ends.
+TEST_F(CreateIssueChainTest, TheProgramEndsAsAClosedWindowsModuleIsToGo)
+{
+    if (ChildTestRun::childCase().isEmpty()) {
+        const ChildTestRun::Ending ending = ChildTestRun::run(u"closed under its chain"_s);
+        EXPECT_TRUE(ending.ended) << "the program still ran 30 s after its test, waiting in its own end";
+        EXPECT_EQ(ending.exitCode, 0) << ending.output.constData();
+        EXPECT_TRUE(ending.output.contains("[  PASSED  ] 1 test")) << ending.output.constData();
+        return;
+    }
+    make();
+    fillTask();
+    answerChain();
+    client->setHolding(true);
+    presenter->createIssue();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return client->heldCount() == 1; }, 5000));
+    const std::weak_ptr<CreateIssuePresenter> module = presenter;
+    presenter->containerWillClose();
+    drop();
+    client->setHolding(false);
+    client->releaseHeld();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !delegate->created.isEmpty(); }, 5000));
+    EXPECT_FALSE(module.expired()) << "the module goes on the next turn";
 }
 
 // A main window may close before the create-issue window it opened: it is told nothing then.

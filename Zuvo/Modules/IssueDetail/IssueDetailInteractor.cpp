@@ -51,6 +51,14 @@ const QStringList &IssueDetailInteractor::relationshipsNotCloned()
     return names;
 }
 
+const QStringList &IssueDetailInteractor::attributesNotCloned()
+{
+    // Marks of the current search's results: a clone copying them would be listed among
+    // the results once it is made, though no search found it.
+    static const QStringList names = { u"isLocalSearchResult"_s, u"isRemoteSearchResult"_s, u"searchOrder"_s };
+    return names;
+}
+
 ManagedObjectContext *IssueDetailInteractor::mainContext() const
 {
     return m_localDataManager ? m_localDataManager->mainManagedObjectContext() : nullptr;
@@ -493,8 +501,10 @@ Issue *IssueDetailInteractor::makeDraftClone(Issue *issue)
     if (!clone)
         return nullptr;
     const EntityDescription &entity = issue->entity();
-    for (const AttributeDescription &attribute : entity.attributes)
-        clone->setValueForKey(attribute.name, issue->valueForKey(attribute.name));
+    for (const AttributeDescription &attribute : entity.attributes) {
+        if (!attributesNotCloned().contains(attribute.name))
+            clone->setValueForKey(attribute.name, issue->valueForKey(attribute.name));
+    }
     for (const RelationshipDescription &relationship : entity.relationships) {
         if (relationshipsNotCloned().contains(relationship.name))
             continue;

@@ -36,6 +36,8 @@ public:
 
     // The relationships that a clone does not share with its source.
     static const QStringList &relationshipsNotCloned();
+    // The attributes that a clone does not take over: the current search's state.
+    static const QStringList &attributesNotCloned();
     // The user rows of an answer of users, as the account type names users.
     static std::optional<QList<IssueDetailUserRow>> userRows(
         const QByteArray &data, std::optional<AccountType> accountType, bool withUnassigned);

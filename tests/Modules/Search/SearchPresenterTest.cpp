@@ -6,11 +6,13 @@
 #include "IssueCollections/IssueOutlineModel.h"
 #include "Model/Sprint.h"
 #include "Modules/Backlog/BacklogPresenterDelegate.h"
+#include "Modules/IssueDetail/IssueDetailInteractor.h"
 #include "Modules/Search/SearchInteractor.h"
 #include "Modules/Search/SearchLocalDataManager.h"
 #include "Modules/Search/SearchPresenter.h"
 #include "Modules/Search/SearchPresenterDelegate.h"
 #include "Modules/Search/SearchRemoteDataManager.h"
+#include "Store/CoreDataStackService.h"
 
 #include <QObject>
 
@@ -108,6 +110,25 @@ protected:
         presenter->search(text);
         ASSERT_TRUE(waitFor([&] { return central->finished > before; })) << qPrintable(text);
         QCoreApplication::processEvents();
+    }
+
+    // Every issue row of the results, sub-task rows included, in outline order.
+    QList<Issue *> shownRows() const
+    {
+        QList<Issue *> rows;
+        IssueOutlineModel *results = presenter->results();
+        if (!results)
+            return rows;
+        for (int section = 0; section < results->rowCount(); ++section) {
+            const QModelIndex sectionIndex = results->index(section, 0);
+            for (int row = 0; row < results->rowCount(sectionIndex); ++row) {
+                const QModelIndex issueIndex = results->index(row, 0, sectionIndex);
+                rows.append(results->issueAt(issueIndex));
+                for (int child = 0; child < results->rowCount(issueIndex); ++child)
+                    rows.append(results->issueAt(results->index(child, 0, issueIndex)));
+            }
+        }
+        return rows;
     }
 
     FakeSearchView view;
@@ -211,20 +232,7 @@ TEST_F(SearchPresenterTest, AnIssueBeingCreatedIsNoResultAndNoRequestNamesIt)
 
     client->answerJson(u"search"_s, searchAnswer({}));
     searchAndWait(u"crash"_s);
-    IssueOutlineModel *results = presenter->results();
-    ASSERT_TRUE(results);
-    QStringList shown;
-    QList<Issue *> rows;
-    for (int section = 0; section < results->rowCount(); ++section) {
-        const QModelIndex sectionIndex = results->index(section, 0);
-        for (int row = 0; row < results->rowCount(sectionIndex); ++row) {
-            const QModelIndex issueIndex = results->index(row, 0, sectionIndex);
-            rows.append(results->issueAt(issueIndex));
-            for (int child = 0; child < results->rowCount(issueIndex); ++child)
-                rows.append(results->issueAt(results->index(child, 0, issueIndex)));
-        }
-    }
-    EXPECT_EQ(rows, QList<Issue *> { one });
+    EXPECT_EQ(shownRows(), QList<Issue *> { one });
     EXPECT_FALSE(form->isLocalSearchResult());
     EXPECT_FALSE(subtask->isLocalSearchResult());
 
@@ -238,6 +246,35 @@ TEST_F(SearchPresenterTest, AnIssueBeingCreatedIsNoResultAndNoRequestNamesIt)
     EXPECT_TRUE(client->calls(u"deleteIssue"_s).isEmpty());
     EXPECT_EQ(view.errors.size(), 1) << "a delete asked of the data manager itself is refused";
     EXPECT_FALSE(form->isDeleted());
+}
+
+// A clone of a result (found in the store or on the site) is no result of the search: once
+// it is made it stays out of the results until a search finds it.
+TEST_F(SearchPresenterTest, AMadeCloneOfAResultIsNoResult)
+{
+    client->answerJson(u"search"_s, searchAnswer({ { 5, u"OPS-7"_s, u"Rotate keys"_s } }));
+    searchAndWait(u"crash"_s);
+    Issue *local = Issue::find(1, main()).value();
+    Issue *remote = Issue::find(5, main()).value();
+    ASSERT_EQ(shownRows(), (QList<Issue *> { local, remote }));
+
+    auto details = std::make_shared<IssueDetailInteractor>();
+    details->setLocalDataManager(std::make_shared<CoreDataStackService>());
+    qint64 nextId = 100;
+    for (Issue *source : { local, remote }) {
+        SCOPED_TRACE(qPrintable(source->key()));
+        Issue *clone = details->makeDraftClone(source);
+        ASSERT_TRUE(clone);
+        // Made on the site, as the creation writes its answer.
+        clone->setId(nextId);
+        clone->setKey(u"ZV-"_s + QString::number(nextId++));
+        clone->setIsBeingCreated(false);
+        save();
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(clone->isLocalSearchResult());
+        EXPECT_FALSE(clone->isRemoteSearchResult());
+        EXPECT_EQ(shownRows(), (QList<Issue *> { local, remote }));
+    }
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "Model/Status.h"
 #include "Model/User.h"
 #include "Modules/IssueDetail/IssueDetailPresenterDelegate.h"
+#include "Modules/IssueDetail/IssueDetailRelatedIssues.h"
 #include "Persistence/ManagedObjectContext.h"
 #include "Services/Analytics.h"
 #include "Services/LogCategories.h"
@@ -153,8 +154,10 @@ QList<IssueDetailCellType> IssueDetailPresenter::cellTypes() const
         const bool hasSubtaskType
             = std::any_of(issueTypes.begin(), issueTypes.end(), [](const IssueType *type) { return type->subtask(); });
         // The issue types of a project come with its synchronisation; before it, the
-        // sub-tasks that the site named for the issue are shown all the same.
-        if (!m_issue->isSubtask() && project && (hasSubtaskType || m_issue->subtasksCount() > 0))
+        // sub-tasks that the site named for the issue are shown all the same (not one
+        // still being created, which the site does not have).
+        if (!m_issue->isSubtask() && project
+            && (hasSubtaskType || IssueDetailRelatedIssues::subtaskCount(m_issue) > 0))
             types.append(IssueDetailCellType::subtasks);
         if (m_issue->isSubtask())
             types.append(IssueDetailCellType::parent);
@@ -887,7 +890,8 @@ QString IssueDetailPresenter::deleteConfirmationText() const
 {
     if (!m_issue)
         return {};
-    const int subtasks = m_issue->subtasksCount();
+    // The site deletes the sub-tasks it has, not one still being created here.
+    const int subtasks = IssueDetailRelatedIssues::subtaskCount(m_issue);
     if (subtasks == 0)
         return m_issue->key();
     //% "%1 will be deleted with its sub-tasks (%2)."

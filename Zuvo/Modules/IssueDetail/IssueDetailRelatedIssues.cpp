@@ -33,6 +33,11 @@ bool keyOrder(const Issue *a, const Issue *b)
     return a->id() < b->id();
 }
 
+bool existsOnTheSite(const Issue *subtask)
+{
+    return subtask && !subtask->isBeingCreated();
+}
+
 } // namespace
 
 QList<Issue *> subtasks(const Issue *issue)
@@ -41,13 +46,21 @@ QList<Issue *> subtasks(const Issue *issue)
         return {};
     QList<Issue *> shown;
     for (Issue *subtask : issue->subtasks())
-        if (subtask && !subtask->isBeingCreated())
+        if (existsOnTheSite(subtask))
             shown.append(subtask);
     std::sort(shown.begin(), shown.end(), keyOrder);
     std::stable_sort(shown.begin(), shown.end(), [](const Issue *a, const Issue *b) {
         return (a->status() ? a->status()->id() : 0) < (b->status() ? b->status()->id() : 0);
     });
     return shown;
+}
+
+int subtaskCount(const Issue *issue)
+{
+    if (!issue)
+        return 0;
+    const QSet<Issue *> all = issue->subtasks();
+    return int(std::count_if(all.cbegin(), all.cend(), existsOnTheSite));
 }
 
 QList<LinkGroup> linkGroups(const Issue *issue)

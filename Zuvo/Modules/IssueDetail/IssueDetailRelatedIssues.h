@@ -11,6 +11,9 @@ namespace IssueDetailRelatedIssues {
 // The sub-tasks that exist on the site (not the one being created), by status id (none
 // counts as 0), then by key.
 QList<Issue *> subtasks(const Issue *issue);
+// How many those are: the count that the delete confirmation names and that decides
+// whether the sub-task row shows.
+int subtaskCount(const Issue *issue);
 
 // One group of links: the wording of the link type as read from this issue ("blocks" for
 // the links it makes, "is blocked by" for those it receives) and the issues at the other

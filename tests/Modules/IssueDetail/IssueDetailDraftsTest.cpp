@@ -106,6 +106,36 @@ TEST_F(IssueDetailDraftsTest, ASubtaskDraftTakesTheParentItsProjectAndASubtaskTy
     EXPECT_FALSE(presenter->cellTypes().contains(IssueDetailCellType::parent));
 }
 
+// A sub-task still being created is not one the site has: the delete confirmation does not
+// count it, and it alone does not bring the sub-task row (here for a project whose issue
+// types are not known yet, where only the issue's sub-tasks bring the row).
+TEST_F(IssueDetailDraftsTest, ASubtaskBeingCreatedIsNoSubtaskOfTheDetail)
+{
+    auto *unsynced = insert<Project>();
+    unsynced->setId(30000);
+    unsynced->setKey(u"NEW"_s);
+    Issue *parent = makeIssue(u"NEW-1"_s, 31);
+    parent->setProject(unsynced);
+    ASSERT_TRUE(main().save().ok());
+    presenter->setIssue(parent);
+
+    const auto deleteText = [this] {
+        viewController.calls.clear();
+        presenter->showDeleteIssueAlert();
+        return viewController.calls.value(0);
+    };
+    ASSERT_TRUE(interactor()->makeDraftSubtask(parent));
+    ASSERT_TRUE(interactor()->makeDraftSubtask(parent));
+    EXPECT_EQ(deleteText(), u"deleteAlert NEW-1"_s);
+    EXPECT_FALSE(presenter->cellTypes().contains(IssueDetailCellType::subtasks));
+
+    Issue *stored = makeIssue(u"NEW-2"_s, 32);
+    stored->setProject(unsynced);
+    stored->setParent(parent);
+    EXPECT_EQ(deleteText(), u"deleteAlert NEW-1 will be deleted with its sub-tasks (1)."_s);
+    EXPECT_TRUE(presenter->cellTypes().contains(IssueDetailCellType::subtasks));
+}
+
 // A clone copies the issue's values and shares its project, type, people, epic, sprint,
 // labels, components and versions; it has no id or key and none of what belongs to the
 // issue alone (comments, attachments, work logs, sub-tasks, links, columns, transitions,

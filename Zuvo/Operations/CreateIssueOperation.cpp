@@ -82,19 +82,26 @@ void CreateIssueOperation::handleAnswer(const ClientAnswer &answer)
     const auto json = JsonReading::object(*answer.data);
     const auto id = json ? JsonReading::decimalText(json->value(QStringLiteral("id"))) : std::nullopt;
     const QJsonValue key = json ? json->value(QStringLiteral("key")) : QJsonValue();
-    Issue *issue = StoreQueries::existing<Issue>(m_newIssueObjectId, context());
-    if (!id || !key.isString() || !issue)
+    if (!id || !key.isString())
         return finish(OperationErrors::serialization());
-    issue->setId(*id);
-    issue->setKey(key.toString());
-    issue->setIsBeingCreated(false);
     {
         QMutexLocker lock(&m_mutex);
         m_createdIssueKey = key.toString();
     }
-    // The site has the issue now: a store that could not keep it makes no failed creation,
+    // The site has the issue now: a store that cannot keep it makes no failed creation,
     // which would offer the form again and a second issue. The caller tells the user, the
-    // waiting issue stays a draft, and the next synchronisation brings the issue.
+    // waiting issue stays a draft (when it is still there), and the next synchronisation
+    // brings the issue.
+    Issue *issue = StoreQueries::existing<Issue>(m_newIssueObjectId, context());
+    if (!issue) {
+        QMutexLocker lock(&m_mutex);
+        m_storeError = OperationErrors::custom("CreateIssueOperation_no_issue");
+        lock.unlock();
+        return finish(std::nullopt);
+    }
+    issue->setId(*id);
+    issue->setKey(key.toString());
+    issue->setIsBeingCreated(false);
     if (auto error = saveWorkerContext()) {
         QMutexLocker lock(&m_mutex);
         m_storeError = error;

@@ -33,6 +33,8 @@ namespace {
             {QT_TRID_NOOP("MoveToBoardOperation_no_issue"), "The issue is no longer in the store."},
             //% "You are not signed in."
             {QT_TRID_NOOP("CreateIssueOperation_no_account_type"), "You are not signed in."},
+            //% "Its draft is no longer in the store."
+            {QT_TRID_NOOP("CreateIssueOperation_no_issue"), "Its draft is no longer in the store."},
             //% "The issue is no longer in the store."
             {QT_TRID_NOOP("AddAttachmentOperation_no_issue"), "The issue is no longer in the store."},
             //% "The issue is no longer in the store."

@@ -2060,5 +2060,9 @@ The disk that holds “%2” is full. Make room on it and open Zuvo again: the s
         <source>Search: %1</source>
         <translation type="unfinished"></translation>
     </message>
+    <message id="CreateIssueOperation_no_issue">
+        <source>Its draft is no longer in the store.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 </TS>

@@ -102,44 +102,81 @@ TEST_F(CreateIssueChainTest, FailingAtEachStep)
     }
 }
 
-// The site made the issue, but the store cannot keep it: the window names the created issue
-// with the store's error and closes, the form is never offered again (a second press would
-// make a second issue), nothing more is sent for it, and the draft goes with the window.
+// The site made the issue, but it cannot be kept here: the store refuses the save, or the
+// draft went from the store while the site made it. The window names the created issue and
+// closes, the form is never offered again (a second press would make a second issue),
+// nothing more is sent for it, and the draft goes with the window.
 TEST_F(CreateIssueChainTest, AnIssueTheSiteMadeButTheStoreCouldNotKeepIsNamedAndNotOfferedAgain)
 {
-    make();
-    fillTask();
-    presenter->addPendingFiles({ file() });
-    answerChain();
-    client->setHolding(true);
-    presenter->createIssue();
-    ASSERT_TRUE(QTest::qWaitFor([this] { return client->heldCount() == 1; }, 5000));
+    struct Case
+    {
+        const char *name;
+        bool storeLocked; // else the draft is deleted from the store
+        const char *reason; // in the message, after the created issue's key
+    };
+    const QList<Case> cases {
+        { "the store is locked by another connection", true, "could not be kept here" },
+        { "the draft went from the store meanwhile", false, "Its draft is no longer in the store." },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        client = std::make_shared<FakeJiraClient>();
+        client->setAccountType(AccountType::cloud);
+        view = std::make_shared<RecordingView>();
+        delegate = std::make_shared<RecordingDelegate>();
+        make();
+        fillTask();
+        presenter->addPendingFiles({ file() });
+        answerChain();
+        client->setHolding(true);
+        presenter->createIssue();
+        ASSERT_TRUE(QTest::qWaitFor([this] { return client->heldCount() == 1; }, 5000));
+        Issue *draft = presenter->issue();
 
-    sqlite3 *other = nullptr;
-    ASSERT_EQ(sqlite3_open(m_stack->storePath().toUtf8().constData(), &other), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
-    m_stack->persistentContainer()->setBusyTimeout(20);
-    client->setHolding(false);
-    client->releaseHeld();
-    const bool ended = waitForChain();
-    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
-    sqlite3_close(other);
-    ASSERT_TRUE(ended);
+        sqlite3 *other = nullptr;
+        if (c.storeLocked) {
+            ASSERT_EQ(sqlite3_open(m_stack->storePath().toUtf8().constData(), &other), SQLITE_OK);
+            ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+            m_stack->persistentContainer()->setBusyTimeout(20);
+        } else {
+            ManagedObjectContext *worker = m_stack->workerManagedObjectContext();
+            const ObjectId stored = draft->objectID();
+            bool deleted = false;
+            worker->performAndWait([&] {
+                if (ManagedObject *found = worker->existingObject(stored)) {
+                    worker->deleteObject(found);
+                    deleted = worker->save().ok();
+                }
+            });
+            ASSERT_TRUE(deleted);
+        }
+        client->setHolding(false);
+        client->releaseHeld();
+        const bool ended = waitForChain();
+        if (other) {
+            sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+            sqlite3_close(other);
+            m_stack->persistentContainer()->setBusyTimeout(5000);
+        }
+        ASSERT_TRUE(ended);
 
-    EXPECT_EQ(callNames(), words("createIssue")) << "no upload and no fetch for an issue not kept";
-    EXPECT_TRUE(view->errors.isEmpty()) << "no failed creation";
-    ASSERT_EQ(view->errorsThenClose.size(), 1);
-    EXPECT_TRUE(view->errorsThenClose.first().contains(u"ZV-101"_s)) << qPrintable(view->errorsThenClose.first());
-    EXPECT_TRUE(view->errorsThenClose.first().contains(u"attachments were not added"_s));
-    EXPECT_FALSE(view->buttonEnabled) << "the form is not offered again";
-    EXPECT_TRUE(delegate->created.isEmpty()) << "no stored issue to open";
-    EXPECT_FALSE(presenter->hasUnsavedChanges());
-    presenter->createIssue();
-    EXPECT_EQ(callNames(), words("createIssue")) << "nothing is sent a second time";
+        EXPECT_EQ(callNames(), words("createIssue")) << "no upload and no fetch for an issue not kept";
+        EXPECT_TRUE(view->errors.isEmpty()) << "no failed creation";
+        ASSERT_EQ(view->errorsThenClose.size(), 1);
+        const QString shown = view->errorsThenClose.first();
+        EXPECT_TRUE(shown.contains(u"ZV-101 is on the site"_s)) << qPrintable(shown);
+        EXPECT_TRUE(shown.contains(QString::fromUtf8(c.reason))) << qPrintable(shown);
+        EXPECT_TRUE(shown.contains(u"attachments were not added"_s));
+        EXPECT_FALSE(view->buttonEnabled) << "the form is not offered again";
+        EXPECT_TRUE(delegate->created.isEmpty()) << "no stored issue to open";
+        EXPECT_FALSE(presenter->hasUnsavedChanges());
+        presenter->createIssue();
+        EXPECT_EQ(callNames(), words("createIssue")) << "nothing is sent a second time";
 
-    Issue *draft = presenter->issue();
-    presenter->containerWillClose();
-    EXPECT_TRUE(draft->isDeleted()) << "the next synchronisation brings the site's issue";
+        presenter->containerWillClose();
+        EXPECT_TRUE(!draft || draft->isDeleted()) << "the next synchronisation brings the site's issue";
+        drop();
+    }
 }
 
 // The window may close while its chain runs: the draft the chain works on stays until the

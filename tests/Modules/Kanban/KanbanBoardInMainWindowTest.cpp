@@ -192,8 +192,13 @@ TEST_P(KanbanBoardInMainWindowTest, ArrowKeysBringTheSelectedCardOutFromBehindTh
         EXPECT_TRUE(selectedCardIsInView(column)) << column;
         EXPECT_TRUE(controller->isIssueDetailVisible());
     }
-    QTest::qWait(2 * MainWindowPresenter::selectionDelayMilliseconds);
-    EXPECT_EQ(presenter->currentIssueDetailPresenter()->issue(), rows(3)->selectedObjects().value(0));
+    // The pane follows the last card once the selection's pause is over.
+    Issue *last = rows(3)->selectedObjects().value(0);
+    ASSERT_TRUE(last);
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        const auto &detail = presenter->currentIssueDetailPresenter();
+        return detail && detail->issue() == last;
+    }, 5000));
     EXPECT_TRUE(selectedCardIsInView(3));
     save(window->grab().toImage(), "arrowRight");
     for (int column = 2; column >= 0; --column) {

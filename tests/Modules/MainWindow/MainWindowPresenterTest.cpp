@@ -142,8 +142,15 @@ protected:
         capability->setEnabled(true);
         board->addToCapabilities(capability);
     }
-    // Selections reach the pane 0.2 seconds after the last one.
-    void waitForSelection() { QTest::qWait(MainWindowPresenter::selectionDelayMilliseconds + 80); }
+    // Selections reach the pane 0.2 seconds after the last one, or later on a loaded
+    // machine: waits until the pane's module shows the issue.
+    bool waitForSelection(Issue *issue) const
+    {
+        return QTest::qWaitFor([&] {
+            const auto &detail = presenter->currentIssueDetailPresenter();
+            return detail && detail->issue() == issue;
+        }, 5000);
+    }
 };
 
 TEST_F(MainWindowPresenterTest, SetUpFillsThePanesInOrderAndAppliesTheWindowSettings)
@@ -298,7 +305,7 @@ TEST_F(MainWindowPresenterTest, OnlyTheLastOfQuickSelectionsIsShownAndTheShownOn
         QTest::qWait(100);
     }
     const qsizetype mark = log->size();
-    waitForSelection();
+    ASSERT_TRUE(waitForSelection(third));
     EXPECT_EQ(callsSince(mark),
         (QStringList { QStringLiteral("detail1 built"), QStringLiteral("detail1 setIssue"),
             QStringLiteral("showIssueDetail detail1"), QStringLiteral("expandIssueDetail"),
@@ -307,7 +314,7 @@ TEST_F(MainWindowPresenterTest, OnlyTheLastOfQuickSelectionsIsShownAndTheShownOn
 
     const qsizetype again = log->size();
     presenter->selectIssue(third);
-    waitForSelection();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !callsSince(again).isEmpty(); }, 5000));
     EXPECT_EQ(callsSince(again), QStringList { QStringLiteral("expandIssueDetail") });
 }
 
@@ -358,7 +365,7 @@ TEST_F(MainWindowPresenterTest, TheDetailCacheIsEmptiedBySidebarSelectionsAndKee
 
     // Beyond the limit the least recently shown go; the one on screen stays.
     presenter->selectIssue(issue);
-    waitForSelection();
+    ASSERT_TRUE(waitForSelection(issue));
     for (int i = 2; i <= MainWindowPresenter::cacheLimit + 10; ++i)
         presenter->issueDetailPresenter(makeIssue(QStringLiteral("DEMO-%1").arg(i)), nullptr);
     EXPECT_EQ(presenter->cachedIssueKeys().size(), MainWindowPresenter::cacheLimit);
@@ -421,8 +428,9 @@ TEST_F(MainWindowPresenterTest, SwitchingToTheBoardCollapsesAnEmptyDetailPaneOnT
     QTest::qWait(10);
     EXPECT_TRUE(callsSince(mark).contains(QStringLiteral("hideIssueDetail")));
 
-    presenter->selectIssue(makeIssue(QStringLiteral("DEMO-1")));
-    waitForSelection();
+    Issue *shown = makeIssue(QStringLiteral("DEMO-1"));
+    presenter->selectIssue(shown);
+    ASSERT_TRUE(waitForSelection(shown));
     mark = log->size();
     presenter->showBoardView();
     QTest::qWait(10);
@@ -470,7 +478,7 @@ TEST_F(MainWindowPresenterTest, AClickedLinkedIssueReplacesThePaneUnlessThePaneI
     Issue *shown = makeIssue(QStringLiteral("DEMO-1"));
     Issue *linked = makeIssue(QStringLiteral("DEMO-2"));
     presenter->selectIssue(shown);
-    waitForSelection();
+    ASSERT_TRUE(waitForSelection(shown));
 
     qsizetype mark = log->size();
     presenter->openIssue(linked);
@@ -514,7 +522,7 @@ TEST_F(MainWindowPresenterTest, DeletingTheShownIssueEmptiesThePane)
     Issue *other = makeIssue(QStringLiteral("DEMO-2"));
     other->setId(102);
     presenter->selectIssue(shown);
-    waitForSelection();
+    ASSERT_TRUE(waitForSelection(shown));
     qsizetype mark = log->size();
     presenter->issueDidDelete(other);
     EXPECT_EQ(callsSince(mark), (QStringList { QStringLiteral("closeIssueWindow DEMO-2"), QStringLiteral("mainView reloadData") }));

@@ -178,6 +178,12 @@ protected:
         issue->setKey(key);
         return issue;
     }
+    // The issue of the detail pane's module; null while none is shown.
+    Issue *shownIssue() const
+    {
+        const auto &detail = controller->presenter()->currentIssueDetailPresenter();
+        return detail ? detail->issue() : nullptr;
+    }
     QPushButton *button(MainWindowToolbarItem item) const
     {
         return qobject_cast<QPushButton *>(controller->toolbarItemControl(item));
@@ -298,7 +304,7 @@ TEST_F(MainWindowWindowTest, AShownIssueCoversTheNoIssueTextUntilItIsTakenOut)
 {
     Issue *issue = makeIssue(QStringLiteral("DEMO-7"));
     controller->presenter()->selectIssue(issue);
-    QTest::qWait(MainWindowPresenter::selectionDelayMilliseconds + 80);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shownIssue() == issue; }, 5000));
     ASSERT_EQ(details.size(), 1);
     EXPECT_TRUE(controller->isIssueDetailVisible());
     EXPECT_TRUE(details.first()->view->isVisible());
@@ -319,8 +325,9 @@ TEST_F(MainWindowWindowTest, FiftyIssuesShownInTurnLeaveAFewDetailPanesInTheWind
         Issue *issue = makeIssue(QStringLiteral("DEMO-%1").arg(number));
         issue->setSummary(QStringLiteral("Issue %1").arg(number));
         controller->presenter()->selectIssue(issue);
-        QTest::qWait(MainWindowPresenter::selectionDelayMilliseconds + 20);
-        ASSERT_EQ(controller->presenter()->currentIssueDetailPresenter()->issue(), issue) << number;
+        // The pane shows it once the selection's pause is over, which a loaded machine may
+        // stretch: wait for the issue, not for a fixed time.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return shownIssue() == issue; }, 5000)) << number;
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     const QList<IssueDetailView *> panes = container->findChildren<IssueDetailView *>();

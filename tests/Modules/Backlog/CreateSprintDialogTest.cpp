@@ -55,8 +55,13 @@ protected:
 
     void TearDown() override
     {
+        // A created sprint keeps its module until the board's sprints it fetches again are
+        // in; that fetch works in this test's store, so the store waits for it.
+        const std::weak_ptr<CreateSprintInteractorInputProtocol> interactor
+            = presenter ? presenter->interactor() : nullptr;
         controller.reset();
         presenter.reset();
+        EXPECT_TRUE(waitFor([&] { return interactor.expired(); })) << "the module goes before its store";
         BacklogTest::TearDown();
     }
 
@@ -97,9 +102,13 @@ TEST_F(CreateSprintDialogTest, OneSaveSendsOneRequestAndTheSprintJoinsTheBoard)
     ASSERT_TRUE(waitFor([&] { return owner.finished == 1; }));
     EXPECT_EQ(tracked, 1);
     EXPECT_TRUE(form()->errorTextField()->text().isEmpty());
-    settle();
+    // The sprint is kept by the worker and reaches the main context as it merges.
+    const auto stored = [&] {
+        const auto found = Sprint::find(14, mainContext());
+        return found && found.value();
+    };
+    ASSERT_TRUE(waitFor(stored));
     const auto sprint = Sprint::find(14, mainContext());
-    ASSERT_TRUE(sprint && sprint.value());
     EXPECT_TRUE(board->sprints().contains(sprint.value()));
     EXPECT_EQ(sprint.value()->state(), QStringLiteral("future"));
 }

@@ -53,7 +53,13 @@ protected:
         EXPECT_TRUE(made.ok() && made.value());
         return AttachmentTableCellViewModel(made.ok() ? made.value() : nullptr, 0, nullptr);
     }
-    static QString address(qint64 id) { return u"https://site.invalid/secure/attachment/"_s + QString::number(id); }
+    // The tiles keep the thumbnails they made for the whole run, by address: each test's
+    // attachments have addresses of their own, so that a test in the same process that
+    // showed the same ids before shows none of its pictures here.
+    QString address(qint64 id) const
+    {
+        return u"https://site-%1.invalid/secure/attachment/%2"_s.arg(m_site).arg(id);
+    }
 
     // The colour in the middle of the tile's picture.
     static QColor middleColour(const AttachmentCollectionViewItem &tile)
@@ -65,6 +71,10 @@ protected:
     QTemporaryDir cache;
     std::shared_ptr<HeldSession> session;
     std::unique_ptr<AttachmentDownloader> downloader;
+
+private:
+    static inline int s_sites = 0;
+    const int m_site = ++s_sites;
 };
 
 } // namespace

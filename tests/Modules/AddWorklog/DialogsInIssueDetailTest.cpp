@@ -88,7 +88,7 @@ protected:
     }
     void TearDown() override
     {
-        detail.reset();
+        letGo(detail);
         Settings::standard().remove(UserDefaultKeys::timeTrackingEnabled);
         IssueDetailTest::TearDown();
     }

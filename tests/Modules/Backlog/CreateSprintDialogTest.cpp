@@ -102,10 +102,10 @@ TEST_F(CreateSprintDialogTest, OneSaveSendsOneRequestAndTheSprintJoinsTheBoard)
     ASSERT_TRUE(waitFor([&] { return owner.finished == 1; }));
     EXPECT_EQ(tracked, 1);
     EXPECT_TRUE(form()->errorTextField()->text().isEmpty());
-    // The sprint is kept by the worker and reaches the main context as it merges.
+    // The sprint is kept by the worker; the board holds it once the main context merged.
     const auto stored = [&] {
         const auto found = Sprint::find(14, mainContext());
-        return found && found.value();
+        return found && found.value() && board->sprints().contains(found.value());
     };
     ASSERT_TRUE(waitFor(stored));
     const auto sprint = Sprint::find(14, mainContext());

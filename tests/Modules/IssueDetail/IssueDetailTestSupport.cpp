@@ -74,9 +74,19 @@ void IssueDetailTest::SetUp()
 
 void IssueDetailTest::TearDown()
 {
-    presenter.reset();
+    letGo(presenter);
     CoreDataStackController::setCurrent(nullptr);
     stack.reset();
+}
+
+void IssueDetailTest::letGo(std::shared_ptr<IssueDetailPresenter> &module)
+{
+    auto *interactor = module ? dynamic_cast<IssueDetailInteractor *>(module->interactor()) : nullptr;
+    const std::weak_ptr<IssueDetailInteractor> kept = interactor ? interactor->weak_from_this() : std::weak_ptr<IssueDetailInteractor>();
+    module.reset();
+    // A fetch on its way keeps the interactor until its answer is kept and reported, in
+    // this test's store.
+    EXPECT_TRUE(waitFor([&] { return kept.expired(); })) << "the module goes before its store";
 }
 
 ManagedObjectContext &IssueDetailTest::main() const

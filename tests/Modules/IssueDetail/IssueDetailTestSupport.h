@@ -113,6 +113,9 @@ protected:
     void TearDown() override;
 
     ManagedObjectContext &main() const;
+    // Lets go of a detail module and waits until it is gone, work on its way included,
+    // so that nothing of it reaches the next test's store.
+    static void letGo(std::shared_ptr<IssueDetailPresenter> &module);
     // An issue of project "ABC" (which has a sub-task type), in status "To Do" with the
     // transitions 11 → In Progress, 31 → Done, 41 → Testing; saved.
     Issue *makeIssue(const QString &key, qint64 id, const QString &summary = QStringLiteral("A summary"));

@@ -66,7 +66,7 @@ protected:
     }
     void TearDown() override
     {
-        shown.reset();
+        letGo(shown);
         IssueDetailTest::TearDown();
     }
 

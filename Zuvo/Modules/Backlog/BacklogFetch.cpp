@@ -1,11 +1,8 @@
 #include "Modules/Backlog/BacklogFetch.h"
 
-#include "Conversion/QuickFilterPredicate.h"
 #include "Model/Board.h"
 #include "Model/Issue.h"
 #include "Model/Project.h"
-#include "Model/Sprint.h"
-#include "Model/User.h"
 
 namespace BacklogFetch {
 
@@ -25,41 +22,18 @@ Predicate modePredicate(const BacklogPresenterMode &mode, const QString &prefix)
 
 } // namespace
 
-Predicate predicate(const BacklogPresenterMode &mode, const Filters &filters, Issue *inlineIssue)
+Predicate predicate(const BacklogPresenterMode &mode, const IssueOutlineFilters &filters, Issue *inlineIssue)
 {
     // "!= true" rather than "== false" (the flag is never empty), which keeps SQLite on
     // the mode's index.
     const Predicate created = inlineIssue
         ? Predicate::fromFormat(QStringLiteral("(isBeingCreated != true OR self == %@)"), { object(inlineIssue) })
         : Predicate::fromFormat(QStringLiteral("isBeingCreated != true"));
-    return Predicate::andPredicate({ modePredicate(mode, QString()), created, filterPredicate(filters) });
-}
-
-Predicate filterPredicate(const Filters &filters)
-{
-    QList<Predicate> parts;
-    if (filters.sprints && !filters.sprints->isEmpty()) {
-        QVariantList sprints;
-        for (Sprint *sprint : *filters.sprints)
-            sprints.append(object(sprint));
-        parts.append(Predicate::fromFormat(QStringLiteral("sprint IN %@"), { QVariant(sprints) }));
-    }
-    if (filters.searchText && !filters.searchText->isEmpty()) {
-        const QVariant text(*filters.searchText);
-        parts.append(Predicate::fromFormat(
-            QStringLiteral("(self.epic.name CONTAINS[cd] %@ OR self.summary CONTAINS[cd] %@ OR self.key "
-                           "CONTAINS[cd] %@ OR self.assignee.displayName CONTAINS[cd] %@ OR isBeingCreated = 1 "
-                           "OR ANY self.labels.name = %@)"),
-            { text, text, text, text, text }));
-    }
-    if (filters.assignees && !filters.assignees->isEmpty())
-        parts.append(Predicate::fromFormat(QStringLiteral("assignee.displayName IN %@"), { QVariant(*filters.assignees) }));
-    parts.append(quickFilterPredicate(filters.quickFilters, filters.currentUser));
-    return Predicate::andPredicate(parts);
+    return Predicate::andPredicate({ modePredicate(mode, QString()), created, filters.predicate() });
 }
 
 FetchRequest request(const BacklogPresenterMode &mode, const SortDescriptor &sort, const SortDescriptor &group,
-    const Filters &filters, Issue *inlineIssue)
+    const IssueOutlineFilters &filters, Issue *inlineIssue)
 {
     FetchRequest fetch(Issue::entityName());
     fetch.setPredicate(predicate(mode, filters, inlineIssue));

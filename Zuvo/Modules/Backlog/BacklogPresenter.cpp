@@ -212,7 +212,7 @@ void BacklogPresenter::rebuild(const SortByMenuItem &sortBy, const GroupByMenuIt
     ManagedObjectContext *context = m_interactor ? m_interactor->mainManagedObjectContext() : nullptr;
     if (!m_mode || !context)
         return;
-    BacklogFetch::Filters filters;
+    IssueOutlineFilters filters;
     filters.searchText = searchText;
     filters.quickFilters = selectedQuickFilters();
     filters.sprints = sprints;

@@ -2,6 +2,7 @@
 
 #include "IssueCollections/IssueOutlineSections.h"
 #include "IssueCollections/LoaderShowings.h"
+#include "Modules/Backlog/BacklogPresenterDelegate.h"
 #include "Modules/Backlog/BacklogPresenterMode.h"
 #include "Modules/Backlog/BacklogPresenterProtocol.h"
 #include "Modules/Backlog/BacklogProtocols.h"
@@ -19,7 +20,6 @@
 #include <memory>
 #include <optional>
 
-class BacklogPresenterDelegate;
 class Issue;
 class IssueOutlineModel;
 class IssueTableCellViewModel;

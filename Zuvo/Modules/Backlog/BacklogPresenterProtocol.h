@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Modules/Backlog/BacklogPresenterDelegate.h"
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -7,7 +8,6 @@
 #include <memory>
 #include <optional>
 
-class BacklogPresenterDelegate;
 class Board;
 class GroupByMenuItem;
 class Issue;

@@ -2,15 +2,15 @@
 
 #include "Conversion/Query.h"
 #include "IssueCollections/IssueOutlineModel.h"
+#include "IssueCollections/IssueOutlinePresenterDelegate.h"
 #include "IssueCollections/IssueTableCellViewModel.h"
 #include "Model/Issue.h"
 #include "Model/IssueList.h"
 #include "Model/Sprint.h"
 #include "Model/User.h"
-#include "Modules/Backlog/BacklogPresenterDelegate.h"
 #include "Persistence/ManagedObjectContext.h"
-#include "Services/Settings.h"
 #include "Services/LogCategories.h"
+#include "Services/Settings.h"
 
 #include <QStringList>
 
@@ -65,7 +65,7 @@ IssueListViewControllerProtocol *IssueListPresenter::view() const
 // MARK: - The fetch
 
 FetchRequest IssueListPresenter::request(IssueList *issueList, const SortDescriptor &sort, const SortDescriptor &group,
-    const BacklogFetch::Filters &filters)
+    const IssueOutlineFilters &filters)
 {
     QList<Predicate> parts;
     if (issueList) {
@@ -77,7 +77,7 @@ FetchRequest IssueListPresenter::request(IssueList *issueList, const SortDescrip
             parts.append(*query.value());
         }
     }
-    parts.append(BacklogFetch::filterPredicate(filters));
+    parts.append(filters.predicate());
     parts.append(Predicate::fromFormat(QStringLiteral("self.isBeingCreated == false")));
     FetchRequest fetch(Issue::entityName());
     fetch.setPredicate(Predicate::andPredicate(parts));
@@ -138,7 +138,7 @@ void IssueListPresenter::rebuild(const SortByMenuItem &sortBy, const GroupByMenu
     ManagedObjectContext *context = m_interactor ? m_interactor->mainManagedObjectContext() : nullptr;
     if (!m_issueList || !context)
         return;
-    BacklogFetch::Filters filters;
+    IssueOutlineFilters filters;
     filters.searchText = text;
     filters.quickFilters = quickFilters;
     filters.sprints = sprints;

@@ -1,12 +1,13 @@
 #pragma once
 
 #include "IssueCollections/GroupByMenuItem.h"
+#include "IssueCollections/IssueOutlineFilters.h"
 #include "IssueCollections/IssueOutlineSections.h"
 #include "IssueCollections/LoaderShowings.h"
 #include "IssueCollections/SortByMenuItem.h"
-#include "Modules/Backlog/BacklogFetch.h"
 #include "Modules/IssueList/IssueListPresenterProtocol.h"
 #include "Modules/IssueList/IssueListProtocols.h"
+#include "Persistence/FetchRequest.h"
 
 #include <QMetaObject>
 #include <QModelIndex>
@@ -21,7 +22,7 @@ class IssueTableCellViewModel;
 // The central view's services, as a list reaches the window through it: the same as a
 // backlog's (the sort and group choices, the quick-filter bar's selection and text, the
 // loader, the issue selection, the notices of deleted and moved issues).
-using IssueListPresenterDelegate = BacklogPresenterDelegate;
+using IssueListPresenterDelegate = IssueOutlinePresenterDelegate;
 
 // The presenter of a saved issue list: every issue of the store that the list's stored
 // query matches, in sections by the window's group choice (by default by sprint, newest
@@ -49,7 +50,7 @@ public:
     static SettingReader settingsReader();
     // The fetch of a list: its stored query, the bar's filters, and no issue being created.
     static FetchRequest request(IssueList *issueList, const SortDescriptor &sort, const SortDescriptor &group,
-        const BacklogFetch::Filters &filters);
+        const IssueOutlineFilters &filters);
     // Every subtask, in the sort's order: the rows under the issues.
     static FetchRequest subtaskRequest(const SortDescriptor &sort);
 

@@ -7,10 +7,10 @@
 #include <memory>
 #include <optional>
 
-class BacklogPresenterDelegate;
 class GroupByMenuItem;
 class Issue;
 class IssueList;
+class IssueOutlinePresenterDelegate;
 class QObject;
 class QuickFilter;
 class SortByMenuItem;
@@ -27,8 +27,9 @@ public:
     virtual void load(IssueList *issueList) = 0;
     virtual void reloadData(Issue *selectedIssue) = 0;
 
-    // The central view above the list (the same services a backlog asks of it), held weakly.
-    virtual void setDelegate(const std::weak_ptr<BacklogPresenterDelegate> &) { }
+    // The central view above the list (the services every outline of issues asks of it),
+    // held weakly.
+    virtual void setDelegate(const std::weak_ptr<IssueOutlinePresenterDelegate> &) { }
     // The window's sort or group choice changed.
     virtual void changeSorting(const SortByMenuItem &, const GroupByMenuItem &) { }
     // The quick-filter bar changed: its quick filters, sprints, assignees' display names

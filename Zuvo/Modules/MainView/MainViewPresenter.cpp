@@ -127,14 +127,14 @@ void MainViewPresenter::setBacklogPresenter(std::shared_ptr<BacklogPresenterProt
 {
     m_backlog = std::move(presenter);
     if (m_backlog)
-        m_backlog->setDelegate(std::weak_ptr<BacklogPresenterDelegate>(weak_from_this()));
+        m_backlog->setDelegate(std::weak_ptr<IssueOutlinePresenterDelegate>(weak_from_this()));
 }
 
 void MainViewPresenter::setSearchPresenter(std::shared_ptr<SearchPresenterProtocol> presenter)
 {
     m_search = std::move(presenter);
     if (m_search) {
-        m_search->setDelegate(std::weak_ptr<BacklogPresenterDelegate>(weak_from_this()));
+        m_search->setDelegate(std::weak_ptr<IssueOutlinePresenterDelegate>(weak_from_this()));
         m_search->setSearchDelegate(std::weak_ptr<SearchPresenterDelegate>(weak_from_this()));
     }
 }
@@ -143,7 +143,7 @@ void MainViewPresenter::setIssueListPresenter(std::shared_ptr<IssueListPresenter
 {
     m_issueList = std::move(presenter);
     if (m_issueList)
-        m_issueList->setDelegate(std::weak_ptr<BacklogPresenterDelegate>(weak_from_this()));
+        m_issueList->setDelegate(std::weak_ptr<IssueOutlinePresenterDelegate>(weak_from_this()));
 }
 
 void MainViewPresenter::viewDidLoad()

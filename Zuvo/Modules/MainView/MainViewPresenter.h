@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Modules/Backlog/BacklogPresenterDelegate.h"
+#include "IssueCollections/IssueOutlinePresenterDelegate.h"
 #include "Modules/Kanban/KanbanPresenterDelegate.h"
 #include "Modules/MainView/MainViewProtocols.h"
 #include "Modules/Search/SearchPresenterDelegate.h"
@@ -33,7 +33,7 @@ class SearchPresenterProtocol;
 class MainViewPresenter final : public MainViewPresenterProtocol,
                                 public MainViewInteractorOutputProtocol,
                                 public KanbanPresenterDelegate,
-                                public BacklogPresenterDelegate,
+                                public IssueOutlinePresenterDelegate,
                                 public SearchPresenterDelegate,
                                 public std::enable_shared_from_this<MainViewPresenter>
 {
@@ -108,7 +108,7 @@ public:
     void deselectAllBacklogIssues() override;
     void reloadBacklog() override;
 
-    // BacklogPresenterDelegate: the window's choices and services, while there is a window.
+    // IssueOutlinePresenterDelegate (the backlog's, the lists' and the search's): the window's choices and services, while there is a window.
     std::optional<SortByMenuItem> sortBy() const override;
     std::optional<GroupByMenuItem> groupBy() const override;
     std::optional<QString> filterText() const override;

@@ -3,10 +3,10 @@
 #include "Conversion/Query.h"
 #include "Conversion/QueryProperty.h"
 #include "IssueCollections/IssueOutlineModel.h"
+#include "IssueCollections/IssueOutlinePresenterDelegate.h"
 #include "IssueCollections/IssueTableCellViewModel.h"
 #include "Model/Issue.h"
 #include "Model/Sprint.h"
-#include "Modules/Backlog/BacklogPresenterDelegate.h"
 #include "Modules/CreateQuery/CreateQueryPresenter.h"
 #include "Modules/Search/SearchPresenterDelegate.h"
 #include "Persistence/ManagedObjectContext.h"
@@ -37,10 +37,10 @@ bool isOnTheSite(const Issue *issue)
 
 SearchPresenter::SearchPresenter(SettingReader settings)
     : m_settings(std::move(settings))
-    , m_searchLoader([](BacklogPresenterDelegate &window) { window.showLoader(); },
-          [](BacklogPresenterDelegate &window) { window.hideLoader(); })
-    , m_deleteLoaders([](BacklogPresenterDelegate &window) { window.showLoader(); },
-          [](BacklogPresenterDelegate &window) { window.hideLoader(); })
+    , m_searchLoader([](IssueOutlinePresenterDelegate &window) { window.showLoader(); },
+          [](IssueOutlinePresenterDelegate &window) { window.hideLoader(); })
+    , m_deleteLoaders([](IssueOutlinePresenterDelegate &window) { window.showLoader(); },
+          [](IssueOutlinePresenterDelegate &window) { window.hideLoader(); })
 { }
 
 SearchPresenter::~SearchPresenter()
@@ -69,13 +69,13 @@ SearchViewControllerProtocol *SearchPresenter::view() const
 // MARK: - The fetch
 
 FetchRequest SearchPresenter::request(const SortDescriptor &sort, const SortDescriptor &group,
-    const BacklogFetch::Filters &filters)
+    const IssueOutlineFilters &filters)
 {
     FetchRequest fetch(Issue::entityName());
     fetch.setPredicate(Predicate::andPredicate(
         { Predicate::fromFormat(
               QStringLiteral("(isLocalSearchResult = 1 OR isRemoteSearchResult = 1) AND isBeingCreated == false")),
-            BacklogFetch::filterPredicate(filters) }));
+            filters.predicate() }));
     fetch.setSortDescriptors({ group, sort });
     return fetch;
 }
@@ -112,9 +112,9 @@ GroupByMenuItem SearchPresenter::groupItem() const
     return chosen.value_or(GroupByMenuItem(GroupByMenuItem::Case::isLocalSearchResult, false));
 }
 
-BacklogFetch::Filters SearchPresenter::filtersOfDelegate() const
+IssueOutlineFilters SearchPresenter::filtersOfDelegate() const
 {
-    BacklogFetch::Filters filters;
+    IssueOutlineFilters filters;
     if (const auto delegate = m_delegate.lock()) {
         filters.searchText = delegate->filterText();
         filters.quickFilters = delegate->selectedQuickFilters();
@@ -125,7 +125,7 @@ BacklogFetch::Filters SearchPresenter::filtersOfDelegate() const
     return filters;
 }
 
-void SearchPresenter::rebuild(const BacklogFetch::Filters &filters)
+void SearchPresenter::rebuild(const IssueOutlineFilters &filters)
 {
     ManagedObjectContext *context = m_interactor ? m_interactor->mainManagedObjectContext() : nullptr;
     if (!context)
@@ -222,7 +222,7 @@ void SearchPresenter::applyQuickFilters(const QList<QuickFilter *> &quickFilters
     const std::optional<QList<Sprint *>> &sprints, const std::optional<QStringList> &assignees,
     const std::optional<QString> &filterText)
 {
-    BacklogFetch::Filters filters;
+    IssueOutlineFilters filters;
     filters.searchText = filterText;
     filters.quickFilters = quickFilters;
     filters.sprints = sprints;

@@ -1,12 +1,13 @@
 #pragma once
 
 #include "IssueCollections/GroupByMenuItem.h"
+#include "IssueCollections/IssueOutlineFilters.h"
 #include "IssueCollections/IssueOutlineSections.h"
 #include "IssueCollections/LoaderShowings.h"
 #include "IssueCollections/SortByMenuItem.h"
-#include "Modules/Backlog/BacklogFetch.h"
 #include "Modules/Search/SearchPresenterProtocol.h"
 #include "Modules/Search/SearchProtocols.h"
+#include "Persistence/FetchRequest.h"
 
 #include <QModelIndex>
 #include <QPointer>
@@ -14,7 +15,7 @@
 
 #include <memory>
 
-class BacklogPresenterDelegate;
+class IssueOutlinePresenterDelegate;
 class QueryProperty;
 
 // The search results: every issue of the store that carries a search flag, in sections by
@@ -41,7 +42,7 @@ public:
     // The results' fetch: the flagged issues, narrowed by the bar's filters, sorted by the
     // group, then the sort; and their subtasks, in the sort's order.
     static FetchRequest request(const SortDescriptor &sort, const SortDescriptor &group,
-        const BacklogFetch::Filters &filters);
+        const IssueOutlineFilters &filters);
     static FetchRequest subtaskRequest(const SortDescriptor &sort);
 
     // The view controller is used while it exists.
@@ -52,7 +53,7 @@ public:
 
     // SearchPresenterProtocol
     QObject *viewController() const override { return m_viewControllerObject; }
-    void setDelegate(const std::weak_ptr<BacklogPresenterDelegate> &delegate) override { m_delegate = delegate; }
+    void setDelegate(const std::weak_ptr<IssueOutlinePresenterDelegate> &delegate) override { m_delegate = delegate; }
     void setSearchDelegate(const std::weak_ptr<SearchPresenterDelegate> &delegate) override
     {
         m_searchDelegate = delegate;
@@ -103,8 +104,8 @@ public:
 
 private:
     void start();
-    void rebuild(const BacklogFetch::Filters &filters);
-    BacklogFetch::Filters filtersOfDelegate() const;
+    void rebuild(const IssueOutlineFilters &filters);
+    IssueOutlineFilters filtersOfDelegate() const;
     void answerDidCome(SearchResponseOrigin origin);
     SearchResultsState currentState() const;
     void setState(SearchResultsState state);
@@ -113,7 +114,7 @@ private:
     QPointer<QObject> m_viewControllerObject;
     SearchViewControllerProtocol *m_viewController = nullptr;
     std::shared_ptr<SearchInteractorInputProtocol> m_interactor;
-    std::weak_ptr<BacklogPresenterDelegate> m_delegate;
+    std::weak_ptr<IssueOutlinePresenterDelegate> m_delegate;
     std::weak_ptr<SearchPresenterDelegate> m_searchDelegate;
     std::unique_ptr<IssueOutlineModel> m_results;
     // The origins that have answered the current search, successfully or not.
@@ -125,6 +126,6 @@ private:
     std::optional<ZuvoDataKitError> m_failure;
     SearchResultsState m_state = SearchResultsState::empty;
     // The showing of the current search, and those of the deletions.
-    LoaderShowings<BacklogPresenterDelegate> m_searchLoader;
-    LoaderShowings<BacklogPresenterDelegate> m_deleteLoaders;
+    LoaderShowings<IssueOutlinePresenterDelegate> m_searchLoader;
+    LoaderShowings<IssueOutlinePresenterDelegate> m_deleteLoaders;
 };

@@ -4,7 +4,7 @@ class Query;
 class QString;
 
 // What the search asks of the central view beyond what every outline of issues asks of
-// it (BacklogPresenterDelegate): keeping a query as an issue list, and the end of a search.
+// it (IssueOutlinePresenterDelegate): keeping a query as an issue list, and the end of a search.
 class SearchPresenterDelegate
 {
 public:

@@ -7,7 +7,7 @@
 #include <memory>
 #include <optional>
 
-class BacklogPresenterDelegate;
+class IssueOutlinePresenterDelegate;
 class QObject;
 class QuickFilter;
 class SearchPresenterDelegate;
@@ -22,7 +22,7 @@ public:
     virtual QObject *viewController() const = 0;
     // The central view above the search, held weakly: the services every outline of issues
     // asks of it, and the search's own.
-    virtual void setDelegate(const std::weak_ptr<BacklogPresenterDelegate> &) { }
+    virtual void setDelegate(const std::weak_ptr<IssueOutlinePresenterDelegate> &) { }
     virtual void setSearchDelegate(const std::weak_ptr<SearchPresenterDelegate> &) { }
     // Searches the store and then the server.
     virtual void search(const QString &text) = 0;

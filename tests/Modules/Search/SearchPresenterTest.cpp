@@ -4,8 +4,8 @@
 #include "SearchTestSupport.h"
 
 #include "IssueCollections/IssueOutlineModel.h"
+#include "IssueCollections/IssueOutlinePresenterDelegate.h"
 #include "Model/Sprint.h"
-#include "Modules/Backlog/BacklogPresenterDelegate.h"
 #include "Modules/IssueDetail/IssueDetailInteractor.h"
 #include "Modules/Search/SearchInteractor.h"
 #include "Modules/Search/SearchLocalDataManager.h"
@@ -50,7 +50,7 @@ public:
     QList<ZuvoDataKitError> errors;
 };
 
-class FakeCentralView final : public BacklogPresenterDelegate, public SearchPresenterDelegate
+class FakeCentralView final : public IssueOutlinePresenterDelegate, public SearchPresenterDelegate
 {
 public:
     std::optional<SortByMenuItem> sortBy() const override { return std::nullopt; }
@@ -86,7 +86,7 @@ protected:
         remote = std::make_shared<SearchRemoteDataManager>(client);
         presenter->setViewController(&view, &view);
         presenter->setInteractor(interactor);
-        presenter->setDelegate(std::shared_ptr<BacklogPresenterDelegate>(central, central.get()));
+        presenter->setDelegate(std::shared_ptr<IssueOutlinePresenterDelegate>(central, central.get()));
         presenter->setSearchDelegate(std::shared_ptr<SearchPresenterDelegate>(central, central.get()));
         interactor->setPresenter(presenter);
         interactor->setLocalDataManager(std::make_shared<SearchLocalDataManager>());

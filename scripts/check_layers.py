@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Checks that the source folders stand in one order: a file includes only headers of its
 own folder or of folders below it, the framework includes nothing of the application, and
-nothing below the widgets includes a Qt Widgets header.
+nothing below the widgets includes a Qt Widgets header. The screen modules stand in one
+order too: a module includes only modules of the rows below its own, never its parent nor a
+sibling of its row.
 
 Usage: check_layers.py <source root>    (exit 1 and a line per fault when the order breaks)"""
 import os
@@ -14,6 +16,23 @@ FRAMEWORK = ["Support", "Persistence", "Model", "Accounts", "NetworkKit", "Testi
 APPLICATION = ["Conversion", "Store", "Operations", "Services", "IssueCollections", "Modules", "UI",
                "IssueCollections/Views", "Modules/*/Views", "App"]
 WIDGET_LEVELS = {"UI", "IssueCollections/Views", "Modules/*/Views", "App", "main"}
+
+# The screen modules, bottom to top, a row of siblings at a time. A module includes the
+# IssueCollections floor and the modules of the rows below its own; what a child tells its
+# parent is the child's own delegate protocol, which the parent includes and adopts.
+MODULES = [
+    ["List"],
+    ["CustomFieldInput"],
+    ["CreateIssue"],
+    ["NewIssueTableCell", "PickStatusWindow", "QuickFiltersTitlebar", "AddWorklog", "TimeTrackingSetEstimate",
+     "PullRequests", "EventsNotifier", "CreateSprint"],
+    ["CreateQuery"],
+    ["KanbanColumn", "IssueDetail", "Events"],
+    ["Kanban", "Backlog", "IssueList", "Search", "ContainerWindow"],
+    ["MainView", "Sidebar", "SignInWindow"],
+    ["MainWindow", "SmartbarWindow", "PreferencesWindow"],
+]
+MODULE_ROW = {name: row for row, names in enumerate(MODULES) for name in names}
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]', re.M)
 
@@ -54,6 +73,26 @@ def target_of(include):
     return None
 
 
+def module_of(path):
+    parts = path.split("/")
+    return parts[1] if len(parts) > 2 and parts[0] == "Modules" else None
+
+
+def module_order_fault(relative, include):
+    """Why an include of one module by another breaks the modules' order, or None."""
+    own, target = module_of(relative), module_of(include)
+    if own is None or target is None or own == target:
+        return None
+    for name in (own, target):
+        if name not in MODULE_ROW:
+            return f"the module {name} has no row in the modules' order"
+    if MODULE_ROW[target] > MODULE_ROW[own]:
+        return f"the module {target} stands above {own}"
+    if MODULE_ROW[target] == MODULE_ROW[own]:
+        return f"the module {target} is a sibling of {own}"
+    return None
+
+
 def main(root):
     widgets = widget_headers()
     faults = []
@@ -86,6 +125,16 @@ def main(root):
                         faults.append(f"{where} (the framework includes the application)")
                     elif target[0] == own[0] and target[1] > own[1]:
                         faults.append(f"{where} ({target[2]} stands above {own[2]})")
+                    elif library == "Zuvo":
+                        fault = module_order_fault(relative, include)
+                        if fault:
+                            faults.append(f"{where} ({fault})")
+    modules = os.path.join(root, "Zuvo", "Modules")
+    folders = {name for name in os.listdir(modules) if os.path.isdir(os.path.join(modules, name))}
+    for name in sorted(folders - set(MODULE_ROW)):
+        faults.append(f"Zuvo/Modules/{name}: a module without a row in the modules' order")
+    for name in sorted(set(MODULE_ROW) - folders):
+        faults.append(f"the modules' order names {name}, which is no folder of Zuvo/Modules")
     for fault in faults:
         print(fault)
     return 1 if faults else 0

@@ -7,6 +7,9 @@
 #include <QFontDatabase>
 #include <QSet>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 struct Pair
@@ -86,7 +89,8 @@ QColor color(Color which, const QPalette &palette)
     case Color::textPrimary:
         return text;
     case Color::textSecondary:
-        return withAlpha(text, 0.5);
+        // Dim, yet still 4.5 to 1 on the windows, rows and cards of either palette.
+        return withAlpha(text, 0.62);
     case Color::textTertiary:
         return withAlpha(text, 0.26);
     default:
@@ -99,6 +103,37 @@ QColor color(Color which, const QPalette &palette)
 QColor color(Color which)
 {
     return color(which, QApplication::palette());
+}
+
+qreal contrastRatio(const QColor &a, const QColor &b)
+{
+    // Relative luminance of each colour.
+    const auto luminance = [](const QColor &color) {
+        const auto linear = [](qreal channel) {
+            return channel <= 0.04045 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * linear(color.redF()) + 0.7152 * linear(color.greenF()) + 0.0722 * linear(color.blueF());
+    };
+    const qreal first = luminance(a);
+    const qreal second = luminance(b);
+    return (std::max(first, second) + 0.05) / (std::min(first, second) + 0.05);
+}
+
+QColor withContrast(const QColor &color, const QColor &background, const QColor &towards, qreal minimumContrast)
+{
+    for (int percent = 0; percent < 100; percent += 5) {
+        const qreal t = percent / 100.0;
+        const QColor mixed = QColor::fromRgbF(float(color.redF() * (1 - t) + towards.redF() * t),
+            float(color.greenF() * (1 - t) + towards.greenF() * t), float(color.blueF() * (1 - t) + towards.blueF() * t));
+        if (contrastRatio(mixed, background) >= minimumContrast)
+            return mixed;
+    }
+    return towards;
+}
+
+QColor readableText(const QColor &color, const QColor &background, const QPalette &palette)
+{
+    return withContrast(color, background, palette.color(QPalette::WindowText), 4.5);
 }
 
 std::optional<QColor> colorFromHex(const QString &text)

@@ -40,6 +40,16 @@ QColor color(Color which, const QPalette &palette);
 // With the application's palette.
 QColor color(Color which);
 
+// The contrast ratio of two opaque colours, as the web's accessibility guidelines define it
+// (1 to 21). Text wants 4.5 on its background, an icon or other graphic 3.
+qreal contrastRatio(const QColor &a, const QColor &b);
+// The colour mixed towards `towards`, in steps of 5 %, as little as a contrast of at least
+// `minimumContrast` on `background` allows; `towards` itself where no mix reaches it.
+QColor withContrast(const QColor &color, const QColor &background, const QColor &towards, qreal minimumContrast);
+// A text in a colour of its own (an accent, a link) that reads on the background: the colour,
+// mixed towards the palette's text colour as far as 4.5 to 1 needs.
+QColor readableText(const QColor &color, const QColor &background, const QPalette &palette);
+
 // A colour sent by the server as six hexadecimal digits: blanks around it are ignored, one
 // leading "#" is dropped. Anything else (three or eight digits, a letter that is not a hex
 // digit) is no colour, never black.

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QColor>
+#include <QHash>
+#include <QImage>
+#include <QRect>
 
 #include <algorithm>
 #include <cmath>
@@ -17,4 +20,28 @@ inline qreal contrastOn(const QColor &text, const QColor &background)
     };
     const qreal x = luminance(seen), y = luminance(background);
     return (std::max(x, y) + 0.05) / (std::min(x, y) + 0.05);
+}
+
+// What a text or icon painted in an area of an image stands out by: the area's most frequent
+// colour is taken as its background, and the pixel furthest from it as the ink. Antialiased
+// edges only lower it, so a glyph's stem or an icon's body decides.
+inline qreal inkContrast(const QImage &image, const QRect &area)
+{
+    const QRect inside = area.intersected(image.rect());
+    QHash<QRgb, int> counts;
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            ++counts[image.pixel(x, y) | 0xff000000u];
+    QRgb background = 0;
+    int most = -1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        if (it.value() > most) {
+            most = it.value();
+            background = it.key();
+        }
+    }
+    qreal best = 1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        best = std::max(best, contrastOn(QColor(it.key()), QColor(background)));
+    return best;
 }

@@ -4,7 +4,12 @@
 // palette and grabbed; when ZUVO_SCREENSHOTS_DIR is set the images are saved there as
 // <name>-light.png and <name>-dark.png. Needs a QApplication (widget test programs).
 
+#include "ContrastRatio.h"
+
+#include <QAbstractButton>
 #include <QApplication>
+#include <QLabel>
+#include <QToolButton>
 #include <QDir>
 #include <QImage>
 #include <QPalette>
@@ -91,6 +96,40 @@ inline QList<QImage> capture(const Page &page)
     }
     QApplication::setPalette(previous);
     return images;
+}
+
+// The texts of a grabbed window that do not read at 4.5 to 1, as "objectName: text (ratio)":
+// every shown, enabled label and button with a text, measured in the image where it stands.
+inline QStringList faintTexts(QWidget *window, const QImage &image)
+{
+    QStringList faint;
+    const qreal scale = image.width() / qreal(std::max(1, window->width()));
+    for (QWidget *widget : window->findChildren<QWidget *>()) {
+        QString text;
+        if (auto *label = qobject_cast<QLabel *>(widget); label && label->pixmap().isNull())
+            text = label->text();
+        else if (auto *button = qobject_cast<QAbstractButton *>(widget))
+            text = button->text();
+        // A tool button that shows only its icon keeps its text for the screen reader.
+        if (auto *tool = qobject_cast<QToolButton *>(widget); tool && tool->toolButtonStyle() == Qt::ToolButtonIconOnly)
+            continue;
+        if (text.trimmed().isEmpty() || !widget->isVisibleTo(window) || !widget->isEnabled())
+            continue;
+        // Only what shows: not what a scroll area or a parent clips away.
+        const QRect visible = widget->visibleRegion().boundingRect();
+        const QRect shown = QRect(widget->mapTo(window, visible.topLeft()), visible.size()).intersected(window->rect());
+        if (shown.width() < 4 || shown.height() < 4)
+            continue;
+        // Nor what another view covers.
+        QWidget *top = window->childAt(shown.center());
+        if (top != widget && !widget->isAncestorOf(top))
+            continue;
+        const QRect area(QPoint(qRound(shown.left() * scale), qRound(shown.top() * scale)), shown.size() * scale);
+        const qreal ratio = inkContrast(image, area);
+        if (ratio < 4.5)
+            faint.append(QStringLiteral("%1: %2 (%3)").arg(widget->objectName(), text).arg(ratio, 0, 'f', 2));
+    }
+    return faint;
 }
 
 } // namespace ScreenshotGallery

@@ -66,15 +66,7 @@ QColor flagColor()
 QColor flagColor(const QColor &background, const QColor &text, qreal minimumContrast)
 {
     // A red of the light palette's lightness all but vanishes on a blue selection.
-    const QColor red = flagColor();
-    for (int percent = 0; percent < 100; percent += 5) {
-        const qreal t = percent / 100.0;
-        const QColor mixed = QColor::fromRgbF(float(red.redF() * (1 - t) + text.redF() * t),
-            float(red.greenF() * (1 - t) + text.greenF() * t), float(red.blueF() * (1 - t) + text.blueF() * t));
-        if (contrastRatio(mixed, background) >= minimumContrast)
-            return mixed;
-    }
-    return text;
+    return Appearance::withContrast(flagColor(), background, text, minimumContrast);
 }
 
 QColor composed(const QColor &top, const QColor &below)
@@ -86,16 +78,7 @@ QColor composed(const QColor &top, const QColor &below)
 
 qreal contrastRatio(const QColor &a, const QColor &b)
 {
-    // Relative luminance of each colour.
-    const auto luminance = [](const QColor &color) {
-        const auto linear = [](qreal channel) {
-            return channel <= 0.04045 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
-        };
-        return 0.2126 * linear(color.redF()) + 0.7152 * linear(color.greenF()) + 0.0722 * linear(color.blueF());
-    };
-    const qreal first = luminance(a);
-    const qreal second = luminance(b);
-    return (std::max(first, second) + 0.05) / (std::min(first, second) + 0.05);
+    return Appearance::contrastRatio(a, b);
 }
 
 void drawFlag(QPainter *painter, const QRectF &frame, const QColor &color)
@@ -115,12 +98,52 @@ void drawFlag(QPainter *painter, const QRectF &frame, const QColor &color)
     painter->restore();
 }
 
-void drawImage(
-    QPainter *painter, const QRectF &frame, const QImage &image, bool loading, const QPalette &palette, bool round)
+QColor inkColor(const QImage &image)
+{
+    static QCache<qint64, QColor> inks(500);
+    if (const QColor *known = inks.object(image.cacheKey()))
+        return *known;
+    const QImage pixels = image.convertToFormat(QImage::Format_ARGB32);
+    qreal red = 0, green = 0, blue = 0, cover = 0;
+    for (int y = 0; y < pixels.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(pixels.constScanLine(y));
+        for (int x = 0; x < pixels.width(); ++x) {
+            const qreal a = qAlpha(line[x]) / 255.0;
+            red += qRed(line[x]) * a;
+            green += qGreen(line[x]) * a;
+            blue += qBlue(line[x]) * a;
+            cover += a;
+        }
+    }
+    const QColor ink = cover > 0 ? QColor(qRound(red / cover), qRound(green / cover), qRound(blue / cover)) : QColor();
+    inks.insert(image.cacheKey(), new QColor(ink));
+    return ink;
+}
+
+std::optional<QColor> iconPlate(const QColor &ink, const QColor &background)
+{
+    if (!ink.isValid() || Appearance::contrastRatio(ink, background) >= 3)
+        return std::nullopt;
+    const QColor light(Qt::white), dark(30, 30, 32);
+    return Appearance::contrastRatio(ink, light) >= Appearance::contrastRatio(ink, dark) ? light : dark;
+}
+
+void drawImage(QPainter *painter, const QRectF &frame, const QImage &image, bool loading, const QPalette &palette,
+    bool round, const std::optional<QColor> &background)
 {
     // An image that cannot come leaves its place empty.
     if (image.isNull() && !loading)
         return;
+    if (background && !round && !image.isNull()) {
+        if (const std::optional<QColor> plate = iconPlate(inkColor(image), *background)) {
+            painter->save();
+            painter->setRenderHint(QPainter::Antialiasing);
+            painter->setPen(Qt::NoPen);
+            painter->setBrush(*plate);
+            painter->drawRoundedRect(frame.adjusted(-1.5, -1.5, 1.5, 1.5), 4, 4);
+            painter->restore();
+        }
+    }
     // Where the image will show once it has come, or the image, scaled into its round or
     // rounded shape once per image and size: painted for every row, the scaling and the
     // clipping would be most of what a row costs to draw.

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 class QFont;
 class QPainter;
 class QPalette;
@@ -30,8 +32,14 @@ qreal contrastRatio(const QColor &a, const QColor &b);
 // The flag of a flagged issue, red unless a colour is given.
 void drawFlag(QPainter *painter, const QRectF &frame, const QColor &color = flagColor());
 // An icon or avatar: the image clipped to a rounded square (or a circle), a placeholder
-// while it loads, nothing when it cannot come.
-void drawImage(
-    QPainter *painter, const QRectF &frame, const QImage &image, bool loading, const QPalette &palette, bool round);
+// while it loads, nothing when it cannot come. An icon that would not stand out from the
+// background it is painted on (3 to 1; a grey icon on a selection, say) is painted on a
+// small plate of the light or dark colour it stands out from best.
+void drawImage(QPainter *painter, const QRectF &frame, const QImage &image, bool loading, const QPalette &palette,
+    bool round, const std::optional<QColor> &background = std::nullopt);
+// The colour an image is mostly painted in: the mean of its pixels, weighted by their cover.
+QColor inkColor(const QImage &image);
+// The plate an icon of that ink is painted on over that background, or none when it needs none.
+std::optional<QColor> iconPlate(const QColor &ink, const QColor &background);
 
 } // namespace IssueCardPainting

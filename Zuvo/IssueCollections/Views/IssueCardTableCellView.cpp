@@ -254,7 +254,7 @@ void IssueCardTableCellView::drawImage(QPainter *painter, const QRectF &frame, c
     if (!url || m_hideImages)
         return;
     IssueCardPainting::drawImage(painter, frame, m_images ? m_images->image(*url) : QImage(),
-        m_images && m_images->isLoading(*url), palette, round);
+        m_images && m_images->isLoading(*url), palette, round, backgroundColor(palette));
 }
 
 QPixmap IssueCardTableCellView::cardBackground(const QSizeF &size, const QPalette &palette, qreal ratio) const

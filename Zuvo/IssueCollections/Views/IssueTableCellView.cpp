@@ -152,8 +152,10 @@ void IssueTableCellView::drawImage(QPainter *painter, const QRectF &frame, const
 {
     if (!url || m_hideImages)
         return;
+    const QColor background = m_normalLook ? Appearance::color(Appearance::Color::issueBackground, palette)
+                                           : palette.color(QPalette::Active, QPalette::Highlight);
     IssueCardPainting::drawImage(painter, frame, m_images ? m_images->image(*url) : QImage(),
-        m_images && m_images->isLoading(*url), palette, round);
+        m_images && m_images->isLoading(*url), palette, round, background);
 }
 
 void IssueTableCellView::paint(QPainter *painter, const QRectF &rect, const QPalette &palette) const

@@ -6,6 +6,7 @@
 #include "Modules/Events/Views/EventsView.h"
 #include "Modules/Events/Views/EventsViewController.h"
 #include "Modules/Events/Views/EventsWireframe.h"
+#include "ContrastRatio.h"
 #include "UI/Appearance.h"
 
 #include <QLabel>
@@ -93,9 +94,14 @@ TEST_P(EventsViewTest, ThePaneWithReadAndUnreadEvents)
     EXPECT_EQ(list()->model()->rowCount(), 5);
     EXPECT_EQ(header()->text(), QStringLiteral("2 unread"));
     EXPECT_TRUE(button()->isEnabled());
-    EXPECT_EQ(header()->palette().color(QPalette::WindowText), Appearance::color(Appearance::Color::selection, header()->palette()));
     EXPECT_FALSE(controller->rootView()->emptyTextField()->isVisible());
-    save(controller->grab().toImage(), "pane");
+    const QImage pane = controller->grab().toImage();
+    save(pane, "pane");
+    // The header's count and an unread row's text read at 4.5 to 1, as painted.
+    EXPECT_GE(inkContrast(pane, header()->geometry().intersected(QRect(header()->pos(), header()->sizeHint()))), 4.5);
+    const QRect unread = list()->visualRect(list()->model()->index(0, 0));
+    const QPoint unreadText = list()->viewport()->mapTo(controller, unread.topLeft() + QPoint(86, 15));
+    EXPECT_GE(inkContrast(pane, QRect(unreadText, QSize(unread.width() - 120, 20))), 4.5);
 
     // A click opens the event: its issue goes to the window, it becomes read, and the row
     // shows the selected look.

@@ -283,6 +283,48 @@ TEST_F(IssueCardTableCellViewTest, TheFlagOfASelectedRowStaysVisibleOnTheSelecti
     }
 }
 
+// The site's icons on a card, selected or not, in either palette: the grey of a Low priority
+// stands out at 3 to 1 (on a plate where the card's colour would swallow it); an icon that
+// stands out by itself gets no plate.
+TEST_F(IssueCardTableCellViewTest, APriorityIconStandsOutOnEveryCardBackground)
+{
+    const auto icon = [](const QColor &colour) {
+        QImage image(16, 16, QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        painter.fillRect(QRect(3, 5, 10, 6), colour);
+        return image;
+    };
+    const QImage low = icon(QColor(112, 112, 112));
+    const QImage highest = icon(QColor(205, 19, 23));
+    IssueCardTableCellView card;
+    card.configure(model(issue(1, QStringLiteral("ABC-1"))), true);
+    const QRectF frame(10, 10, 16, 16);
+    for (const auto &[name, palette] : selectionPalettes()) {
+        for (const auto style : { IssueCardTableCellView::BackgroundStyle::normal,
+                 IssueCardTableCellView::BackgroundStyle::emphasized }) {
+            card.setBackgroundStyle(style);
+            const QColor background = card.backgroundColor(palette);
+            QImage painted(36, 36, QImage::Format_ARGB32);
+            painted.fill(background);
+            QPainter painter(&painted);
+            IssueCardPainting::drawImage(&painter, frame, low, false, palette, false, background);
+            painter.end();
+            const bool selected = style == IssueCardTableCellView::BackgroundStyle::emphasized;
+            EXPECT_GE(inkContrast(painted, frame.toRect()), 3) << name << (selected ? " selected" : "");
+        }
+    }
+    // Red on a white card stands out by itself: no plate, the card shows around the icon.
+    card.setBackgroundStyle(IssueCardTableCellView::BackgroundStyle::normal);
+    const QPalette light = ScreenshotGallery::lightPalette();
+    QImage painted(36, 36, QImage::Format_ARGB32);
+    painted.fill(card.backgroundColor(light));
+    QPainter painter(&painted);
+    IssueCardPainting::drawImage(&painter, frame, highest, false, light, false, card.backgroundColor(light));
+    painter.end();
+    EXPECT_EQ(painted.pixelColor(11, 11), card.backgroundColor(light));
+}
+
 TEST_F(IssueCardTableCellViewTest, PreferredWidthIsTheTableWidthLessThirtyNeverLessAgain)
 {
     IssueCardTableCellView card;

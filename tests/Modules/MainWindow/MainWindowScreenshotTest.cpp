@@ -1,5 +1,6 @@
 #include "../MainView/MainViewTestSupport.h"
 #include "../StoreScreenTest.h"
+#include "ContrastRatio.h"
 
 #include "Model/Board.h"
 #include "Model/Issue.h"
@@ -75,7 +76,9 @@ TEST_P(MainWindowScreenshotTest, TheDemoSiteInTheMainWindow)
     Board *board = nullptr;
     ASSERT_TRUE(QTest::qWaitFor([&] { return (board = stored<Board>(QStringLiteral("id == %@"), { 1 })); }, 10000));
     QTest::qWait(200);
-    save(window->grab().toImage(), "start");
+    const QImage start = window->grab().toImage();
+    save(start, "start");
+    EXPECT_TRUE(ScreenshotGallery::faintTexts(window, start).isEmpty()) << qPrintable(ScreenshotGallery::faintTexts(window, start).join(u"\n"));
 
     MainWindowPresenter *presenter = controller->presenter().get();
     presenter->sidebarDidSelectBoard(board, false);
@@ -92,7 +95,9 @@ TEST_P(MainWindowScreenshotTest, TheDemoSiteInTheMainWindow)
     ASSERT_TRUE(QTest::qWaitFor([&] { return controller->isIssueDetailVisible(); }, 3000));
     QTest::qWait(300);
     EXPECT_EQ(presenter->currentIssueDetailPresenter()->issue(), issue);
-    save(window->grab().toImage(), "board");
+    const QImage shown = window->grab().toImage();
+    save(shown, "board");
+    EXPECT_TRUE(ScreenshotGallery::faintTexts(window, shown).isEmpty()) << qPrintable(ScreenshotGallery::faintTexts(window, shown).join(u"\n"));
 }
 
 // The activity pane with the demo site's events (read and unread) beside the board, and a
@@ -136,7 +141,17 @@ TEST_P(MainWindowScreenshotTest, TheActivityPaneAndTwoTabs)
     ASSERT_TRUE(QTest::qWaitFor([&] { return controller->isIssueDetailVisible(); }, 3000));
     EXPECT_EQ(badge->badgeValue(), QStringLiteral("5"));
     QTest::qWait(300);
-    save(window->grab().toImage(), "activity");
+    const QImage activity = window->grab().toImage();
+    save(activity, "activity");
+    EXPECT_TRUE(ScreenshotGallery::faintTexts(window, activity).isEmpty())
+        << qPrintable(ScreenshotGallery::faintTexts(window, activity).join(u"\n"));
+    // The unread header and the first (unread) event's text, painted into the pane.
+    QLabel *header = events->rootView()->unreadTextField();
+    const QPoint headerAt = header->mapTo(window, QPoint(0, 0));
+    EXPECT_GE(inkContrast(activity, QRect(headerAt, header->sizeHint())), 4.5);
+    const QRect first = list->visualRect(list->model()->index(0, 0));
+    const QPoint firstText = list->viewport()->mapTo(window, first.topLeft() + QPoint(86, 15));
+    EXPECT_GE(inkContrast(activity, QRect(firstText, QSize(first.width() - 120, 20))), 4.5);
 
     // A second tab shows the other board.
     controller->newWindowForTab();

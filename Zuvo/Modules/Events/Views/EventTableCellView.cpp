@@ -153,8 +153,9 @@ void EventTableCellView::paintRow(QPainter *painter, const QRect &rect, const Ev
         painter->drawEllipse(dot);
     }
 
+    // Unread text in the accent colour, lightened on a dark row as far as reading needs.
     const QColor text = selected ? QColor(Qt::white)
-        : unread                 ? accent(palette)
+        : unread                 ? Appearance::readableText(accent(palette), background, palette)
                                  : Appearance::color(Appearance::Color::textPrimary, palette);
     int textHeight = 0;
     if (model) {

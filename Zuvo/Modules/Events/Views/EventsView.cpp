@@ -104,8 +104,10 @@ void EventsView::setEmpty(bool empty)
 void EventsView::applyColors()
 {
     QPalette label = m_unreadTextField->palette();
+    const QColor header = Appearance::color(Appearance::Color::appWhite, palette());
     label.setColor(QPalette::WindowText,
-        Appearance::color(m_count > 0 ? Appearance::Color::selection : Appearance::Color::textSecondary, palette()));
+        m_count > 0 ? Appearance::readableText(Appearance::color(Appearance::Color::selection, palette()), header, palette())
+                    : Appearance::color(Appearance::Color::textSecondary, palette()));
     m_unreadTextField->setPalette(label);
     QPalette empty = m_emptyTextField->palette();
     empty.setColor(QPalette::WindowText, Appearance::color(Appearance::Color::textSecondary, palette()));

@@ -95,6 +95,7 @@ void FetchIssuesForIdsOperation::runInWorker()
     }
     if (ids.isEmpty())
         return finishRun(std::nullopt);
+    deferIndexesOfFirstLoad(ids);
     readKnownDigests(ids);
     m_chunks = IdSearchChunks(ids, QStringLiteral(" ORDER BY Rank ASC"));
     m_expected = PageRequest {};
@@ -108,6 +109,27 @@ void FetchIssuesForIdsOperation::runInWorker()
         for (const SearchCursor &guess : m_chunks.guessesAtStart(Request::searchPageSize, pagesAhead))
             fetchIssues(PageRequest { 0, guess });
     }
+}
+
+// A board none of whose issues the store holds yet is a load of new rows: the indexes of
+// the relationships are made once at its end (buildDeferredIndexes) instead of row by row
+// in every save, but those that the store's triggers read by. When they cannot be put off,
+// the rows are written with them.
+void FetchIssuesForIdsOperation::deferIndexesOfFirstLoad(const QList<qint64> &ids)
+{
+    if (context().hasChanges())
+        return;
+    const auto stored = StoreQueries::issueCount(ids, context());
+    if (stored && stored.value() == 0)
+        context().deferRelationshipIndexes(IssueAnswerDigests::relationshipsLookedUp());
+}
+
+std::optional<ZuvoDataKitError> FetchIssuesForIdsOperation::buildDeferredIndexes()
+{
+    const auto built = context().buildDeferredIndexes();
+    if (built)
+        return std::nullopt;
+    return OperationErrors::coreData(built.error().message);
 }
 
 // The digests of the stored issues to fetch, so that the decoding threads leave unread what
@@ -143,8 +165,10 @@ void FetchIssuesForIdsOperation::fetchIssues(const PageRequest &request)
         ClientAnswer::block([self, request, decoder, known](ClientAnswer answer) {
             if (self->m_ended)
                 return;
-            if (self->isCancelled())
+            if (self->isCancelled()) {
+                self->performInWorker([self] { self->buildDeferredIndexes(); });
                 return self->finishCancelled();
+            }
             decodingThread(decoder).start([self, request, decoder, known, answer = std::move(answer)]() mutable {
                 ArrivedPage arrived { request, decoder, 0, std::move(answer), std::nullopt };
                 if (!arrived.answer.error && arrived.answer.data) {
@@ -273,6 +297,7 @@ bool FetchIssuesForIdsOperation::importPage(
 void FetchIssuesForIdsOperation::finish(std::optional<ZuvoDataKitError> error)
 {
     m_ended = true;
+    buildDeferredIndexes(); // after an error: the import's own error is the one reported
     MainViewFetchOperation::finish(error);
 }
 
@@ -282,6 +307,8 @@ void FetchIssuesForIdsOperation::finishRun(std::optional<ZuvoDataKitError> error
 {
     releaseDecodingMemory();
     m_knownDigests.reset();
+    if (auto built = buildDeferredIndexes(); built && !error)
+        error = built;
     if (!error) {
         const auto board = StoreQueries::requiredBoard(m_boardId, context());
         if (!board) {

@@ -68,6 +68,8 @@ private:
         ClientAnswer answer;
         std::optional<IssueSearchPage> page;
     };
+    void deferIndexesOfFirstLoad(const QList<qint64> &ids);
+    std::optional<ZuvoDataKitError> buildDeferredIndexes();
     void readKnownDigests(const QList<qint64> &ids);
     void releasePage(ArrivedPage &done);
     static bool isAhead(const PageRequest &request, const PageRequest &of);

@@ -69,18 +69,33 @@ PersistenceResult<Issue *> issue(qint64 id, ManagedObjectContext &context)
         Issue::entityName(), Predicate::fromFormat(QStringLiteral("id == %@"), { id }), context);
 }
 
+namespace {
+    FetchRequest issuesOfIds(const QList<qint64> &ids)
+    {
+        QVariantList values;
+        values.reserve(ids.size());
+        for (const qint64 id : ids)
+            values.append(id);
+        FetchRequest request(Issue::entityName());
+        request.setPredicate(Predicate::fromFormat(QStringLiteral("id IN %@"), { QVariant(values) }));
+        return request;
+    }
+} // namespace
+
 PersistenceResult<QList<Issue *>> issues(const QList<qint64> &ids, ManagedObjectContext &context)
 {
     if (ids.isEmpty())
         return QList<Issue *>();
-    QVariantList values;
-    values.reserve(ids.size());
-    for (const qint64 id : ids)
-        values.append(id);
-    FetchRequest request(Issue::entityName());
-    request.setPredicate(Predicate::fromFormat(QStringLiteral("id IN %@"), { QVariant(values) }));
+    FetchRequest request = issuesOfIds(ids);
     request.setReturnsObjectsAsFaults(true);
     return context.fetch<Issue>(request);
+}
+
+PersistenceResult<int> issueCount(const QList<qint64> &ids, ManagedObjectContext &context)
+{
+    if (ids.isEmpty())
+        return 0;
+    return context.count(issuesOfIds(ids));
 }
 
 } // namespace StoreQueries

@@ -30,6 +30,8 @@ PersistenceResult<Issue *> issue(qint64 id, ManagedObjectContext &context);
 // The stored issues of the ids, as faults: for linking them (columns, backlog), which reads
 // none of their values; a value read later comes from the store then.
 PersistenceResult<QList<Issue *>> issues(const QList<qint64> &ids, ManagedObjectContext &context);
+// How many issues of the ids there are, stored or new in the context.
+PersistenceResult<int> issueCount(const QList<qint64> &ids, ManagedObjectContext &context);
 
 // The object behind id in context, when it still exists and is a T.
 template<class T> T *existing(const ObjectId &id, ManagedObjectContext &context);

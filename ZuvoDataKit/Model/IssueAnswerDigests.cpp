@@ -297,6 +297,11 @@ QByteArray digest(const QByteArray &answerHash, const QString &sprintKey, const 
     return hash.result();
 }
 
+QSet<const RelationshipDescription *> relationshipsLookedUp()
+{
+    return {Issue::entityDescription().relationship(QStringLiteral("parent"))};
+}
+
 std::optional<QHash<qint64, Stored>> stored(const QList<qint64> &issueIds, ManagedObjectContext &context)
 {
     QHash<qint64, Stored> result;

@@ -3,12 +3,14 @@
 #include <QByteArray>
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 
 #include <optional>
 #include <utility>
 
 class ManagedObjectContext;
+struct RelationshipDescription;
 
 // The digest of the answer each issue was last imported from in full, kept beside the
 // store's tables, so that a sync can tell an issue whose answer did not change from one
@@ -35,6 +37,10 @@ constexpr int importVersion = 1;
 // version makes them (then every digest taken before is dropped). Run outside any
 // transaction of the context's connection; false when it could not be done.
 bool prepare(ManagedObjectContext &context);
+
+// The relationships by whose columns the triggers find rows (a parent's subtasks): their
+// indexes serve every write of the store, deferred loads included.
+QSet<const RelationshipDescription *> relationshipsLookedUp();
 
 // The digest of an issue's answer as the import reads it: the hash of the issue's bytes
 // with what else the import takes (the page's sprint field, the board's rank field).

@@ -2239,9 +2239,42 @@ PersistenceResult<int> ManagedObjectContext::count(const FetchRequest &request)
     return n;
 }
 
+PersistenceResult<void> ManagedObjectContext::deferRelationshipIndexes(
+    const QSet<const RelationshipDescription *> &kept)
+{
+    if (!d->store.isOpen())
+        return PersistenceError::make(PersistenceError::Code::SqlError, QStringLiteral("The store is not loaded"));
+    // Written from the newest state, as a save is.
+    d->store.suspendRead();
+    auto dropped = StoreSchema::dropRelationshipIndexes(d->store, *d->model, kept);
+    d->store.resumeRead();
+    if (dropped.ok())
+        d->indexesDeferred = true;
+    return dropped;
+}
+
+PersistenceResult<void> ManagedObjectContext::buildDeferredIndexes()
+{
+    if (!d->indexesDeferred)
+        return {};
+    if (!d->store.isOpen())
+        return PersistenceError::make(PersistenceError::Code::SqlError, QStringLiteral("The store is not loaded"));
+    d->store.suspendRead();
+    auto built = StoreSchema::createMissingIndexes(d->store, *d->model);
+    d->store.resumeRead();
+    if (built.ok())
+        d->indexesDeferred = false;
+    return built;
+}
+
 qint64 ManagedObjectContext::busyNanoseconds() const
 {
     return d->busyNanoseconds.load(std::memory_order_relaxed);
+}
+
+bool ManagedObjectContext::defersIndexes() const
+{
+    return d->indexesDeferred;
 }
 
 PersistenceResult<bool> ManagedObjectContext::hasNoObjects(const EntityDescription &entity)

@@ -141,6 +141,18 @@ public:
     // The number of objects the context holds now, for diagnostics and tests.
     qsizetype registeredObjectCount() const;
 
+    // For a large load of new rows: drops the indexes of the relationships' columns (to-one
+    // columns and the other side's column of join tables) but those of the kept
+    // relationships, which the load's own reads use, so that the saves write the rows
+    // without them; buildDeferredIndexes() makes them again, each over its whole table at
+    // once, which costs less than keeping them row by row. Fetches give the same results
+    // meanwhile, slower where they would have used one. A store left without them (the
+    // program stopped) gets them back when it is next loaded.
+    PersistenceResult<void> deferRelationshipIndexes(const QSet<const RelationshipDescription *> &kept);
+    // Nothing to do when no index was deferred.
+    PersistenceResult<void> buildDeferredIndexes();
+    bool defersIndexes() const;
+
     const ModelDescription &model() const;
     // The context's own connection, for diagnostics and tests.
     sqlite3 *databaseHandle() const;

@@ -227,6 +227,7 @@ public:
 
     // Keeping only the objects in use (see ManagedObjectContext::keepsOnlyObjectsInUse()).
     bool keepsOnlyInUse = false;
+    bool indexesDeferred = false; // deferRelationshipIndexes() until buildDeferredIndexes()
     int blockDepth = 0; // blocks of the context running now (nested ones included)
     std::atomic<qint64> busyNanoseconds{0}; // wall time in the outermost blocks, read from any thread
     std::shared_ptr<ObjectPins> pins = std::make_shared<ObjectPins>();

@@ -1132,6 +1132,46 @@ QString indexName(const QString &table, const QString &column)
     return SqlSchema::quoted(QStringLiteral("ZI_") + table + QLatin1Char('_') + column);
 }
 
+// One index of the store: its quoted name, the statement that makes it when it is
+// missing, and the relationship whose column it orders (none for an attribute's).
+struct IndexDescription
+{
+    QString name;
+    QString create;
+    const RelationshipDescription *relationship = nullptr;
+};
+
+// The indexes of an entity's table and of the join tables its relationships own: its
+// indexed attributes (and their folded copies), its to-one columns, and the "dst" column
+// of each join table (whose primary key orders "src").
+QList<IndexDescription> entityIndexes(const EntityDescription &e)
+{
+    QList<IndexDescription> indexes;
+    auto add = [&indexes](const QString &name, const QString &table, const QString &column,
+                          const RelationshipDescription *relationship) {
+        indexes.append({name,
+                        QStringLiteral("CREATE INDEX IF NOT EXISTS ") + name + QStringLiteral(" ON ") + table
+                            + QLatin1Char('(') + column + QLatin1Char(')'),
+                        relationship});
+    };
+    for (const auto &a : e.attributes) {
+        if (a.indexed)
+            add(indexName(e.name, a.name), SqlSchema::table(e), SqlSchema::column(a), nullptr);
+        if (a.indexed && a.folded)
+            add(indexName(e.name, SqlSchema::foldedColumnName(a)), SqlSchema::table(e), SqlSchema::foldedColumn(a),
+                nullptr);
+    }
+    for (const auto &r : e.relationships) {
+        if (!r.toMany) {
+            add(indexName(e.name, r.name), SqlSchema::table(e), SqlSchema::column(r), &r);
+        } else if (r.isManyToMany() && &SqlSchema::owningSide(r) == &r) {
+            const QString joinName = QStringLiteral("Z_") + e.name + QLatin1Char('_') + r.name;
+            add(indexName(joinName, QStringLiteral("dst")), SqlSchema::joinTable(r), QStringLiteral("\"dst\""), &r);
+        }
+    }
+    return indexes;
+}
+
 // The store format's own version, kept in Z_METADATA as "format" (the model's version is
 // the file's user_version). A file of an earlier format is brought up to this one in place
 // by the numbered steps of prepare(); a store without the key is of format 1.
@@ -1624,31 +1664,14 @@ PersistenceResult<void> prepare(StoreConnection &c, const ModelDescription &mode
                     statements << QStringLiteral("ALTER TABLE ") + SqlSchema::table(e) + QStringLiteral(" ADD COLUMN ")
                             + SqlSchema::column(r) + QStringLiteral(" INTEGER");
         }
-        for (const auto &a : e.attributes) {
-            if (a.indexed)
-                statements << QStringLiteral("CREATE INDEX IF NOT EXISTS ") + indexName(e.name, a.name)
-                        + QStringLiteral(" ON ") + SqlSchema::table(e) + QLatin1Char('(') + SqlSchema::column(a)
-                        + QLatin1Char(')');
-            if (a.indexed && a.folded)
-                statements << QStringLiteral("CREATE INDEX IF NOT EXISTS ")
-                        + indexName(e.name, SqlSchema::foldedColumnName(a)) + QStringLiteral(" ON ")
-                        + SqlSchema::table(e) + QLatin1Char('(') + SqlSchema::foldedColumn(a) + QLatin1Char(')');
-        }
         for (const auto &r : e.relationships) {
-            if (!r.toMany) {
-                statements << QStringLiteral("CREATE INDEX IF NOT EXISTS ") + indexName(e.name, r.name)
-                        + QStringLiteral(" ON ") + SqlSchema::table(e) + QLatin1Char('(') + SqlSchema::column(r)
-                        + QLatin1Char(')');
-            } else if (r.isManyToMany() && &SqlSchema::owningSide(r) == &r) {
-                const QString join = SqlSchema::joinTable(r);
-                const QString joinName = QStringLiteral("Z_") + e.name + QLatin1Char('_') + r.name;
-                statements << QStringLiteral("CREATE TABLE IF NOT EXISTS ") + join
+            if (r.isManyToMany() && &SqlSchema::owningSide(r) == &r)
+                statements << QStringLiteral("CREATE TABLE IF NOT EXISTS ") + SqlSchema::joinTable(r)
                         + QStringLiteral(" (\"src\" INTEGER NOT NULL, \"dst\" INTEGER NOT NULL, "
                                          "PRIMARY KEY (\"src\", \"dst\")) WITHOUT ROWID");
-                statements << QStringLiteral("CREATE INDEX IF NOT EXISTS ") + indexName(joinName, QStringLiteral("dst"))
-                        + QStringLiteral(" ON ") + join + QStringLiteral("(\"dst\")");
-            }
         }
+        for (const IndexDescription &index : entityIndexes(e))
+            statements << index.create;
     }
     for (const auto &sql : std::as_const(statements))
         if (!c.exec(sql))
@@ -1674,6 +1697,51 @@ PersistenceResult<void> prepare(StoreConnection &c, const ModelDescription &mode
     if (!c.exec("PRAGMA journal_mode=WAL") || !c.exec("PRAGMA synchronous=NORMAL"))
         return c.error(QStringLiteral("Cannot set up the store"));
     return {};
+}
+
+namespace {
+// Runs the statements of work in one transaction of their own: all of them or none.
+PersistenceResult<void> inTransaction(StoreConnection &c, const QString &what, const QStringList &statements)
+{
+    if (!c.exec("BEGIN IMMEDIATE"))
+        return c.error(what);
+    for (const QString &sql : statements) {
+        if (!c.exec(sql)) {
+            PersistenceError error = c.error(what);
+            c.exec("ROLLBACK");
+            return error;
+        }
+    }
+    if (!c.exec("COMMIT")) {
+        PersistenceError error = c.error(what);
+        c.exec("ROLLBACK");
+        return error;
+    }
+    return {};
+}
+} // namespace
+
+PersistenceResult<void> dropRelationshipIndexes(StoreConnection &c, const ModelDescription &model,
+                                                const QSet<const RelationshipDescription *> &kept)
+{
+    QStringList drops;
+    for (const auto &e : model.entities()) {
+        for (const IndexDescription &index : entityIndexes(e)) {
+            const RelationshipDescription *r = index.relationship;
+            if (r && !kept.contains(r) && !(r->inverse && kept.contains(r->inverse)))
+                drops << QStringLiteral("DROP INDEX IF EXISTS ") + index.name;
+        }
+    }
+    return inTransaction(c, QStringLiteral("Cannot put off the store's indexes"), drops);
+}
+
+PersistenceResult<void> createMissingIndexes(StoreConnection &c, const ModelDescription &model)
+{
+    QStringList creates;
+    for (const auto &e : model.entities())
+        for (const IndexDescription &index : entityIndexes(e))
+            creates << index.create;
+    return inTransaction(c, QStringLiteral("Cannot build the store's indexes"), creates);
 }
 
 } // namespace StoreSchema

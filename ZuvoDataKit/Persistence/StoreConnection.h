@@ -5,6 +5,7 @@
 
 #include <QByteArrayView>
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QVariant>
 
@@ -250,6 +251,15 @@ PersistenceResult<void> create(const QString &path, const ModelDescription &mode
 // the schema version, then puts the file in WAL mode. Refuses, before writing anything,
 // a file that holds anything but a store of the model (an empty database becomes one).
 PersistenceResult<void> prepare(StoreConnection &connection, const ModelDescription &model);
+// Drops, in one transaction, the indexes of the relationships' columns (to-one columns and
+// the "dst" column of join tables) but those of the kept relationships (either side of a
+// pair names it). Queries give the same results without them. prepare() makes them again
+// at the next opening, so a store left so by a stopped program gets them back.
+PersistenceResult<void> dropRelationshipIndexes(StoreConnection &connection, const ModelDescription &model,
+                                                const QSet<const RelationshipDescription *> &kept);
+// Makes, in one transaction, every index of the model that the store lacks: an index made
+// over a whole table at once costs less than one kept row by row.
+PersistenceResult<void> createMissingIndexes(StoreConnection &connection, const ModelDescription &model);
 // The column list of a row read (Z_PK first, then attributes, then to-one columns), with
 // the given table alias ("t0").
 QString selectColumns(const EntityDescription &entity, const QString &alias);

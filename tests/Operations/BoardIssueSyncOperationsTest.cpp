@@ -6,6 +6,7 @@
 #include "Model/Status.h"
 #include "Operations/FetchBoardSprintsOperation.h"
 #include "Operations/FetchIssuesForIdsOperation.h"
+#include "StoreIndexes.h"
 
 #include <QJsonDocument>
 
@@ -335,6 +336,67 @@ TEST_F(BoardSync, IssuesForIdsErrorOnSecondPageKeepsColumnsAndBacklog)
     EXPECT_EQ(inWorker([&] { return (*workerBoard()->columns().begin())->issuesCount(); }), 1);
     EXPECT_EQ(inWorker([&] { return workerBoard()->backlogCount(); }), 1);
 }
+
+// A board none of whose issues the store holds loads them with the indexes of the
+// relationships put off, but the parent's, which the store's triggers find subtasks by;
+// they are all there again when the step ends, whether it succeeds or a page fails. With
+// one of its issues stored, the load keeps every index.
+struct FirstLoadCase
+{
+    const char *name;
+    bool oneStored;
+    bool secondPageFails;
+    bool putOff;
+};
+
+class FirstLoad : public BoardSync, public testing::WithParamInterface<FirstLoadCase>
+{
+};
+
+TEST_P(FirstLoad, PutsOffTheRelationshipsIndexesOnlyForANewBoardAndEndsWithAll)
+{
+    const FirstLoadCase &c = GetParam();
+    if (c.oneStored) {
+        makeIssue(3, mainContext());
+        saveMain();
+    }
+    const QStringList every = storeIndexNames(storePath());
+    QStringList during;
+    client.handle(QStringLiteral("search"), [&](const FakeJiraClient::Call &call) {
+        const QString startAt = call.arguments[1];
+        if (startAt == QStringLiteral("0"))
+            return FakeJiraClient::Answer { searchPage({ 1, 2 }, 0, 2, 4), 200, {} };
+        if (startAt == QStringLiteral("2")) {
+            during = storeIndexNames(storePath()); // the first page is in
+            if (c.secondPageFails)
+                return FakeJiraClient::Answer {
+                    std::nullopt, 500, ZuvoDataKitError::custom(QStringLiteral("t"), QStringLiteral("down")) };
+            return FakeJiraClient::Answer { searchPage({ 3, 4 }, 2, 2, 4), 200, {} };
+        }
+        return FakeJiraClient::Answer { searchPage({}, 4, 2, 4), 200, {} };
+    });
+    StepReport report;
+    auto op = FetchIssuesForIdsOperation::create(MainViewSyncOperation::issues, client, boardId, workerContext(),
+                                                 nullptr, recordInto(report, MainViewSyncOperation::issues));
+    op->setIssueIdsInBoardToFetch({ 1, 2, 3, 4 });
+    run(op);
+    EXPECT_EQ(report.error.has_value(), c.secondPageFails);
+    ASSERT_FALSE(during.isEmpty());
+    EXPECT_EQ(!during.contains(QStringLiteral("ZI_Issue_status")), c.putOff);
+    EXPECT_EQ(!during.contains(QStringLiteral("ZI_Comment_issue")), c.putOff);
+    EXPECT_TRUE(during.contains(QStringLiteral("ZI_Issue_parent")));
+    EXPECT_TRUE(during.contains(QStringLiteral("ZI_Issue_id")));
+    EXPECT_EQ(storeIndexNames(storePath()), every);
+    EXPECT_FALSE(inWorker([&] { return workerContext()->defersIndexes(); }));
+    EXPECT_EQ(inWorker([&] { return workerContext()->count(FetchRequest(Issue::entityName())).valueOr(-1); }),
+              c.secondPageFails ? (c.oneStored ? 3 : 2) : 4);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FirstLoad,
+    testing::Values(FirstLoadCase { "newBoard", false, false, true },
+        FirstLoadCase { "newBoardWithAFailingPage", false, true, true },
+        FirstLoadCase { "boardWithAStoredIssue", true, false, false }),
+    [](const testing::TestParamInfo<FirstLoadCase> &info) { return std::string(info.param.name); });
 
 TEST_F(BoardSync, IssuesForNoIdsSendNothingAndEmptyTheColumns)
 {

@@ -12,6 +12,9 @@ namespace {
 
 constexpr int ticketsPerSave = 8;
 constexpr char childVariable[] = "ZUVO_STORE_CRASH_CHILD";
+// Set for a child that saves with the relationships' indexes put off, building them again
+// and putting them off anew every few saves.
+constexpr char deferVariable[] = "ZUVO_STORE_CRASH_DEFER";
 
 // The saving child: opens the store at the path and saves in a loop until it is killed,
 // saying "saved <n>" once save n has returned. Save n adds tickets n * 8 to n * 8 + 7 with
@@ -42,8 +45,16 @@ constexpr char childVariable[] = "ZUVO_STORE_CRASH_CHILD";
     QByteArray payload(1500, '\0');
     for (qsizetype i = 0; i < payload.size(); ++i)
         payload[i] = char(QRandomGenerator::global()->bounded(256));
+    const bool deferring = qEnvironmentVariableIsSet(deferVariable);
     QList<Ticket *> previous;
     for (qint64 n = counter->id() + 1;; ++n) {
+        if (deferring && n % 5 == 0) {
+            auto changed = context.defersIndexes() ? context.buildDeferredIndexes() : context.deferRelationshipIndexes({});
+            if (!changed.ok()) {
+                std::fprintf(stderr, "the indexes cannot change: %s\n", qPrintable(changed.error().message));
+                std::_Exit(4);
+            }
+        }
         QList<Ticket *> made;
         for (int j = 0; j < ticketsPerSave; ++j) {
             auto *t = Ticket::insertNew(context);
@@ -122,24 +133,41 @@ qint64 lastSave(const QByteArray &output)
     return last;
 }
 
-TEST(StoreCrashes, AStoreKilledWhileSavingOpensWithEverySaveThatReturned)
+// The indexes the store file lists, by name, joined.
+QString indexNames(const QString &path)
 {
-    if (qEnvironmentVariableIsSet(childVariable))
-        saveUntilKilled(qEnvironmentVariable(childVariable));
+    return queryText(path, "SELECT group_concat(name) FROM (SELECT name FROM sqlite_master "
+                           "WHERE type='index' AND name LIKE 'ZI_%' ORDER BY name)");
+}
 
+// Kills a child saving into one store (of the test named) again and again, each time
+// at another moment, and checks the store it leaves. Answers how many kills fell inside
+// a checkpoint that had cut the file short.
+int killWhileSaving(const char *test, bool deferring, int rounds)
+{
     QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
     // The child's own temporary home goes in here: a killed child cannot remove it.
-    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("tmp")));
+    if (!dir.isValid() || !QDir(dir.path()).mkdir(QStringLiteral("tmp"))) {
+        ADD_FAILURE() << "no folder for the store";
+        return 0;
+    }
     const QString path = dir.filePath(QStringLiteral("Shop.sqlite"));
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QString::fromLatin1(childVariable), path);
     environment.insert(QStringLiteral("TMPDIR"), dir.filePath(QStringLiteral("tmp")));
+    if (deferring)
+        environment.insert(QString::fromLatin1(deferVariable), QStringLiteral("1"));
     auto *random = QRandomGenerator::global();
+    QString everyIndex; // of a store just made
+    {
+        const QString fresh = dir.filePath(QStringLiteral("Fresh.sqlite"));
+        PersistentContainer container(shopModel(), fresh);
+        EXPECT_TRUE(container.load().ok());
+        everyIndex = indexNames(fresh);
+    }
 
     int cutShort = 0;
     qint64 known = 0; // the saves the store held after the round before
-    constexpr int rounds = 30;
     for (int round = 0; round < rounds; ++round) {
         SCOPED_TRACE(round);
         // A new store now and then, so that the store file keeps growing.
@@ -151,8 +179,11 @@ TEST(StoreCrashes, AStoreKilledWhileSavingOpensWithEverySaveThatReturned)
         QProcess child;
         child.setProcessEnvironment(environment);
         child.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("--gtest_filter=StoreCrashes.AStoreKilledWhileSavingOpensWithEverySaveThatReturned")});
-        ASSERT_TRUE(child.waitForStarted(10000));
+                    {QStringLiteral("--gtest_filter=StoreCrashes.") + QLatin1String(test)});
+        if (!child.waitForStarted(10000)) {
+            ADD_FAILURE() << "the child does not start";
+            return cutShort;
+        }
         QByteArray output;
         QElapsedTimer running;
         running.start();
@@ -177,18 +208,30 @@ TEST(StoreCrashes, AStoreKilledWhileSavingOpensWithEverySaveThatReturned)
             }
         }
         child.kill();
-        ASSERT_TRUE(child.waitForFinished(10000));
+        if (!child.waitForFinished(10000)) {
+            ADD_FAILURE() << "the child does not end";
+            return cutShort;
+        }
         output += child.readAllStandardOutput();
-        ASSERT_EQ(child.exitStatus(), QProcess::CrashExit) << child.readAllStandardError().constData();
+        if (child.exitStatus() != QProcess::CrashExit) {
+            ADD_FAILURE() << "the child ended by itself: " << child.readAllStandardError().constData();
+            return cutShort;
+        }
         const qint64 saved = std::max(known, lastSave(output));
         cutShort += shorterThanItsHeader(path);
 
         PersistentContainer container(shopModel(), path);
         auto loaded = container.load();
-        ASSERT_TRUE(loaded.ok()) << qPrintable(loaded.error().message);
+        if (!loaded.ok()) {
+            ADD_FAILURE() << qPrintable(loaded.error().message);
+            return cutShort;
+        }
         ManagedObjectContext &context = *container.viewContext();
         auto counters = context.fetch<Team>(FetchRequest(Team::entityName()));
-        ASSERT_TRUE(counters.ok());
+        if (!counters.ok()) {
+            ADD_FAILURE() << "the saves' counter cannot be read";
+            return cutShort;
+        }
         const qint64 stored = counters.value().isEmpty() ? 0 : counters.value().first()->id();
         EXPECT_GE(stored, saved) << "a save that returned is lost";
         EXPECT_LE(stored, saved + 1); // the one under way when it was killed may be there
@@ -202,9 +245,26 @@ TEST(StoreCrashes, AStoreKilledWhileSavingOpensWithEverySaveThatReturned)
         last.setPredicate(Predicate::fromFormat(QStringLiteral("id >= %@"), {stored * ticketsPerSave}));
         EXPECT_EQ(context.count(last).valueOr(-1), stored ? ticketsPerSave : 0);
         EXPECT_EQ(queryText(path, "PRAGMA quick_check"), QStringLiteral("ok"));
+        // Indexes put off when it was killed are there again once it is loaded.
+        EXPECT_EQ(indexNames(path), everyIndex);
     }
+    return cutShort;
+}
+
+TEST(StoreCrashes, AStoreKilledWhileSavingOpensWithEverySaveThatReturned)
+{
+    if (qEnvironmentVariableIsSet(childVariable))
+        saveUntilKilled(qEnvironmentVariable(childVariable));
+    const int cutShort = killWhileSaving("AStoreKilledWhileSavingOpensWithEverySaveThatReturned", false, 30);
     // Most rounds of the second kind end inside a checkpoint, as the file shows.
     EXPECT_GT(cutShort, 0) << "no kill fell inside a checkpoint";
+}
+
+TEST(StoreCrashes, AStoreKilledWhileSavingWithItsIndexesPutOffOpensWithThemAndEverySave)
+{
+    if (qEnvironmentVariableIsSet(childVariable))
+        saveUntilKilled(qEnvironmentVariable(childVariable));
+    killWhileSaving("AStoreKilledWhileSavingWithItsIndexesPutOffOpensWithThemAndEverySave", true, 16);
 }
 
 } // namespace

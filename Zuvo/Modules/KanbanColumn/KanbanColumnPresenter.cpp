@@ -17,6 +17,7 @@
 #include "Modules/KanbanColumn/KanbanColumnPresenterDelegate.h"
 #include "Modules/NewIssueTableCell/NewIssueTableCellPresenterProtocol.h"
 #include "Modules/QuickFiltersTitlebar/QuickFiltersTitlebarPresenterProtocol.h"
+#include "Operations/IssueCreationRegistry.h"
 #include "Persistence/ManagedObjectContext.h"
 #include "Services/Settings.h"
 #include "Services/UserDefaultKeys.h"
@@ -94,6 +95,7 @@ KanbanColumnPresenter::KanbanColumnPresenter(Column *column, Board *board, Setti
 
 KanbanColumnPresenter::~KanbanColumnPresenter()
 {
+    IssueCreationRegistry::release(m_heldPendingIssue);
     QObject::disconnect(m_contextConnection);
     // Answers that come after the column is gone find no presenter: the loader they would
     // have hidden is hidden now.
@@ -224,6 +226,7 @@ void KanbanColumnPresenter::viewDidLoad()
         Issue *pending = m_newIssueTableCellPresenter ? issuesBeingCreated() : nullptr;
         if (pending)
             m_newIssueTableCellPresenter->configure(pending, m_board->projects().values());
+        holdPendingIssue();
         if (ManagedObjectContext *context = m_interactor->mainManagedObjectContext()) {
             // The array controller listens first (it was made first), so the rows are up
             // to date when the presenter looks them up.
@@ -240,6 +243,7 @@ void KanbanColumnPresenter::viewDidLoad()
 
 void KanbanColumnPresenter::contextDidChange(const ObjectsDidChangeNotification &note)
 {
+    holdPendingIssue();
     auto *view = viewController();
     if (!view || !m_arrayController)
         return;
@@ -382,6 +386,18 @@ void KanbanColumnPresenter::filterIssues(const QList<QuickFilter *> &quickFilter
 void KanbanColumnPresenter::refilter()
 {
     filterIssues(selectedQuickFilters(), selectedSprints(), searchText(), selectedAssignees(), currentUser());
+}
+
+void KanbanColumnPresenter::holdPendingIssue()
+{
+    Issue *pending = issuesBeingCreated();
+    if (pending && pending->isDeleted())
+        pending = nullptr;
+    if (pending == m_heldPendingIssue)
+        return;
+    IssueCreationRegistry::release(m_heldPendingIssue);
+    m_heldPendingIssue = pending;
+    IssueCreationRegistry::hold(pending);
 }
 
 QList<Status *> KanbanColumnPresenter::columnStatuses() const
@@ -788,6 +804,7 @@ void KanbanColumnPresenter::addIssue()
     if (!pending)
         return;
     refilter();
+    holdPendingIssue();
     if (m_newIssueTableCellPresenter)
         m_newIssueTableCellPresenter->configure(
             pending, board ? std::optional(board->projects().values()) : std::nullopt);
@@ -804,6 +821,7 @@ void KanbanColumnPresenter::newIssueTableCellDidCancel()
     Issue *pending = issuesBeingCreated();
     if (pending && m_interactor)
         m_interactor->deletePendingIssue(pending);
+    holdPendingIssue();
 }
 
 void KanbanColumnPresenter::newIssueTableCellDidCreate(const QHash<IssueField, QVariant> &fields)
@@ -890,6 +908,7 @@ void KanbanColumnPresenter::didCreateIssueNotKept(const ZuvoDataKitError &error)
         m_newIssueTableCellPresenter->showProgress(false);
     if (Issue *pending = issuesBeingCreated(); pending && m_interactor)
         m_interactor->deletePendingIssue(pending);
+    holdPendingIssue();
     if (auto *view = viewController())
         view->handle(error);
 }

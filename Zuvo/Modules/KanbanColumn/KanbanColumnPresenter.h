@@ -187,6 +187,9 @@ private:
     void showLoaderForReports(const std::function<int()> &send);
 
     void refilter();
+    // The row's issue is the column's while the column shows it: no tidy of issues left
+    // being created takes it (a project's synchronisation, a project's backlog).
+    void holdPendingIssue();
     QList<Status *> columnStatuses() const;
     QList<Issue *> issuesAtRows(const QList<int> &rows) const;
     void transitionDidFail(const ZuvoDataKitError &error);
@@ -209,6 +212,7 @@ private:
     // A created issue whose report came before its changes reached this store: scrolled
     // into view once it leaves the new-issue row for its place.
     Issue *m_createdIssueToReveal = nullptr;
+    const Issue *m_heldPendingIssue = nullptr;
     QList<IssueRankRequest> m_rankRequests;
     bool m_rankInFlight = false;
     LoaderShowings<KanbanMainWindowPresenterProtocol> m_loaders;

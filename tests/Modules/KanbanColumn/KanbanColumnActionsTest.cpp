@@ -9,6 +9,10 @@
 #include "Model/Project.h"
 #include "Model/Sprint.h"
 #include "Model/Status.h"
+#include "Modules/Backlog/BacklogInteractor.h"
+#include "Modules/Backlog/BacklogLocalDataManager.h"
+#include "Operations/FetchProjectIssuesOperation.h"
+#include "Persistence/FetchRequest.h"
 #include "Persistence/ManagedObjectContext.h"
 
 namespace {
@@ -231,6 +235,58 @@ TEST_F(KanbanColumnActionsTest, TheCreationsReportsReachTheRow)
     EXPECT_EQ(module.keys(), words("ZV-2 ZV-1"));
     EXPECT_EQ(module.presenter->arrayController()->selectedObjects(), QList<Issue *> { pending });
     EXPECT_EQ(module.view->scrolledTo, QList<int> { 0 });
+}
+
+// The row's issue belongs to the column while the column shows it: neither a synchronisation
+// of its project (on the worker, from the store) nor the project's backlog takes it for a
+// leftover of an earlier run. A leftover the column finds as it loads is its row too; once
+// no column shows it, it is a leftover like any other.
+TEST_F(KanbanColumnActionsTest, TheRowsIssueStaysThroughTheTidiesOfItsProjectWhileTheColumnShowsIt)
+{
+    board->setLastProjectUsedForNewIssue(project);
+    board->setLastIssueTypeUsedForNewIssue(issueType);
+    auto backlog = std::make_shared<BacklogInteractor>();
+    backlog->setLocalDataManager(std::make_shared<BacklogLocalDataManager>(stack));
+    // The project's synchronisation tidies in the worker context and saves; the main context
+    // hears of what it deleted.
+    const auto syncProject = [this] {
+        workerContext()->performAndWait([this] {
+            ASSERT_FALSE(FetchProjectIssuesOperation::deleteIssuesBeingCreated(project->id(), *workerContext()));
+            ASSERT_TRUE(workerContext()->save().ok());
+        });
+        settle();
+    };
+
+    auto module = std::make_unique<ColumnModule>(makeModule(todo));
+    module->presenter->addIssue();
+    Issue *pending = module->presenter->issuesBeingCreated();
+    ASSERT_TRUE(pending);
+    pending->setSummary(QStringLiteral("Typed and not yet sent"));
+    EXPECT_TRUE(backlog->leftoverPendingIssues(nullptr, project).isEmpty()) << "before its first save";
+    saveMain();
+    EXPECT_TRUE(backlog->leftoverPendingIssues(nullptr, project).isEmpty());
+    syncProject();
+    ASSERT_FALSE(pending->isDeleted());
+    EXPECT_EQ(module->keys(), words("*"));
+
+    // The program ends and starts again: the stored row is the loaded column's.
+    module.reset();
+    module = std::make_unique<ColumnModule>(makeModule(todo));
+    ASSERT_EQ(module->presenter->issuesBeingCreated(), pending);
+    EXPECT_EQ(module->row->configured, QList<Issue *> { pending });
+    syncProject();
+    ASSERT_FALSE(pending->isDeleted());
+    EXPECT_EQ(pending->summary(), QStringLiteral("Typed and not yet sent"));
+
+    module.reset();
+    EXPECT_EQ(backlog->leftoverPendingIssues(nullptr, project), QList<Issue *> { pending });
+    syncProject();
+    const auto drafts = [this] {
+        FetchRequest request(Issue::entityName());
+        request.setPredicate(Predicate::fromFormat(QStringLiteral("isBeingCreated == true")));
+        return mainContext().fetch<Issue>(request).valueOr({}).size();
+    };
+    EXPECT_TRUE(waitFor([&] { return drafts() == 0; }));
 }
 
 // An issue the site made but the store could not keep: the error is shown and the row goes,

@@ -30,6 +30,12 @@ struct ObjectsDidChangeNotification;
 // refreshed from the site behind it. Edits wait among the pending fields until the site
 // confirms them; changes of the store that arrive meanwhile show a banner rather than
 // overwrite what is being typed.
+// Its definitions, by concern: IssueDetailPresenter.cpp (assembly, state, rows),
+// IssueDetailPresenterShowing.cpp (view models, showing and refreshing an issue or event),
+// IssueDetailPresenterFieldEdits.cpp (pending fields and saving), IssueDetailPresenterActions.cpp,
+// IssueDetailPresenterChangeObservation.cpp (store changes, the outdated banner),
+// IssueDetailPresenterRequestResults.cpp (the site's answers, the dialogs' reports) and
+// IssueDetailPresenterPickers.cpp (pick lists, mentions, field editor callbacks).
 class IssueDetailPresenter final : public IssueDetailPresenterProtocol,
                                    public IssueDetailInteractorOutputProtocol,
                                    public IssueDetailFieldEditorDelegate,
@@ -224,6 +230,8 @@ private:
     void postRelatedNotifications(const QSet<QString> &keys);
     static IssueField field(CustomFieldSystem system);
     static IssueField transitionField();
+    // The user-info key of the sub-task and parent notifications: the id of the issue they name.
+    static inline const QString issueIdKey = QStringLiteral("issueId");
 
     const bool m_isIssueWindowable;
     IssueDetailViewControllerProtocol *m_viewController = nullptr;

@@ -3,7 +3,7 @@
 own folder or of folders below it, the framework includes nothing of the application, and
 nothing below the widgets includes a Qt Widgets header. The screen modules stand in one
 order too: a module includes only modules of the rows below its own, never its parent nor a
-sibling of its row.
+sibling of its row, and no module includes, directly or through others, one that includes it.
 
 Usage: check_layers.py <source root>    (exit 1 and a line per fault when the order breaks)"""
 import os
@@ -93,9 +93,32 @@ def module_order_fault(relative, include):
     return None
 
 
+def module_cycles(edges):
+    """The cycles of the modules' include graph, each as the modules it runs through."""
+    cycles, state, path = [], {}, []
+
+    def visit(name):
+        state[name] = "open"
+        path.append(name)
+        for target in sorted(edges.get(name, ())):
+            if state.get(target) == "open":
+                cycles.append(path[path.index(target):] + [target])
+            elif target not in state:
+                visit(target)
+        path.pop()
+        state[name] = "done"
+
+    for name in sorted(edges):
+        if name not in state:
+            visit(name)
+    return cycles
+
+
 def main(root):
     widgets = widget_headers()
     faults = []
+    # Which modules each module includes, for the search of cycles.
+    module_edges = {}
     for library in ("ZuvoDataKit", "Zuvo"):
         base = os.path.join(root, library)
         for folder, _, files in os.walk(base):
@@ -126,6 +149,9 @@ def main(root):
                     elif target[0] == own[0] and target[1] > own[1]:
                         faults.append(f"{where} ({target[2]} stands above {own[2]})")
                     elif library == "Zuvo":
+                        own_module, target_module = module_of(relative), module_of(include)
+                        if own_module and target_module and own_module != target_module:
+                            module_edges.setdefault(own_module, set()).add(target_module)
                         fault = module_order_fault(relative, include)
                         if fault:
                             faults.append(f"{where} ({fault})")
@@ -135,6 +161,9 @@ def main(root):
         faults.append(f"Zuvo/Modules/{name}: a module without a row in the modules' order")
     for name in sorted(set(MODULE_ROW) - folders):
         faults.append(f"the modules' order names {name}, which is no folder of Zuvo/Modules")
+    # The order above rules cycles out while every module has its row; this holds without it.
+    for cycle in module_cycles(module_edges):
+        faults.append("the modules include each other: " + " -> ".join(cycle))
     for fault in faults:
         print(fault)
     return 1 if faults else 0

@@ -2,6 +2,7 @@
 
 #include "Accounts/AccountManagerService.h"
 #include "Accounts/Accounts.h"
+#include "IssueCollections/IssueActions.h"
 #include "Model/Account.h"
 #include "Model/Board.h"
 #include "Model/Column.h"
@@ -13,7 +14,6 @@
 #include "Model/Project.h"
 #include "Model/Sprint.h"
 #include "Model/Status.h"
-#include "Modules/KanbanColumn/KanbanColumnInteractor.h"
 #include "NetworkKit/JiraAPIClientProtocol.h"
 #include "Operations/IssueCreationRegistry.h"
 #include "Persistence/ManagedObjectContext.h"
@@ -29,13 +29,6 @@ namespace {
 ZuvoDataKitError defaultTitled(const QString &message)
 {
     return ZuvoDataKitError::custom(ZuvoDataKitError::defaultTitle(), message);
-}
-
-ZuvoDataKitError sprintNotFound()
-{
-    //% "The sprint could not be found. Refresh the backlog and try again."
-    return defaultTitled(DataKitStrings::localized(QT_TRID_NOOP("BacklogInteractor_move_to_sprint_error_sprint_not_found"),
-        "The sprint could not be found. Refresh the backlog and try again."));
 }
 
 QList<Sprint *> activeOrFuture(const QList<Sprint *> &sprints)
@@ -139,12 +132,10 @@ int BacklogInteractor::moveToSprint(const QList<Issue *> &issues, qint64 sprintI
 {
     if (issues.isEmpty())
         return 0;
-    ManagedObjectContext *context = mainManagedObjectContext();
-    const auto found = context ? Sprint::find(sprintId, *context) : ImportResult<Sprint *>(nullptr);
-    Sprint *sprint = found ? found.value() : nullptr;
+    Sprint *sprint = IssueActions::sprint(sprintId, mainManagedObjectContext());
     if (!sprint) {
         if (const auto presenter = m_presenter.lock())
-            presenter->didFailToMoveToSprint(sprintNotFound());
+            presenter->didFailToMoveToSprint(IssueActions::sprintNotFound());
         return 1;
     }
     if (!m_remoteDataManager)
@@ -181,12 +172,10 @@ int BacklogInteractor::moveToBacklog(const QList<Issue *> &issues, qint64 sprint
     if (issues.isEmpty())
         return 0;
     const auto presenter = m_presenter.lock();
-    ManagedObjectContext *context = mainManagedObjectContext();
-    const auto found = context ? Sprint::find(sprintId, *context) : ImportResult<Sprint *>(nullptr);
-    Sprint *sprint = found ? found.value() : nullptr;
+    Sprint *sprint = IssueActions::sprint(sprintId, mainManagedObjectContext());
     if (!sprint) {
         if (presenter)
-            presenter->didFailToMoveToBacklog(sprintNotFound());
+            presenter->didFailToMoveToBacklog(IssueActions::sprintNotFound());
         return 1;
     }
     const auto key = sprintFieldKey(issues.first());
@@ -211,10 +200,10 @@ int BacklogInteractor::rank(
 {
     if (issues.isEmpty())
         return 0;
-    const auto fieldId = KanbanColumnInteractor::rankCustomFieldId(rankCustomFieldKey);
+    const auto fieldId = IssueActions::rankCustomFieldId(rankCustomFieldKey);
     if (!fieldId) {
         if (const auto presenter = m_presenter.lock())
-            presenter->didFailToRank(ZuvoDataKitError::custom(QStringLiteral("Ranking key is not defined"), QString()));
+            presenter->didFailToRank(IssueActions::rankKeyNotDefined());
         return 1;
     }
     if (!m_remoteDataManager)
@@ -475,11 +464,7 @@ void BacklogInteractor::didFailToRank(const ZuvoDataKitError &error, const QList
 void BacklogInteractor::didDelete(Issue *issue)
 {
     // The presenter hears of every answer, so that it hides the loader once for each.
-    ManagedObjectContext *context = mainManagedObjectContext();
-    if (context && issue) {
-        context->deleteObject(issue);
-        saveContextLater(context);
-    }
+    IssueActions::removeDeletedIssue(mainManagedObjectContext(), issue);
     if (const auto presenter = m_presenter.lock())
         presenter->didDeleteIssue(issue);
 }

@@ -1,5 +1,6 @@
 #include "Modules/Backlog/BacklogPresenter.h"
 
+#include "IssueCollections/IssueActions.h"
 #include "IssueCollections/IssueOutlineModel.h"
 #include "IssueCollections/IssueOutlineSections.h"
 #include "IssueCollections/IssueTableCellViewModel.h"
@@ -28,10 +29,7 @@ namespace {
 using Kind = BacklogPresenterMode::Kind;
 using GroupCase = GroupByMenuItem::Case;
 
-bool isUsable(const Issue *issue)
-{
-    return issue && !issue->isBeingCreated() && !issue->isDeleted();
-}
+using IssueActions::isUsable;
 
 template<class T> T *found(ImportResult<T *> result)
 {
@@ -452,11 +450,7 @@ void BacklogPresenter::failed(const ZuvoDataKitError &error)
 
 void BacklogPresenter::moveToBoard(const QList<Issue *> &issues)
 {
-    QList<Issue *> moving;
-    for (Issue *issue : issues) {
-        if (isUsable(issue))
-            moving.append(issue);
-    }
+    const QList<Issue *> moving = IssueActions::chosen(issues);
     if (moving.isEmpty() || !m_mode || !m_mode->isBoard() || !m_interactor)
         return;
     showLoaderForReports([this, &moving] { return m_interactor->moveToBoard(moving, m_mode->board()); });
@@ -464,11 +458,7 @@ void BacklogPresenter::moveToBoard(const QList<Issue *> &issues)
 
 void BacklogPresenter::moveToSprint(const QList<Issue *> &issues, qint64 sprintId)
 {
-    QList<Issue *> moving;
-    for (Issue *issue : issues) {
-        if (isUsable(issue))
-            moving.append(issue);
-    }
+    const QList<Issue *> moving = IssueActions::chosen(issues);
     if (moving.isEmpty() || !m_mode || !m_interactor)
         return;
     showLoaderForReports(
@@ -477,32 +467,16 @@ void BacklogPresenter::moveToSprint(const QList<Issue *> &issues, qint64 sprintI
 
 void BacklogPresenter::deleteIssues(const QList<Issue *> &issues)
 {
-    QList<Issue *> deleting;
-    QStringList keys;
-    for (Issue *issue : issues) {
-        if (!isUsable(issue) || deleting.contains(issue))
-            continue;
-        deleting.append(issue);
-        if (!issue->key().isEmpty())
-            keys.append(issue->key());
-    }
+    const QList<Issue *> deleting = IssueActions::chosen(issues);
     auto *controller = view();
     if (deleting.isEmpty() || !controller)
         return;
-    // The server deletes an issue's subtasks with it; the question says so.
-    //% "Their subtasks are deleted too."
-    const QString subtasks
-        = DataKitStrings::localized(QT_TRID_NOOP("Delete_issue_alert_subtasks"), "Their subtasks are deleted too.");
-    controller->showDeleteConfirmation(keys.join(QLatin1Char('\n')) + u"\n\n"_qs + subtasks, deleting);
+    controller->showDeleteConfirmation(IssueActions::deleteConfirmationText(deleting, true), deleting);
 }
 
 void BacklogPresenter::deleteConfirmed(const QList<Issue *> &issues)
 {
-    QList<Issue *> deleting;
-    for (Issue *issue : issues) {
-        if (isUsable(issue) && !deleting.contains(issue))
-            deleting.append(issue);
-    }
+    const QList<Issue *> deleting = IssueActions::chosen(issues);
     if (deleting.isEmpty() || !m_interactor)
         return;
     showLoaderForReports([this, &deleting] { return m_interactor->deleteIssues(deleting); });
@@ -647,27 +621,17 @@ void BacklogPresenter::moveDraggedIssues(const QList<Issue *> &issues, int secti
 
 void BacklogPresenter::sendNextRank()
 {
-    ManagedObjectContext *context = m_interactor ? m_interactor->mainManagedObjectContext() : nullptr;
-    while (!m_rankInFlight && !m_rankRequests.isEmpty()) {
-        if (!context) {
-            m_rankRequests.clear();
-            return;
-        }
-        // A neighbour that left the store meanwhile leaves nothing to rank against.
-        const auto request = m_rankRequests.takeFirst().resolve(*context);
-        if (!request)
-            continue;
-        const QString key = shownBoard() ? shownBoard()->rankCustomFieldKey() : QString();
-        m_rankInFlight = true;
-        showLoaderForReports([&] {
-            const int reports
-                = m_interactor->rank(request->issues, request->before, request->after,
-                    key.isNull() ? std::nullopt : std::optional(key));
-            if (reports <= 0)
-                m_rankInFlight = false;
-            return reports;
+    const QString key = shownBoard() ? shownBoard()->rankCustomFieldKey() : QString();
+    m_rankRequests.sendNext(m_interactor ? m_interactor->mainManagedObjectContext() : nullptr,
+        [this, &key](const IssueRankRequest::Resolved &request) {
+            int reports = 0;
+            showLoaderForReports([&] {
+                reports = m_interactor->rank(
+                    request.issues, request.before, request.after, key.isNull() ? std::nullopt : std::optional(key));
+                return reports;
+            });
+            return reports > 0;
         });
-    }
 }
 
 void BacklogPresenter::restoreRanks(const QList<ObjectId> &issues)
@@ -722,18 +686,16 @@ void BacklogPresenter::didFailToMoveToBacklog(const ZuvoDataKitError &error)
 void BacklogPresenter::didRank()
 {
     hideLoader();
-    m_rankInFlight = false;
+    m_rankRequests.didAnswer();
     sendNextRank();
 }
 
 void BacklogPresenter::didFailToRank(const ZuvoDataKitError &error)
 {
-    m_rankInFlight = false;
     // The rest of the drop would be ranked against places the server never took: those
     // issues go back to the server's ranks too.
-    for (const IssueRankRequest &request : std::as_const(m_rankRequests))
+    for (const IssueRankRequest &request : m_rankRequests.didFail())
         restoreRanks(request.issues);
-    m_rankRequests.clear();
     failed(error);
 }
 

@@ -6,7 +6,7 @@
 #include "Modules/Backlog/BacklogPresenterMode.h"
 #include "Modules/Backlog/BacklogPresenterProtocol.h"
 #include "Modules/Backlog/BacklogProtocols.h"
-#include "Modules/KanbanColumn/IssueRankRequest.h"
+#include "IssueCollections/IssueRankQueue.h"
 #include "Modules/NewIssueTableCell/NewIssueTableCellPresenterDelegate.h"
 #include "Persistence/ManagedObject.h"
 #include "Persistence/ObjectRef.h"
@@ -209,7 +209,6 @@ private:
     ObjectRef<Issue> m_newPendingIssue;
     const Issue *m_heldPendingIssue = nullptr;
     CreateIssueOperation::Fields m_newPendingIssueCustomFields;
-    QList<IssueRankRequest> m_rankRequests;
-    bool m_rankInFlight = false;
+    IssueRankQueue m_rankRequests;
     LoaderShowings<BacklogPresenterDelegate> m_loaders;
 };

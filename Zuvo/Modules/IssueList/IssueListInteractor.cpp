@@ -1,6 +1,7 @@
 #include "Modules/IssueList/IssueListInteractor.h"
 
 #include "Accounts/Accounts.h"
+#include "IssueCollections/IssueActions.h"
 #include "Model/Issue.h"
 #include "Model/Sprint.h"
 #include "NetworkKit/JiraAPIClientProtocol.h"
@@ -35,14 +36,9 @@ void IssueListInteractor::deleteIssues(const QList<Issue *> &issues)
 
 void IssueListInteractor::moveToSprint(const QList<Issue *> &issues, qint64 sprintId)
 {
-    ManagedObjectContext *context = mainManagedObjectContext();
-    const auto found = context ? Sprint::find(sprintId, *context) : ImportResult<Sprint *>(static_cast<Sprint *>(nullptr));
-    Sprint *sprint = found ? found.value() : nullptr;
+    Sprint *sprint = IssueActions::sprint(sprintId, mainManagedObjectContext());
     if (!sprint) {
-        //% "The sprint could not be found. Refresh the backlog and try again."
-        didFail(ZuvoDataKitError::custom(ZuvoDataKitError::defaultTitle(),
-            DataKitStrings::localized(QT_TRID_NOOP("BacklogInteractor_move_to_sprint_error_sprint_not_found"),
-                "The sprint could not be found. Refresh the backlog and try again.")));
+        didFail(IssueActions::sprintNotFound());
         return;
     }
     if (m_remoteDataManager)
@@ -51,11 +47,7 @@ void IssueListInteractor::moveToSprint(const QList<Issue *> &issues, qint64 spri
 
 void IssueListInteractor::deleteLocally(Issue *issue)
 {
-    ManagedObjectContext *context = mainManagedObjectContext();
-    if (context && issue) {
-        context->deleteObject(issue);
-        saveContextLater(context);
-    }
+    IssueActions::removeDeletedIssue(mainManagedObjectContext(), issue);
     if (const auto presenter = m_presenter.lock())
         presenter->didDelete(issue);
 }

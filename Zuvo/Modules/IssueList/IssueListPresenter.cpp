@@ -1,6 +1,7 @@
 #include "Modules/IssueList/IssueListPresenter.h"
 
 #include "Conversion/Query.h"
+#include "IssueCollections/IssueActions.h"
 #include "IssueCollections/IssueOutlineModel.h"
 #include "IssueCollections/IssueOutlinePresenterDelegate.h"
 #include "IssueCollections/IssueTableCellViewModel.h"
@@ -16,19 +17,11 @@
 
 namespace {
 
-bool isUsable(const Issue *issue)
-{
-    return issue && !issue->isBeingCreated() && !issue->isDeleted();
-}
+using IssueActions::isUsable;
 
 QList<Issue *> usable(const QList<Issue *> &issues)
 {
-    QList<Issue *> kept;
-    for (Issue *issue : issues) {
-        if (isUsable(issue))
-            kept.append(issue);
-    }
-    return kept;
+    return IssueActions::chosen(issues);
 }
 
 } // namespace
@@ -286,13 +279,8 @@ void IssueListPresenter::confirmDelete(const QList<Issue *> &issues)
     const QList<Issue *> chosen = usable(issues);
     if (chosen.isEmpty())
         return;
-    QStringList keys;
-    for (const Issue *issue : chosen) {
-        if (!issue->key().isEmpty())
-            keys.append(issue->key());
-    }
     if (IssueListViewControllerProtocol *controller = view())
-        controller->showDeleteConfirmation(keys.join(u'\n'), chosen);
+        controller->showDeleteConfirmation(IssueActions::deleteConfirmationText(chosen, false), chosen);
 }
 
 void IssueListPresenter::deleteIssues(const QList<Issue *> &issues)

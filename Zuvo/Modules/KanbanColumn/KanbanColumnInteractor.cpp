@@ -2,6 +2,7 @@
 
 #include "Accounts/AccountManagerService.h"
 #include "Accounts/Accounts.h"
+#include "IssueCollections/IssueActions.h"
 #include "Model/Account.h"
 #include "Model/Board.h"
 #include "Model/Column.h"
@@ -57,22 +58,6 @@ QString noBacklogText()
 }
 
 } // namespace
-
-std::optional<qint64> KanbanColumnInteractor::rankCustomFieldId(
-    const std::optional<QString> &rankCustomFieldKey)
-{
-    if (!rankCustomFieldKey)
-        return std::nullopt;
-    const QStringList pieces = rankCustomFieldKey->split(QLatin1Char('_'), Qt::SkipEmptyParts);
-    if (pieces.isEmpty())
-        return std::nullopt;
-    static const QRegularExpression decimal(QStringLiteral("^[0-9]+$"));
-    if (!decimal.match(pieces.last()).hasMatch())
-        return std::nullopt;
-    bool ok = false;
-    const qint64 id = pieces.last().toLongLong(&ok);
-    return ok ? std::optional<qint64>(id) : std::nullopt;
-}
 
 ManagedObjectContext *KanbanColumnInteractor::mainManagedObjectContext() const
 {
@@ -196,10 +181,10 @@ void KanbanColumnInteractor::transition(
 bool KanbanColumnInteractor::rank(const QList<Issue *> &issues, Issue *before, Issue *after,
     const std::optional<QString> &rankCustomFieldKey, KanbanColumnAnswerCompletion completion)
 {
-    const auto fieldId = rankCustomFieldId(rankCustomFieldKey);
+    const auto fieldId = IssueActions::rankCustomFieldId(rankCustomFieldKey);
     if (!fieldId) {
         if (completion)
-            completion(ZuvoDataKitError::custom(QStringLiteral("Ranking key is not defined"), QString()));
+            completion(IssueActions::rankKeyNotDefined());
         return true;
     }
     if (!m_remoteDataManager)
@@ -304,11 +289,7 @@ void KanbanColumnInteractor::didFailToCreateIssue(
 void KanbanColumnInteractor::didDeleteIssue(Issue *issue)
 {
     // The presenter hears of every answer, so that it hides the loader once for each.
-    ManagedObjectContext *context = mainManagedObjectContext();
-    if (context && issue) {
-        context->deleteObject(issue);
-        saveContextLater(context);
-    }
+    IssueActions::removeDeletedIssue(mainManagedObjectContext(), issue);
     if (const auto presenter = m_presenter.lock())
         presenter->didDelete(issue);
 }

@@ -39,10 +39,6 @@ public:
         return m_remoteDataManager;
     }
 
-    // The numeric id of the rank custom field: the decimal number after the key's last
-    // "_" ("customfield_10019" gives 10019); none for any other key.
-    static std::optional<qint64> rankCustomFieldId(const std::optional<QString> &rankCustomFieldKey);
-
     ManagedObjectContext *mainManagedObjectContext() const override;
     Issue *pendingIssue(Column *column) override;
     void deletePendingIssue(Issue *issue) override;

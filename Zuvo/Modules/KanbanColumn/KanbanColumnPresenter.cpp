@@ -1,6 +1,7 @@
 #include "Modules/KanbanColumn/KanbanColumnPresenter.h"
 
 #include "Conversion/QuickFilterPredicate.h"
+#include "IssueCollections/IssueActions.h"
 #include "IssueCollections/IssueCardTableCellViewModel.h"
 #include "IssueCollections/KanbanMainWindowPresenterProtocol.h"
 #include "Model/Board.h"
@@ -59,10 +60,7 @@ std::optional<QString> rankOf(const Issue *issue)
     return rank.isEmpty() ? std::nullopt : std::optional<QString>(rank);
 }
 
-bool isUsable(const Issue *issue)
-{
-    return issue && !issue->isBeingCreated() && !issue->isDeleted();
-}
+using IssueActions::isUsable;
 
 QVariantList objectArguments(const QList<Sprint *> &sprints)
 {
@@ -720,44 +718,36 @@ void KanbanColumnPresenter::sendRank(const QList<Issue *> &moved, const QList<Is
 
 void KanbanColumnPresenter::sendNextRank()
 {
-    ManagedObjectContext *context = m_interactor ? m_interactor->mainManagedObjectContext() : nullptr;
-    while (!m_rankInFlight && !m_rankRequests.isEmpty()) {
-        if (!context) {
-            m_rankRequests.clear();
-            return;
-        }
-        const auto request = m_rankRequests.takeFirst().resolve(*context);
-        if (!request)
-            continue;
-        const QString key = m_board ? m_board->rankCustomFieldKey() : QString();
-        const std::weak_ptr<KanbanColumnPresenter> weakSelf = weak_from_this();
-        showLoader();
-        m_rankInFlight = true;
-        const bool answers
-            = m_interactor->rank(request->issues, request->before, request->after,
-                key.isNull() ? std::nullopt : std::optional(key),
-                [weakSelf](const std::optional<ZuvoDataKitError> &error) {
-                    if (const auto self = weakSelf.lock())
-                        self->rankDidAnswer(error);
-                });
-        if (!answers) {
-            m_rankInFlight = false;
-            m_rankRequests.clear();
-            hideLoader();
-        }
-    }
+    const QString key = m_board ? m_board->rankCustomFieldKey() : QString();
+    const std::weak_ptr<KanbanColumnPresenter> weakSelf = weak_from_this();
+    m_rankRequests.sendNext(m_interactor ? m_interactor->mainManagedObjectContext() : nullptr,
+        [this, &key, &weakSelf](const IssueRankRequest::Resolved &request) {
+            showLoader();
+            const bool answers
+                = m_interactor->rank(request.issues, request.before, request.after,
+                    key.isNull() ? std::nullopt : std::optional(key),
+                    [weakSelf](const std::optional<ZuvoDataKitError> &error) {
+                        if (const auto self = weakSelf.lock())
+                            self->rankDidAnswer(error);
+                    });
+            if (!answers) {
+                m_rankRequests.clear();
+                hideLoader();
+            }
+            return answers;
+        });
 }
 
 void KanbanColumnPresenter::rankDidAnswer(const std::optional<ZuvoDataKitError> &error)
 {
-    m_rankInFlight = false;
     if (error) {
         // The synchronisation that follows brings the server's ranks back; the rest of the
         // drop's requests would place cards against ranks that are about to change.
-        m_rankRequests.clear();
+        m_rankRequests.didFail();
         didFail(*error);
         return;
     }
+    m_rankRequests.didAnswer();
     didRank();
     sendNextRank();
 }
@@ -967,25 +957,12 @@ void KanbanColumnPresenter::confirmDelete(const QList<int> &rows)
     auto *view = viewController();
     if (deleting.isEmpty() || !view)
         return;
-    QStringList keys;
-    for (const Issue *issue : deleting) {
-        if (!issue->key().isEmpty())
-            keys.append(issue->key());
-    }
-    // The server deletes an issue's subtasks with it; the question says so.
-    //% "Their subtasks are deleted too."
-    const QString subtasks = DataKitStrings::localized(
-        QT_TRID_NOOP("Delete_issue_alert_subtasks"), "Their subtasks are deleted too.");
-    view->showDeleteConfirmation(keys.join(QLatin1Char('\n')) + u"\n\n"_qs + subtasks, deleting);
+    view->showDeleteConfirmation(IssueActions::deleteConfirmationText(deleting, true), deleting);
 }
 
 void KanbanColumnPresenter::deleteIssues(const QList<Issue *> &issues)
 {
-    QList<Issue *> deleting;
-    for (Issue *issue : issues) {
-        if (isUsable(issue) && !deleting.contains(issue))
-            deleting.append(issue);
-    }
+    const QList<Issue *> deleting = IssueActions::chosen(issues);
     if (deleting.isEmpty() || !m_interactor)
         return;
     showLoaderForReports([this, &deleting] { return m_interactor->deleteIssues(deleting); });

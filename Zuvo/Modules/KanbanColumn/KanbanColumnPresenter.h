@@ -1,7 +1,7 @@
 #pragma once
 
 #include "IssueCollections/LoaderShowings.h"
-#include "Modules/KanbanColumn/IssueRankRequest.h"
+#include "IssueCollections/IssueRankQueue.h"
 #include "Modules/KanbanColumn/KanbanColumnPresenterProtocol.h"
 #include "Modules/KanbanColumn/KanbanColumnProtocols.h"
 #include "Modules/NewIssueTableCell/NewIssueTableCellPresenterDelegate.h"
@@ -213,7 +213,6 @@ private:
     // into view once it leaves the new-issue row for its place.
     Issue *m_createdIssueToReveal = nullptr;
     const Issue *m_heldPendingIssue = nullptr;
-    QList<IssueRankRequest> m_rankRequests;
-    bool m_rankInFlight = false;
+    IssueRankQueue m_rankRequests;
     LoaderShowings<KanbanMainWindowPresenterProtocol> m_loaders;
 };

@@ -1,6 +1,7 @@
 #include "Modules/Search/SearchLocalDataManager.h"
 
 #include "Conversion/Query.h"
+#include "IssueCollections/IssueActions.h"
 #include "Model/Issue.h"
 #include "Model/User.h"
 #include "Persistence/ManagedObjectContext.h"
@@ -89,10 +90,5 @@ QList<Issue *> SearchLocalDataManager::markRemoteResults(const QList<ObjectId> &
 
 void SearchLocalDataManager::deleteIssue(Issue *issue)
 {
-    ManagedObjectContext *context = mainManagedObjectContext();
-    if (!context || !issue || issue->isDeleted())
-        return;
-    context->deleteObject(issue);
-    // Saved on the context's next turn: the reports of the deletion still read the issue.
-    saveContextLater(context);
+    IssueActions::removeDeletedIssue(mainManagedObjectContext(), issue);
 }

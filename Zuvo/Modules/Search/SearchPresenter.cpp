@@ -2,6 +2,7 @@
 
 #include "Conversion/Query.h"
 #include "Conversion/QueryProperty.h"
+#include "IssueCollections/IssueActions.h"
 #include "IssueCollections/IssueOutlineModel.h"
 #include "IssueCollections/IssueOutlinePresenterDelegate.h"
 #include "IssueCollections/IssueTableCellViewModel.h"
@@ -354,27 +355,16 @@ void SearchPresenter::openIssue(Issue *issue)
 
 void SearchPresenter::confirmDelete(const QList<Issue *> &issues)
 {
-    QList<Issue *> chosen;
-    QStringList keys;
-    for (Issue *issue : issues) {
-        if (!isOnTheSite(issue))
-            continue;
-        chosen.append(issue);
-        if (!issue->key().isEmpty())
-            keys.append(issue->key());
-    }
+    const QList<Issue *> chosen = IssueActions::chosen(issues, isOnTheSite);
     if (chosen.isEmpty())
         return;
     if (SearchViewControllerProtocol *controller = view())
-        controller->showDeleteAlert(keys.join(u'\n'), chosen);
+        controller->showDeleteAlert(IssueActions::deleteConfirmationText(chosen, false), chosen);
 }
 
 void SearchPresenter::deleteIssues(const QList<Issue *> &issues)
 {
-    QList<Issue *> chosen;
-    for (Issue *issue : issues)
-        if (isOnTheSite(issue))
-            chosen.append(issue);
+    const QList<Issue *> chosen = IssueActions::chosen(issues, isOnTheSite);
     if (chosen.isEmpty() || !m_interactor)
         return;
     // Once for every request, so that the loader stays until the last answer.

@@ -3,6 +3,7 @@
 // effects of the answers.
 #include "KanbanColumnTestSupport.h"
 
+#include "IssueCollections/IssueActions.h"
 #include "Model/Board.h"
 #include "Model/Column.h"
 #include "Model/Issue.h"
@@ -90,7 +91,7 @@ TEST_F(KanbanColumnInteractorTest, TheRankFieldIdIsTheNumberAfterTheKeysLastUnde
         { std::nullopt, std::nullopt },
     };
     for (const auto &[key, id] : cases)
-        EXPECT_EQ(KanbanColumnInteractor::rankCustomFieldId(key), id)
+        EXPECT_EQ(IssueActions::rankCustomFieldId(key), id)
             << qPrintable(key.value_or(QStringLiteral("none")));
 }
 

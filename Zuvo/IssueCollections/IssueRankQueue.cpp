@@ -1,7 +1,9 @@
-#include "Modules/KanbanColumn/IssueRankRequest.h"
+#include "IssueCollections/IssueRankQueue.h"
 
 #include "Model/Issue.h"
 #include "Persistence/ManagedObjectContext.h"
+
+#include <utility>
 
 IssueRankRequest IssueRankRequest::of(const QList<Issue *> &issues, Issue *before, Issue *after)
 {
@@ -31,4 +33,28 @@ std::optional<IssueRankRequest::Resolved> IssueRankRequest::resolve(ManagedObjec
     if (resolved.issues.isEmpty() || (!resolved.before && !resolved.after))
         return std::nullopt;
     return resolved;
+}
+
+void IssueRankQueue::sendNext(
+    ManagedObjectContext *context, const std::function<bool(const IssueRankRequest::Resolved &)> &send)
+{
+    while (!m_inFlight && !m_requests.isEmpty()) {
+        if (!context) {
+            m_requests.clear();
+            return;
+        }
+        // A neighbour that left the store meanwhile leaves nothing to rank against.
+        const auto request = m_requests.takeFirst().resolve(*context);
+        if (!request)
+            continue;
+        m_inFlight = true;
+        if (!send(*request))
+            m_inFlight = false;
+    }
+}
+
+QList<IssueRankRequest> IssueRankQueue::didFail()
+{
+    m_inFlight = false;
+    return std::exchange(m_requests, {});
 }

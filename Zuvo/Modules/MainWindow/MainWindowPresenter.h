@@ -37,6 +37,8 @@ class SortByGroupByMenu;
 // modules of the pane are kept per issue key, at most cacheLimit of them, the least
 // recently shown going first; a sidebar selection empties the cache. The board and its
 // columns reach the window directly, for its quick-filter bar, filter text and sort.
+// MainWindowPresenter.cpp holds the set-up, the selections and the detail pane's cache;
+// MainWindowPresenterActions.cpp the toolbar and menu actions and the delegates' answers.
 class MainWindowPresenter final : public SidebarPresenterDelegate,
                                   public QuickFiltersTitlebarPresenterDelegate,
                                   public MainViewPresenterDelegate,

@@ -31,7 +31,9 @@ class ViewTypeControl;
 // The window controller of one main window: the window with its toolbar, the split view of
 // sidebar, central view, issue detail and activity panes (the last two collapsed at
 // first), the loader bar, the Escape key, the column menu and the sort menu. It holds its
-// presenter and starts it once the window is made.
+// presenter and starts it once the window is made. The toolbar's items, actions and states
+// are defined in MainWindowControllerToolbar.cpp, what the application menu asks of the
+// window in MainWindowControllerMenu.cpp.
 class MainWindowController final : public BaseWindowController<MainWindowView>,
                                    public MainWindowControllerProtocol,
                                    public SortByGroupByMenuDelegate

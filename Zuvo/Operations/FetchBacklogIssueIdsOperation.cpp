@@ -76,6 +76,22 @@ void FetchBacklogIssueIdsOperation::handleAnswer(const ClientAnswer &answer)
         context().rollback();
         return finish(OperationErrors::coreData(local.error().message));
     }
-    board->setBacklog(QSet<Issue *>(local.value().cbegin(), local.value().cend()));
+    if (auto error = setBacklog(board, local.value(), context())) {
+        context().rollback();
+        return finish(error);
+    }
     finish(saveWorkerContext());
+}
+
+std::optional<ZuvoDataKitError> FetchBacklogIssueIdsOperation::setBacklog(
+    Board *board, const QList<Issue *> &issues, ManagedObjectContext &context)
+{
+    QSet<Issue *> backlog(issues.cbegin(), issues.cend());
+    const auto rows = StoreQueries::issuesBeingCreatedInBacklog(board, context);
+    if (!rows)
+        return OperationErrors::coreData(rows.error().message);
+    for (Issue *row : rows.value())
+        backlog.insert(row);
+    board->setBacklog(backlog);
+    return std::nullopt;
 }

@@ -5,6 +5,9 @@
 
 #include <QList>
 
+class Board;
+class Issue;
+
 // Reads a board's backlog: whether the board has one, its column id and its issue ids,
 // and rebuilds the board's backlog from the local issues.
 class FetchBacklogIssueIdsOperation final : public MainViewFetchOperation,
@@ -12,6 +15,11 @@ class FetchBacklogIssueIdsOperation final : public MainViewFetchOperation,
 {
 public:
     const QList<qint64> &issueIdsInBacklog() const { return m_issueIdsInBacklog; }
+
+    // Sets the board's backlog to the issues, and the backlog's new-issue row, which the
+    // site knows nothing of yet. Runs on the context's thread; no save.
+    static std::optional<ZuvoDataKitError> setBacklog(
+        Board *board, const QList<Issue *> &issues, ManagedObjectContext &context);
 
 private:
     void run() override;

@@ -95,7 +95,14 @@ std::optional<ZuvoDataKitError> FetchColumnsIssueIdsOperation::linkIssuesToColum
             break;
         }
     }
-    for (qsizetype i = 0; i < columns.size(); ++i)
+    for (qsizetype i = 0; i < columns.size(); ++i) {
+        // The column's new-issue row stays: the site knows nothing of it yet.
+        const auto rows = StoreQueries::issuesBeingCreatedIn(columns.at(i), context);
+        if (!rows)
+            return OperationErrors::coreData(rows.error().message);
+        for (Issue *row : rows.value())
+            wanted[i].insert(row);
         columns.at(i)->setIssues(wanted.at(i));
+    }
     return std::nullopt;
 }

@@ -8,6 +8,7 @@
 #include "Model/IssueAnswerDigests.h"
 #include "NetworkKit/Request.h"
 #include "Operations/BoardPageImport.h"
+#include "Operations/FetchBacklogIssueIdsOperation.h"
 #include "Operations/FetchColumnsIssueIdsOperation.h"
 #include "Operations/OperationErrors.h"
 #include "Operations/SearchRequest.h"
@@ -321,8 +322,7 @@ void FetchIssuesForIdsOperation::finishRun(std::optional<ZuvoDataKitError> error
                 if (!backlog)
                     error = OperationErrors::coreData(backlog.error().message);
                 else
-                    board.value()->setBacklog(
-                        QSet<Issue *>(backlog.value().cbegin(), backlog.value().cend()));
+                    error = FetchBacklogIssueIdsOperation::setBacklog(board.value(), backlog.value(), context());
             }
             if (error)
                 context().rollback();

@@ -1,6 +1,7 @@
 #include "Operations/StoreQueries.h"
 
 #include "Model/Board.h"
+#include "Model/Column.h"
 #include "Model/Issue.h"
 #include "Model/IssueList.h"
 #include "Model/Project.h"
@@ -96,6 +97,26 @@ PersistenceResult<int> issueCount(const QList<qint64> &ids, ManagedObjectContext
     if (ids.isEmpty())
         return 0;
     return context.count(issuesOfIds(ids));
+}
+
+namespace {
+    PersistenceResult<QList<Issue *>> issuesBeingCreated(
+        const QString &format, ManagedObject *holder, ManagedObjectContext &context)
+    {
+        FetchRequest request(Issue::entityName());
+        request.setPredicate(Predicate::fromFormat(format, { QVariant::fromValue(holder) }));
+        return context.fetch<Issue>(request);
+    }
+} // namespace
+
+PersistenceResult<QList<Issue *>> issuesBeingCreatedIn(Column *column, ManagedObjectContext &context)
+{
+    return issuesBeingCreated(QStringLiteral("isBeingCreated == true AND ANY columns = %@"), column, context);
+}
+
+PersistenceResult<QList<Issue *>> issuesBeingCreatedInBacklog(Board *board, ManagedObjectContext &context)
+{
+    return issuesBeingCreated(QStringLiteral("isBeingCreated == true AND ANY backlog = %@"), board, context);
 }
 
 } // namespace StoreQueries

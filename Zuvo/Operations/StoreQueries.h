@@ -8,6 +8,7 @@
 #include <QString>
 
 class Board;
+class Column;
 class Issue;
 class IssueList;
 class ManagedObjectContext;
@@ -32,6 +33,11 @@ PersistenceResult<Issue *> issue(qint64 id, ManagedObjectContext &context);
 PersistenceResult<QList<Issue *>> issues(const QList<qint64> &ids, ManagedObjectContext &context);
 // How many issues of the ids there are, stored or new in the context.
 PersistenceResult<int> issueCount(const QList<qint64> &ids, ManagedObjectContext &context);
+// The issues being created that a column or a board's backlog holds: their new-issue rows,
+// which no answer of the site lists. A synchronisation that gives the column or the backlog
+// the site's issues keeps these.
+PersistenceResult<QList<Issue *>> issuesBeingCreatedIn(Column *column, ManagedObjectContext &context);
+PersistenceResult<QList<Issue *>> issuesBeingCreatedInBacklog(Board *board, ManagedObjectContext &context);
 
 // The object behind id in context, when it still exists and is a T.
 template<class T> T *existing(const ObjectId &id, ManagedObjectContext &context);

@@ -19,6 +19,8 @@
 
 #include <sqlite3.h>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // ---- board configuration
@@ -412,6 +414,66 @@ TEST_F(BoardSync, ColumnIdsAreRecordedByStatusAndLocalIssuesGoIntoColumns)
         recordInto(report, MainViewSyncOperation::board)));
     EXPECT_FALSE(report.error.has_value());
     EXPECT_EQ(inWorker(columnIssues), (QMap<qint64, QList<qint64>> { { 11, { 101 } }, { 12, {} } }));
+}
+
+// The issues being created in a column's or the backlog's new-issue row are no issue of the
+// site's answers: a synchronisation of the board leaves them in their column and backlog, one
+// not yet saved too, with what was typed in them.
+TEST_F(BoardSync, NewIssueRowsStayInTheirColumnAndBacklog)
+{
+    makeIssue(101, mainContext());
+    makeIssue(102, mainContext());
+    saveMain();
+    client.answerJson(QStringLiteral("boardIssues"), workMode(true, true));
+    StepReport report;
+    run(FetchColumnsIssueIdsOperation::create(MainViewSyncOperation::board, client, boardId, workerContext(),
+        recordInto(report, MainViewSyncOperation::board)));
+    settle();
+    Column *toDo = nullptr;
+    for (Column *column : board->columns())
+        toDo = column->id() == 11 ? column : toDo;
+    ASSERT_TRUE(toDo);
+    const auto draft = [&](const QString &summary, bool inBacklog) {
+        Issue *issue = Issue::insertNew(mainContext());
+        issue->setIsBeingCreated(true);
+        issue->setSummary(summary);
+        if (inBacklog)
+            issue->addToBacklog(board);
+        else
+            issue->addToColumns(toDo);
+        return issue;
+    };
+    Issue *columnRow = draft(QStringLiteral("typed in the column"), false);
+    Issue *backlogRow = draft(QStringLiteral("typed in the backlog"), true);
+    saveMain();
+    Issue *unsaved = draft(QStringLiteral("typed, not saved yet"), false);
+
+    client.answerJson(QStringLiteral("boardIssues"), workMode(true, true));
+    client.answerJson(QStringLiteral("backlog"), R"({"issues":[{"id":101}]})");
+    run(FetchColumnsIssueIdsOperation::create(MainViewSyncOperation::board, client, boardId, workerContext(),
+        recordInto(report, MainViewSyncOperation::board)));
+    EXPECT_FALSE(report.error.has_value());
+    run(FetchBacklogIssueIdsOperation::create(MainViewSyncOperation::backlog, client, boardId, workerContext(),
+        recordInto(report, MainViewSyncOperation::backlog)));
+    EXPECT_FALSE(report.error.has_value());
+    settle();
+    const auto stored = inWorker([&] {
+        QStringList rows;
+        for (const Column *column : workerBoard()->columns())
+            for (const Issue *issue : column->issues())
+                rows.append(QString::number(column->id()) + u':' + (issue->isBeingCreated() ? issue->summary() : QString::number(issue->id())));
+        for (const Issue *issue : workerBoard()->backlog())
+            rows.append(u"backlog:"_s + (issue->isBeingCreated() ? issue->summary() : QString::number(issue->id())));
+        rows.sort();
+        return rows;
+    });
+    EXPECT_EQ(stored,
+        (QStringList { u"11:102"_s, u"11:typed in the column"_s, u"12:101"_s, u"backlog:101"_s,
+            u"backlog:typed in the backlog"_s }));
+    EXPECT_TRUE(columnRow->columns().contains(toDo));
+    EXPECT_TRUE(unsaved->columns().contains(toDo));
+    EXPECT_TRUE(toDo->issues().contains(unsaved));
+    EXPECT_TRUE(backlogRow->backlog().contains(board));
 }
 
 TEST_F(BoardSync, BacklogWithout404AnswerDisablesTheCapabilityAndReportsTheError)

@@ -10,6 +10,7 @@
 #include "Model/Project.h"
 #include "Model/Sprint.h"
 #include "Model/User.h"
+#include "Operations/StoreQueries.h"
 #include "Persistence/FetchRequest.h"
 #include "Persistence/ManagedObjectContext.h"
 #include "Persistence/Predicate.h"
@@ -38,14 +39,22 @@ void MainViewLocalDataManager::resetBoard(Board *board)
     if (ManagedObjectContext *context = board->managedObjectContext()) {
         for (IssueTransition *transition : orphanTransitions(*context))
             context->deleteObject(transition);
-        for (Column *column : board->columns())
-            context->deleteObject(column);
+        // A column or a backlog holding a new-issue row keeps it, and what was typed there:
+        // the synchronisation finds such a column again by its id.
+        for (Column *column : board->columns()) {
+            const auto rows = StoreQueries::issuesBeingCreatedIn(column, *context);
+            if (!rows || rows.value().isEmpty())
+                context->deleteObject(column);
+        }
         for (Capability *capability : board->capabilities())
             context->deleteObject(capability);
+        const auto rows = StoreQueries::issuesBeingCreatedInBacklog(board, *context);
+        board->setBacklog(rows ? QSet<Issue *>(rows.value().cbegin(), rows.value().cend()) : QSet<Issue *>());
+    } else {
+        board->setBacklog({});
     }
     board->setProjects({});
     board->setSprints({});
-    board->setBacklog({});
     saveObjectContextLater(board);
 }
 

@@ -240,6 +240,7 @@ TEST_F(MainViewInteractorTest, LocalIssuesOfAListAreCountedForTheSignedInUser)
     EXPECT_TRUE(interactor->hasNoLocalIssues(none)) << "a list without a query";
 }
 
+// A reset forgets what the board's synchronisations brought, but no new-issue row being typed.
 TEST_F(MainViewInteractorTest, ResettingABoardForgetsWhatWasSynchronisedAndKeepsTheObjects)
 {
     Board *board = makeBoard(7, 50);
@@ -256,6 +257,15 @@ TEST_F(MainViewInteractorTest, ResettingABoardForgetsWhatWasSynchronisedAndKeeps
     IssueTransition *ofIssue = IssueTransition::insertNew(mainContext());
     ofIssue->setIssue(issue);
     IssueTransition::insertNew(mainContext()); // belongs to no issue, of whatever board
+    // The new-issue rows of a column and of the backlog, with what was typed in them.
+    Column *withRow = Column::insertNew(mainContext());
+    board->addToColumns(withRow);
+    Issue *columnRow = Issue::insertNew(mainContext());
+    columnRow->setIsBeingCreated(true);
+    columnRow->addToColumns(withRow);
+    Issue *backlogRow = Issue::insertNew(mainContext());
+    backlogRow->setIsBeingCreated(true);
+    board->addToBacklog(backlogRow);
     saveMain();
 
     interactor->resetBoard(board);
@@ -264,7 +274,10 @@ TEST_F(MainViewInteractorTest, ResettingABoardForgetsWhatWasSynchronisedAndKeeps
     EXPECT_FALSE(board->hasBeenFullySyncedOnce());
     EXPECT_TRUE(column->isDeleted());
     EXPECT_TRUE(capability->isDeleted());
-    EXPECT_EQ(board->projectsCount() + board->sprintsCount() + board->backlogCount(), 0);
+    EXPECT_EQ(board->projectsCount() + board->sprintsCount(), 0);
+    EXPECT_EQ(board->backlog(), QSet<Issue *> { backlogRow });
+    EXPECT_EQ(board->columns(), QSet<Column *> { withRow }) << "found again by its id as the board is synchronised";
+    EXPECT_EQ(columnRow->columns(), QSet<Column *> { withRow });
     EXPECT_FALSE(project->isDeleted());
     EXPECT_FALSE(sprint->isDeleted());
     EXPECT_FALSE(issue->isDeleted());

@@ -1,5 +1,6 @@
 #include "Modules/Search/SearchRemoteDataManager.h"
 
+#include "IssueCollections/IssueSearchRequest.h"
 #include "Model/Issue.h"
 #include "NetworkKit/JiraAPIClientProtocol.h"
 #include "Operations/ObjectsOfRequest.h"
@@ -17,25 +18,16 @@ SearchRemoteDataManager::~SearchRemoteDataManager()
 
 void SearchRemoteDataManager::search(const QString &jql, quint64 search)
 {
-    if (!m_jiraAPIClient) {
-        // Without a client there is no answer to wait for.
-        if (const auto handler = m_remoteRequestHandler.lock())
-            handler->remoteSearchDidFail(ZuvoDataKitError::noAccount(), search);
-        return;
-    }
     auto self = shared_from_this();
-    m_jiraAPIClient->search(jql, 0,
-        [self, search](const std::optional<QByteArray> &data, const std::optional<URLResponse> &,
-            const std::optional<ZuvoDataKitError> &error) {
-            const auto handler = self->m_remoteRequestHandler.lock();
-            if (!handler)
-                return;
-            if (error)
-                handler->remoteSearchDidFail(*error, search);
-            else if (!data)
-                handler->remoteSearchDidFail(ZuvoDataKitError::empty(), search);
-            else
-                handler->remoteSearchDidSucceed(*data, search);
+    searchIssues(
+        m_jiraAPIClient.get(), jql,
+        [self, search](const QByteArray &data) {
+            if (const auto handler = self->m_remoteRequestHandler.lock())
+                handler->remoteSearchDidSucceed(data, search);
+        },
+        [self, search](const ZuvoDataKitError &error) {
+            if (const auto handler = self->m_remoteRequestHandler.lock())
+                handler->remoteSearchDidFail(error, search);
         });
 }
 

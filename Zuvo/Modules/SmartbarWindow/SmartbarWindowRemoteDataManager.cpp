@@ -1,5 +1,6 @@
 #include "Modules/SmartbarWindow/SmartbarWindowRemoteDataManager.h"
 
+#include "IssueCollections/IssueSearchRequest.h"
 #include "NetworkKit/JiraAPIClientProtocol.h"
 #include "Operations/JqlText.h"
 #include "Services/LogCategories.h"
@@ -26,24 +27,16 @@ void SmartbarWindowRemoteDataManager::search(const QString &text, quint64 search
     const std::optional<QString> query = jql(text);
     if (!query)
         return;
-    if (!m_jiraAPIClient) {
-        // Without a signed-in account there is nobody to ask; the window says so.
-        if (const auto handler = m_remoteRequestHandler.lock())
-            handler->didFail(ZuvoDataKitError::noAccount(), search);
-        return;
-    }
+    // Without a signed-in account there is nobody to ask; the window says so.
     auto self = shared_from_this();
-    m_jiraAPIClient->search(*query, 0,
-        [self, search](const std::optional<QByteArray> &data, const std::optional<URLResponse> &,
-            const std::optional<ZuvoDataKitError> &error) {
-            const auto handler = self->m_remoteRequestHandler.lock();
-            if (!handler)
-                return;
-            if (error)
-                handler->didFail(*error, search);
-            else if (!data)
-                handler->didFail(ZuvoDataKitError::empty(), search);
-            else
-                handler->didFetch(*data, search);
+    searchIssues(
+        m_jiraAPIClient.get(), *query,
+        [self, search](const QByteArray &data) {
+            if (const auto handler = self->m_remoteRequestHandler.lock())
+                handler->didFetch(data, search);
+        },
+        [self, search](const ZuvoDataKitError &error) {
+            if (const auto handler = self->m_remoteRequestHandler.lock())
+                handler->didFail(error, search);
         });
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "IssueCollections/IssueOutlineSections.h"
+
 #include <QPalette>
 #include <QRectF>
 #include <QString>
@@ -20,11 +22,7 @@ public:
     static constexpr qreal height = 40;
     static constexpr QSizeF addButtonSize { 33, 20 };
 
-    struct Badge
-    {
-        QString text;
-        bool isFuture = false;
-    };
+    using Badge = IssueOutlineSections::Badge;
 
     struct Layout
     {

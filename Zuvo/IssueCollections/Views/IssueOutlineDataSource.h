@@ -1,5 +1,6 @@
 #pragma once
 
+#include "IssueCollections/IssueOutlinePresenter.h"
 #include "IssueCollections/Views/GroupIssueTableCellView.h"
 
 #include <QModelIndex>
@@ -21,17 +22,8 @@ class QWidget;
 class IssueOutlineDataSource
 {
 public:
-    enum class RowKind { issue, newIssue, group, none };
-
-    // A group header's content.
-    struct Group
-    {
-        QString title;
-        int count = 0;
-        bool isAddIssueEnabled = false;
-        bool isAddIssueHidden = true;
-        std::optional<GroupIssueTableCellView::Badge> badge;
-    };
+    using RowKind = IssueOutlinePresenter::RowKind;
+    using Group = IssueOutlinePresenter::Group;
 
     virtual ~IssueOutlineDataSource() = default;
 

@@ -1,6 +1,7 @@
 #include "IssueCollections/Views/IssueOutlineViewController.h"
 
 #include "IssueCollections/IssueOutlineModel.h"
+#include "IssueCollections/IssueOutlinePresenter.h"
 #include "IssueCollections/IssueTableCellViewModel.h"
 #include "IssueCollections/Views/IssueOutlineMenu.h"
 #include "IssueCollections/Views/IssueOutlineView.h"
@@ -79,8 +80,35 @@ void IssueOutlineViewController::selectionDidChange()
 {
     if (Issue *issue = outlineView()->selectedIssue()) {
         Analytics::track(AnalyticsEvent::selectIssue);
-        didSelectIssue(issue);
+        if (const auto presenter = outlinePresenter())
+            presenter->didSelect(issue);
     }
+}
+
+IssueOutlineDataSource::RowKind IssueOutlineViewController::rowKind(const QModelIndex &index) const
+{
+    const auto presenter = outlinePresenter();
+    return presenter ? presenter->rowKind(index) : RowKind::none;
+}
+
+std::shared_ptr<IssueTableCellViewModel> IssueOutlineViewController::issueViewModel(const QModelIndex &index) const
+{
+    const auto presenter = outlinePresenter();
+    return presenter ? presenter->rowViewModel(index) : nullptr;
+}
+
+IssueOutlineDataSource::Group IssueOutlineViewController::group(const QModelIndex &index) const
+{
+    const auto presenter = outlinePresenter();
+    return presenter ? presenter->group(index) : Group();
+}
+
+void IssueOutlineViewController::didDoubleClick(const QModelIndex &index)
+{
+    const auto presenter = outlinePresenter();
+    IssueOutlineModel *model = presenter ? presenter->results() : nullptr;
+    if (model)
+        presenter->didDoubleClick(model->issueAt(index));
 }
 
 void IssueOutlineViewController::clearSelection()
@@ -104,11 +132,14 @@ QMenu *IssueOutlineViewController::contextMenu()
     return m_contextMenu;
 }
 
-QMenu *IssueOutlineViewController::contextMenuFor(const QModelIndex &clicked)
+QMenu *IssueOutlineViewController::menu(const QModelIndex &index)
 {
-    m_clickedIndex = clicked;
+    if (rowKind(index) != RowKind::issue)
+        return nullptr;
+    m_clickedIndex = index;
     QMenu *shown = contextMenu();
     shown->clear();
+    menuNeedsUpdate(shown);
     return shown;
 }
 

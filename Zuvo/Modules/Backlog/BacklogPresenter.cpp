@@ -360,16 +360,20 @@ QList<Sprint *> BacklogPresenter::sprints() const
 
 // MARK: - Rows
 
+ManagedObjectContext *BacklogPresenter::outlineContext() const
+{
+    return m_interactor ? m_interactor->mainManagedObjectContext() : nullptr;
+}
+
 BacklogPresenter::RowKind BacklogPresenter::rowKind(const QModelIndex &index) const
 {
-    if (!m_results || !index.isValid() || index.model() != m_results.get())
-        return RowKind::none;
-    if (m_results->isSection(index))
-        return RowKind::group;
-    const Issue *issue = m_results->issueAt(index);
-    if (!issue)
-        return RowKind::none;
-    return issue->isBeingCreated() ? RowKind::newIssue : RowKind::issue;
+    const RowKind kind = IssueOutlinePresenter::rowKind(index);
+    return kind == RowKind::issue && m_results->issueAt(index)->isBeingCreated() ? RowKind::newIssue : kind;
+}
+
+std::shared_ptr<IssueTableCellViewModel> BacklogPresenter::rowViewModel(const QModelIndex &index) const
+{
+    return m_results ? issueViewModel(m_results->issueAt(index)) : nullptr;
 }
 
 std::shared_ptr<IssueTableCellViewModel> BacklogPresenter::issueViewModel(Issue *issue) const
@@ -377,20 +381,14 @@ std::shared_ptr<IssueTableCellViewModel> BacklogPresenter::issueViewModel(Issue 
     return IssueOutlineSections::issueViewModel(issue, m_settings);
 }
 
-std::optional<QString> BacklogPresenter::groupTitle(int section) const
+IssueOutlinePresenter::Group BacklogPresenter::group(const QModelIndex &index) const
 {
-    if (!m_results || section < 0 || section >= m_results->sectionCount())
-        return std::nullopt;
-    return IssueOutlineSections::title(m_results->sectionNameAt(section), groupItem(),
-        m_interactor ? m_interactor->mainManagedObjectContext() : nullptr);
-}
-
-std::optional<BacklogPresenter::Badge> BacklogPresenter::groupBadge(int section) const
-{
-    if (!m_results || section < 0 || section >= m_results->sectionCount())
-        return std::nullopt;
-    return IssueOutlineSections::sprintBadge(m_results->sectionNameAt(section), groupItem(),
-        m_interactor ? m_interactor->mainManagedObjectContext() : nullptr);
+    Group group = IssueOutlinePresenter::group(index);
+    if (m_results && m_results->isSection(index)) {
+        group.isAddIssueHidden = !canShowNewIssueRow();
+        group.isAddIssueEnabled = isAddIssueEnabled();
+    }
+    return group;
 }
 
 bool BacklogPresenter::isAddIssueEnabled() const

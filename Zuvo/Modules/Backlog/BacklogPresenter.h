@@ -1,12 +1,13 @@
 #pragma once
 
+#include "IssueCollections/IssueOutlinePresenter.h"
 #include "IssueCollections/IssueOutlineSections.h"
+#include "IssueCollections/IssueRankQueue.h"
 #include "IssueCollections/LoaderShowings.h"
 #include "Modules/Backlog/BacklogPresenterDelegate.h"
 #include "Modules/Backlog/BacklogPresenterMode.h"
 #include "Modules/Backlog/BacklogPresenterProtocol.h"
 #include "Modules/Backlog/BacklogProtocols.h"
-#include "IssueCollections/IssueRankQueue.h"
 #include "Modules/NewIssueTableCell/NewIssueTableCellPresenterDelegate.h"
 #include "Persistence/ManagedObject.h"
 #include "Persistence/ObjectRef.h"
@@ -38,6 +39,7 @@ class QuickFilter;
 // The loader of the window is shown once for every report a request will bring and hidden
 // once for each that came. Main thread only.
 class BacklogPresenter final : public BacklogPresenterProtocol,
+                               public IssueOutlinePresenter,
                                public BacklogInteractorOutputProtocol,
                                public NewIssueTableCellPresenterDelegate,
                                public std::enable_shared_from_this<BacklogPresenter>
@@ -45,8 +47,6 @@ class BacklogPresenter final : public BacklogPresenterProtocol,
 public:
     using Mode = BacklogPresenterMode;
     using SettingReader = std::function<QVariant(const QString &key)>;
-    enum class RowKind { issue, newIssue, group, none };
-    using Badge = IssueOutlineSections::Badge;
 
     static inline const QString rankKeyPath = QStringLiteral("lexoRank");
 
@@ -92,7 +92,7 @@ public:
 
     const std::optional<Mode> &mode() const { return m_mode; }
     // The outline's rows; null before a board or project is shown.
-    IssueOutlineModel *results() const { return m_results.get(); }
+    IssueOutlineModel *results() const override { return m_results.get(); }
 
     // True without a mode; a board's sprint capability; for a project, whether it has the
     // agile sprint field.
@@ -105,26 +105,28 @@ public:
     User *currentUser() const;
     // The sort and group in force: the window's, else rank ascending and sprint.
     SortByMenuItem sortItem() const;
-    GroupByMenuItem groupItem() const;
+    GroupByMenuItem groupItem() const override;
 
     // Each time the view is shown.
     void viewDidAppear();
 
-    // Rows.
-    RowKind rowKind(const QModelIndex &index) const;
+    // IssueOutlinePresenter: the issue still being created has the inline new-issue row; a
+    // group's header has the add button (see below). A group title of none leaves the header
+    // to its own text for a group without a value.
+    ManagedObjectContext *outlineContext() const override;
+    RowKind rowKind(const QModelIndex &index) const override;
+    std::shared_ptr<IssueTableCellViewModel> rowViewModel(const QModelIndex &index) const override;
+    Group group(const QModelIndex &index) const override;
+    void didSelect(Issue *issue) override;
+    void didDoubleClick(Issue *issue) override;
+
     std::shared_ptr<IssueTableCellViewModel> issueViewModel(Issue *issue) const;
-    // None leaves the header to its own text for a group without a value.
-    std::optional<QString> groupTitle(int section) const;
-    std::optional<Badge> groupBadge(int section) const;
     // The header's add button: shown when an inline row can be shown at all; usable when
     // the board or project lets the user create issues and no issue is started yet.
     bool canShowNewIssueRow() const { return m_newIssueTableCellPresenter != nullptr; }
     bool isAddIssueEnabled() const;
     // The widget of the inline new-issue row, if there is one.
     QObject *newIssueRowView() const;
-
-    void didSelect(Issue *issue);
-    void didDoubleClick(Issue *issue);
 
     // The context menu.
     void moveToBoard(const QList<Issue *> &issues);

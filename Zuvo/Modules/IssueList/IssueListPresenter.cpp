@@ -213,36 +213,16 @@ void IssueListPresenter::applyFilters(const QList<QuickFilter *> &quickFilters,
 
 // MARK: - Rows
 
-IssueListPresenter::ItemKind IssueListPresenter::itemKind(const QModelIndex &index) const
+ManagedObjectContext *IssueListPresenter::outlineContext() const
 {
-    if (!m_results || !index.isValid() || index.model() != m_results.get())
-        return ItemKind::neither;
-    if (m_results->isSection(index))
-        return ItemKind::section;
-    return m_results->issueAt(index) ? ItemKind::issue : ItemKind::neither;
+    return m_interactor ? m_interactor->mainManagedObjectContext() : nullptr;
 }
 
-std::shared_ptr<IssueTableCellViewModel> IssueListPresenter::cellViewModel(const QModelIndex &index) const
+std::shared_ptr<IssueTableCellViewModel> IssueListPresenter::rowViewModel(const QModelIndex &index) const
 {
-    if (itemKind(index) != ItemKind::issue)
+    if (rowKind(index) != RowKind::issue)
         return nullptr;
     return IssueOutlineSections::issueViewModel(m_results->issueAt(index), m_settings);
-}
-
-std::optional<QString> IssueListPresenter::sectionTitle(int section) const
-{
-    if (!m_results || section < 0 || section >= m_results->sectionCount())
-        return std::nullopt;
-    return IssueOutlineSections::title(m_results->sectionNameAt(section), groupItem(),
-        m_interactor ? m_interactor->mainManagedObjectContext() : nullptr);
-}
-
-std::optional<IssueListPresenter::Badge> IssueListPresenter::sprintBadge(int section) const
-{
-    if (!m_results || section < 0 || section >= m_results->sectionCount())
-        return std::nullopt;
-    return IssueOutlineSections::sprintBadge(m_results->sectionNameAt(section), groupItem(),
-        m_interactor ? m_interactor->mainManagedObjectContext() : nullptr);
 }
 
 std::optional<QList<Sprint *>> IssueListPresenter::moveTargets() const

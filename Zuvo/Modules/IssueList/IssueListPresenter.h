@@ -2,6 +2,7 @@
 
 #include "IssueCollections/GroupByMenuItem.h"
 #include "IssueCollections/IssueOutlineFilters.h"
+#include "IssueCollections/IssueOutlinePresenter.h"
 #include "IssueCollections/IssueOutlineSections.h"
 #include "IssueCollections/LoaderShowings.h"
 #include "IssueCollections/SortByMenuItem.h"
@@ -36,13 +37,12 @@ using IssueListPresenterDelegate = IssueOutlinePresenterDelegate;
 // after a confirmation and moving to a sprint, with the window's loader shown once for
 // every request and hidden once for every answer. Main thread only.
 class IssueListPresenter final : public IssueListPresenterProtocol,
+                                 public IssueOutlinePresenter,
                                  public IssueListInteractorOutputProtocol,
                                  public std::enable_shared_from_this<IssueListPresenter>
 {
 public:
     using SettingReader = IssueOutlineSections::SettingReader;
-    using Badge = IssueOutlineSections::Badge;
-    enum class ItemKind { issue, section, neither };
 
     explicit IssueListPresenter(SettingReader settings = settingsReader());
     ~IssueListPresenter() override;
@@ -76,7 +76,7 @@ public:
 
     IssueList *issueList() const { return m_issueList; }
     // The outline's rows; null before a list is loaded.
-    IssueOutlineModel *results() const { return m_results.get(); }
+    IssueOutlineModel *results() const override { return m_results.get(); }
 
     QList<QuickFilter *> selectedQuickFilters() const;
     std::optional<QList<Sprint *>> selectedSprints() const;
@@ -84,18 +84,17 @@ public:
     User *currentUser() const;
     // The sort and group in force: the window's, else rank ascending and sprint.
     SortByMenuItem sortItem() const;
-    GroupByMenuItem groupItem() const;
+    GroupByMenuItem groupItem() const override;
 
-    // Rows.
-    ItemKind itemKind(const QModelIndex &index) const;
-    std::shared_ptr<IssueTableCellViewModel> cellViewModel(const QModelIndex &index) const;
-    std::optional<QString> sectionTitle(int section) const;
-    std::optional<Badge> sprintBadge(int section) const;
+    // IssueOutlinePresenter
+    ManagedObjectContext *outlineContext() const override;
+    std::shared_ptr<IssueTableCellViewModel> rowViewModel(const QModelIndex &index) const override;
+    void didSelect(Issue *issue) override;
+    void didDoubleClick(Issue *issue) override;
+
     // The active and future sprints of the store, the targets of a move.
     std::optional<QList<Sprint *>> moveTargets() const;
 
-    void didSelect(Issue *issue);
-    void didDoubleClick(Issue *issue);
     // Asks first, with the issues' keys; nothing without issues.
     void confirmDelete(const QList<Issue *> &issues);
     void deleteIssues(const QList<Issue *> &issues);

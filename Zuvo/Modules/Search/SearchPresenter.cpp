@@ -300,39 +300,27 @@ void SearchPresenter::answerDidCome(SearchResponseOrigin)
 
 // MARK: - Rows
 
-SearchPresenter::ItemKind SearchPresenter::itemKind(const QModelIndex &index) const
+ManagedObjectContext *SearchPresenter::outlineContext() const
 {
-    if (!m_results || !index.isValid() || index.model() != m_results.get())
-        return ItemKind::none;
-    if (m_results->isSection(index))
-        return ItemKind::group;
-    return m_results->issueAt(index) ? ItemKind::issue : ItemKind::none;
+    return m_interactor ? m_interactor->mainManagedObjectContext() : nullptr;
 }
 
-std::shared_ptr<IssueTableCellViewModel> SearchPresenter::issueViewModel(const QModelIndex &index) const
+std::shared_ptr<IssueTableCellViewModel> SearchPresenter::rowViewModel(const QModelIndex &index) const
 {
-    if (itemKind(index) != ItemKind::issue)
+    if (rowKind(index) != RowKind::issue)
         return nullptr;
     return IssueOutlineSections::issueViewModel(m_results->issueAt(index), m_settings);
 }
 
-std::optional<QString> SearchPresenter::sectionTitle(int section) const
+std::optional<QString> SearchPresenter::groupTitle(int section) const
 {
+    const GroupByMenuItem group = groupItem();
+    if (group.value() != GroupByMenuItem::Case::isLocalSearchResult)
+        return IssueOutlinePresenter::groupTitle(section);
     if (!m_results || section < 0 || section >= m_results->sectionCount())
         return std::nullopt;
     const QString name = m_results->sectionNameAt(section);
-    const GroupByMenuItem group = groupItem();
-    if (group.value() == GroupByMenuItem::Case::isLocalSearchResult)
-        return name.isEmpty() ? group.sectionTitle() : originTitle(name == u"1");
-    return IssueOutlineSections::title(name, group, m_interactor ? m_interactor->mainManagedObjectContext() : nullptr);
-}
-
-std::optional<SearchPresenter::Badge> SearchPresenter::sprintBadge(int section) const
-{
-    if (!m_results || section < 0 || section >= m_results->sectionCount())
-        return std::nullopt;
-    return IssueOutlineSections::sprintBadge(m_results->sectionNameAt(section), groupItem(),
-        m_interactor ? m_interactor->mainManagedObjectContext() : nullptr);
+    return name.isEmpty() ? group.sectionTitle() : originTitle(name == u"1");
 }
 
 // MARK: - Actions
@@ -345,7 +333,7 @@ void SearchPresenter::didSelect(Issue *issue)
         delegate->selectIssue(issue);
 }
 
-void SearchPresenter::openIssue(Issue *issue)
+void SearchPresenter::didDoubleClick(Issue *issue)
 {
     if (!isOnTheSite(issue))
         return;

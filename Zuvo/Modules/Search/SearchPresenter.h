@@ -2,6 +2,7 @@
 
 #include "IssueCollections/GroupByMenuItem.h"
 #include "IssueCollections/IssueOutlineFilters.h"
+#include "IssueCollections/IssueOutlinePresenter.h"
 #include "IssueCollections/IssueOutlineSections.h"
 #include "IssueCollections/LoaderShowings.h"
 #include "IssueCollections/SortByMenuItem.h"
@@ -27,13 +28,12 @@ class QueryProperty;
 // query as an issue list. The window's loader shows once per search until both answers
 // are in (or failed), and once per deletion request until its answer. Main thread only.
 class SearchPresenter final : public SearchPresenterProtocol,
+                              public IssueOutlinePresenter,
                               public SearchInteractorOutputProtocol,
                               public std::enable_shared_from_this<SearchPresenter>
 {
 public:
     using SettingReader = IssueOutlineSections::SettingReader;
-    using Badge = IssueOutlineSections::Badge;
-    enum class ItemKind { issue, group, none };
 
     explicit SearchPresenter(SettingReader settings = settingsReader());
     ~SearchPresenter() override;
@@ -74,24 +74,24 @@ public:
     // The name a list kept from the search is offered: the searched text, else "Search".
     QString suggestedListName() const;
 
-    IssueOutlineModel *results() const { return m_results.get(); }
+    IssueOutlineModel *results() const override { return m_results.get(); }
     // The state the view was last given.
     SearchResultsState state() const { return m_state; }
     User *currentUser() const;
     // The sort and group in force: the window's, else the server's order, by origin.
     SortByMenuItem sortItem() const;
-    GroupByMenuItem groupItem() const;
+    GroupByMenuItem groupItem() const override;
     // The fields the query editor offers, with the store's values.
     QList<QueryProperty> queryProperties() const;
 
-    // Rows.
-    ItemKind itemKind(const QModelIndex &index) const;
-    std::shared_ptr<IssueTableCellViewModel> issueViewModel(const QModelIndex &index) const;
-    std::optional<QString> sectionTitle(int section) const;
-    std::optional<Badge> sprintBadge(int section) const;
+    // IssueOutlinePresenter: grouped by origin, the sections are "Found in the mirror" and
+    // "From the server". Only issues the site knows are selected or opened.
+    ManagedObjectContext *outlineContext() const override;
+    std::shared_ptr<IssueTableCellViewModel> rowViewModel(const QModelIndex &index) const override;
+    std::optional<QString> groupTitle(int section) const override;
+    void didSelect(Issue *issue) override;
+    void didDoubleClick(Issue *issue) override;
 
-    void didSelect(Issue *issue);
-    void openIssue(Issue *issue);
     // Asks first, with the issues' keys; nothing without issues.
     void confirmDelete(const QList<Issue *> &issues);
     void deleteIssues(const QList<Issue *> &issues);

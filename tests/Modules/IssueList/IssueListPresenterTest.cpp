@@ -14,8 +14,8 @@ QString IssueListStoreTest::sections() const
         return u"(none)"_s;
     QStringList parts;
     for (int section = 0; section < rows->sectionCount(); ++section) {
-        QString part = presenter->sectionTitle(section).value_or(u"?"_s);
-        if (const auto badge = presenter->sprintBadge(section))
+        QString part = presenter->groupTitle(section).value_or(u"?"_s);
+        if (const auto badge = presenter->groupBadge(section))
             part += u'[' + badge->text + u']';
         part += u':';
         const QModelIndex group = rows->index(section, 0);

@@ -182,13 +182,13 @@ TEST_F(SearchPresenterTest, SectionsByOriginTheStoresFirst)
     IssueOutlineModel *results = presenter->results();
     ASSERT_TRUE(results);
     ASSERT_EQ(results->sectionCount(), 2);
-    EXPECT_EQ(presenter->sectionTitle(0), u"Found in the mirror"_s);
-    EXPECT_EQ(presenter->sectionTitle(1), u"From the server"_s);
+    EXPECT_EQ(presenter->groupTitle(0), u"Found in the mirror"_s);
+    EXPECT_EQ(presenter->groupTitle(1), u"From the server"_s);
     EXPECT_EQ(keys(results->issuesInSection(0)), QStringList { u"ZV-1"_s }) << "found both ways: shown once, first";
     EXPECT_EQ(keys(results->issuesInSection(1)), QStringList { u"OPS-7"_s });
-    EXPECT_FALSE(presenter->sprintBadge(0)) << "no badge without the sprint grouping";
+    EXPECT_FALSE(presenter->groupBadge(0)) << "no badge without the sprint grouping";
     EXPECT_GE(view.focused, 1);
-    EXPECT_FALSE(presenter->sectionTitle(2));
+    EXPECT_FALSE(presenter->groupTitle(2));
 }
 
 TEST_F(SearchPresenterTest, DeletingAsksWithTheKeysOfTheIssuesAlone)

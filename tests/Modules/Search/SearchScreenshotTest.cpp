@@ -82,8 +82,8 @@ TEST_P(SearchScreenshotTest, ResultsOfTheMirrorAndTheSiteAndTheSmartbarWithRows)
     // The site's answer: the issues whose description alone holds the word join.
     ASSERT_TRUE(QTest::qWaitFor([&] { return search->results()->sectionCount() == 2; }, 10000));
     EXPECT_EQ(search->state(), SearchResultsState::results);
-    EXPECT_EQ(search->sectionTitle(0), u"Found in the mirror"_s);
-    EXPECT_EQ(search->sectionTitle(1), u"From the server"_s);
+    EXPECT_EQ(search->groupTitle(0), u"Found in the mirror"_s);
+    EXPECT_EQ(search->groupTitle(1), u"From the server"_s);
     QTest::qWait(200);
     save(m_window->grab().toImage(), "results");
 

@@ -144,45 +144,9 @@ void BacklogViewController::handle(const ZuvoDataKitError &error)
 
 // MARK: - Rows
 
-IssueOutlineDataSource::RowKind BacklogViewController::rowKind(const QModelIndex &index) const
+std::shared_ptr<IssueOutlinePresenter> BacklogViewController::outlinePresenter() const
 {
-    const auto presenter = m_presenter.lock();
-    if (!presenter)
-        return RowKind::none;
-    switch (presenter->rowKind(index)) {
-    case BacklogPresenter::RowKind::issue:
-        return RowKind::issue;
-    case BacklogPresenter::RowKind::newIssue:
-        return RowKind::newIssue;
-    case BacklogPresenter::RowKind::group:
-        return RowKind::group;
-    case BacklogPresenter::RowKind::none:
-        break;
-    }
-    return RowKind::none;
-}
-
-std::shared_ptr<IssueTableCellViewModel> BacklogViewController::issueViewModel(const QModelIndex &index) const
-{
-    const auto presenter = m_presenter.lock();
-    IssueOutlineModel *model = presenter ? presenter->results() : nullptr;
-    return model ? presenter->issueViewModel(model->issueAt(index)) : nullptr;
-}
-
-IssueOutlineDataSource::Group BacklogViewController::group(const QModelIndex &index) const
-{
-    Group group;
-    const auto presenter = m_presenter.lock();
-    IssueOutlineModel *model = presenter ? presenter->results() : nullptr;
-    if (!model || !model->isSection(index))
-        return group;
-    group.title = presenter->groupTitle(index.row()).value_or(QString());
-    group.count = model->rowCount(index);
-    group.isAddIssueHidden = !presenter->canShowNewIssueRow();
-    group.isAddIssueEnabled = presenter->isAddIssueEnabled();
-    if (const auto badge = presenter->groupBadge(index.row()))
-        group.badge = GroupIssueTableCellView::Badge { badge->text, badge->isFuture };
-    return group;
+    return m_presenter.lock();
 }
 
 qreal BacklogViewController::newIssueRowHeight() const
@@ -251,12 +215,6 @@ bool BacklogViewController::eventFilter(QObject *watched, QEvent *event)
     return IssueOutlineViewController::eventFilter(watched, event);
 }
 
-void BacklogViewController::didSelectIssue(Issue *issue)
-{
-    if (const auto presenter = m_presenter.lock())
-        presenter->didSelect(issue);
-}
-
 void BacklogViewController::didClickAddIssue(const QModelIndex &index)
 {
     const auto presenter = m_presenter.lock();
@@ -265,26 +223,7 @@ void BacklogViewController::didClickAddIssue(const QModelIndex &index)
         presenter->addIssue(index.row());
 }
 
-void BacklogViewController::didDoubleClick(const QModelIndex &index)
-{
-    const auto presenter = m_presenter.lock();
-    IssueOutlineModel *model = presenter ? presenter->results() : nullptr;
-    if (model)
-        presenter->didDoubleClick(model->issueAt(index));
-}
-
 // MARK: - Context menu
-
-QMenu *BacklogViewController::menu(const QModelIndex &index)
-{
-    const auto presenter = m_presenter.lock();
-    // Group rows, the inline new-issue row and anything else have no menu.
-    if (!presenter || presenter->rowKind(index) != BacklogPresenter::RowKind::issue)
-        return nullptr;
-    QMenu *shown = contextMenuFor(index);
-    menuNeedsUpdate(shown);
-    return shown;
-}
 
 void BacklogViewController::menuNeedsUpdate(QMenu *menu)
 {

@@ -11,11 +11,9 @@ class IssueOutlineView;
 class QMenu;
 
 // The view part of a backlog: its view, whose outline shows the presenter's rows with a
-// row painted per issue and per section. It turns the rows into kinds, view models, titles
-// and badges from the presenter, hands it selections, double clicks, the add buttons of
-// the section headers, the context menu's choices (move to a sprint, move to the board,
-// delete) and the drags and drops, asks before issues are deleted, and draws the rows anew
-// when a display option of the preferences changes.
+// row painted per issue and per section (as every outline screen's). Its own: the inline
+// new-issue row, the add buttons of the section headers, the context menu's choices (move
+// to a sprint, move to the board, delete) and the drags and drops.
 class BacklogViewController final : public IssueOutlineViewController,
                                     public BacklogViewControllerProtocol,
                                     public IssueOutlineDragDelegate
@@ -32,9 +30,10 @@ public:
 
     BacklogView *rootView() const { return m_view; }
     IssueOutlineView *outlineView() const override;
+    std::shared_ptr<IssueOutlinePresenter> outlinePresenter() const override;
 
     // The context menu's items for the clicked rows.
-    void menuNeedsUpdate(QMenu *menu);
+    void menuNeedsUpdate(QMenu *menu) override;
 
     // BacklogViewControllerProtocol
     void bind(IssueOutlineModel *model) override;
@@ -53,13 +52,8 @@ public:
     void handle(const ZuvoDataKitError &error) override;
 
     // IssueOutlineDataSource
-    RowKind rowKind(const QModelIndex &index) const override;
-    std::shared_ptr<IssueTableCellViewModel> issueViewModel(const QModelIndex &index) const override;
-    Group group(const QModelIndex &index) const override;
     qreal newIssueRowHeight() const override;
     void didClickAddIssue(const QModelIndex &index) override;
-    QMenu *menu(const QModelIndex &index) override;
-    void didDoubleClick(const QModelIndex &index) override;
 
     // IssueOutlineDragDelegate
     QMimeData *dragData(const QModelIndexList &rows) override;
@@ -71,7 +65,6 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void didSelectIssue(Issue *issue) override;
     void displayOptionsDidChange() override { reloadItem(nullptr); }
     void placeNewIssueRow();
     // The inline row takes its height for the outline's width again, when that changed.

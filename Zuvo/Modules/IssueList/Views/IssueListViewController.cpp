@@ -38,6 +38,11 @@ IssueOutlineView *IssueListViewController::outlineView() const
     return m_view->outlineView();
 }
 
+std::shared_ptr<IssueOutlinePresenter> IssueListViewController::outlinePresenter() const
+{
+    return m_presenter.lock();
+}
+
 // MARK: - IssueListViewControllerProtocol
 
 void IssueListViewController::bind(IssueOutlineModel *model)
@@ -85,72 +90,7 @@ void IssueListViewController::handle(const ZuvoDataKitError &error)
     AlertSheet::showError(this, error);
 }
 
-// MARK: - Rows
-
-IssueOutlineDataSource::RowKind IssueListViewController::rowKind(const QModelIndex &index) const
-{
-    const auto presenter = m_presenter.lock();
-    if (!presenter)
-        return RowKind::none;
-    switch (presenter->itemKind(index)) {
-    case IssueListPresenter::ItemKind::issue:
-        return RowKind::issue;
-    case IssueListPresenter::ItemKind::section:
-        return RowKind::group;
-    case IssueListPresenter::ItemKind::neither:
-        break;
-    }
-    return RowKind::none;
-}
-
-std::shared_ptr<IssueTableCellViewModel> IssueListViewController::issueViewModel(const QModelIndex &index) const
-{
-    const auto presenter = m_presenter.lock();
-    return presenter ? presenter->cellViewModel(index) : nullptr;
-}
-
-IssueOutlineDataSource::Group IssueListViewController::group(const QModelIndex &index) const
-{
-    Group group;
-    const auto presenter = m_presenter.lock();
-    IssueOutlineModel *model = presenter ? presenter->results() : nullptr;
-    if (!model || !model->isSection(index))
-        return group;
-    group.title = presenter->sectionTitle(index.row()).value_or(QString());
-    group.count = model->rowCount(index);
-    group.isAddIssueEnabled = false;
-    group.isAddIssueHidden = true;
-    if (const auto badge = presenter->sprintBadge(index.row()))
-        group.badge = GroupIssueTableCellView::Badge { badge->text, badge->isFuture };
-    return group;
-}
-
-void IssueListViewController::didSelectIssue(Issue *issue)
-{
-    if (const auto presenter = m_presenter.lock())
-        presenter->didSelect(issue);
-}
-
-void IssueListViewController::didDoubleClick(const QModelIndex &index)
-{
-    const auto presenter = m_presenter.lock();
-    IssueOutlineModel *model = presenter ? presenter->results() : nullptr;
-    if (model)
-        presenter->didDoubleClick(model->issueAt(index));
-}
-
 // MARK: - Context menu
-
-QMenu *IssueListViewController::menu(const QModelIndex &index)
-{
-    const auto presenter = m_presenter.lock();
-    // Group rows have no menu.
-    if (!presenter || presenter->itemKind(index) != IssueListPresenter::ItemKind::issue)
-        return nullptr;
-    QMenu *shown = contextMenuFor(index);
-    menuNeedsUpdate(shown);
-    return shown;
-}
 
 void IssueListViewController::menuNeedsUpdate(QMenu *menu)
 {

@@ -29,9 +29,10 @@ public:
 
     IssueListView *rootView() const { return m_view; }
     IssueOutlineView *outlineView() const override;
+    std::shared_ptr<IssueOutlinePresenter> outlinePresenter() const override;
 
     // The context menu's items for the clicked rows.
-    void menuNeedsUpdate(QMenu *menu);
+    void menuNeedsUpdate(QMenu *menu) override;
 
     // IssueListViewControllerProtocol
     void bind(IssueOutlineModel *model) override;
@@ -43,15 +44,7 @@ public:
     void showAlert(const QString &title, const QString &message, std::function<void()> completion = {}) override;
     void handle(const ZuvoDataKitError &error) override;
 
-    // IssueOutlineDataSource
-    RowKind rowKind(const QModelIndex &index) const override;
-    std::shared_ptr<IssueTableCellViewModel> issueViewModel(const QModelIndex &index) const override;
-    Group group(const QModelIndex &index) const override;
-    QMenu *menu(const QModelIndex &index) override;
-    void didDoubleClick(const QModelIndex &index) override;
-
 private:
-    void didSelectIssue(Issue *issue) override;
     void displayOptionsDidChange() override { reloadData(nullptr); }
 
     std::weak_ptr<IssueListPresenter> m_presenter;

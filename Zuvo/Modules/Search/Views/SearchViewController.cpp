@@ -58,6 +58,11 @@ IssueOutlineView *SearchViewController::outlineView() const
     return m_view->outlineView();
 }
 
+std::shared_ptr<IssueOutlinePresenter> SearchViewController::outlinePresenter() const
+{
+    return m_presenter.lock();
+}
+
 // MARK: - The query area
 
 QString SearchViewController::editorQuery() const
@@ -210,70 +215,12 @@ void SearchViewController::handle(const ZuvoDataKitError &error)
     AlertSheet::showError(this, error);
 }
 
-// MARK: - Rows
-
-IssueOutlineDataSource::RowKind SearchViewController::rowKind(const QModelIndex &index) const
-{
-    const auto presenter = m_presenter.lock();
-    if (!presenter)
-        return RowKind::none;
-    switch (presenter->itemKind(index)) {
-    case SearchPresenter::ItemKind::issue:
-        return RowKind::issue;
-    case SearchPresenter::ItemKind::group:
-        return RowKind::group;
-    case SearchPresenter::ItemKind::none:
-        break;
-    }
-    return RowKind::none;
-}
-
-std::shared_ptr<IssueTableCellViewModel> SearchViewController::issueViewModel(const QModelIndex &index) const
-{
-    const auto presenter = m_presenter.lock();
-    return presenter ? presenter->issueViewModel(index) : nullptr;
-}
-
-IssueOutlineDataSource::Group SearchViewController::group(const QModelIndex &index) const
-{
-    Group group;
-    const auto presenter = m_presenter.lock();
-    IssueOutlineModel *model = presenter ? presenter->results() : nullptr;
-    if (!model || !model->isSection(index))
-        return group;
-    group.title = presenter->sectionTitle(index.row()).value_or(QString());
-    group.count = model->rowCount(index);
-    if (const auto badge = presenter->sprintBadge(index.row()))
-        group.badge = GroupIssueTableCellView::Badge { badge->text, badge->isFuture };
-    return group;
-}
-
-void SearchViewController::didSelectIssue(Issue *issue)
-{
-    if (const auto presenter = m_presenter.lock())
-        presenter->didSelect(issue);
-}
-
-void SearchViewController::didDoubleClick(const QModelIndex &index)
-{
-    const auto presenter = m_presenter.lock();
-    IssueOutlineModel *model = presenter ? presenter->results() : nullptr;
-    if (model)
-        presenter->openIssue(model->issueAt(index));
-}
-
 // MARK: - Context menu
 
-QMenu *SearchViewController::menu(const QModelIndex &index)
+void SearchViewController::menuNeedsUpdate(QMenu *menu)
 {
-    const auto presenter = m_presenter.lock();
-    // Group rows have no menu.
-    if (!presenter || presenter->itemKind(index) != SearchPresenter::ItemKind::issue)
-        return nullptr;
-    QMenu *shown = contextMenuFor(index);
-    IssueOutlineMenu::addDeleteAction(shown, clickedItems().size(), QStringLiteral("SearchViewController.delete"), [this] {
+    IssueOutlineMenu::addDeleteAction(menu, clickedItems().size(), QStringLiteral("SearchViewController.delete"), [this] {
         if (const auto presenter = m_presenter.lock())
             presenter->confirmDelete(clickedItems());
     });
-    return shown;
 }

@@ -29,6 +29,7 @@ public:
 
     SearchView *rootView() const { return m_view; }
     IssueOutlineView *outlineView() const override;
+    std::shared_ptr<IssueOutlinePresenter> outlinePresenter() const override;
 
     // The query editor's stored query text; empty without a condition.
     QString editorQuery() const;
@@ -47,15 +48,9 @@ public:
     void showDeleteAlert(const QString &text, const QList<Issue *> &issues) override;
     void handle(const ZuvoDataKitError &error) override;
 
-    // IssueOutlineDataSource
-    RowKind rowKind(const QModelIndex &index) const override;
-    std::shared_ptr<IssueTableCellViewModel> issueViewModel(const QModelIndex &index) const override;
-    Group group(const QModelIndex &index) const override;
-    QMenu *menu(const QModelIndex &index) override;
-    void didDoubleClick(const QModelIndex &index) override;
-
 private:
-    void didSelectIssue(Issue *issue) override;
+    // The context menu's one item: delete.
+    void menuNeedsUpdate(QMenu *menu) override;
     void displayOptionsDidChange() override { reloadResults(); }
     void predicateDidChange();
 

@@ -53,4 +53,42 @@ TEST(PreferencesScreenshots, EveryTabLightAndDark)
     }
 }
 
+// With a desktop's larger default font (here twice the usual) each tab is as wide as its rows
+// need: no text is cut and every tab of the toolbar shows.
+TEST(PreferencesScreenshots, EveryTabAtALargerFont)
+{
+    const ScreenshotGallery::LargerFont larger(2.0);
+    QTemporaryDir root;
+    Settings settings(root.filePath(u"settings.ini"_s));
+    registerDefaultSettings(settings, true);
+    std::vector<std::unique_ptr<PreferencesWindowController>> controllers;
+    const QStringList names{u"general"_s, u"shortcuts"_s, u"notifications"_s, u"advanced"_s};
+    for (int tab = 0; tab < names.size(); ++tab) {
+        const auto makeWindow = [&, tab]() -> QWidget * {
+            controllers.push_back(PreferencesWindowWireframe::createModule(settings, root.filePath(u"cache"_s)));
+            QMainWindow *window = controllers.back()->window();
+            controllers.back()->tabViewController()->select(tab);
+            return window;
+        };
+        const QSize size = makeWindow()->size();
+        ScreenshotGallery::capture({u"preferences-larger-font-"_s + names.at(tab), makeWindow, size,
+            [&, tab](QWidget *window) {
+                EXPECT_EQ(window->size(), size) << qPrintable(names.at(tab));
+                const QStringList misfits = ScreenshotGallery::misfits(window);
+                EXPECT_TRUE(misfits.isEmpty()) << qPrintable(names.at(tab) + u":\n"_s + misfits.join(u"\n"));
+                return window;
+            }});
+    }
+    // Going back to a tab left before gives it the size it had.
+    controllers.push_back(PreferencesWindowWireframe::createModule(settings, root.filePath(u"cache"_s)));
+    PreferencesWindowController &controller = *controllers.back();
+    controller.window()->show();
+    const QSize general = controller.window()->size();
+    controller.tabViewController()->select(3);
+    controller.tabViewController()->select(0);
+    QTest::qWait(AnimatedTabViewController::animationDuration + 100);
+    EXPECT_EQ(controller.window()->size(), general);
+    EXPECT_TRUE(ScreenshotGallery::misfits(controller.window()).isEmpty());
+}
+
 } // namespace

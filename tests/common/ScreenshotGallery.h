@@ -7,8 +7,16 @@
 #include "ContrastRatio.h"
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
 #include <QToolButton>
 #include <QDir>
 #include <QImage>
@@ -130,6 +138,114 @@ inline QStringList faintTexts(QWidget *window, const QImage &image)
             faint.append(QStringLiteral("%1: %2 (%3)").arg(widget->objectName(), text).arg(ratio, 0, 'f', 2));
     }
     return faint;
+}
+
+// The application font made larger for as long as it lives, as a desktop whose default font
+// is larger gives it to every window made meanwhile.
+class LargerFont
+{
+public:
+    explicit LargerFont(qreal factor = 1.5) : m_previous(QApplication::font())
+    {
+        QFont larger = m_previous;
+        larger.setPointSizeF(m_previous.pointSizeF() * factor);
+        QApplication::setFont(larger);
+    }
+    ~LargerFont() { QApplication::setFont(m_previous); }
+    LargerFont(const LargerFont &) = delete;
+    LargerFont &operator=(const LargerFont &) = delete;
+
+private:
+    QFont m_previous;
+};
+
+// What a window shows cut or out of reach, one line each, "objectName (class): what":
+// - a control that lies beyond its parent's edges (beyond the window for a top-level child),
+//   or, inside a scroll area, beyond the viewport on a side where no scroll bar can bring it;
+// - a toolbar that hides items for want of room;
+// - a label, button or field smaller than its text needs (from its size hint; a word-wrapped
+//   label by its height for its width).
+// Only what is shown counts.
+inline QStringList misfits(QWidget *window)
+{
+    QStringList found;
+    const auto name = [](const QWidget *widget) {
+        return QStringLiteral("%1 (%2)").arg(widget->objectName(), QString::fromLatin1(widget->metaObject()->className()));
+    };
+    const auto size = [](const QSize &s) { return QStringLiteral("%1x%2").arg(s.width()).arg(s.height()); };
+    for (QWidget *widget : window->findChildren<QWidget *>()) {
+        if (!widget->isVisibleTo(window) || widget->isWindow())
+            continue;
+        // A toolbar too narrow for its items hides them behind its extension button.
+        if (widget->objectName() == QLatin1String("qt_toolbar_ext_button")) {
+            found.append(QStringLiteral("%1: the toolbar hides items").arg(name(widget->parentWidget())));
+            continue;
+        }
+        QWidget *parent = widget->parentWidget();
+        auto *area = parent ? qobject_cast<QAbstractScrollArea *>(parent->parentWidget()) : nullptr;
+        if (area && parent == area->viewport()) {
+            // Scrolled content: what the scroll bars cannot reach is lost.
+            const QRect at = widget->geometry();
+            const QRect port = parent->rect();
+            const bool wide = !area->horizontalScrollBar()->isVisibleTo(window)
+                              && (at.left() < port.left() || at.right() > port.right());
+            const bool high = !area->verticalScrollBar()->isVisibleTo(window)
+                              && (at.top() < port.top() || at.bottom() > port.bottom());
+            if (wide || high)
+                found.append(QStringLiteral("%1: content %2 beyond its scroll area %3, which cannot scroll there")
+                                 .arg(name(widget), size(at.size()), size(port.size())));
+        } else if (parent && widget->width() > 0 && widget->height() > 0
+                   && !parent->rect().contains(widget->geometry())) {
+            found.append(QStringLiteral("%1: at (%2, %3) %4 lies beyond %5 %6")
+                             .arg(name(widget))
+                             .arg(widget->x())
+                             .arg(widget->y())
+                             .arg(size(widget->size()), name(parent), size(parent->size())));
+        }
+
+        // Cut texts.
+        QSize needed;
+        if (auto *label = qobject_cast<QLabel *>(widget); label && label->pixmap().isNull() && !label->text().isEmpty()) {
+            if (label->wordWrap())
+                needed = QSize(0, label->heightForWidth(label->width()));
+            else
+                needed = label->minimumSizeHint();
+        } else if (qobject_cast<QCheckBox *>(widget) || qobject_cast<QRadioButton *>(widget)) {
+            needed = widget->minimumSizeHint();
+        } else if (auto *button = qobject_cast<QPushButton *>(widget); button && !button->text().isEmpty()) {
+            // The text and the button's own margins, whatever least width its style prefers.
+            const QString text = QString(button->text()).remove(u'&');
+            const int margins = 2 * button->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, button);
+            needed = QSize(button->fontMetrics().horizontalAdvance(text) + margins
+                               + (button->icon().isNull() ? 0 : button->iconSize().width() + 4),
+                           button->fontMetrics().height());
+        } else if (auto *tool = qobject_cast<QToolButton *>(widget);
+                   tool && tool->toolButtonStyle() != Qt::ToolButtonIconOnly && !tool->text().isEmpty()) {
+            needed = QSize(tool->fontMetrics().horizontalAdvance(QString(tool->text()).remove(u'&')),
+                           tool->fontMetrics().height());
+        } else if (auto *edit = qobject_cast<QLineEdit *>(widget)) {
+            // A value shown (not one being typed) fits between the frame and the field's buttons.
+            if (qobject_cast<QAbstractSpinBox *>(parent) || qobject_cast<QComboBox *>(parent))
+                continue;
+            needed = QSize(0, edit->minimumSizeHint().height());
+            if (!edit->hasFocus() && !edit->text().isEmpty() && edit->echoMode() == QLineEdit::Normal) {
+                int buttons = 0;
+                for (QToolButton *side : edit->findChildren<QToolButton *>(Qt::FindDirectChildrenOnly))
+                    buttons += side->isVisibleTo(edit) ? side->width() : 0;
+                const QMargins margins = edit->textMargins();
+                const int frame = 2 * edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, edit);
+                // The field keeps two pixels either side of its text.
+                needed.setWidth(edit->fontMetrics().horizontalAdvance(edit->text()) + margins.left() + margins.right()
+                                + frame + 4 + buttons);
+            }
+        } else if (qobject_cast<QComboBox *>(widget) || qobject_cast<QAbstractSpinBox *>(widget)) {
+            // A pop-up's width is the layout's to choose; its text needs its height.
+            needed = QSize(0, widget->minimumSizeHint().height());
+        }
+        if (needed.isValid() && (widget->width() < needed.width() || widget->height() < needed.height()))
+            found.append(QStringLiteral("%1: %2, its text needs %3").arg(name(widget), size(widget->size()), size(needed)));
+    }
+    return found;
 }
 
 } // namespace ScreenshotGallery

@@ -122,10 +122,10 @@ QSize AnimatedTabViewController::windowSizeFor(AbstractViewController *incoming)
 {
     const QString name = QString::fromLatin1(incoming->metaObject()->className());
     const QSize content = m_tabViewSizes.contains(name) ? m_tabViewSizes.value(name) : incoming->view()->size();
-    const int toolbarHeight = m_toolbar && m_toolbar->isVisibleTo(m_toolbar->parentWidget())
-                                  ? m_toolbar->sizeHint().height()
-                                  : 0;
-    return {content.width(), content.height() + toolbarHeight};
+    const bool toolbar = m_toolbar && m_toolbar->isVisibleTo(m_toolbar->parentWidget());
+    // Every tab's button shows, however large the font makes them.
+    const int width = toolbar ? std::max(content.width(), m_toolbar->sizeHint().width()) : content.width();
+    return {width, content.height() + (toolbar ? m_toolbar->sizeHint().height() : 0)};
 }
 
 void AnimatedTabViewController::transition(AbstractViewController *from, AbstractViewController *to)
@@ -159,6 +159,7 @@ void AnimatedTabViewController::show(AbstractViewController *controller)
         delete item;
     }
     QWidget *incoming = controller->view();
-    m_layout->addWidget(incoming);
+    // Centred when the toolbar makes the window wider than the tab.
+    m_layout->addWidget(incoming, 0, Qt::AlignHCenter);
     incoming->show();
 }

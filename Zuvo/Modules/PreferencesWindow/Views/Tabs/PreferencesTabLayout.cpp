@@ -7,12 +7,14 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace PreferencesTabLayout {
 
 QGridLayout *makeGrid(QWidget *view)
 {
     auto *outer = new QVBoxLayout(view);
-    outer->setContentsMargins(0, verticalMargin, 0, verticalMargin);
+    outer->setContentsMargins(sideMargin, verticalMargin, sideMargin, verticalMargin);
     auto *centring = new QHBoxLayout;
     centring->addStretch(1);
     auto *grid = new QGridLayout;
@@ -62,8 +64,10 @@ void addRow(QGridLayout *grid, QLabel *title, QWidget *control)
 
 void fitView(QWidget *view)
 {
-    view->setFixedWidth(viewWidth);
-    view->resize(viewWidth, view->sizeHint().height());
+    // A larger font than the usual one widens the view as far as its rows need.
+    const int width = std::max(viewWidth, view->sizeHint().width());
+    view->setFixedWidth(width);
+    view->resize(width, view->sizeHint().height());
 }
 
 } // namespace PreferencesTabLayout

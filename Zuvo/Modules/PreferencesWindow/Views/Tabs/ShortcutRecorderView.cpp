@@ -11,6 +11,8 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 
+#include <algorithm>
+
 namespace {
 
 // The global shortcuts, each with what it does in words.
@@ -30,7 +32,13 @@ ShortcutRecorderView::ShortcutRecorderView(QString settingKey, QWidget *parent)
     : QKeySequenceEdit(parent), m_settingKey(std::move(settingKey))
 {
     setClearButtonEnabled(true);
-    setFixedWidth(190);
+    // 190 wide, or wide enough for a shortcut with every modifier in the font in use, and the
+    // clear button beside it.
+    const QString longest
+        = QKeySequence(Qt::CTRL | Qt::ALT | Qt::SHIFT | Qt::META | Qt::Key_F12).toString(QKeySequence::NativeText);
+    const QLineEdit *field = findChild<QLineEdit *>();
+    const QFontMetrics metrics = field ? field->fontMetrics() : fontMetrics();
+    setFixedWidth(std::max(190, metrics.horizontalAdvance(longest) + 2 * metrics.height() + 12));
     setMinimumHeight(20);
     connect(this, &QKeySequenceEdit::keySequenceChanged, this, &ShortcutRecorderView::recorded);
 }

@@ -213,10 +213,10 @@ inline QStringList misfits(QWidget *window)
         } else if (qobject_cast<QCheckBox *>(widget) || qobject_cast<QRadioButton *>(widget)) {
             needed = widget->minimumSizeHint();
         } else if (auto *button = qobject_cast<QPushButton *>(widget); button && !button->text().isEmpty()) {
-            // The text and the button's own margins, whatever least width its style prefers.
+            // The text inside the frame, whatever least width the style prefers.
             const QString text = QString(button->text()).remove(u'&');
-            const int margins = 2 * button->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, button);
-            needed = QSize(button->fontMetrics().horizontalAdvance(text) + margins
+            const int frame = 2 * button->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, button);
+            needed = QSize(button->fontMetrics().horizontalAdvance(text) + frame + 2
                                + (button->icon().isNull() ? 0 : button->iconSize().width() + 4),
                            button->fontMetrics().height());
         } else if (auto *tool = qobject_cast<QToolButton *>(widget);

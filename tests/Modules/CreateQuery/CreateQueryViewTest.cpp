@@ -1,4 +1,5 @@
 #include "../ModuleStoreTest.h"
+#include "ScreenshotGallery.h"
 
 #include "Conversion/Query.h"
 #include "Modules/CreateQuery/CreateQueryPresenterDelegate.h"
@@ -17,6 +18,7 @@
 #include <QMainWindow>
 #include <QCoreApplication>
 #include <QDateEdit>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -62,12 +64,40 @@ protected:
         editor = view->predicateEditor();
     }
 
+    // The sheet as the main window opens it: in a container over a window.
+    void openSheet(QMainWindow &parent, std::unique_ptr<ContainerWindowController> &sheet)
+    {
+        parent.resize(900, 700);
+        parent.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&parent));
+        WheelNeedsFocus::install();
+        presenter = CreateQueryWireframe::createModule(CreateQueryPresenter::Mode::issueList);
+        presenter->setDelegate(&delegate);
+        sheet.reset(ContainerWindowWireframe::createModule(ContainerWindowMode::jqlBuilder, nullptr, &owner));
+        sheet->presenter()->embed({ presenter, presenter->viewControllerObject(), true });
+        controller = qobject_cast<CreateQueryViewController *>(presenter->viewControllerObject());
+        ASSERT_TRUE(controller);
+        QMainWindow *window = sheet->window();
+        window->setParent(&parent, Qt::Sheet | Qt::Dialog);
+        window->setWindowModality(Qt::WindowModal);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        QApplication::setActiveWindow(window);
+        editor = controller->rootView()->predicateEditor();
+    }
+
     void TearDown() override
     {
         delete view;
         presenter.reset();
         ModuleStoreTest::TearDown();
     }
+
+    class Owner final : public ContainerWindowPresenterDelegate
+    {
+    public:
+        void containerWindowWillClose(QObject *) override { }
+    } owner;
 
     QueryPredicateEditorRowView *row(int index) { return editor->rowViews().at(index); }
     void chooseField(QueryPredicateEditorRowView *row, const QString &key)
@@ -114,31 +144,10 @@ TEST_F(CreateQueryViewTest, TheSheetOpensWithAGroupAndOneConditionAndItsModesTex
 // from a condition.
 TEST_F(CreateQueryViewTest, TheSheetOpensTypingIntoTheNameAndReturnCreates)
 {
-    class Owner final : public ContainerWindowPresenterDelegate
-    {
-    public:
-        void containerWindowWillClose(QObject *) override { }
-    } owner;
     QMainWindow parent;
-    parent.resize(900, 700);
-    parent.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&parent));
-    WheelNeedsFocus::install();
-    presenter = CreateQueryWireframe::createModule(CreateQueryPresenter::Mode::issueList);
-    presenter->setDelegate(&delegate);
-    std::unique_ptr<ContainerWindowController> sheet(
-        ContainerWindowWireframe::createModule(ContainerWindowMode::jqlBuilder, nullptr, &owner));
-    sheet->presenter()->embed({ presenter, presenter->viewControllerObject(), true });
-    controller = qobject_cast<CreateQueryViewController *>(presenter->viewControllerObject());
-    ASSERT_TRUE(controller);
-    QMainWindow *window = sheet->window();
-    window->setParent(&parent, Qt::Sheet | Qt::Dialog);
-    window->setWindowModality(Qt::WindowModal);
-    window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
-    QApplication::setActiveWindow(window);
+    std::unique_ptr<ContainerWindowController> sheet;
+    ASSERT_NO_FATAL_FAILURE(openSheet(parent, sheet));
     CreateQueryView *shown = controller->rootView();
-    editor = shown->predicateEditor();
     ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == shown->filterNameTextField(); }, 1000));
     QTest::keyClicks(QApplication::focusWidget(), u"Mine"_s);
     EXPECT_EQ(shown->filterNameTextField()->text(), u"Mine"_s);
@@ -225,6 +234,34 @@ TEST_F(CreateQueryViewTest, ATextWithAFieldOrValueNotOfferedLeavesTheRowsAsTheyW
     EXPECT_FALSE(editor->setPredicate(wrongKind.value()));
     EXPECT_EQ(editor->predicate(), before);
     EXPECT_EQ(editor->numberOfRows(), 2);
+}
+
+// With a desktop's larger default font the sheet opens as wide as its rows need, a group's
+// and a condition's with the widest field, each row as high as its controls; it cannot be
+// made narrower than that.
+TEST_F(CreateQueryViewTest, TheSheetFitsItsRowsAtALargerFont)
+{
+    const ScreenshotGallery::LargerFont larger;
+    QMainWindow parent;
+    std::unique_ptr<ContainerWindowController> sheet;
+    ASSERT_NO_FATAL_FAILURE(openSheet(parent, sheet));
+    QMainWindow *window = sheet->window();
+    QTest::mouseClick(controller->rootView()->addCompoundButton(), Qt::LeftButton);
+    chooseField(row(1), u"·assignee·"_s);
+    QCoreApplication::processEvents();
+    QStringList misfits = ScreenshotGallery::misfits(window);
+    EXPECT_TRUE(misfits.isEmpty()) << qPrintable(misfits.join(u"\n"));
+    if (const QString folder = qEnvironmentVariable("ZUVO_SCREENSHOTS_DIR"); !folder.isEmpty()) {
+        QDir().mkpath(folder);
+        window->grab().save(QDir(folder).filePath(u"query-sheet-larger-font.png"_s));
+    }
+
+    window->resize(window->minimumSize());
+    QCoreApplication::processEvents();
+    misfits = ScreenshotGallery::misfits(window);
+    EXPECT_TRUE(misfits.isEmpty()) << "at its least size:\n" << qPrintable(misfits.join(u"\n"));
+    sheet.reset();
+    view = nullptr;
 }
 
 // Scrolling the rows with the wheel passes over their pop-ups and number fields: none of them

@@ -5,14 +5,19 @@
 #include "Support/DataKitStrings.h"
 #include "UI/Appearance.h"
 
+#include <QEvent>
+
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -53,13 +58,14 @@ CreateQueryView::CreateQueryView(QWidget *parent)
     m_predicateScrollView->setMinimumWidth(minimumEditorWidth);
     m_predicateScrollView->viewport()->setAutoFillBackground(false);
     m_predicateEditor->setAutoFillBackground(false);
+    m_predicateEditor->installEventFilter(this);
 
     m_helpButton->setObjectName(u"CreateQuery.helpButton"_s);
     m_helpButton->setText(u"?"_s);
     //% "Help on the query builder"
     m_helpButton->setAccessibleName(localized(QT_TRID_NOOP("CreateQueryView_help"), "Help on the query builder"));
     m_helpButton->setToolTip(m_helpButton->accessibleName());
-    m_helpButton->setFixedSize(24, 24);
+    m_helpButton->setMinimumSize(24, 24);
     m_addCompoundButton->setObjectName(u"CreateQuery.addCompoundButton"_s);
     //% "Add Group"
     m_addCompoundButton->setText(localized(QT_TRID_NOOP("CreateQueryView_addCompound_title"), "Add Group"));
@@ -67,7 +73,7 @@ CreateQueryView::CreateQueryView(QWidget *parent)
     m_cancelButton->setObjectName(u"CreateQuery.cancelButton"_s);
     //% "Cancel"
     m_cancelButton->setText(localized(QT_TRID_NOOP("CreateQueryView_cancel_title"), "Cancel"));
-    m_cancelButton->setFixedWidth(80);
+    m_cancelButton->setFixedWidth(std::max(80, m_cancelButton->sizeHint().width()));
     m_saveButton->setObjectName(u"CreateQuery.saveButton"_s);
     m_saveButton->setDefault(true);
     m_saveButton->setAutoDefault(true);
@@ -77,6 +83,27 @@ CreateQueryView::CreateQueryView(QWidget *parent)
 CreateQueryView::~CreateQueryView()
 {
     traceDeinit("CreateQueryView");
+}
+
+bool CreateQueryView::eventFilter(QObject *watched, QEvent *event)
+{
+    // A row added, indented or showing a wider control asks its editor for a new layout.
+    if (watched == m_predicateEditor && event->type() == QEvent::LayoutRequest)
+        fitEditorWidth();
+    return QWidget::eventFilter(watched, event);
+}
+
+void CreateQueryView::fitEditorWidth()
+{
+    const int rows = m_predicateEditor->minimumSizeHint().width() + 2 * m_predicateScrollView->frameWidth()
+                     + m_predicateScrollView->verticalScrollBar()->sizeHint().width();
+    const int width = std::max(minimumEditorWidth, rows);
+    if (width == m_predicateScrollView->minimumWidth())
+        return;
+    m_predicateScrollView->setMinimumWidth(width);
+    // The view's least size counts the box's new one at once, not a layout pass later.
+    m_box->updateGeometry();
+    emit minimumSizeChanged();
 }
 
 void CreateQueryView::setupConstraints(QObject *)

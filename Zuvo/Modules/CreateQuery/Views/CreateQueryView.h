@@ -39,7 +39,17 @@ public:
 
     void setupConstraints(QObject *viewController) override;
 
+signals:
+    // The least size of the view changed: its rows need more or less room.
+    void minimumSizeChanged();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    // The rows are never wider than the box: it is as wide as their widest needs.
+    void fitEditorWidth();
+
     QueryPredicateEditor *m_predicateEditor;
     QScrollArea *m_predicateScrollView;
     QLabel *m_titleTextField;

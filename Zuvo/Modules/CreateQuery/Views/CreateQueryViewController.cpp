@@ -41,6 +41,10 @@ void CreateQueryViewController::viewDidLoad()
     connect(escape, &QShortcut::activated, this, [this] { cancel(); });
     DefaultButton::install(view, view->saveButton());
     view->installEventFilter(this);
+    connect(view, &CreateQueryView::minimumSizeChanged, this, [this] {
+        if (viewIfLoaded() && viewIfLoaded()->isVisible())
+            fitWindow();
+    });
 
     if (presenter && presenter->mode() == CreateQueryPresenter::Mode::issueList) {
         //% "New List"
@@ -78,14 +82,26 @@ void CreateQueryViewController::viewDidLoad()
 bool CreateQueryViewController::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::Show && watched == viewIfLoaded()) {
-        if (QWidget *window = viewIfLoaded()->window(); window && window != viewIfLoaded()) {
-            window->setMinimumSize(minimumWindowSize);
-            window->setMaximumSize(maximumWindowSize);
-        }
+        fitWindow();
         // The name is what the user types first; the view came into its sheet after it was made.
         rootView()->filterNameTextField()->setFocus(Qt::OtherFocusReason);
     }
     return BaseViewController<CreateQueryView>::eventFilter(watched, event);
+}
+
+void CreateQueryViewController::fitWindow()
+{
+    CreateQueryView *view = rootView();
+    QWidget *window = view ? view->window() : nullptr;
+    if (!window || window == view)
+        return;
+    // The sheet's usual bounds, widened (and heightened) as far as its rows and the font in
+    // use need, so that no control is cut.
+    const QSize least = view->minimumSizeHint().expandedTo(minimumWindowSize);
+    window->setMinimumSize(least);
+    window->setMaximumSize(maximumWindowSize.expandedTo(least));
+    if (window->width() < least.width() || window->height() < least.height())
+        window->resize(window->size().expandedTo(least));
 }
 
 void CreateQueryViewController::setSaveButtonEnabled(bool enabled)

@@ -20,7 +20,8 @@ class CreateQueryViewController final : public BaseViewController<CreateQueryVie
     Q_PROPERTY(QWidget *view READ view)
 
 public:
-    // The sheet keeps its height; its width may grow.
+    // The sheet keeps its height; its width may grow. Both grow further when the rows and
+    // the font in use need it.
     static constexpr QSize minimumWindowSize { 560, 300 };
     static constexpr QSize maximumWindowSize { 800, 300 };
 
@@ -38,6 +39,8 @@ public:
     void save();
     void filterNameDidChange();
     void openQueryBuilderGuide();
+    // The sheet's least and greatest size, from its usual bounds and what its rows need.
+    void fitWindow();
 
 protected:
     void viewDidLoad() override;

@@ -66,7 +66,8 @@ QToolButton *roundButton(const QString &text, const QString &name, const QString
     button->setObjectName(name);
     button->setAccessibleName(accessibleName);
     button->setAutoRaise(false);
-    button->setFixedSize(20, 20);
+    const int side = std::max(20, button->fontMetrics().height() + 4);
+    button->setFixedSize(side, side);
     button->setFocusPolicy(Qt::TabFocus);
     return button;
 }
@@ -181,7 +182,8 @@ void QueryPredicateEditorRowView::layoutRow()
     layout->addStretch(isCompound() ? 1 : 0);
     layout->addWidget(m_removeButton);
     layout->addWidget(m_addButton);
-    setFixedHeight(rowHeight);
+    // As high as its controls, which a larger font makes higher.
+    setFixedHeight(std::max(rowHeight, layout->sizeHint().height()));
 }
 
 void QueryPredicateEditorRowView::setDepth(int depth)

@@ -18,6 +18,7 @@
 #include "Modules/MainWindow/SortByGroupByMenu.h"
 #include "Modules/QuickFiltersTitlebar/QuickFiltersTitlebarPresenterProtocol.h"
 #include "NetworkKit/JiraAPIClientProtocol.h"
+#include "Persistence/ManagedObjectContext.h"
 #include "Services/LogCategories.h"
 #include "Services/UserNotificationCenter.h"
 #include "Support/DataKitStrings.h"
@@ -151,6 +152,13 @@ void MainWindowPresenter::viewDidLoad()
         if (const auto presenter = self.lock())
             presenter->hasToggledTimeTracking();
     }));
+    if (ManagedObjectContext *context = m_interactor ? m_interactor->mainManagedObjectContext() : nullptr) {
+        m_observations.append(QObject::connect(
+            context, &ManagedObjectContext::objectsDidChange, [self](const ObjectsDidChangeNotification &note) {
+                if (const auto presenter = self.lock())
+                    presenter->shownIssueListDidChange(note);
+            }));
+    }
 
     if (controller) {
         if (setting(toolbarIsMinimizedKey).toBool())
@@ -543,4 +551,32 @@ void MainWindowPresenter::refreshIssueDetails(const QList<Issue *> &issues)
 void MainWindowPresenter::refreshListIssueDetails(const QList<Issue *> &issues)
 {
     refreshCachedDetails(issues);
+}
+
+void MainWindowPresenter::showNoSelection()
+{
+    if (SortByGroupByMenu *menu = sortByGroupByMenu())
+        menu->setState(SortByGroupByMenu::State::kanban);
+    if (MainWindowControllerProtocol *controller = windowController())
+        controller->setTitle(DataKitStrings::localized(QT_TRID_NOOP("MainWindowPresenter_title"), "Zuvo"));
+    if (m_mainView)
+        m_mainView->setViewMode(MainViewViewMode::none(MainViewViewState::noSelection()));
+}
+
+void MainWindowPresenter::shownIssueListDidChange(const ObjectsDidChangeNotification &note)
+{
+    if (!m_mainView || m_mainView->viewMode().kind() != MainViewViewMode::Kind::issueList)
+        return;
+    IssueList *list = m_mainView->viewMode().issueList();
+    if (!list)
+        return;
+    if (list->isDeleted() || note.deleted.contains(list)) {
+        clearIssueDetails();
+        showNoSelection();
+        return;
+    }
+    if (note.updated.contains(list) || note.refreshed.contains(list)) {
+        if (MainWindowControllerProtocol *controller = windowController())
+            controller->setTitle(list->name());
+    }
 }

@@ -25,6 +25,7 @@
 #include <optional>
 
 class EventsPresenterProtocol;
+struct ObjectsDidChangeNotification;
 class IssueDetailPresenterProtocol;
 class MainWindowSidebarProtocol;
 class QuickFiltersTitlebarPresenterProtocol;
@@ -227,6 +228,10 @@ private:
     void remember(const QString &key, std::shared_ptr<IssueDetailPresenterProtocol> presenter);
     void forget(const QString &key);
     void clearIssueDetails();
+    // The window with nothing chosen: its own title and the placeholder.
+    void showNoSelection();
+    // A rename of the list shown retitles the window; its deletion leaves the window empty.
+    void shownIssueListDidChange(const ObjectsDidChangeNotification &note);
     void refreshCachedDetails(const QList<Issue *> &issues);
     void setColumnHidden(const QString &name, bool hidden);
     bool isOffline() const;

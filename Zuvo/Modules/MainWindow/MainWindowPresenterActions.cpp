@@ -97,11 +97,7 @@ void MainWindowPresenter::endSearch()
     if (kind == Kind::issueList && !before->issueList()->isDeleted())
         return sidebarDidSelectIssueList(before->issueList());
     // Nothing was shown before: the window says so again.
-    if (SortByGroupByMenu *menu = sortByGroupByMenu())
-        menu->setState(SortByGroupByMenu::State::kanban);
-    if (MainWindowControllerProtocol *controller = windowController())
-        controller->setTitle(DataKitStrings::localized(QT_TRID_NOOP("MainWindowPresenter_title"), "Zuvo"));
-    m_mainView->setViewMode(MainViewViewMode::none(MainViewViewState::noSelection()));
+    showNoSelection();
 }
 
 void MainWindowPresenter::showBoardView()

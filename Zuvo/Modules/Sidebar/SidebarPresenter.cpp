@@ -1,6 +1,7 @@
 #include "Modules/Sidebar/SidebarPresenter.h"
 
 #include "Conversion/Query.h"
+#include "Model/IssueList.h"
 #include "Model/ModelFetch.h"
 #include "Model/SidebarTreeNode.h"
 #include "Modules/Sidebar/SidebarDragPayload.h"
@@ -347,9 +348,13 @@ bool SidebarPresenter::canDelete(const QModelIndex &item) const
 void SidebarPresenter::rename(const QModelIndex &item, const QString &name)
 {
     SidebarTreeNode *node = nodeOf(item);
-    if (!node || node->name() == name)
+    // A row needs a name to be read and found: an emptied or blank name keeps the old one.
+    if (!node || node->name() == name || name.trimmed().isEmpty())
         return;
     node->setName(name);
+    // The list bears the row's name too (the window's title reads it there).
+    if (IssueList *list = node->issueList())
+        list->setName(name);
     // A confirmed rename is kept at once, not only when the program quits in good order.
     saveObjectContextLater(node);
 }

@@ -9,11 +9,18 @@
 #include "Modules/CreateIssue/CreateIssuePresenter.h"
 #include "Modules/CreateIssue/Views/CreateIssueViewController.h"
 #include "Modules/CreateIssue/Views/CreateIssueWireframe.h"
+#include "Modules/CustomFieldInput/CustomFieldInputProtocols.h"
+#include "Model/Project.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QMainWindow>
 #include <QMessageBox>
+#include <QScreen>
 #include <QTest>
 
 namespace {
@@ -82,4 +89,29 @@ TEST_F(CreateIssueWindowTest, EscapeClosesTheWindowAskingFirst)
     }
     QTest::qWait(10);
     EXPECT_FALSE(container->window()->isVisible());
+}
+
+// Grown to the rows of the chosen type, the window keeps its frame, title bar included, on
+// the screen: it moves up as far as it must and stops at the screen's height.
+TEST_F(CreateIssueWindowTest, GrowingToTheRowsOfATypeTheWindowStaysOnTheScreen)
+{
+    QFile file(QStringLiteral(ZUVO_FIXTURES_DIR "/modules/createissue_createmeta.json"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QJsonArray projects = QJsonDocument::fromJson(file.readAll()).object().value(u"projects").toArray();
+    ASSERT_TRUE(Project::parseCreateProjectsMetaArray(projects, main()).ok());
+    Project::find(qint64(10001), main()).value()->setName(QStringLiteral("Zuvo Desktop"));
+    ASSERT_TRUE(main().save().ok());
+    open();
+    QMainWindow *window = container->window();
+    const QRect area = window->screen()->availableGeometry();
+    window->setGeometry(60, area.bottom() - window->height() - 20, window->width(), window->height());
+    const int before = window->height();
+
+    presenter->projectCustomFieldInputPresenter()->valueDidChange(QStringList { QStringLiteral("Zuvo Desktop") });
+    presenter->issueTypeCustomFieldInputPresenter()->valueDidChange(QStringList { QStringLiteral("Task") });
+    QTest::qWait(20);
+    ASSERT_GT(window->height(), before) << "it grows to the rows";
+    const QRect frame = window->frameGeometry();
+    EXPECT_TRUE(area.contains(frame)) << frame.top() << " " << frame.bottom() << " of " << area.bottom();
+    EXPECT_LT(frame.top(), area.bottom() - before - 20) << "it moved up";
 }

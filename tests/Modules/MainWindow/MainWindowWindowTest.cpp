@@ -1,6 +1,7 @@
 #include "MainWindowTestSupport.h"
 
 #include "Model/Issue.h"
+#include "Modules/ContainerWindow/ContainerWindowMode.h"
 #include "Modules/ContainerWindow/ContainerWindowPresenter.h"
 #include "Modules/ContainerWindow/Views/ContainerWindowController.h"
 #include "Modules/IssueDetail/IssueDetailPresenter.h"
@@ -20,14 +21,18 @@
 #include "UI/AlertSheet.h"
 #include "UI/BadgeButton.h"
 #include "UI/SplitViewController.h"
+#include "UI/WindowPlacement.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
+#include <QSettings>
 #include <QTabBar>
 #include <QTest>
 #include <QToolBar>
@@ -345,6 +350,8 @@ TEST_F(MainWindowWindowTest, IssueWindowsAreReusedByKeyAndCascade)
     Issue *first = makeIssue(QStringLiteral("DEMO-1"));
     Issue *second = makeIssue(QStringLiteral("DEMO-2"));
     wireframe->openIssueWindow(first, false);
+    // Room below and to the right of it for the next one.
+    ContainerWindowController::controllerOf(details.at(0)->view)->window()->setGeometry(50, 50, 400, 300);
     wireframe->openIssueWindow(first, true);
     ASSERT_EQ(details.size(), 1);
     EXPECT_EQ(details.first()->refreshes, 1) << "reopened with reload";
@@ -367,6 +374,46 @@ TEST_F(MainWindowWindowTest, IssueWindowsAreReusedByKeyAndCascade)
     EXPECT_EQ(details.at(0)->closed, 1);
     EXPECT_FALSE(wireframe->isIssueWindowOpen(first));
     EXPECT_EQ(wireframe->windowControllers().size(), 2) << "the main window and the second issue window";
+}
+
+// Issue windows and sheets open over the window they come from, a new main window off the
+// one it would cover, each with its frame (title bar included) on the screen.
+TEST_F(MainWindowWindowTest, NewWindowsOpenOverTheirWindowAndOnTheScreen)
+{
+    // No frame kept from an earlier window.
+    QSettings().remove(ContainerWindowModes::frameAutosaveName(ContainerWindowMode::issueDetail));
+    QSettings().remove(ContainerWindowModes::frameAutosaveName(ContainerWindowMode::jqlBuilder));
+    const QRect area = window->screen()->availableGeometry();
+    window->setGeometry(120, 90, 560, 420);
+    QApplication::setActiveWindow(window);
+    QTest::qWait(10);
+    const QRect main = window->frameGeometry();
+    const auto expectOverTheMainWindow = [&](QWidget *opened) {
+        ASSERT_TRUE(opened);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(opened));
+        const QRect frame = opened->frameGeometry();
+        EXPECT_TRUE(area.contains(frame)) << opened->objectName().toStdString() << " " << frame.top() << " " << frame.bottom();
+        EXPECT_NEAR(frame.center().x(), main.center().x(), 1) << opened->objectName().toStdString();
+    };
+
+    wireframe->openIssueWindow(makeIssue(QStringLiteral("DEMO-1")), false);
+    ASSERT_EQ(details.size(), 1);
+    expectOverTheMainWindow(ContainerWindowController::controllerOf(details.first()->view)->window());
+
+    controller->presentQueryBuilder(false);
+    expectOverTheMainWindow(wireframe->containerSheet(controller));
+    wireframe->endContainerSheet(controller);
+
+    // A new window takes the frame the last one left, the one still open.
+    const QString autosaveName = QStringLiteral("MainWindowController.window.autosaveName");
+    QSettings().setValue(autosaveName, window->saveGeometry());
+    QMainWindow *second = wireframe->createMainWindow(nullptr)->window();
+    second->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(second));
+    EXPECT_EQ(second->frameGeometry().topLeft(), main.topLeft() + QPoint(WindowPlacement::cascadeStep, WindowPlacement::cascadeStep));
+    EXPECT_EQ(second->size(), window->size());
+    EXPECT_TRUE(area.contains(second->frameGeometry()));
+    QSettings().remove(autosaveName);
 }
 
 TEST_F(MainWindowWindowTest, AnIssueWindowWithUnsavedChangesAsksBeforeClosing)

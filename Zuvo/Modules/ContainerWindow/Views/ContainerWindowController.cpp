@@ -6,16 +6,15 @@
 #include "Services/LogCategories.h"
 #include "Support/DataKitStrings.h"
 #include "UI/AbstractViewController.h"
+#include "UI/WindowPlacement.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QScreen>
 #include <QSettings>
 
-#include <algorithm>
 
 namespace {
 
@@ -95,8 +94,7 @@ void ContainerWindowController::setFrameAutosaveName(const QString &name)
 {
     m_autosaveName = name;
     const QByteArray geometry = QSettings().value(name).toByteArray();
-    if (!geometry.isEmpty())
-        window()->restoreGeometry(geometry);
+    m_hasSavedFrame = !geometry.isEmpty() && window()->restoreGeometry(geometry);
 }
 
 void ContainerWindowController::embedContentView(QObject *viewController)
@@ -113,15 +111,9 @@ void ContainerWindowController::resizeWindow(std::optional<double> width, std::o
     const QRect frame = shown->geometry();
     const int newWidth = width ? static_cast<int>(*width) : frame.width();
     const int newHeight = height ? static_cast<int>(*height) : frame.height();
-    // Screen coordinates grow downwards here: the top edge stays; a window that would
-    // reach past the bottom of the screen moves up, but not above the top.
-    int top = frame.top();
-    if (const QScreen *screen = shown->screen()) {
-        const int bottom = screen->availableGeometry().bottom();
-        if (top + newHeight > bottom)
-            top = std::max(screen->availableGeometry().top(), bottom - newHeight);
-    }
-    shown->setGeometry(frame.left(), top, newWidth, newHeight);
+    // The top edge stays; a window that would reach past the bottom of the screen moves up,
+    // its title bar staying on the screen. A window not shown yet is placed as it opens.
+    WindowPlacement::resizeWithin(shown, QRect(frame.topLeft(), QSize(newWidth, newHeight)));
 }
 
 void ContainerWindowController::showCloseConfirmation()

@@ -35,6 +35,8 @@ public:
 
     void setFrameAutosaveName(const QString &name) override;
     QString frameAutosaveName() const { return m_autosaveName; }
+    // Whether the window took a frame saved under its autosave name.
+    bool hasSavedFrame() const { return m_hasSavedFrame; }
     void embedContentView(QObject *viewController) override;
     void resizeWindow(std::optional<double> width, std::optional<double> height) override;
     void showCloseConfirmation() override;
@@ -55,5 +57,6 @@ private:
     std::shared_ptr<ContainerWindowPresenter> m_presenter;
     QPointer<QMessageBox> m_confirmation;
     QString m_autosaveName;
+    bool m_hasSavedFrame = false;
     bool m_forceClose = false;
 };

@@ -11,6 +11,7 @@
 #include "UI/SuggestionTokenField.h"
 #include "UI/TextView.h"
 #include "UI/WindowHelpers.h"
+#include "UI/WindowPlacement.h"
 
 #include <QFileDialog>
 #include <QFrame>
@@ -19,7 +20,6 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QScreen>
 #include <QScrollArea>
 #include <QTimer>
 #include <QToolButton>
@@ -237,18 +237,13 @@ void CreateIssueViewController::resizeWindowToFitRows()
     int rowsHeight = table->hasHeightForWidth() ? table->heightForWidth(width) : table->sizeHint().height();
     rowsHeight = std::max(rowsHeight, table->minimumSizeHint().height());
     int height = rowsHeight + roomBelowRows;
-    QRect frame = shown->geometry();
-    if (const QScreen *screen = shown->screen()) {
-        const QRect available = screen->availableGeometry();
-        height = std::min(height, available.height());
-        // The top edge stays while the window fits below it; else the window moves up.
-        if (frame.top() + height > available.bottom())
-            frame.moveTop(std::max(available.top(), available.bottom() - height));
-    }
-    if (frame.height() == height)
+    // The top edge stays while the window fits below it; else the window moves up, as far as
+    // its title bar stays on the screen; what does not fit then scrolls.
+    const QRect frame = shown->geometry();
+    const QRect fitted = WindowPlacement::fittedGeometry(shown, QRect(frame.topLeft(), QSize(frame.width(), height)));
+    if (fitted == frame)
         return;
-    frame.setHeight(height);
-    shown->setGeometry(frame);
+    WindowPlacement::resizeWithin(shown, fitted);
 }
 
 // MARK: - The presenter's requests

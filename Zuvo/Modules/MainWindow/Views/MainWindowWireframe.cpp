@@ -38,11 +38,10 @@
 #include "Services/NetworkReachabilityMonitor.h"
 #include "Support/DataKitStrings.h"
 #include "UI/Appearance.h"
+#include "UI/WindowPlacement.h"
 
 #include <QApplication>
-#include <QGuiApplication>
 #include <QMainWindow>
-#include <QScreen>
 
 namespace {
 
@@ -241,10 +240,24 @@ MainWindowController *MainWindowWireframe::createMainWindow(MainWindowPresenterD
     remote->setRemoteRequestHandler(std::static_pointer_cast<MainWindowRemoteDataManagerOutputProtocol>(interactor));
     local->setLocalRequestHandler(std::static_pointer_cast<MainWindowLocalDataManagerOutputProtocol>(interactor));
 
+    // The main window in front, which a new one opens over.
+    QWidget *front = nullptr;
+    for (const QPointer<QObject> &tracked : m_windowControllers) {
+        auto *other = qobject_cast<MainWindowController *>(tracked.data());
+        QWidget *shown = other && other->isWindowLoaded() ? other->window()->window() : nullptr;
+        if (shown && shown->isVisible() && (!front || shown == QApplication::activeWindow()))
+            front = shown;
+    }
     track(controller);
     // Everything is wired: making the window sets the window and the presenter up.
-    if (QMainWindow *window = controller->window(); window && m_prepareWindow)
-        m_prepareWindow(window);
+    if (QMainWindow *window = controller->window()) {
+        if (m_prepareWindow)
+            m_prepareWindow(window);
+        if (front)
+            WindowPlacement::placeOver(window, front);
+        else
+            WindowPlacement::keepOnScreen(window);
+    }
     connect(controller, &MainWindowController::windowClosed, this, [this, controller] {
         if (m_windowControllers.contains(controller))
             untrack(controller);
@@ -321,8 +334,16 @@ void MainWindowWireframe::openIssueWindow(Issue *issue, bool reload)
     window->setAccessibleName(issue->key());
     styleIssueWindow(window);
     track(container);
-    if (previous && previous->window())
-        window->move(previous->window()->pos() + QPoint(10, 10));
+    // 10 down and right of the last issue window; else where the last one was closed, or
+    // over the window it is opened from.
+    if (previous && previous->window()) {
+        const QRect last = previous->window()->geometry();
+        window->setGeometry(WindowPlacement::fittedGeometry(window, QRect(last.topLeft() + QPoint(10, 10), window->size())));
+    } else if (container->hasSavedFrame()) {
+        WindowPlacement::keepOnScreen(window);
+    } else {
+        WindowPlacement::placeOver(window, nullptr);
+    }
     container->showWindow();
 }
 
@@ -343,8 +364,7 @@ void MainWindowWireframe::openCreateIssueWindow(
         DataKitStrings::localized(QT_TRID_NOOP("MainWindowWireframe_create_issue_title"), "New Issue"));
     window->setObjectName(QStringLiteral("Windows.createIssue"));
     styleIssueWindow(window);
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        window->move(screen->availableGeometry().center() - window->rect().center());
+    WindowPlacement::placeOver(window, nullptr);
     track(container);
     container->showWindow();
     QPointer<QMainWindow> later(window);
@@ -418,6 +438,7 @@ void MainWindowWireframe::presentSignInSheet(
     sheet->setParent(main->window(), Qt::Sheet | Qt::Dialog);
     sheet->setWindowModality(Qt::WindowModal);
     m_signInSheets.insert(main, controller);
+    WindowPlacement::placeOver(sheet, main->window());
     sheet->show();
 }
 
@@ -442,6 +463,7 @@ void MainWindowWireframe::beginSheet(MainWindowControllerProtocol *windowControl
     sheet->setWindowModality(Qt::WindowModal);
     track(container);
     m_containerSheets.insert(main, container);
+    WindowPlacement::placeOver(sheet, main->window());
     sheet->show();
 }
 

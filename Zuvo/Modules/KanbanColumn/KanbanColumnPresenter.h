@@ -33,6 +33,8 @@ struct ObjectsDidChangeNotification;
 // The window reaches it through weak links: the board presenter (its delegate), the
 // central view presenter above that and the main window presenter above that; a step
 // whose link is gone is skipped. Main thread only.
+// KanbanColumnPresenter.cpp holds the issues, filters and cards; the drags between columns,
+// the reordering within one and the column's own actions stand in the files named for them.
 class KanbanColumnPresenter final : public KanbanColumnPresenterProtocol,
                                     public KanbanColumnInteractorOutputProtocol,
                                     public NewIssueTableCellPresenterDelegate,
@@ -195,6 +197,8 @@ private:
     void transitionDidFail(const ZuvoDataKitError &error);
     void sendNextRank();
     void rankDidAnswer(const std::optional<ZuvoDataKitError> &error);
+    // The issue's rank, none when it has none.
+    static std::optional<QString> rankOf(const Issue *issue);
 
     Column *m_column;
     Board *m_board;

@@ -140,6 +140,9 @@ TEST_P(MainWindowScreenshotTest, TheActivityPaneAndTwoTabs)
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(1, 0)).center());
     ASSERT_TRUE(QTest::qWaitFor([&] { return controller->isIssueDetailVisible(); }, 3000));
     EXPECT_EQ(badge->badgeValue(), QStringLiteral("5"));
+    // The pane learns the event's issue from its fetch; until then its rows show their
+    // placeholders.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return presenter->currentIssueDetailPresenter()->issue() != nullptr; }, 10000));
     QTest::qWait(300);
     const QImage activity = window->grab().toImage();
     save(activity, "activity");

@@ -148,9 +148,14 @@ QList<std::shared_ptr<CustomFieldInputPresenterProtocol>> NewIssueTableCellPrese
 void NewIssueTableCellPresenter::configure(Issue *pendingIssue, const std::optional<QList<Project *>> &projects)
 {
     m_pendingFields.clear();
+    // A row that comes back (its column or backlog shown again) shows and sends what was
+    // typed in it; a new issue's summary is empty.
+    const QString summary = pendingIssue ? pendingIssue->summary() : QString();
+    if (!summary.isEmpty())
+        m_pendingFields.insert(IssueField(CustomFieldSystem::summary), summary);
     if (NewIssueTableCellViewControllerProtocol *view = rowViewController()) {
         view->setCustomFieldViews({});
-        view->setSummaryText(QString());
+        view->setSummaryText(summary);
     }
     m_customFieldInputPresenters.clear();
     m_issueTypeCustomFieldInputPresenter.reset();

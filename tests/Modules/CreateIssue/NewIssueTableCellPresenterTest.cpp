@@ -177,6 +177,30 @@ TEST_F(NewIssueTableCellPresenterTest, TheOwnerGetsWhatTheRowHolds)
     row->setViewController(nullptr, nullptr);
 }
 
+// A row started again for an issue typed in before (its column shown again) shows the summary
+// and sends it; a new issue's row starts empty.
+TEST_F(NewIssueTableCellPresenterTest, ARowThatComesBackKeepsItsSummary)
+{
+    auto rowView = std::make_shared<RowView>();
+    row->setViewController(rowView.get(), rowView.get());
+    row->configure(pending, QList<Project *> { zuvo });
+    row->summaryDidChange(u"Typed before"_s);
+    rowView->summary = u"Typed before"_s;
+
+    row->configure(pending, QList<Project *> { zuvo });
+    EXPECT_EQ(rowView->summary, u"Typed before"_s);
+    row->createIssue();
+    ASSERT_EQ(owner->created.size(), 1);
+    EXPECT_EQ(owner->created.first().value(IssueField(CustomFieldSystem::summary)), QVariant(u"Typed before"_s));
+
+    Issue *next = Issue::insertNew(main());
+    next->setIsBeingCreated(true);
+    row->configure(next, QList<Project *> { zuvo });
+    EXPECT_EQ(rowView->summary, QString());
+    EXPECT_FALSE(row->pendingFields().contains(IssueField(CustomFieldSystem::summary)));
+    row->setViewController(nullptr, nullptr);
+}
+
 // The pseudo project field of each row leaves the store when the row starts again or goes.
 TEST_F(NewIssueTableCellPresenterTest, TheProjectFieldsDoNotStay)
 {

@@ -79,14 +79,22 @@ void IssueDetailPresenter::showError(const ZuvoDataKitError &error)
 
 void IssueDetailPresenter::showLoader(bool reset)
 {
-    if (m_delegate)
-        m_delegate->showLoader(reset);
+    if (!m_delegate)
+        return;
+    // A reset makes this showing the window's only one.
+    m_loaderShowings = reset ? 1 : m_loaderShowings + 1;
+    m_delegate->showLoader(reset);
 }
 
 void IssueDetailPresenter::hideLoader()
 {
-    if (m_delegate)
-        m_delegate->hideLoader();
+    // Some requests answer twice (an event's stored issue, then the site's; a change, then
+    // its refetch): the window's loader is hidden only for a showing of this presenter, so
+    // that another module's showing stays until that module's answer comes.
+    if (!m_delegate || m_loaderShowings <= 0)
+        return;
+    --m_loaderShowings;
+    m_delegate->hideLoader();
 }
 
 bool IssueDetailPresenter::isShown(qint64 issueId) const

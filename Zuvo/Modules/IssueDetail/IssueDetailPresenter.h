@@ -243,6 +243,8 @@ private:
     IssueDetailChildModule m_setEstimate;
     IssueDetailChildModule m_pullRequests;
     IssueDetailPresenterDelegate *m_delegate = nullptr;
+    // The window's loader showings of this presenter not hidden yet.
+    int m_loaderShowings = 0;
 
     Issue *m_issue = nullptr;
     ObjectId m_issueObjectID;

@@ -465,6 +465,46 @@ TEST_F(IssueDetailTest, WatchAndFlagShowAtOnceAndRollBackWhenRefused)
     EXPECT_EQ(delegate.loaders, 0);
 }
 
+// The window's loader counts the showings of every module: a request of the detail and its
+// refetch hide it as often as the detail showed it, and a showing of another module (a
+// board's synchronisation still under way) outlasts them.
+TEST_F(IssueDetailTest, TheDetailHidesTheLoaderNoMoreOftenThanItShowedIt)
+{
+    Issue *issue = makeIssue(u"ABC-12"_s, 12);
+    client->answerJson(u"search"_s, searchAnswer(u"ABC-12"_s, 12));
+    presenter->setIssue(issue);
+    ASSERT_TRUE(waitFor([&] { return delegate.loaders == 0; }));
+    struct Row
+    {
+        const char *name;
+        QString call;
+        std::function<void()> act;
+    };
+    const QList<Row> rows = {
+        { "a flag and its refetch", u"flagIssues"_s, [&] { presenter->toggleFlag(); } },
+        { "a comment and its refetch", u"addComment"_s, [&] { presenter->addComment(u"Looks good"_s); } },
+        { "a summary and its refetch", u"updateIssue"_s,
+            [&] {
+                presenter->summaryDidChange(u"Renamed"_s);
+                presenter->saveSummary();
+            } },
+        { "a refresh", u"search"_s, [&] { presenter->refresh(false); } },
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        delegate.loaders = 1;
+        const qsizetype searches = calls(u"search"_s).size();
+        if (row.call != u"search"_s)
+            client->answer(row.call, { QByteArray("{}"), 200, std::nullopt });
+        client->answerJson(u"search"_s, searchAnswer(u"ABC-12"_s, 12));
+        row.act();
+        ASSERT_TRUE(waitFor([&] { return calls(u"search"_s).size() > searches; }));
+        waitFor([&] { return false; }, 200);
+        // A refresh makes its showing the window's only one.
+        EXPECT_EQ(delegate.loaders, row.call == u"search"_s ? 0 : 1);
+    }
+}
+
 TEST_F(IssueDetailTest, AToggleRefusedAfterTheUserMovedOnIsUndoneOnItsOwnIssue)
 {
     Issue *first = makeIssue(u"ABC-1"_s, 1);

@@ -64,7 +64,8 @@ public:
 
     void openIssue(Issue *issue) override { calls.append(QStringLiteral("open ") + issue->key()); }
     void openIssueInNewWindow(Issue *issue) override { calls.append(QStringLiteral("window ") + issue->key()); }
-    void showLoader(bool) override { ++loaders; }
+    // As the window counts: a reset makes the showing its only one.
+    void showLoader(bool reset) override { loaders = reset ? 1 : loaders + 1; }
     void hideLoader() override { --loaders; }
     void issueDidUpdate(Issue *issue) override { calls.append(QStringLiteral("updated ") + issue->key()); }
     void createSubtask(Issue *) override { calls.append(QStringLiteral("subtask")); }

@@ -5,8 +5,10 @@
 #include "UI/ProgressIndicator.h"
 #include "UI/RoundedTextField.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 using Appearance::Color;
 using namespace Qt::StringLiterals;
@@ -69,6 +71,33 @@ void setLoading(QPushButton *button, ProgressIndicator *spinner, std::optional<b
         spinner->startAnimation();
     else
         spinner->stopAnimation();
+}
+
+QVBoxLayout *makeColumn(QWidget *form)
+{
+    auto *column = new QVBoxLayout(form);
+    column->setContentsMargins(18, 20, 20, 20);
+    column->setSpacing(0);
+    return column;
+}
+
+void addIndented(QVBoxLayout *column, QWidget *widget, int left, int right)
+{
+    auto *row = new QHBoxLayout;
+    row->setContentsMargins(left, 0, right, 0);
+    row->addWidget(widget);
+    column->addLayout(row);
+}
+
+void addSendRow(QVBoxLayout *column, QPushButton *button, ProgressIndicator *spinner)
+{
+    auto *buttons = new QHBoxLayout;
+    buttons->setContentsMargins(2, 0, 0, 0);
+    buttons->setSpacing(10);
+    buttons->addWidget(button);
+    buttons->addWidget(spinner);
+    buttons->addStretch(1);
+    column->addLayout(buttons);
 }
 
 } // namespace PopoverForm

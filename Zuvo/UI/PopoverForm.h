@@ -8,6 +8,7 @@
 class ProgressIndicator;
 class QLabel;
 class QPushButton;
+class QVBoxLayout;
 class QWidget;
 class RoundedTextField;
 
@@ -29,5 +30,13 @@ QPushButton *makeSendButton(const QString &title, QWidget *parent);
 // True: sending (the spinner turns, the button is off); false: the button is on; none:
 // the button is off.
 void setLoading(QPushButton *button, ProgressIndicator *spinner, std::optional<bool> loading);
+
+// The form's column: captions 18 in from the left, 20 in from the right and around the
+// whole form, the rows without spacing of their own.
+QVBoxLayout *makeColumn(QWidget *form);
+// A row of the column holding the widget alone, `left` and `right` further in.
+void addIndented(QVBoxLayout *column, QWidget *widget, int left, int right);
+// The last row: the send button 2 further in, the spinner 10 to its right.
+void addSendRow(QVBoxLayout *column, QPushButton *button, ProgressIndicator *spinner);
 
 } // namespace PopoverForm

@@ -16,29 +16,25 @@ bool AddWorklogPresenter::isValid(const QString &timeSpent) const
     return JiraTimeParser::readDuration(timeSpent).has_value();
 }
 
-void AddWorklogPresenter::viewWillAppear()
+std::optional<QString> AddWorklogPresenter::shownKey() const
 {
     const auto delegate = m_delegate.lock();
     const Issue *issue = delegate ? delegate->issueForAddWorklog() : nullptr;
-    m_openedKey = issue && !issue->key().isEmpty() ? std::optional(issue->key()) : std::nullopt;
+    return issue && !issue->key().isEmpty() ? std::optional(issue->key()) : std::nullopt;
+}
+
+void AddWorklogPresenter::viewWillAppear()
+{
+    m_request.open(shownKey());
 }
 
 void AddWorklogPresenter::addWorklog(
     const QString &timeSpent, const QDateTime &started, const QString &comment)
 {
-    if (isSending())
-        return;
-    std::optional<QString> key = m_openedKey;
-    if (!key) {
-        // Sent without being shown (the menu's command before the form was ever drawn).
-        const auto delegate = m_delegate.lock();
-        const Issue *issue = delegate ? delegate->issueForAddWorklog() : nullptr;
-        if (issue && !issue->key().isEmpty())
-            key = issue->key();
-    }
+    // Sent without being shown: the menu's command before the form was ever drawn.
+    const std::optional<QString> key = m_request.begin([this] { return shownKey(); });
     if (!key)
         return;
-    m_sendingKey = key;
     if (AddWorklogViewControllerProtocol *form = viewController())
         form->setLoading(true);
     if (m_interactor)
@@ -47,8 +43,7 @@ void AddWorklogPresenter::addWorklog(
 
 void AddWorklogPresenter::didAddWorklog()
 {
-    const QString key = m_sendingKey.value_or(QString());
-    m_sendingKey.reset();
+    const QString key = m_request.end().value_or(QString());
     if (const auto delegate = m_delegate.lock())
         delegate->addWorklogDidSucceed(key);
     if (AddWorklogViewControllerProtocol *form = viewController()) {
@@ -59,7 +54,7 @@ void AddWorklogPresenter::didAddWorklog()
 
 void AddWorklogPresenter::didFailToAddWorklog(const ZuvoDataKitError &error)
 {
-    m_sendingKey.reset();
+    m_request.end();
     if (AddWorklogViewControllerProtocol *form = viewController())
         form->setLoading(false);
     if (const auto delegate = m_delegate.lock())

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Modules/AddWorklog/AddWorklogProtocols.h"
+#include "Services/PopoverFormRequest.h"
 
 #include "Services/OwnedViewController.h"
 
@@ -35,7 +36,7 @@ public:
     }
     void viewDidLoad() override { }
     void viewWillAppear() override;
-    bool isSending() const override { return m_sendingKey.has_value(); }
+    bool isSending() const override { return m_request.isSending(); }
     // A duration as the site reads it ("1h 30m").
     bool isValid(const QString &timeSpent) const override;
     void addWorklog(const QString &timeSpent, const QDateTime &started, const QString &comment) override;
@@ -49,8 +50,9 @@ private:
     std::shared_ptr<AddWorklogInteractorInputProtocol> m_interactor;
     std::shared_ptr<AddWorklogWireframeProtocol> m_wireframe;
     std::weak_ptr<AddWorklogPresenterDelegate> m_delegate;
-    // The key of the issue shown when the form came on screen.
-    std::optional<QString> m_openedKey;
-    // The key of the issue whose work log is being sent.
-    std::optional<QString> m_sendingKey;
+    // The key of the issue shown now, if it has one.
+    std::optional<QString> shownKey() const;
+
+    // By the key of its issue.
+    PopoverFormRequest<QString> m_request;
 };

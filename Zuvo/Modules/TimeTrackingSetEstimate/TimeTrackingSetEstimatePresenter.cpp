@@ -16,28 +16,24 @@ bool TimeTrackingSetEstimatePresenter::isValid(const QString &estimate) const
     return JiraTimeParser::readDuration(estimate).has_value();
 }
 
-void TimeTrackingSetEstimatePresenter::viewWillAppear()
+std::optional<qint64> TimeTrackingSetEstimatePresenter::shownId() const
 {
     const auto delegate = m_delegate.lock();
     const Issue *issue = delegate ? delegate->issueForSetEstimate() : nullptr;
-    m_openedId = issue ? std::optional(issue->id()) : std::nullopt;
+    return issue ? std::optional(issue->id()) : std::nullopt;
+}
+
+void TimeTrackingSetEstimatePresenter::viewWillAppear()
+{
+    m_request.open(shownId());
 }
 
 void TimeTrackingSetEstimatePresenter::setEstimate(
     const std::optional<QString> &originalEstimate, const std::optional<QString> &remainingEstimate)
 {
-    if (isSending())
-        return;
-    std::optional<qint64> issueId = m_openedId;
-    if (!issueId) {
-        // Sent without being shown.
-        const auto delegate = m_delegate.lock();
-        if (const Issue *issue = delegate ? delegate->issueForSetEstimate() : nullptr)
-            issueId = issue->id();
-    }
+    const std::optional<qint64> issueId = m_request.begin([this] { return shownId(); });
     if (!issueId)
         return;
-    m_sendingId = issueId;
     if (TimeTrackingSetEstimateViewControllerProtocol *form = viewController())
         form->setLoading(true);
     if (m_interactor)
@@ -46,8 +42,7 @@ void TimeTrackingSetEstimatePresenter::setEstimate(
 
 void TimeTrackingSetEstimatePresenter::didSetEstimate()
 {
-    const qint64 issueId = m_sendingId.value_or(0);
-    m_sendingId.reset();
+    const qint64 issueId = m_request.end().value_or(0);
     if (const auto delegate = m_delegate.lock())
         delegate->setEstimateDidSucceed(issueId);
     if (TimeTrackingSetEstimateViewControllerProtocol *form = viewController()) {
@@ -58,7 +53,7 @@ void TimeTrackingSetEstimatePresenter::didSetEstimate()
 
 void TimeTrackingSetEstimatePresenter::didFailToSetEstimate(const ZuvoDataKitError &error)
 {
-    m_sendingId.reset();
+    m_request.end();
     if (TimeTrackingSetEstimateViewControllerProtocol *form = viewController())
         form->setLoading(false);
     if (const auto delegate = m_delegate.lock())

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Modules/TimeTrackingSetEstimate/TimeTrackingSetEstimateProtocols.h"
+#include "Services/PopoverFormRequest.h"
 
 #include "Services/OwnedViewController.h"
 
@@ -39,7 +40,7 @@ public:
     }
     void viewDidLoad() override { }
     void viewWillAppear() override;
-    bool isSending() const override { return m_sendingId.has_value(); }
+    bool isSending() const override { return m_request.isSending(); }
     // A duration as the site reads it ("1w 2d").
     bool isValid(const QString &estimate) const override;
     void setEstimate(const std::optional<QString> &originalEstimate,
@@ -54,8 +55,9 @@ private:
     std::shared_ptr<TimeTrackingSetEstimateInteractorInputProtocol> m_interactor;
     std::shared_ptr<TimeTrackingSetEstimateWireframeProtocol> m_wireframe;
     std::weak_ptr<TimeTrackingSetEstimatePresenterDelegate> m_delegate;
-    // The id of the issue shown when the form came on screen.
-    std::optional<qint64> m_openedId;
-    // The id of the issue whose estimates are being sent.
-    std::optional<qint64> m_sendingId;
+    // The id of the issue shown now.
+    std::optional<qint64> shownId() const;
+
+    // By the id of its issue.
+    PopoverFormRequest<qint64> m_request;
 };

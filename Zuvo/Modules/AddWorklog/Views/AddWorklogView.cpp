@@ -8,7 +8,6 @@
 #include "UI/RoundedTextField.h"
 
 #include <QDateTimeEdit>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
 #include <QPlainTextEdit>
@@ -85,37 +84,23 @@ void AddWorklogView::setupConstraints(QObject *)
 {
     // Captions 18 in from the left, the date and description 20, the time spent 22; 20 in
     // from the right and around the whole form.
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(18, 20, 20, 20);
-    layout->setSpacing(0);
-    const auto indented = [layout](QWidget *widget, int left, int right) {
-        auto *row = new QHBoxLayout;
-        row->setContentsMargins(left, 0, right, 0);
-        row->addWidget(widget);
-        layout->addLayout(row);
-    };
+    QVBoxLayout *layout = PopoverForm::makeColumn(this);
     layout->addWidget(m_titleTextField);
     layout->addSpacing(10);
     layout->addWidget(m_timeSpentTitleTextField);
     layout->addSpacing(3);
-    indented(m_timeSpentTextField, 4, 2);
-    indented(m_timeSpentHint, 4, 2);
+    PopoverForm::addIndented(layout, m_timeSpentTextField, 4, 2);
+    PopoverForm::addIndented(layout, m_timeSpentHint, 4, 2);
     layout->addSpacing(10);
     layout->addWidget(m_startTimeTitleTextField);
     layout->addSpacing(3);
-    indented(m_startTimeDatePicker, 2, 0);
+    PopoverForm::addIndented(layout, m_startTimeDatePicker, 2, 0);
     layout->addSpacing(10);
     layout->addWidget(m_descriptionTitleTextField);
     layout->addSpacing(3);
-    indented(m_descriptionTextView, 2, 0);
+    PopoverForm::addIndented(layout, m_descriptionTextView, 2, 0);
     layout->addSpacing(10);
-    auto *buttons = new QHBoxLayout;
-    buttons->setContentsMargins(2, 0, 0, 0);
-    buttons->setSpacing(10);
-    buttons->addWidget(m_addWorklogButton);
-    buttons->addWidget(m_progressIndicator);
-    buttons->addStretch(1);
-    layout->addLayout(buttons);
+    PopoverForm::addSendRow(layout, m_addWorklogButton, m_progressIndicator);
     setMinimumWidth(minimumFormWidth);
 }
 

@@ -7,7 +7,6 @@
 #include "UI/ProgressIndicator.h"
 #include "UI/RoundedTextField.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -66,15 +65,8 @@ void TimeTrackingSetEstimateView::setupConstraints(QObject *)
 {
     // Captions 18 in from the left, the fields 22 and the button 20; 20 in from the right
     // and around the whole form.
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(18, 20, 20, 20);
-    layout->setSpacing(0);
-    const auto field = [layout](QWidget *widget) {
-        auto *row = new QHBoxLayout;
-        row->setContentsMargins(4, 0, 2, 0);
-        row->addWidget(widget);
-        layout->addLayout(row);
-    };
+    QVBoxLayout *layout = PopoverForm::makeColumn(this);
+    const auto field = [layout](QWidget *widget) { PopoverForm::addIndented(layout, widget, 4, 2); };
     layout->addWidget(m_titleTextField);
     layout->addSpacing(10);
     layout->addWidget(m_originalEstimateTitleTextField);
@@ -87,13 +79,7 @@ void TimeTrackingSetEstimateView::setupConstraints(QObject *)
     field(m_remainingEstimateTextField);
     field(m_remainingEstimateHint);
     layout->addSpacing(10);
-    auto *buttons = new QHBoxLayout;
-    buttons->setContentsMargins(2, 0, 0, 0);
-    buttons->setSpacing(10);
-    buttons->addWidget(m_setEstimateButton);
-    buttons->addWidget(m_progressIndicator);
-    buttons->addStretch(1);
-    layout->addLayout(buttons);
+    PopoverForm::addSendRow(layout, m_setEstimateButton, m_progressIndicator);
     setMinimumWidth(minimumFormWidth);
 }
 

@@ -5,6 +5,7 @@
 #include "Model/Issue.h"
 #include "UI/Appearance.h"
 #include "UI/ItemViewAccessible.h"
+#include "UI/ItemViewDrops.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -21,7 +22,7 @@
 using RowKind = IssueOutlineDataSource::RowKind;
 
 IssueOutlineView::IssueOutlineView(IssueOutlineDataSource *dataSource, QWidget *parent)
-    : QTreeView(parent)
+    : DropView(parent)
     , m_dataSource(dataSource)
     , m_delegate(new IssueOutlineDelegate(dataSource, this))
 {
@@ -494,11 +495,7 @@ void IssueOutlineView::setDropIndicator(const std::optional<QRect> &indicator)
 void IssueOutlineView::autoscroll(const QPoint &viewportPosition)
 {
     // Near the top and the bottom the outline scrolls by itself.
-    constexpr int margin = 30;
-    if (viewportPosition.y() < margin)
-        verticalScrollBar()->setValue(verticalScrollBar()->value() - 12);
-    else if (viewportPosition.y() > viewport()->height() - margin)
-        verticalScrollBar()->setValue(verticalScrollBar()->value() + 12);
+    ItemViewDrops::autoscroll(this, viewportPosition, 30, 12);
 }
 
 bool IssueOutlineView::dragMoveTo(const QMimeData *data, const QObject *source, const QPoint &viewportPosition)
@@ -538,36 +535,4 @@ void IssueOutlineView::scrollTo(const QModelIndex &index, ScrollHint hint)
 {
     if (!m_rowsChanging)
         QTreeView::scrollTo(index, hint);
-}
-
-void IssueOutlineView::dragEnterEvent(QDragEnterEvent *event)
-{
-    event->accept();
-    dragMoveEvent(static_cast<QDragMoveEvent *>(event));
-}
-
-void IssueOutlineView::dragMoveEvent(QDragMoveEvent *event)
-{
-    // Every move is taken for this point only, so that the next one is asked again.
-    const QPoint position = event->position().toPoint();
-    const bool valid = dragMoveTo(event->mimeData(), event->source(), position);
-    event->setDropAction(valid ? Qt::MoveAction : Qt::IgnoreAction);
-    event->accept(QRect(position, QSize(1, 1)));
-}
-
-void IssueOutlineView::dragLeaveEvent(QDragLeaveEvent *event)
-{
-    setDropIndicator(std::nullopt);
-    event->accept();
-}
-
-void IssueOutlineView::dropEvent(QDropEvent *event)
-{
-    // The presenter moves the issues; nothing is removed here.
-    if (dropAt(event->mimeData(), event->source(), event->position().toPoint())) {
-        event->setDropAction(Qt::MoveAction);
-        event->accept();
-    } else {
-        event->ignore();
-    }
 }

@@ -2,6 +2,7 @@
 
 #include "IssueCollections/Views/IssueOutlineDataSource.h"
 #include "UI/ItemViewActivation.h"
+#include "UI/ItemViewDrops.h"
 #include "UI/WeakDelegate.h"
 
 #include <QPointer>
@@ -23,7 +24,7 @@ class IssueOutlineModel;
 // unfolded. Drags of issue rows and drops into sections go through the drag delegate: a
 // drop lands between two issues of a section (above or below the issue under the pointer)
 // or, on a group row, at the section's end; not at the top level, nor among subtasks.
-class IssueOutlineView final : public QTreeView, public ItemViewActivation
+class IssueOutlineView final : public ItemViewDrops::DropView<QTreeView>, public ItemViewActivation
 {
     Q_OBJECT
 
@@ -76,8 +77,8 @@ public:
     // The steps of a drag, as the drag events take them (the source is the widget the drag
     // started in, null for another program's).
     QMimeData *dragData();
-    bool dragMoveTo(const QMimeData *data, const QObject *source, const QPoint &viewportPosition);
-    bool dropAt(const QMimeData *data, const QObject *source, const QPoint &viewportPosition);
+    bool dragMoveTo(const QMimeData *data, const QObject *source, const QPoint &viewportPosition) override;
+    bool dropAt(const QMimeData *data, const QObject *source, const QPoint &viewportPosition) override;
     const std::optional<QRect> &dropIndicator() const { return m_dropIndicator; }
 
 protected:
@@ -93,10 +94,7 @@ protected:
     void leaveEvent(QEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
     void startDrag(Qt::DropActions supportedActions) override;
-    void dragEnterEvent(QDragEnterEvent *event) override;
-    void dragMoveEvent(QDragMoveEvent *event) override;
-    void dragLeaveEvent(QDragLeaveEvent *event) override;
-    void dropEvent(QDropEvent *event) override;
+    void clearDropIndicator() override { setDropIndicator(std::nullopt); }
 public:
     void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
 

@@ -4,6 +4,7 @@
 
 #include "Modules/KanbanColumn/Views/KanbanColumnCardDelegate.h"
 #include "UI/Appearance.h"
+#include "UI/ItemViewDrops.h"
 
 #include <QApplication>
 #include <QDrag>
@@ -34,7 +35,7 @@ void KanbanColumnTableView::setDragRunner(DragRunner runner)
 }
 
 KanbanColumnTableView::KanbanColumnTableView(QWidget *parent)
-    : TableViewEditing(parent)
+    : DropView(parent)
 {
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setDragEnabled(true);
@@ -259,11 +260,7 @@ bool KanbanColumnTableView::dragMoveTo(
     const bool valid = dragDelegate && dragDelegate->validateDrop(data, source, row, operation);
     setDropIndicatorRow(valid ? row : -1);
     // Near the top and the bottom the column scrolls by itself.
-    constexpr int margin = 24;
-    if (viewportPosition.y() < margin)
-        verticalScrollBar()->setValue(verticalScrollBar()->value() - 10);
-    else if (viewportPosition.y() > viewport()->height() - margin)
-        verticalScrollBar()->setValue(verticalScrollBar()->value() + 10);
+    ItemViewDrops::autoscroll(this, viewportPosition, 24, 10);
     return valid;
 }
 
@@ -275,42 +272,6 @@ bool KanbanColumnTableView::dropAt(
     return dragDelegate && dragDelegate->acceptDrop(data, source, row, operation);
 }
 
-void KanbanColumnTableView::dragEnterEvent(QDragEnterEvent *event)
-{
-    // Every drag is followed, so that the board scrolls near its edges even over a column
-    // that takes no drop.
-    event->accept();
-    dragMoveEvent(static_cast<QDragMoveEvent *>(event));
-}
-
-void KanbanColumnTableView::dragMoveEvent(QDragMoveEvent *event)
-{
-    // Every move over the table is taken, for this point only, so that the next one is
-    // asked again: the drop place changes from card to card, and the board scrolls near its
-    // edges. A place that takes no drop answers with no action; a drag whose moves were
-    // refused would not report its later moves.
-    const QPoint position = event->position().toPoint();
-    const bool valid = dragMoveTo(event->mimeData(), event->source(), position);
-    event->setDropAction(valid ? Qt::MoveAction : Qt::IgnoreAction);
-    event->accept(QRect(position, QSize(1, 1)));
-}
-
-void KanbanColumnTableView::dragLeaveEvent(QDragLeaveEvent *event)
-{
-    setDropIndicatorRow(-1);
-    event->accept();
-}
-
-void KanbanColumnTableView::dropEvent(QDropEvent *event)
-{
-    // The presenter moves the cards; the table the drag came from removes nothing.
-    if (dropAt(event->mimeData(), event->source(), event->position().toPoint())) {
-        event->setDropAction(Qt::MoveAction);
-        event->accept();
-    } else {
-        event->ignore();
-    }
-}
 
 void KanbanColumnTableView::setDropIndicatorRow(int row)
 {

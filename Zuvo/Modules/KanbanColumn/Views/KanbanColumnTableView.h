@@ -2,6 +2,7 @@
 
 #include "Modules/KanbanColumn/Views/KanbanColumnTableViewDragDelegate.h"
 #include "UI/ItemViewActivation.h"
+#include "UI/ItemViewDrops.h"
 #include "UI/TableViewEditing.h"
 #include "UI/WeakDelegate.h"
 
@@ -17,7 +18,7 @@ class QDrag;
 // the rows are laid out again, the first row in view staying in place, when one of them is
 // not as high as it was counted. A screen reader hears each card's key and summary, and what
 // else it shows, from the model's accessible texts.
-class KanbanColumnTableView final : public TableViewEditing, public ItemViewActivation
+class KanbanColumnTableView final : public ItemViewDrops::DropView<TableViewEditing>, public ItemViewActivation
 {
     Q_OBJECT
 
@@ -38,8 +39,8 @@ public:
     // point, which answers whether a drop there would be taken; and the drop. The source is
     // the widget the drag started in, null for another program's.
     QMimeData *dragData();
-    bool dragMoveTo(const QMimeData *data, const QObject *source, const QPoint &viewportPosition);
-    bool dropAt(const QMimeData *data, const QObject *source, const QPoint &viewportPosition);
+    bool dragMoveTo(const QMimeData *data, const QObject *source, const QPoint &viewportPosition) override;
+    bool dropAt(const QMimeData *data, const QObject *source, const QPoint &viewportPosition) override;
 
     // Carries a drag of cards out: QDrag::exec unless another runner is set. The offscreen
     // platform ends every drag at once, so tests set one that moves the drag and drops it
@@ -70,10 +71,7 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void startDrag(Qt::DropActions supportedActions) override;
-    void dragEnterEvent(QDragEnterEvent *event) override;
-    void dragMoveEvent(QDragMoveEvent *event) override;
-    void dragLeaveEvent(QDragLeaveEvent *event) override;
-    void dropEvent(QDropEvent *event) override;
+    void clearDropIndicator() override { setDropIndicatorRow(-1); }
     void paintEvent(QPaintEvent *event) override;
 
 private:

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QDragMoveEvent>
+#include <QDropEvent>
+
+class QAbstractScrollArea;
+class QMimeData;
+class QObject;
+class QPoint;
+
+// What the item views that take drops of issues (an outline of issues, a board's column)
+// do alike with a drag over them.
+namespace ItemViewDrops {
+
+// Within `margin` of the top or the bottom the view scrolls by itself, `step` a move.
+void autoscroll(QAbstractScrollArea *view, const QPoint &viewportPosition, int margin, int step);
+// Every move is taken for its point only, so that the next one is asked again; a place that
+// takes no drop answers with no action (a drag whose moves were refused would not report
+// its later moves).
+void takeMove(QDragMoveEvent *event, bool valid);
+// A drop the view's owner took is a move; the view the drag came from removes nothing, the
+// owner moves the issues.
+void takeDrop(QDropEvent *event, bool taken);
+
+// An item view (`Base`) that follows every drag over it and hands its moves and its drop
+// to dragMoveTo and dropAt; a drag that leaves takes the drop indicator with it.
+template<class Base>
+class DropView : public Base
+{
+public:
+    using Base::Base;
+
+    // The drag of `data` from `source` over a point of the viewport: whether a drop there
+    // would be taken, with the drop indicator where it would land.
+    virtual bool dragMoveTo(const QMimeData *data, const QObject *source, const QPoint &viewportPosition) = 0;
+    // The drop at a point of the viewport: whether the view's owner took it.
+    virtual bool dropAt(const QMimeData *data, const QObject *source, const QPoint &viewportPosition) = 0;
+
+protected:
+    virtual void clearDropIndicator() = 0;
+
+    void dragEnterEvent(QDragEnterEvent *event) override
+    {
+        event->accept();
+        dragMoveEvent(event);
+    }
+    void dragMoveEvent(QDragMoveEvent *event) override
+    {
+        takeMove(event, dragMoveTo(event->mimeData(), event->source(), event->position().toPoint()));
+    }
+    void dragLeaveEvent(QDragLeaveEvent *event) override
+    {
+        clearDropIndicator();
+        event->accept();
+    }
+    void dropEvent(QDropEvent *event) override
+    {
+        takeDrop(event, dropAt(event->mimeData(), event->source(), event->position().toPoint()));
+    }
+};
+
+} // namespace ItemViewDrops

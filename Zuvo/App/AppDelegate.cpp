@@ -35,6 +35,7 @@
 #include "Services/UserNotificationCenter.h"
 #include "Support/ZuvoDataKitError.h"
 #include "UI/AlertSheet.h"
+#include "UI/ExternalLink.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -676,7 +677,7 @@ void AppDelegate::viewOnWebsite()
         beep();
         return;
     }
-    QDesktopServices::openUrl(*url);
+    ExternalLink::open(*url, KeyWindow::keyWindow());
 }
 
 void AppDelegate::copyMetadata()

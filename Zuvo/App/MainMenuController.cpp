@@ -14,6 +14,7 @@
 #include "Services/Settings.h"
 #include "Services/SoftwareUpdater.h"
 #include "Services/UserDefaultKeys.h"
+#include "UI/ExternalLink.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -258,11 +259,11 @@ void MainMenuController::perform(Command command)
         return;
     case Command::feedback:
         if (const QUrl url = feedbackURL(); url.isValid())
-            QDesktopServices::openUrl(url);
+            ExternalLink::open(url, KeyWindow::keyWindow());
         return;
     case Command::contactSupport:
         if (const QUrl url = contactSupportURL(); url.isValid())
-            QDesktopServices::openUrl(url);
+            ExternalLink::open(url, KeyWindow::keyWindow());
         return;
     }
 }

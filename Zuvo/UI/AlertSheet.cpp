@@ -3,6 +3,7 @@
 #include "Services/Settings.h"
 #include "Support/DataKitStrings.h"
 #include "Support/ZuvoDataKitError.h"
+#include "UI/ExternalLink.h"
 
 #include <QAbstractButton>
 #include <QDesktopServices>
@@ -146,9 +147,9 @@ QMessageBox *showError(QWidget *widget, const ZuvoDataKitError &error)
         DataKitStrings::localized(QT_TRID_NOOP("ErrorHandler_contact_us"), "Contact Us"), QMessageBox::ActionRole);
     contact->setObjectName(u"ErrorHandler_contact_us"_s);
     box->setDefaultButton(ok);
-    QObject::connect(box, &QMessageBox::buttonClicked, box, [contact = QPointer<QPushButton>(contact)](QAbstractButton *clicked) {
+    QObject::connect(box, &QMessageBox::buttonClicked, box, [window, contact = QPointer<QPushButton>(contact)](QAbstractButton *clicked) {
         if (clicked == contact)
-            QDesktopServices::openUrl(contactMailURL());
+            ExternalLink::open(contactMailURL(), window);
     });
     if (error.isRefusedSession())
         refusalAlert() = box;

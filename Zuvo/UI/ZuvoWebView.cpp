@@ -3,6 +3,7 @@
 #include "Services/LogCategories.h"
 #include "Support/DataKitStrings.h"
 #include "UI/Appearance.h"
+#include "UI/ExternalLink.h"
 #include "UI/ImageLoader.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -62,7 +63,7 @@ ZuvoWebView::ZuvoWebView(QWidget *parent) : QTextBrowser(parent)
         if (url.scheme() == partScheme)
             showPart(m_partIndex + (url.path() == u"next"_s ? 1 : -1));
         else if (const std::optional<QUrl> target = linkTarget(url.toString(QUrl::FullyEncoded)))
-            openLink(*target);
+            openLink(*target, this);
     });
     connect(document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
             &ZuvoWebView::documentSizeChanged);
@@ -79,14 +80,14 @@ std::optional<QUrl> ZuvoWebView::linkTarget(const QString &href) const
     return document()->baseUrl().resolved(link);
 }
 
-bool ZuvoWebView::openLink(const QUrl &url)
+bool ZuvoWebView::openLink(const QUrl &url, QWidget *from)
 {
     const QString scheme = url.scheme().toLower();
     if (!url.isValid() || (scheme != u"http"_s && scheme != u"https"_s)) {
         qCWarning(lcUi) << "link not opened:" << url.scheme();
         return false;
     }
-    return QDesktopServices::openUrl(url);
+    return ExternalLink::open(url, from);
 }
 
 void ZuvoWebView::setScrollEnabled(bool enabled)

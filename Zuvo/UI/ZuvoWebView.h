@@ -61,7 +61,8 @@ public:
     QSize sizeHint() const override;
 
     // Hands a link to the system's opener when it is http or https; answers whether it did.
-    static bool openLink(const QUrl &url);
+    // Nothing to open it is told on the window of `from` (ExternalLink).
+    static bool openLink(const QUrl &url, QWidget *from = nullptr);
 
 signals:
     void didUpdateContentHeight(ZuvoWebView *webView);

@@ -2064,5 +2064,13 @@ The disk that holds “%2” is full. Make room on it and open Zuvo again: the s
         <source>Its draft is no longer in the store.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message id="ExternalLink_not_opened_title">
+        <source>Could not open</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="ExternalLink_not_opened_message">
+        <source>No program on this computer opened %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 </TS>

@@ -2,6 +2,7 @@
 #include "../NetworkKit/HandAnsweringServer.h"
 #include "PageWatch.h"
 #include "Testing/InMemoryKeychainStore.h"
+#include "UI/ExternalLink.h"
 #include "UI/ImageLoader.h"
 #include "UI/ZuvoWebView.h"
 #include "UITestSupport.h"
@@ -11,6 +12,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QMessageBox>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -159,6 +161,32 @@ TEST_F(ZuvoWebViewTest, linksGoToTheSystemOpenerOnlyOverHTTP)
     EXPECT_EQ(opener.opened.size(), 3);
     EXPECT_EQ(opener.opened.last(), QUrl(u"https://site.test/x"_s));
     EXPECT_TRUE(view.source().isEmpty());
+}
+
+// A link in a page that nothing on the computer opens is told on the page's window, with
+// where it leads; a click is never lost without a word.
+TEST_F(ZuvoWebViewTest, aLinkNothingOpensIsToldOnItsWindow)
+{
+    QList<QUrl> handed;
+    ExternalLink::setOpener([&](const QUrl &url) {
+        handed.append(url);
+        return false;
+    });
+    QWidget window;
+    auto *page = new ZuvoWebView(&window);
+    window.resize(400, 200);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    page->setPage(u"<a href=\"https://site.test/browse/ZU-7\">ZU-7</a>"_s);
+    emit page->anchorClicked(QUrl(u"https://site.test/browse/ZU-7"_s));
+    EXPECT_EQ(handed, QList<QUrl>{QUrl(u"https://site.test/browse/ZU-7"_s)});
+    QMessageBox *alert = nullptr;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return (alert = window.findChild<QMessageBox *>(u"ExternalLink.notOpenedAlert"_s)) != nullptr; }, 2000));
+    if (alert) {
+        EXPECT_TRUE(alert->informativeText().contains(u"https://site.test/browse/ZU-7"_s));
+    }
+    ExternalLink::setOpener({});
 }
 
 // Where a link leads shows under the pointer before the click, whatever its text says; a

@@ -11,6 +11,9 @@
 #include "Modules/ContainerWindow/ContainerWindowPresenter.h"
 #include "Modules/ContainerWindow/Views/ContainerWindowController.h"
 #include "Modules/ContainerWindow/Views/ContainerWindowWireframe.h"
+#include "Services/Settings.h"
+#include "Services/UserDefaultKeys.h"
+#include "UI/ExternalLink.h"
 #include "UI/WheelNeedsFocus.h"
 
 #include <QApplication>
@@ -21,6 +24,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -369,4 +373,40 @@ TEST(QueryPredicateEditorRowViewTest, ChangingFieldKeepsAValueOfTheSameKindElseT
         EXPECT_EQ(row.row().key, QueryProperty(step.field).key());
         EXPECT_EQ(shown(), step.shown);
     }
+}
+
+// The help button hands the guide's address to the desktop; when nothing there opens it, the
+// sheet says so and names the address, rather than doing nothing.
+TEST_F(CreateQueryViewTest, TheHelpButtonSaysSoWhenNothingOpensTheGuide)
+{
+    Settings::standard().setValue(UserDefaultKeys::queryBuilderGuideAddress, u"https://guide.test/query-builder"_s);
+    QList<QUrl> handed;
+    bool opens = false;
+    ExternalLink::setOpener([&](const QUrl &url) {
+        handed.append(url);
+        return opens;
+    });
+    QMainWindow parent;
+    std::unique_ptr<ContainerWindowController> sheet;
+    ASSERT_NO_FATAL_FAILURE(openSheet(parent, sheet));
+    QWidget *window = controller->rootView()->window();
+    const auto alert = [&] { return window->findChild<QMessageBox *>(u"ExternalLink.notOpenedAlert"_s); };
+
+    controller->rootView()->helpButton()->click();
+    ASSERT_EQ(handed.size(), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return alert() && alert()->isVisible(); }, 2000));
+    EXPECT_TRUE(alert()->informativeText().contains(handed.first().toDisplayString()))
+        << alert()->informativeText().toStdString();
+    alert()->done(QDialog::Accepted);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !alert(); }, 2000));
+
+    opens = true;
+    controller->rootView()->helpButton()->click();
+    QTest::qWait(50);
+    EXPECT_EQ(handed.size(), 2);
+    EXPECT_FALSE(alert()) << "an address that opened needs no word";
+    ExternalLink::setOpener({});
+    Settings::standard().remove(UserDefaultKeys::queryBuilderGuideAddress);
+    sheet.reset();
+    view = nullptr;
 }

@@ -7,6 +7,7 @@
 #include "Services/UserDefaultKeys.h"
 #include "Support/DataKitStrings.h"
 #include "UI/DefaultButton.h"
+#include "UI/ExternalLink.h"
 
 #include <QDesktopServices>
 #include <QEvent>
@@ -152,5 +153,5 @@ void CreateQueryViewController::openQueryBuilderGuide()
 {
     const QUrl address(Settings::standard().value(UserDefaultKeys::queryBuilderGuideAddress).toString());
     if (address.isValid() && !address.scheme().isEmpty())
-        QDesktopServices::openUrl(address);
+        ExternalLink::open(address, view());
 }

@@ -17,6 +17,7 @@
 #include "UI/AbstractViewController.h"
 #include "UI/AlertSheet.h"
 #include "UI/AssigneeButton.h"
+#include "UI/ExternalLink.h"
 #include "UI/TextView.h"
 #include "UI/WindowHelpers.h"
 #include "UI/ZuvoWebView.h"
@@ -448,7 +449,7 @@ void IssueDetailViewController::copyToClipboard(const QString &text)
 
 void IssueDetailViewController::openURL(const QUrl &url)
 {
-    ZuvoWebView::openLink(url);
+    ZuvoWebView::openLink(url, view());
 }
 
 // The popover
@@ -667,7 +668,7 @@ void IssueDetailViewController::openAttachment(const AttachmentTableCellViewMode
         if (isPicture)
             showPreview(id, *path, name);
         else
-            QDesktopServices::openUrl(QUrl::fromLocalFile(*path));
+            ExternalLink::open(QUrl::fromLocalFile(*path), view());
     });
 }
 

@@ -105,7 +105,7 @@ void PullRequestView::viewOnlineAction()
 {
     // Only a web page is opened, never another kind of address the answer might name.
     if (const auto url = m_pullRequestURLString ? webURL(*m_pullRequestURLString) : std::nullopt)
-        ZuvoWebView::openLink(*url);
+        ZuvoWebView::openLink(*url, this);
 }
 
 void PullRequestView::changeEvent(QEvent *event)

@@ -103,7 +103,7 @@ IssueDetailDescriptionTableCellView::IssueDetailDescriptionTableCellView(QWidget
     connect(m_edit, &QPushButton::clicked, this, &IssueDetailDescriptionTableCellView::editAction);
     connect(m_save, &QPushButton::clicked, this, &IssueDetailDescriptionTableCellView::saveAction);
     connect(m_cancel, &QPushButton::clicked, this, &IssueDetailDescriptionTableCellView::cancelAction);
-    connect(m_help, &QToolButton::clicked, this, [] { ZuvoWebView::openLink(helpURL()); });
+    connect(m_help, &QToolButton::clicked, this, [this] { ZuvoWebView::openLink(helpURL(), this); });
     connect(m_textView, &TextView::textViewDidSubmit, this, &IssueDetailDescriptionTableCellView::saveAction);
     connect(m_textView, &QTextEdit::textChanged, this, [this] {
         if (m_settingText || !m_textView->isEditable())

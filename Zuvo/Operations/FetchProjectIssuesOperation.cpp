@@ -42,8 +42,9 @@ std::optional<ZuvoDataKitError> FetchProjectIssuesOperation::deleteIssuesBeingCr
         return OperationErrors::coreData(project.error().message);
     if (!project.value())
         return std::nullopt;
+    // A board column's new-issue row is no leftover: the column brings it back when it loads.
     FetchRequest request(Issue::entityName());
-    request.setPredicate(Predicate::fromFormat(QStringLiteral("project == %@ AND isBeingCreated == %@"),
+    request.setPredicate(Predicate::fromFormat(QStringLiteral("project == %@ AND isBeingCreated == %@ AND columns.@count == 0"),
         { QVariant::fromValue<ManagedObject *>(project.value()), true }));
     const auto drafts = context.fetch<Issue>(request);
     if (!drafts)

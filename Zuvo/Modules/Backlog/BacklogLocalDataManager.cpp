@@ -22,13 +22,15 @@ ManagedObjectContext *BacklogLocalDataManager::workerManagedObjectContext() cons
 
 QList<Issue *> BacklogLocalDataManager::issuesBeingCreated(Board *board, Project *project)
 {
+    // Of a project, none that stands in a board column: that is the column's new-issue row,
+    // which the column brings back when it loads.
     ManagedObjectContext *context = mainManagedObjectContext();
     if (!context || (!board && !project))
         return {};
     FetchRequest request(Issue::entityName());
     request.setPredicate(board ? Predicate::fromFormat(QStringLiteral("isBeingCreated == true AND ANY backlog = %@"),
                                      { QVariant::fromValue<ManagedObject *>(board) })
-                               : Predicate::fromFormat(QStringLiteral("isBeingCreated == true AND project == %@"),
+                               : Predicate::fromFormat(QStringLiteral("isBeingCreated == true AND project == %@ AND columns.@count == 0"),
                                      { QVariant::fromValue<ManagedObject *>(project) }));
     const auto found = context->fetch<Issue>(request);
     return found ? found.value() : QList<Issue *>();

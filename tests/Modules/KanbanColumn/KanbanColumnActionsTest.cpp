@@ -237,11 +237,11 @@ TEST_F(KanbanColumnActionsTest, TheCreationsReportsReachTheRow)
     EXPECT_EQ(module.view->scrolledTo, QList<int> { 0 });
 }
 
-// The row's issue belongs to the column while the column shows it: neither a synchronisation
-// of its project (on the worker, from the store) nor the project's backlog takes it for a
-// leftover of an earlier run. A leftover the column finds as it loads is its row too; once
-// no column shows it, it is a leftover like any other.
-TEST_F(KanbanColumnActionsTest, TheRowsIssueStaysThroughTheTidiesOfItsProjectWhileTheColumnShowsIt)
+// The row's issue belongs to its column: neither a synchronisation of its project (on the
+// worker, from the store) nor the project's backlog takes it for a leftover of an earlier
+// run, while the column shows it or not (another board shown meanwhile); the column brings
+// it back, with what was typed in it, when it loads.
+TEST_F(KanbanColumnActionsTest, TheRowsIssueStaysThroughTheTidiesOfItsProject)
 {
     board->setLastProjectUsedForNewIssue(project);
     board->setLastIssueTypeUsedForNewIssue(issueType);
@@ -279,14 +279,25 @@ TEST_F(KanbanColumnActionsTest, TheRowsIssueStaysThroughTheTidiesOfItsProjectWhi
     EXPECT_EQ(pending->summary(), QStringLiteral("Typed and not yet sent"));
 
     module.reset();
-    EXPECT_EQ(backlog->leftoverPendingIssues(nullptr, project), QList<Issue *> { pending });
+    EXPECT_TRUE(backlog->leftoverPendingIssues(nullptr, project).isEmpty()) << "no column shows it now";
+    syncProject();
+    ASSERT_FALSE(pending->isDeleted());
+    module = std::make_unique<ColumnModule>(makeModule(todo));
+    EXPECT_EQ(module->presenter->issuesBeingCreated(), pending);
+
+    // A project's issue being created in no column is a leftover still.
+    Issue *leftover = Issue::insertNew(mainContext());
+    leftover->setIsBeingCreated(true);
+    leftover->setProject(project);
+    saveMain();
+    EXPECT_EQ(backlog->leftoverPendingIssues(nullptr, project), QList<Issue *> { leftover });
     syncProject();
     const auto drafts = [this] {
         FetchRequest request(Issue::entityName());
         request.setPredicate(Predicate::fromFormat(QStringLiteral("isBeingCreated == true")));
         return mainContext().fetch<Issue>(request).valueOr({}).size();
     };
-    EXPECT_TRUE(waitFor([&] { return drafts() == 0; }));
+    EXPECT_TRUE(waitFor([&] { return drafts() == 1; }));
 }
 
 // An issue the site made but the store could not keep: the error is shown and the row goes,

@@ -15,6 +15,7 @@
 #include "Modules/MainWindow/Views/MainWindowTabGroup.h"
 #include "Modules/MainWindow/Views/MainWindowToolbarItemView.h"
 #include "Modules/MainWindow/Views/MainWindowWireframe.h"
+#include "Modules/MainView/Views/MainViewView.h"
 #include "Modules/MainWindow/Views/ViewTypeControl.h"
 #include "Services/ApplicationBadge.h"
 #include "UI/AbstractWindowController.h"
@@ -29,10 +30,12 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 #include <QSettings>
+#include <QSplitterHandle>
 #include <QTabBar>
 #include <QTest>
 #include <QToolBar>
@@ -132,7 +135,18 @@ protected:
         factories.sidebar = [](std::shared_ptr<JiraAPIClientProtocol>) { return std::make_shared<WidgetSidebar>(); };
         factories.mainView = [this](std::shared_ptr<JiraAPIClientProtocol>) {
             mainView = std::make_shared<FakeMainView>(log);
-            auto *central = new QWidget;
+            QWidget *central = nullptr;
+            if (contentMinimumWidth > 0) {
+                // The central area as the main view module has it, showing content that
+                // needs that width.
+                auto *area = new MainViewView;
+                content = new QWidget;
+                content->setMinimumWidth(contentMinimumWidth);
+                area->embed(content);
+                central = area;
+            } else {
+                central = new QWidget;
+            }
             central->setObjectName(QStringLiteral("central"));
             return std::pair<std::shared_ptr<MainViewPresenterProtocol>, QObject *>(mainView, central);
         };
@@ -201,6 +215,9 @@ protected:
 
     // The detail pane shows the issue detail module itself, not a stand-in.
     bool realDetails = false;
+    // Main windows made from now on have the central area with content of that width.
+    int contentMinimumWidth = 0;
+    QPointer<QWidget> content;
     CallLog log = std::make_shared<QStringList>();
     std::shared_ptr<FakeMainView> mainView;
     std::shared_ptr<WidgetEvents> events;
@@ -289,6 +306,60 @@ TEST_F(MainWindowWindowTest, TheDetailPaneKeepsItsWidthAcrossTheEventsPane)
     controller->toggleEventsPanel();
     QTest::qWait(10);
     EXPECT_EQ(paneWidth(detail), 520);
+}
+
+// A narrow window keeps room for its content beside the detail pane: the window grows to
+// what both need rather than covering the content, and the divider between them moves as
+// far as each side's minimum.
+TEST_F(MainWindowWindowTest, TheContentAndTheDetailPaneEachKeepTheirWidthAndTheDividerMoves)
+{
+    contentMinimumWidth = 240;
+    MainWindowController *narrow = wireframe->createMainWindow(nullptr);
+    QMainWindow *shown = narrow->window();
+    shown->resize(800, 600);
+    shown->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(shown));
+    narrow->setIssueDetailWidth(IssueDetailContainerView::minimumWidth);
+    QTest::qWait(20);
+    SplitViewController *split = narrow->splitViewController();
+    QWidget *detail = narrow->issueDetailContainer()->view();
+    QWidget *central = content->parentWidget();
+    const auto width = [&](QWidget *pane) { return split->sizes().at(split->indexOf(pane)); };
+    const auto expectNothingCovered = [&](const char *when) {
+        EXPECT_GE(width(central), contentMinimumWidth) << when;
+        EXPECT_GE(width(detail), IssueDetailContainerView::minimumWidth) << when;
+        EXPECT_EQ(content->width(), central->width()) << when << ": the content is not cut by its pane";
+        EXPECT_LE(central->mapTo(shown, QPoint(central->width(), 0)).x(), detail->mapTo(shown, QPoint(0, 0)).x()) << when;
+    };
+    expectNothingCovered("at 800 wide");
+
+    // The user drags the divider of the detail pane by its handle.
+    shown->resize(1200, 600);
+    QTest::qWait(20);
+    const auto drag = [&](int by) {
+        QSplitterHandle *handle = split->handle(split->indexOf(detail));
+        // The pointer's screen positions: the handle moves under it as it goes.
+        const QPoint start = handle->mapToGlobal(handle->rect().center());
+        const auto send = [&](QEvent::Type type, int dx, Qt::MouseButtons buttons) {
+            const QPoint at = start + QPoint(dx, 0);
+            QMouseEvent event(type, handle->mapFromGlobal(at), at, Qt::LeftButton, buttons, {});
+            QApplication::sendEvent(handle, &event);
+        };
+        send(QEvent::MouseButtonPress, 0, Qt::LeftButton);
+        send(QEvent::MouseMove, by / 2, Qt::LeftButton);
+        send(QEvent::MouseMove, by, Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, by, Qt::NoButton);
+        QTest::qWait(10);
+    };
+    const int before = width(detail);
+    drag(-100);
+    // Within the few pixels of the handle's grip.
+    EXPECT_NEAR(width(detail), before + 100, 3) << "the divider moves";
+    drag(800);
+    EXPECT_EQ(width(detail), IssueDetailContainerView::minimumWidth);
+    drag(-2000);
+    EXPECT_EQ(width(central), contentMinimumWidth);
+    expectNothingCovered("dragged");
 }
 
 TEST_F(MainWindowWindowTest, EscapeClosesTheEventsPaneThenTheDetailPaneThenGoesOn)

@@ -8,6 +8,8 @@
 #include <QProgressBar>
 #include <QResizeEvent>
 
+#include <algorithm>
+
 namespace {
 // The bar counts in whole steps of its range; progress moves in fractions of a step.
 constexpr double barScale = 1000;
@@ -152,6 +154,7 @@ void MainViewView::embed(QWidget *childView)
     childView->raise();
     childView->show();
     m_mainView = childView;
+    updateGeometry();
     m_progressIndicator->hide();
     m_currentStateTextField->clear();
     m_informationTextField->hide();
@@ -164,6 +167,16 @@ void MainViewView::removeMainView()
     // The child module keeps its view; it only leaves the area.
     m_mainView->hide();
     m_mainView->setParent(nullptr);
+    updateGeometry();
+}
+
+QSize MainViewView::minimumSizeHint() const
+{
+    int width = minimumContentWidth;
+    // The child's own minimum where it sets one, else what its layout needs.
+    if (m_mainView && m_mainView->parentWidget() == this)
+        width = std::max(width, m_mainView->minimumWidth() > 0 ? m_mainView->minimumWidth() : m_mainView->minimumSizeHint().width());
+    return { width, QWidget::minimumSizeHint().height() };
 }
 
 void MainViewView::resizeEvent(QResizeEvent *event)

@@ -22,6 +22,11 @@ public:
 
     explicit MainViewView(QWidget *parent = nullptr);
 
+    // The area is never narrower than this, nor than its child's view needs, so that a pane
+    // beside it cannot squeeze the content out of sight.
+    static constexpr int minimumContentWidth = 200;
+    QSize minimumSizeHint() const override;
+
     // Takes the child's view out of the area and shows the state.
     void showState(const ViewState &state);
     // Puts the child's view in the area, above everything, filling it.

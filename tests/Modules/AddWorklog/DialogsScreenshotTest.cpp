@@ -103,15 +103,28 @@ TEST(DialogsScreenshotTest, BothDialogsAndThePullRequestPanel)
             return inPopover(view);
         };
     };
-    for (const ScreenshotGallery::Page &page :
-        { worklog, estimate, ScreenshotGallery::Page { u"PullRequests-list"_s, panel(1), QSize(), settle },
-            ScreenshotGallery::Page { u"PullRequests-empty"_s, panel(2), QSize(), settle } }) {
+    const QList<ScreenshotGallery::Page> pages { worklog, estimate,
+        ScreenshotGallery::Page { u"PullRequests-list"_s, panel(1), QSize(), settle },
+        ScreenshotGallery::Page { u"PullRequests-empty"_s, panel(2), QSize(), settle } };
+    for (const ScreenshotGallery::Page &page : pages) {
         const QList<QImage> images = ScreenshotGallery::capture(page);
         ASSERT_EQ(images.size(), 2) << qPrintable(page.name);
         for (const QImage &image : images) {
             EXPECT_GT(image.width(), 200) << qPrintable(page.name);
             EXPECT_GT(image.height(), 60) << qPrintable(page.name);
         }
+    }
+    // With a desktop's larger default font each page is as large as its texts need.
+    const ScreenshotGallery::LargerFont larger;
+    for (ScreenshotGallery::Page page : pages) {
+        page.name += u"-larger-font"_s;
+        page.settle = [settle, name = page.name](QWidget *shown) {
+            settle(shown);
+            const QStringList misfits = ScreenshotGallery::misfits(shown);
+            EXPECT_TRUE(misfits.isEmpty()) << qPrintable(name + u":\n"_s + misfits.join(u"\n"));
+            return shown;
+        };
+        ScreenshotGallery::capture(page);
     }
     modules.clear();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -2,6 +2,7 @@
 // what it carries, the new sprint in the store on its board, and the failures it shows.
 #include "BacklogTestSupport.h"
 #include "LogLines.h"
+#include "ScreenshotGallery.h"
 
 #include "Model/Board.h"
 #include "Model/Sprint.h"
@@ -11,9 +12,14 @@
 #include "Modules/CreateSprint/Views/CreateSprintView.h"
 #include "Modules/CreateSprint/Views/CreateSprintViewController.h"
 #include "Modules/CreateSprint/Views/CreateSprintWireframe.h"
+#include "Modules/ContainerWindow/ContainerWindowPresenter.h"
+#include "Modules/ContainerWindow/Views/ContainerWindowController.h"
+#include "Modules/ContainerWindow/Views/ContainerWindowWireframe.h"
 #include "Persistence/ManagedObjectContext.h"
 
 #include <QDateTimeEdit>
+#include <QDir>
+#include <QMainWindow>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -227,6 +233,37 @@ TEST_F(CreateSprintDialogTest, CancelAsksTheOwnerToEndTheSheet)
     form()->cancelButton()->click();
     EXPECT_EQ(owner.cancelled, 1);
     EXPECT_TRUE(client->calls().isEmpty());
+}
+
+// With a desktop's larger default font the sheet, as the main window opens it, is as high as
+// its form needs, a failure's message shown included.
+TEST_F(CreateSprintDialogTest, TheSheetFitsItsFormAtALargerFont)
+{
+    const ScreenshotGallery::LargerFont larger;
+    class Owner final : public ContainerWindowPresenterDelegate
+    {
+    public:
+        void containerWindowWillClose(QObject *) override { }
+    } sheetOwner;
+    const auto module = CreateSprintWireframe::createModule(board, client, stack);
+    module->setDelegate(&owner);
+    std::unique_ptr<ContainerWindowController> sheet(
+        ContainerWindowWireframe::createModule(ContainerWindowMode::createSprint, nullptr, &sheetOwner));
+    sheet->presenter()->embed({ module, module->viewControllerObject(), true });
+    QMainWindow *window = sheet->window();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    auto *shown = qobject_cast<CreateSprintViewController *>(module->viewControllerObject());
+    ASSERT_TRUE(shown);
+    shown->showError(QStringLiteral("Sprint name must not be longer than thirty characters. Choose a shorter one."));
+    QCoreApplication::processEvents();
+    const QStringList misfits = ScreenshotGallery::misfits(window);
+    EXPECT_TRUE(misfits.isEmpty()) << qPrintable(misfits.join(u'\n'));
+    if (const QString folder = qEnvironmentVariable("ZUVO_SCREENSHOTS_DIR"); !folder.isEmpty()) {
+        QDir().mkpath(folder);
+        window->grab().save(QDir(folder).filePath(QStringLiteral("create-sprint-larger-font.png")));
+    }
+    sheet.reset();
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "Support/DataKitStrings.h"
 #include "UI/DefaultButton.h"
 #include "UI/ExternalLink.h"
+#include "UI/SheetSize.h"
 
 #include <QDesktopServices>
 #include <QEvent>
@@ -92,17 +93,7 @@ bool CreateQueryViewController::eventFilter(QObject *watched, QEvent *event)
 
 void CreateQueryViewController::fitWindow()
 {
-    CreateQueryView *view = rootView();
-    QWidget *window = view ? view->window() : nullptr;
-    if (!window || window == view)
-        return;
-    // The sheet's usual bounds, widened (and heightened) as far as its rows and the font in
-    // use need, so that no control is cut.
-    const QSize least = view->minimumSizeHint().expandedTo(minimumWindowSize);
-    window->setMinimumSize(least);
-    window->setMaximumSize(maximumWindowSize.expandedTo(least));
-    if (window->width() < least.width() || window->height() < least.height())
-        window->resize(window->size().expandedTo(least));
+    SheetSize::fit(rootView(), minimumWindowSize, maximumWindowSize);
 }
 
 void CreateQueryViewController::setSaveButtonEnabled(bool enabled)

@@ -2,6 +2,7 @@
 
 #include "Modules/CreateSprint/Views/CreateSprintView.h"
 #include "Support/DataKitStrings.h"
+#include "UI/SheetSize.h"
 
 #include <QDateTimeEdit>
 #include <QLabel>
@@ -31,10 +32,7 @@ CreateSprintViewController::CreateSprintViewController(QWidget *parent)
 void CreateSprintViewController::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    if (QWidget *window = this->window(); window && window != this) {
-        window->setMinimumSize(minimumWindowSize);
-        window->setMaximumSize(maximumWindowSize);
-    }
+    SheetSize::fit(this, minimumWindowSize, maximumWindowSize);
     if (m_loaded)
         return;
     m_loaded = true;

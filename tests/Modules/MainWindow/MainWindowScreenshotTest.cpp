@@ -100,6 +100,28 @@ TEST_P(MainWindowScreenshotTest, TheDemoSiteInTheMainWindow)
     EXPECT_TRUE(ScreenshotGallery::faintTexts(window, shown).isEmpty()) << qPrintable(ScreenshotGallery::faintTexts(window, shown).join(u"\n"));
 }
 
+// With a desktop's larger default font the toolbar, the quick-filter bar and the board's
+// controls show their texts whole and nothing lies outside the window.
+TEST_P(MainWindowScreenshotTest, TheBoardAtALargerFont)
+{
+    const ScreenshotGallery::LargerFont larger;
+    m_wireframe = std::make_shared<MainWindowWireframe>(demoSiteClient(), nullptr);
+    MainWindowController *controller = m_wireframe->createMainWindow(nullptr);
+    QMainWindow *window = controller->window();
+    window->resize(1360, 820);
+    controller->showWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    Board *board = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (board = stored<Board>(QStringLiteral("id == %@"), { 1 })); }, 10000));
+    MainWindowPresenter *presenter = controller->presenter().get();
+    presenter->sidebarDidSelectBoard(board, false);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return presenter->mainViewPresenter()->viewMode() == MainViewViewMode::kanban(board); }, 20000));
+    QTest::qWait(300);
+    save(window->grab().toImage(), "larger-font");
+    const QStringList misfits = ScreenshotGallery::misfits(window);
+    EXPECT_TRUE(misfits.isEmpty()) << qPrintable(misfits.join(u"\n"));
+}
+
 // The activity pane with the demo site's events (read and unread) beside the board, and a
 // second tab that shows the other board.
 TEST_P(MainWindowScreenshotTest, TheActivityPaneAndTwoTabs)

@@ -25,6 +25,8 @@
 #include <QPushButton>
 #include <QToolBar>
 
+#include <algorithm>
+
 namespace {
 
 using DataKitStrings::localized;
@@ -159,7 +161,9 @@ QWidget *MainWindowController::makeToolbarItem(const QString &identifier)
     case I::search: {
         auto *field = new QLineEdit;
         field->setObjectName(QStringLiteral("Toolbar.searchField"));
-        field->setFixedSize(Appearance::toolbarSearchFieldFrame.size() + QSize(0, 4));
+        // Higher when a larger font needs it.
+        const QSize size = Appearance::toolbarSearchFieldFrame.size() + QSize(0, 4);
+        field->setFixedSize(size.width(), std::max(size.height(), field->minimumSizeHint().height()));
         //% "Search"
         field->setPlaceholderText(localized(QT_TRID_NOOP("MainWindowViewController_toolbar_search"), "Search"));
         field->setAccessibleName(field->placeholderText());

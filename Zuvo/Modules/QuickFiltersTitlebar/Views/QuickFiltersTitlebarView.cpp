@@ -18,6 +18,8 @@
 #include <QPushButton>
 #include <QScrollArea>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -117,7 +119,7 @@ QuickFiltersTitlebarView::QuickFiltersTitlebarView(QWidget *parent)
     AccessibleNames::nameClearButton(
         m_searchField, localized(QT_TRID_NOOP("SidebarSearchField_clearButton"), "Clear the search"));
     m_searchField->setFont(Appearance::systemFont(12));
-    m_searchField->setFixedSize(150, 21);
+    m_searchField->setFixedSize(150, std::max(21, m_searchField->minimumSizeHint().height()));
 
     applyPalette();
 }

@@ -11,6 +11,8 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 SidebarView::SidebarView(QWidget *parent)
@@ -51,7 +53,8 @@ SidebarView::SidebarView(QWidget *parent)
     //% "Filter boards, projects and lists"
     m_searchField->setAccessibleName(
         DataKitStrings::localized(QT_TRID_NOOP("SidebarView_searchField_name"), "Filter boards, projects and lists"));
-    m_searchField->setFixedHeight(22);
+    // 22 high, or as high as its text needs in a larger font.
+    m_searchField->setFixedHeight(std::max(22, m_searchField->minimumSizeHint().height()));
 
     auto *bottom = new QHBoxLayout;
     bottom->setContentsMargins(6, 0, 5, 0);

@@ -215,8 +215,9 @@ inline QStringList misfits(QWidget *window)
         } else if (auto *button = qobject_cast<QPushButton *>(widget); button && !button->text().isEmpty()) {
             // The text inside the frame, whatever least width the style prefers.
             const QString text = QString(button->text()).remove(u'&');
-            const int frame = 2 * button->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, button);
-            needed = QSize(button->fontMetrics().horizontalAdvance(text) + frame + 2
+            const int frame
+                = button->isFlat() ? 0 : 2 * button->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, button);
+            needed = QSize(button->fontMetrics().horizontalAdvance(text) + frame + (button->isFlat() ? 0 : 2)
                                + (button->icon().isNull() ? 0 : button->iconSize().width() + 4),
                            button->fontMetrics().height());
         } else if (auto *tool = qobject_cast<QToolButton *>(widget);
@@ -227,7 +228,8 @@ inline QStringList misfits(QWidget *window)
             // A value shown (not one being typed) fits between the frame and the field's buttons.
             if (qobject_cast<QAbstractSpinBox *>(parent) || qobject_cast<QComboBox *>(parent))
                 continue;
-            needed = QSize(0, edit->minimumSizeHint().height());
+            // Without a frame only the text's own height counts.
+            needed = QSize(0, edit->hasFrame() ? edit->minimumSizeHint().height() : edit->fontMetrics().height());
             if (!edit->hasFocus() && !edit->text().isEmpty() && edit->echoMode() == QLineEdit::Normal) {
                 int buttons = 0;
                 for (QToolButton *side : edit->findChildren<QToolButton *>(Qt::FindDirectChildrenOnly))

@@ -166,6 +166,38 @@ TEST_P(CreateIssueScreenshotTest, TheWindowPointsAtAMissingRequiredField)
     presenter.reset();
 }
 
+// With a desktop's larger default font the form's rows, once a project and a type show
+// every field, keep their texts whole and inside the window.
+TEST_P(CreateIssueScreenshotTest, TheFormAtALargerFont)
+{
+    const ScreenshotGallery::LargerFont larger;
+    std::shared_ptr<CreateIssuePresenter> presenter = CreateIssueWireframe::createModule(nullptr, client);
+    auto *controller = qobject_cast<CreateIssueViewController *>(CreateIssueWireframe::viewControllerOf(*presenter));
+    ASSERT_NE(controller, nullptr);
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(controller);
+    window.resize(560, 300);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QTest::keyClicks(controller->keyView(0), u"Cards jump back after a drop"_s);
+    pick(presenter->projectCustomFieldInputPresenter(), u"Zuvo Desktop"_s);
+    pick(presenter->issueTypeCustomFieldInputPresenter(), u"Task"_s);
+    QTest::qWait(20);
+    ASSERT_EQ(controller->rowViews().size(), 12);
+    save(window.grab().toImage(), "larger-font");
+    const QStringList misfits = ScreenshotGallery::misfits(&window);
+    EXPECT_TRUE(misfits.isEmpty()) << qPrintable(misfits.join(u"\n"));
+
+    window.hide();
+    layout->removeWidget(controller);
+    controller->setParent(nullptr);
+    presenter->containerWillClose();
+    delete controller;
+    presenter.reset();
+}
+
 TEST_P(CreateIssueScreenshotTest, TheInlineRowOnABoardAndInTheBacklog)
 {
     for (const bool isCard : { true, false }) {

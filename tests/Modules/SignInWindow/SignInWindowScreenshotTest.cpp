@@ -95,6 +95,17 @@ TEST_F(SignInWindowScreenshots, EveryState)
         EXPECT_EQ(images.first().deviceIndependentSize().toSize(), each.size) << qPrintable(each.name);
         EXPECT_NE(images.first(), images.last()) << qPrintable(each.name); // the dark one differs
     }
+    // With a desktop's larger default font no text of a state is cut or out of the window.
+    const ScreenshotGallery::LargerFont larger;
+    for (ScreenshotGallery::Page each : pages) {
+        each.name += QStringLiteral("-larger-font");
+        each.settle = [name = each.name](QWidget *window) {
+            const QStringList misfits = ScreenshotGallery::misfits(window);
+            EXPECT_TRUE(misfits.isEmpty()) << qPrintable(name + QLatin1Char('\n') + misfits.join(u'\n'));
+            return window;
+        };
+        ScreenshotGallery::capture(each);
+    }
 }
 
 TEST_F(SignInWindowScreenshots, TheSitePage)

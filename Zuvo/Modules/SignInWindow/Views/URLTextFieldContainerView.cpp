@@ -10,6 +10,8 @@
 #include <QPainterPath>
 #include <QPushButton>
 
+#include <algorithm>
+
 namespace {
 
 // The small down chevron of the protocol button ("expand-icon").
@@ -97,8 +99,16 @@ void URLTextFieldContainerView::layoutElements()
     // The button is centred one point above the middle, 10 in from each side of the band.
     const int buttonHeight = height() - 10;
     const int buttonTop = (height() - buttonHeight) / 2 - 1;
-    m_protocolButton->setGeometry(10, buttonTop, prefixLayerWidth - 20, buttonHeight);
-    m_urlTextField->setGeometry(prefixLayerWidth, 1, width() - prefixLayerWidth - 1, height() - 2);
+    const int band = prefixWidth();
+    m_protocolButton->setGeometry(10, buttonTop, band - 20, buttonHeight);
+    m_urlTextField->setGeometry(band, 1, width() - band - 1, height() - 2);
+}
+
+int URLTextFieldContainerView::prefixWidth() const
+{
+    // Wider than usual when the font in use needs it for the longer protocol and the arrow.
+    const int text = m_protocolButton->fontMetrics().horizontalAdvance(rawValue(WebProtocol::HTTPS));
+    return std::max(prefixLayerWidth, text + m_protocolButton->iconSize().width() + 8 + 20);
 }
 
 void URLTextFieldContainerView::resizeEvent(QResizeEvent *event)
@@ -124,7 +134,7 @@ void URLTextFieldContainerView::paintEvent(QPaintEvent *)
     painter.fillPath(outline, Appearance::color(Appearance::Color::textfieldBackgroundInPopover, palette()));
 
     // The protocol band, under the button, with the rounded left corners of the clip.
-    const QRectF band(0, 0, prefixLayerWidth, height());
+    const QRectF band(0, 0, prefixWidth(), height());
     painter.fillRect(band, Appearance::color(Appearance::Color::border, palette()));
 
     // A 2-point line clipped to the outline leaves a 1-point border inside the edge.
@@ -132,5 +142,5 @@ void URLTextFieldContainerView::paintEvent(QPaintEvent *)
     painter.setBrush(Qt::NoBrush);
     painter.drawPath(outline);
     painter.setPen(QPen(m_borderColor, 1));
-    painter.drawLine(QPointF(prefixLayerWidth - 0.5, 0), QPointF(prefixLayerWidth - 0.5, height()));
+    painter.drawLine(QPointF(band.width() - 0.5, 0), QPointF(band.width() - 0.5, height()));
 }

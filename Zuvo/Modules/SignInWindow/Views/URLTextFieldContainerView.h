@@ -18,7 +18,7 @@ class URLTextFieldContainerView final : public QWidget
     Q_OBJECT
 
 public:
-    // The width of the protocol band.
+    // The usual width of the protocol band.
     static constexpr int prefixLayerWidth = 79;
 
     explicit URLTextFieldContainerView(QWidget *parent = nullptr);
@@ -47,6 +47,8 @@ private:
     void didClickProtocolButton();
     void updateProtocolButtonTitle();
     void layoutElements();
+    // The protocol band's width: prefixLayerWidth, or more for a larger font.
+    int prefixWidth() const;
 
     WebProtocol m_selectedProtocol = WebProtocol::HTTPS;
     QColor m_borderColor = Qt::black;

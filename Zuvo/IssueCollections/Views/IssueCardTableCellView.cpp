@@ -58,40 +58,15 @@ void IssueCardTableCellView::configure(
 {
     m_viewModel = std::move(viewModel);
     reloadChips();
-    Issue *issue = m_viewModel ? m_viewModel->issue() : nullptr;
-    m_summaryText = issue && !issue->summary().isNull() ? issue->summary() : QString();
-    m_keyText = m_viewModel ? m_viewModel->keyText() : QString();
-    m_flagHidden = !(issue && issue->isFlagged());
-    if (m_viewModel && !m_viewModel->showPriority())
-        m_showsPriority = false;
-    m_hideImages = hideImages;
+    m_content.load(m_viewModel.get(), hideImages, m_images);
     m_layoutValid = false;
-    if (hideImages)
-        return;
-    m_avatarURL = m_viewModel ? m_viewModel->assigneeAvatarURL() : std::nullopt;
-    if (!m_avatarURL)
-        m_showsAvatar = false;
-    m_issueTypeURL = m_viewModel ? m_viewModel->issueTypeIconURL() : std::nullopt;
-    m_priorityURL = m_viewModel ? m_viewModel->priorityIconURL() : std::nullopt;
-    if (m_images) {
-        for (const auto &url : { m_avatarURL, m_issueTypeURL, m_priorityURL }) {
-            if (url)
-                m_images->request(*url);
-        }
-    }
 }
 
 void IssueCardTableCellView::prepareForReuse()
 {
     m_viewModel.reset();
     reloadChips();
-    m_avatarURL.reset();
-    m_issueTypeURL.reset();
-    m_priorityURL.reset();
-    m_keyText.clear();
-    m_flagHidden = true;
-    m_showsAvatar = true;
-    m_showsPriority = true;
+    m_content = IssueCellContent();
     m_layoutValid = false;
 }
 
@@ -203,7 +178,7 @@ const IssueCardTableCellView::Layout &IssueCardTableCellView::layout()
     Layout result;
     const QFontMetricsF summaryMetrics(summaryFont());
     result.summaryLines
-        = IssueCardPainting::summaryLines(m_summaryText, summaryFont(), std::max<qreal>(1, width - 2 * margin));
+        = IssueCardPainting::summaryLines(m_content.summaryText, summaryFont(), std::max<qreal>(1, width - 2 * margin));
     result.summary = QRectF(margin, margin, std::max<qreal>(0, width - 2 * margin),
         std::ceil(summaryMetrics.lineSpacing() * result.summaryLines.size()));
 
@@ -226,20 +201,20 @@ const IssueCardTableCellView::Layout &IssueCardTableCellView::layout()
     const qreal iconTop = row + (bottomRowHeight - iconSide) / 2;
     result.issueType = QRectF(x, iconTop, iconSide, iconSide);
     x += iconSide + stackSpacing;
-    if (m_showsPriority) {
+    if (m_content.showsPriority) {
         result.priority = QRectF(x, iconTop, iconSide, iconSide);
         x += iconSide + stackSpacing;
     }
     const QFontMetricsF keyMetrics(keyFont());
-    result.key = QRectF(x, row, std::ceil(keyMetrics.horizontalAdvance(m_keyText)), bottomRowHeight);
+    result.key = QRectF(x, row, std::ceil(keyMetrics.horizontalAdvance(m_content.keyText)), bottomRowHeight);
 
     qreal right = width - margin;
     const qreal rightRowBottom = height - gap;
-    if (m_showsAvatar) {
+    if (m_content.showsAvatar) {
         result.avatar = QRectF(right - avatarSide, rightRowBottom - avatarSide, avatarSide, avatarSide);
         right -= avatarSide + stackSpacing;
     }
-    if (!m_flagHidden) {
+    if (!m_content.flagHidden) {
         result.flag = QRectF(
             QPointF(right - flagSize.width(), rightRowBottom - 22 + (22 - flagSize.height()) / 2), flagSize);
     }
@@ -251,10 +226,7 @@ const IssueCardTableCellView::Layout &IssueCardTableCellView::layout()
 void IssueCardTableCellView::drawImage(QPainter *painter, const QRectF &frame, const std::optional<QUrl> &url,
     const QPalette &palette, bool round) const
 {
-    if (!url || m_hideImages)
-        return;
-    IssueCardPainting::drawImage(painter, frame, m_images ? m_images->image(*url) : QImage(),
-        m_images && m_images->isLoading(*url), palette, round, backgroundColor(palette));
+    m_content.drawImage(painter, frame, url, palette, round, backgroundColor(palette), m_images);
 }
 
 QPixmap IssueCardTableCellView::cardBackground(const QSizeF &size, const QPalette &palette, qreal ratio) const
@@ -326,14 +298,14 @@ void IssueCardTableCellView::paint(QPainter *painter, const QPointF &origin, con
     for (int i = 0; i < m_chipItems.size() && i < parts.chips.size(); ++i)
         m_chipItems.at(i).view().paint(painter, parts.chips.at(i), palette);
 
-    drawImage(painter, parts.issueType, m_issueTypeURL, palette, false);
+    drawImage(painter, parts.issueType, m_content.issueTypeURL, palette, false);
     if (parts.priority)
-        drawImage(painter, *parts.priority, m_priorityURL, palette, false);
+        drawImage(painter, *parts.priority, m_content.priorityURL, palette, false);
     painter->setFont(keyFont());
     painter->setPen(keyColor(palette));
-    painter->drawText(parts.key, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, m_keyText);
+    painter->drawText(parts.key, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, m_content.keyText);
     if (parts.avatar)
-        drawImage(painter, *parts.avatar, m_avatarURL, palette, true);
+        drawImage(painter, *parts.avatar, m_content.avatarURL, palette, true);
     if (parts.flag)
         IssueCardPainting::drawFlag(painter, *parts.flag, flagColor(palette));
     painter->restore();

@@ -2,6 +2,7 @@
 
 #include "IssueCollections/Views/DynamicHeightTableViewCell.h"
 #include "IssueCollections/Views/EpicAndLabelCollectionViewItem.h"
+#include "IssueCollections/Views/IssueCellContent.h"
 #include "UI/ContentDynamicLayoutDelegate.h"
 #include "UI/LeftAlignedCollectionViewFlowLayout.h"
 
@@ -81,13 +82,13 @@ public:
     void setBackgroundStyle(BackgroundStyle style);
     bool isNormalLook() const { return m_normalLook; }
 
-    const QString &summaryText() const { return m_summaryText; }
-    const QString &keyText() const { return m_keyText; }
-    void setKeyText(const QString &text) { m_keyText = text; }
-    bool isFlagHidden() const { return m_flagHidden; }
+    const QString &summaryText() const { return m_content.summaryText; }
+    const QString &keyText() const { return m_content.keyText; }
+    void setKeyText(const QString &text) { m_content.keyText = text; }
+    bool isFlagHidden() const { return m_content.flagHidden; }
     // Whether the bottom row holds the priority icon and the avatar.
-    bool showsPriority() const { return m_showsPriority; }
-    bool showsAvatar() const { return m_showsAvatar; }
+    bool showsPriority() const { return m_content.showsPriority; }
+    bool showsAvatar() const { return m_content.showsAvatar; }
     const QList<EpicAndLabelCollectionViewItem> &chipItems() const { return m_chipItems; }
 
     // The card's colours in a palette, for the current look.
@@ -132,15 +133,7 @@ private:
     QPointer<IssueCardImageLoader> m_images;
     LeftAlignedCollectionViewFlowLayout m_flowLayout;
     QList<EpicAndLabelCollectionViewItem> m_chipItems;
-    QString m_summaryText;
-    QString m_keyText;
-    bool m_flagHidden = true;
-    bool m_showsPriority = true;
-    bool m_showsAvatar = true;
-    bool m_hideImages = true;
-    std::optional<QUrl> m_avatarURL;
-    std::optional<QUrl> m_issueTypeURL;
-    std::optional<QUrl> m_priorityURL;
+    IssueCellContent m_content;
     bool m_normalLook = true;
     BackgroundStyle m_backgroundStyle = BackgroundStyle::normal;
     Layout m_layout;

@@ -49,39 +49,14 @@ void IssueTableCellView::configure(std::shared_ptr<IssueTableCellViewModel> view
         item.configure(m_viewModel->collectionViewItems().at(i).text, m_viewModel->colorScheme(i), !m_normalLook);
         m_chipItems.append(item);
     }
-    Issue *issue = m_viewModel ? m_viewModel->issue() : nullptr;
-    m_summaryText = issue && !issue->summary().isNull() ? issue->summary() : QString();
-    m_keyText = m_viewModel ? m_viewModel->keyText() : QString();
-    m_flagHidden = !(issue && issue->isFlagged());
-    m_showsPriority = !m_viewModel || m_viewModel->showPriority();
-    m_hideImages = hideImages;
-    if (hideImages)
-        return;
-    m_avatarURL = m_viewModel ? m_viewModel->assigneeAvatarURL() : std::nullopt;
-    m_showsAvatar = m_avatarURL.has_value();
-    m_issueTypeURL = m_viewModel ? m_viewModel->issueTypeIconURL() : std::nullopt;
-    m_priorityURL = m_viewModel ? m_viewModel->priorityIconURL() : std::nullopt;
-    if (m_images) {
-        for (const auto &url : { m_avatarURL, m_issueTypeURL, m_priorityURL }) {
-            if (url)
-                m_images->request(*url);
-        }
-    }
+    m_content.load(m_viewModel.get(), hideImages, m_images);
 }
 
 void IssueTableCellView::prepareForReuse()
 {
     m_viewModel.reset();
     m_chipItems.clear();
-    m_summaryText.clear();
-    m_keyText.clear();
-    m_avatarURL.reset();
-    m_issueTypeURL.reset();
-    m_priorityURL.reset();
-    m_flagHidden = true;
-    m_showsAvatar = true;
-    m_showsPriority = true;
-    m_hideImages = true;
+    m_content = IssueCellContent();
 }
 
 void IssueTableCellView::updateColors(bool normal)
@@ -107,7 +82,7 @@ IssueTableCellView::Layout IssueTableCellView::layout(qreal width) const
     result.size = QSizeF(width, height);
     const QFontMetricsF summaryMetrics(summaryFont());
     const qreal textWidth = std::max<qreal>(1, width - 2 * inset);
-    result.summaryLines = IssueCardPainting::summaryLines(m_summaryText, summaryFont(), textWidth);
+    result.summaryLines = IssueCardPainting::summaryLines(m_content.summaryText, summaryFont(), textWidth);
     const qreal lineHeight = summaryMetrics.height() + lineSpacing;
     result.summary = QRectF(inset, inset, textWidth, std::ceil(lineHeight * result.summaryLines.size()));
 
@@ -115,20 +90,20 @@ IssueTableCellView::Layout IssueTableCellView::layout(qreal width) const
     qreal x = inset;
     result.issueType = QRectF(x, iconTop, iconSide, iconSide);
     x += iconSide + iconSpacing;
-    if (m_showsPriority) {
+    if (m_content.showsPriority) {
         result.priority = QRectF(x, iconTop, iconSide, iconSide);
         x += iconSide + iconSpacing;
     }
     const qreal rowTop = iconTop - 2;
-    result.key = QRectF(x, rowTop, std::ceil(QFontMetricsF(keyFont()).horizontalAdvance(m_keyText)), chipHeight);
+    result.key = QRectF(x, rowTop, std::ceil(QFontMetricsF(keyFont()).horizontalAdvance(m_content.keyText)), chipHeight);
 
     qreal right = width - inset;
     const qreal avatarTop = iconTop + iconSide / 2 - avatarSide / 2;
-    if (m_showsAvatar && !m_hideImages) {
+    if (m_content.showsAvatar && !m_content.hideImages) {
         result.avatar = QRectF(right - avatarSide, avatarTop, avatarSide, avatarSide);
         right -= avatarSide + iconSpacing;
     }
-    if (!m_flagHidden) {
+    if (!m_content.flagHidden) {
         result.flag = QRectF(QPointF(right - flagSize.width(), avatarTop + (avatarSide - flagSize.height()) / 2), flagSize);
         right -= flagSize.width();
     }
@@ -150,12 +125,9 @@ IssueTableCellView::Layout IssueTableCellView::layout(qreal width) const
 void IssueTableCellView::drawImage(QPainter *painter, const QRectF &frame, const std::optional<QUrl> &url,
     const QPalette &palette, bool round) const
 {
-    if (!url || m_hideImages)
-        return;
     const QColor background = m_normalLook ? Appearance::color(Appearance::Color::issueBackground, palette)
                                            : palette.color(QPalette::Active, QPalette::Highlight);
-    IssueCardPainting::drawImage(painter, frame, m_images ? m_images->image(*url) : QImage(),
-        m_images && m_images->isLoading(*url), palette, round, background);
+    m_content.drawImage(painter, frame, url, palette, round, background, m_images);
 }
 
 void IssueTableCellView::paint(QPainter *painter, const QRectF &rect, const QPalette &palette) const
@@ -175,9 +147,9 @@ void IssueTableCellView::paint(QPainter *painter, const QRectF &rect, const QPal
         painter->drawText(line, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, parts.summaryLines.at(i));
     }
 
-    drawImage(painter, parts.issueType, m_issueTypeURL, palette, false);
+    drawImage(painter, parts.issueType, m_content.issueTypeURL, palette, false);
     if (parts.priority)
-        drawImage(painter, *parts.priority, m_priorityURL, palette, false);
+        drawImage(painter, *parts.priority, m_content.priorityURL, palette, false);
     painter->setFont(keyFont());
     QColor keyColor = Appearance::color(Appearance::Color::textSecondary, palette);
     if (!m_normalLook) {
@@ -185,11 +157,11 @@ void IssueTableCellView::paint(QPainter *painter, const QRectF &rect, const QPal
         keyColor.setAlphaF(0.8f);
     }
     painter->setPen(keyColor);
-    painter->drawText(parts.key, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, m_keyText);
+    painter->drawText(parts.key, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, m_content.keyText);
     for (int i = 0; i < parts.chips.size(); ++i)
         m_chipItems.at(i).view().paint(painter, parts.chips.at(i), palette);
     if (parts.avatar)
-        drawImage(painter, *parts.avatar, m_avatarURL, palette, true);
+        drawImage(painter, *parts.avatar, m_content.avatarURL, palette, true);
     if (parts.flag) {
         IssueCardPainting::drawFlag(painter, *parts.flag,
             m_normalLook ? IssueCardPainting::flagColor()

@@ -2,6 +2,7 @@
 
 #include "IssueCollections/Views/EpicAndLabelCollectionViewItem.h"
 #include "IssueCollections/Views/IssueCardImageLoader.h"
+#include "IssueCollections/Views/IssueCellContent.h"
 
 #include <QColor>
 #include <QList>
@@ -62,11 +63,11 @@ public:
     void updateColors(bool normal);
     bool isNormalLook() const { return m_normalLook; }
 
-    const QString &summaryText() const { return m_summaryText; }
-    const QString &keyText() const { return m_keyText; }
-    bool isFlagHidden() const { return m_flagHidden; }
-    bool showsPriority() const { return m_showsPriority; }
-    bool showsAvatar() const { return m_showsAvatar; }
+    const QString &summaryText() const { return m_content.summaryText; }
+    const QString &keyText() const { return m_content.keyText; }
+    bool isFlagHidden() const { return m_content.flagHidden; }
+    bool showsPriority() const { return m_content.showsPriority; }
+    bool showsAvatar() const { return m_content.showsAvatar; }
     const QList<EpicAndLabelCollectionViewItem> &chipItems() const { return m_chipItems; }
     // The chip's text width in the system font of 12, plus 24, by 19.
     QSizeF chipSize(int index) const;
@@ -82,14 +83,6 @@ private:
     std::shared_ptr<IssueTableCellViewModel> m_viewModel;
     QPointer<IssueCardImageLoader> m_images;
     QList<EpicAndLabelCollectionViewItem> m_chipItems;
-    QString m_summaryText;
-    QString m_keyText;
-    bool m_flagHidden = true;
-    bool m_showsPriority = true;
-    bool m_showsAvatar = true;
-    bool m_hideImages = true;
+    IssueCellContent m_content;
     bool m_normalLook = true;
-    std::optional<QUrl> m_avatarURL;
-    std::optional<QUrl> m_issueTypeURL;
-    std::optional<QUrl> m_priorityURL;
 };

@@ -409,6 +409,24 @@ TEST_F(IssueCardTableCellViewTest, AnInlineCardShowsItsStatusFadesWhenDoneAndRep
     EXPECT_EQ(delegate.clicked.size(), 1);
 }
 
+TEST_F(IssueCardTableCellViewTest, AnInlineCardConfiguredAgainShowsWhatItsIssueNowHas)
+{
+    // The inline card is configured again in place, without being reused: a priority hidden
+    // by the settings or a missing avatar must not stay hidden once they are there.
+    Issue *one = issue(4, QStringLiteral("ABC-4"));
+    IssueCardInlineView inlineCard;
+    inlineCard.configure(model(one, false), false, false);
+    EXPECT_FALSE(inlineCard.card().showsPriority());
+    EXPECT_FALSE(inlineCard.card().showsAvatar());
+
+    User *assignee = User::insertNew(context());
+    assignee->setAvatarUrl(QStringLiteral("https://site.test/avatar.png"));
+    one->setAssignee(assignee);
+    inlineCard.configure(model(one, true), false, false);
+    EXPECT_TRUE(inlineCard.card().showsPriority());
+    EXPECT_TRUE(inlineCard.card().showsAvatar());
+}
+
 TEST_F(IssueCardTableCellViewTest, PaintsOffscreenAtItsMeasuredHeight)
 {
     Issue *one = issue(1, QStringLiteral("ABC-1"), QStringLiteral("Paint me"));

@@ -29,7 +29,8 @@ class SearchPresenterProtocol;
 //
 // While "UserDefaultKeys.autosync.enabled" is on, a repeating timer of 60 seconds calls
 // synchronize() whenever no synchronisation is running; it restarts whenever requested
-// content is shown or synchronised.
+// content is shown or synchronised. The synchronisations, the timer and the reports are
+// defined in MainViewPresenterSynchronisation.cpp.
 class MainViewPresenter final : public MainViewPresenterProtocol,
                                 public MainViewInteractorOutputProtocol,
                                 public KanbanPresenterDelegate,

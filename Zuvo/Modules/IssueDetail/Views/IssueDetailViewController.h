@@ -23,7 +23,8 @@ class IssueDetailTableCellView;
 
 // The issue detail's view controller: the rows of the presenter's kinds, one widget each,
 // configured from its view models, and the one popover in which the pick lists and the
-// work-log, estimate and pull-request modules show.
+// work-log, estimate and pull-request modules show. The popover, the panels and sheets and
+// the cells' answers are defined in IssueDetailViewControllerPopovers.cpp.
 class IssueDetailViewController final : public BaseViewController<IssueDetailView>,
                                         public IssueDetailViewControllerProtocol,
                                         public IssueDetailViewDelegate,

@@ -118,7 +118,18 @@ TEST_P(MainWindowScreenshotTest, TheBoardAtALargerFont)
     ASSERT_TRUE(QTest::qWaitFor([&] { return presenter->mainViewPresenter()->viewMode() == MainViewViewMode::kanban(board); }, 20000));
     QTest::qWait(300);
     save(window->grab().toImage(), "larger-font");
-    const QStringList misfits = ScreenshotGallery::misfits(window);
+    QStringList misfits = ScreenshotGallery::misfits(window);
+    EXPECT_TRUE(misfits.isEmpty()) << qPrintable(misfits.join(u"\n"));
+
+    // An issue in the detail pane and the activity pane beside it.
+    Issue *issue = stored<Issue>(QStringLiteral("key == %@"), { QStringLiteral("ZUV-6") });
+    ASSERT_NE(issue, nullptr);
+    presenter->selectIssue(issue);
+    controller->showEventsPanel();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return controller->isIssueDetailVisible() && controller->isEventsPanelVisible(); }, 3000));
+    QTest::qWait(300);
+    save(window->grab().toImage(), "larger-font-detail");
+    misfits = ScreenshotGallery::misfits(window);
     EXPECT_TRUE(misfits.isEmpty()) << qPrintable(misfits.join(u"\n"));
 }
 

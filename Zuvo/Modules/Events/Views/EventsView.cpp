@@ -14,6 +14,8 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 using DataKitStrings::localized;
 
 EventsView::EventsView(QWidget *parent)
@@ -30,7 +32,8 @@ EventsView::EventsView(QWidget *parent)
     m_markAllReadButton->setObjectName(QStringLiteral("EventsView.markAllReadButton"));
     //% "Mark All Read"
     m_markAllReadButton->setText(localized(QT_TRID_NOOP("EventHeaderView_all_read"), "Mark All Read"));
-    m_markAllReadButton->setFixedWidth(120);
+    // 120 wide, or as wide as its text needs in a larger font.
+    m_markAllReadButton->setFixedWidth(std::max(120, m_markAllReadButton->sizeHint().width()));
     m_markAllReadButton->setGraphicsEffect(new QGraphicsOpacityEffect(m_markAllReadButton));
     m_tableView->setObjectName(QStringLiteral("EventsView.tableView"));
     m_tableView->setAccessibleName(accessibleName());

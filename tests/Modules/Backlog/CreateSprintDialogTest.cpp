@@ -228,6 +228,37 @@ TEST_F(CreateSprintDialogTest, AnEndBeforeTheStartIsRefusedWithoutARequest)
     EXPECT_TRUE(client->calls().isEmpty());
 }
 
+// Return pressed in any of the sheet's fields presses Create, once, as the name field does.
+class CreateSprintReturnTest : public CreateSprintDialogTest, public ::testing::WithParamInterface<int>
+{ };
+
+TEST_P(CreateSprintReturnTest, ReturnInAnyFieldPressesCreate)
+{
+    QTest::keyClicks(form()->sprintNameTextField(), QStringLiteral("Sprint 10"));
+    QTest::keyClicks(form()->sprintGoalTextField(), QStringLiteral("Ship it"));
+    QWidget *const fields[] = { form()->sprintNameTextField(), form()->sprintGoalTextField(),
+        form()->startDateDatePicker(), form()->endDateDatePicker() };
+    QWidget *field = fields[GetParam()];
+    field->setFocus();
+    client->setHolding(true);
+    client->answerJson(QStringLiteral("createSprint"),
+        QByteArrayLiteral(R"({"id":14,"state":"future","name":"Sprint 10","originBoardId":1,"goal":"Ship it"})"), 201);
+    QTest::keyClick(field, Qt::Key_Return);
+    QTest::keyClick(field, Qt::Key_Return);
+    ASSERT_EQ(client->calls(QStringLiteral("createSprint")).size(), 1);
+    EXPECT_EQ(client->calls(QStringLiteral("createSprint")).first().arguments.at(1), QStringLiteral("Ship it"));
+    client->releaseHeld();
+    EXPECT_TRUE(waitFor([&] { return owner.finished == 1; }));
+}
+
+std::string fieldName(const ::testing::TestParamInfo<int> &info)
+{
+    static const char *const names[] = { "name", "goal", "start", "end" };
+    return names[info.param];
+}
+
+INSTANTIATE_TEST_SUITE_P(Fields, CreateSprintReturnTest, ::testing::Values(0, 1, 2, 3), fieldName);
+
 TEST_F(CreateSprintDialogTest, CancelAsksTheOwnerToEndTheSheet)
 {
     form()->cancelButton()->click();

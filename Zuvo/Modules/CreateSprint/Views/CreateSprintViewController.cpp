@@ -5,6 +5,7 @@
 #include "UI/SheetSize.h"
 
 #include <QDateTimeEdit>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -26,7 +27,18 @@ CreateSprintViewController::CreateSprintViewController(QWidget *parent)
         &CreateSprintViewController::validateInput);
     connect(m_view->endDateDatePicker(), &QDateTimeEdit::dateTimeChanged, this,
         &CreateSprintViewController::validateInput);
-    connect(m_view->sprintNameTextField(), &QLineEdit::returnPressed, this, &CreateSprintViewController::save);
+}
+
+void CreateSprintViewController::keyPressEvent(QKeyEvent *event)
+{
+    // The fields leave Return to the sheet, as they leave it to a dialog's default button.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        event->accept();
+        save();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void CreateSprintViewController::showEvent(QShowEvent *event)

@@ -34,6 +34,8 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    // Return pressed in any field of the sheet (name, goal, dates) presses Create.
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     std::weak_ptr<CreateSprintPresenterProtocol> m_presenter;

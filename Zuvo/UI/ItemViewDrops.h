@@ -4,6 +4,9 @@
 #include <QDropEvent>
 
 class QAbstractScrollArea;
+class QDrag;
+class QRect;
+class QWidget;
 class QMimeData;
 class QObject;
 class QPoint;
@@ -18,6 +21,9 @@ void autoscroll(QAbstractScrollArea *view, const QPoint &viewportPosition, int m
 // takes no drop answers with no action (a drag whose moves were refused would not report
 // its later moves).
 void takeMove(QDragMoveEvent *event, bool valid);
+// The drag's picture: the frame of the viewport as it is painted, at `opacity`, on white
+// where `onWhite`, held where the pointer holds it; none when nothing of it can be grabbed.
+void setDragPicture(QDrag *drag, QWidget *viewport, const QRect &frame, qreal opacity, bool onWhite);
 // A drop the view's owner took is a move; the view the drag came from removes nothing, the
 // owner moves the issues.
 void takeDrop(QDropEvent *event, bool taken);

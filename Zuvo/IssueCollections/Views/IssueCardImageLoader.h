@@ -19,6 +19,20 @@ class IssueCardImageLoader final : public QObject
     Q_OBJECT
 
 public:
+    // The loader whose images `receiver` hears of (`slot`, with the address that came)
+    // becomes `next`, in place of `current`.
+    template<class Receiver, class Slot>
+    static void follow(QPointer<IssueCardImageLoader> &current, IssueCardImageLoader *next, Receiver *receiver, Slot slot)
+    {
+        if (current == next)
+            return;
+        if (current)
+            QObject::disconnect(current, nullptr, receiver, nullptr);
+        current = next;
+        if (next)
+            QObject::connect(next, &IssueCardImageLoader::imageLoaded, receiver, slot);
+    }
+
     explicit IssueCardImageLoader(ImageLoader *loader, QObject *parent = nullptr);
 
     // Starts the load of an address not asked for yet.

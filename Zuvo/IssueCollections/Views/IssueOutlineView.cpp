@@ -443,19 +443,7 @@ void IssueOutlineView::startDrag(Qt::DropActions)
     }
     frame = QRect(0, frame.top(), viewport()->width(), std::min(frame.height(), 3 * int(IssueTableCellView::height)))
                 .intersected(viewport()->rect());
-    const QPixmap image = viewport()->grab(frame);
-    if (!image.isNull()) {
-        QPixmap shown(image.size());
-        shown.setDevicePixelRatio(image.devicePixelRatio());
-        shown.fill(Qt::transparent);
-        QPainter painter(&shown);
-        painter.fillRect(QRectF(1, 1, frame.width() - 2, frame.height() - 2), Qt::white);
-        painter.setOpacity(0.85);
-        painter.drawPixmap(0, 0, image);
-        painter.end();
-        drag->setPixmap(shown);
-        drag->setHotSpot(viewport()->mapFromGlobal(QCursor::pos()) - frame.topLeft());
-    }
+    ItemViewDrops::setDragPicture(drag, viewport(), frame, 0.85, true);
     drag->exec(Qt::MoveAction, Qt::MoveAction);
     setDropIndicator(std::nullopt);
 }

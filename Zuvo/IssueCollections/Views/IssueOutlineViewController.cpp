@@ -28,13 +28,7 @@ IssueOutlineViewController::~IssueOutlineViewController() = default;
 
 void IssueOutlineViewController::setImageLoader(IssueCardImageLoader *images)
 {
-    if (m_images == images)
-        return;
-    if (m_images)
-        disconnect(m_images, nullptr, this, nullptr);
-    m_images = images;
-    if (images)
-        connect(images, &IssueCardImageLoader::imageLoaded, this, [this] { outlineView()->viewport()->update(); });
+    IssueCardImageLoader::follow(m_images, images, this, [this] { outlineView()->viewport()->update(); });
 }
 
 void IssueOutlineViewController::bindOutline(IssueOutlineModel *model)

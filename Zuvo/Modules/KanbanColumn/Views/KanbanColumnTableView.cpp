@@ -227,18 +227,7 @@ void KanbanColumnTableView::startDrag(Qt::DropActions)
     const QModelIndex first = *std::min_element(selected.cbegin(), selected.cend(),
         [](const QModelIndex &a, const QModelIndex &b) { return a.row() < b.row(); });
     const QRect frame = KanbanColumnCardDelegate::cardRect(visualRect(first));
-    const QPixmap image = viewport()->grab(frame);
-    if (!image.isNull()) {
-        QPixmap faded(image.size());
-        faded.setDevicePixelRatio(image.devicePixelRatio());
-        faded.fill(Qt::transparent);
-        QPainter painter(&faded);
-        painter.setOpacity(0.8);
-        painter.drawPixmap(0, 0, image);
-        painter.end();
-        drag->setPixmap(faded);
-        drag->setHotSpot(viewport()->mapFromGlobal(QCursor::pos()) - frame.topLeft());
-    }
+    ItemViewDrops::setDragPicture(drag, viewport(), frame, 0.8, false);
     emit dragStarted();
     if (const DragRunner &runner = dragRunner()) {
         runner(drag);

@@ -71,13 +71,7 @@ KanbanColumnViewController::~KanbanColumnViewController()
 
 void KanbanColumnViewController::setImageLoader(IssueCardImageLoader *images)
 {
-    if (m_images == images)
-        return;
-    if (m_images)
-        disconnect(m_images, nullptr, this, nullptr);
-    m_images = images;
-    if (images)
-        connect(images, &IssueCardImageLoader::imageLoaded, this, &KanbanColumnViewController::imageDidLoad);
+    IssueCardImageLoader::follow(m_images, images, this, &KanbanColumnViewController::imageDidLoad);
 }
 
 void KanbanColumnViewController::imageDidLoad(const QUrl &url)

@@ -27,6 +27,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListView>
 #include <QMainWindow>
 #include <QTabBar>
@@ -131,6 +132,22 @@ TEST_P(MainWindowScreenshotTest, TheBoardAtALargerFont)
     save(window->grab().toImage(), "larger-font-detail");
     misfits = ScreenshotGallery::misfits(window);
     EXPECT_TRUE(misfits.isEmpty()) << qPrintable(misfits.join(u"\n"));
+
+    // The board's backlog, then a search's results.
+    presenter->showBacklogView();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return presenter->mainViewPresenter()->viewMode() == MainViewViewMode::backlogBoard(board); }, 20000));
+    QTest::qWait(500);
+    save(window->grab().toImage(), "larger-font-backlog");
+    misfits = ScreenshotGallery::misfits(window);
+    EXPECT_TRUE(misfits.isEmpty()) << "backlog:\n" << qPrintable(misfits.join(u"\n"));
+    QLineEdit *field = controller->searchField();
+    field->setFocus();
+    QTest::keyClicks(field, QStringLiteral("sync"));
+    QTest::keyClick(field, Qt::Key_Return);
+    QTest::qWait(1500);
+    save(window->grab().toImage(), "larger-font-search");
+    misfits = ScreenshotGallery::misfits(window);
+    EXPECT_TRUE(misfits.isEmpty()) << "search:\n" << qPrintable(misfits.join(u"\n"));
 }
 
 // The activity pane with the demo site's events (read and unread) beside the board, and a

@@ -77,7 +77,8 @@ SearchView::SearchView(IssueOutlineDataSource *dataSource, QWidget *parent)
     m_predicateScrollView->setWidget(m_predicateEditor);
     m_predicateScrollView->setWidgetResizable(true);
     m_predicateScrollView->setFrameShape(QFrame::NoFrame);
-    m_predicateScrollView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Rows wider than a narrow column scroll sideways rather than lose their ends.
+    m_predicateScrollView->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_predicateScrollView->setMaximumHeight(editorVisibleHeight);
     m_predicateScrollView->viewport()->setAutoFillBackground(false);
 

@@ -1,10 +1,10 @@
 #pragma once
 
+#include <QDrag>
 #include <QDragMoveEvent>
 #include <QDropEvent>
 
 class QAbstractScrollArea;
-class QDrag;
 class QRect;
 class QWidget;
 class QMimeData;
@@ -36,6 +36,8 @@ class DropView : public Base
 public:
     using Base::Base;
 
+    // What a drag of the selected rows carries; none: no drag starts.
+    virtual QMimeData *dragData() = 0;
     // The drag of `data` from `source` over a point of the viewport: whether a drop there
     // would be taken, with the drop indicator where it would land.
     virtual bool dragMoveTo(const QMimeData *data, const QObject *source, const QPoint &viewportPosition) = 0;
@@ -44,6 +46,17 @@ public:
 
 protected:
     virtual void clearDropIndicator() = 0;
+
+    // A drag of dragData(), its picture still to set; none without data.
+    QDrag *makeDrag()
+    {
+        QMimeData *data = dragData();
+        if (!data)
+            return nullptr;
+        auto *drag = new QDrag(this);
+        drag->setMimeData(data);
+        return drag;
+    }
 
     void dragEnterEvent(QDragEnterEvent *event) override
     {

@@ -429,11 +429,9 @@ QMimeData *IssueOutlineView::dragData()
 
 void IssueOutlineView::startDrag(Qt::DropActions)
 {
-    QMimeData *data = dragData();
-    if (!data)
+    QDrag *drag = makeDrag();
+    if (!drag)
         return;
-    auto *drag = new QDrag(this);
-    drag->setMimeData(data);
     // The rows as they are painted, on white, as far as they are in view.
     const QModelIndexList rows = selectionModel()->selectedRows();
     QRect frame;

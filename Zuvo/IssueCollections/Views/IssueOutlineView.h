@@ -76,7 +76,7 @@ public:
     std::optional<DropTarget> dropTarget(const QPoint &viewportPosition) const;
     // The steps of a drag, as the drag events take them (the source is the widget the drag
     // started in, null for another program's).
-    QMimeData *dragData();
+    QMimeData *dragData() override;
     bool dragMoveTo(const QMimeData *data, const QObject *source, const QPoint &viewportPosition) override;
     bool dropAt(const QMimeData *data, const QObject *source, const QPoint &viewportPosition) override;
     const std::optional<QRect> &dropIndicator() const { return m_dropIndicator; }

@@ -217,11 +217,9 @@ void KanbanColumnTableView::mouseReleaseEvent(QMouseEvent *event)
 
 void KanbanColumnTableView::startDrag(Qt::DropActions)
 {
-    QMimeData *data = dragData();
-    if (!data)
+    QDrag *drag = makeDrag();
+    if (!drag)
         return;
-    auto *drag = new QDrag(this);
-    drag->setMimeData(data);
     // The dragged card as it is painted, faded.
     const QModelIndexList selected = selectionModel()->selectedRows();
     const QModelIndex first = *std::min_element(selected.cbegin(), selected.cend(),

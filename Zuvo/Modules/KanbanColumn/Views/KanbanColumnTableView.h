@@ -38,7 +38,7 @@ public:
     // selected rows (none when nothing is dragged); a move over the table at a viewport
     // point, which answers whether a drop there would be taken; and the drop. The source is
     // the widget the drag started in, null for another program's.
-    QMimeData *dragData();
+    QMimeData *dragData() override;
     bool dragMoveTo(const QMimeData *data, const QObject *source, const QPoint &viewportPosition) override;
     bool dropAt(const QMimeData *data, const QObject *source, const QPoint &viewportPosition) override;
 

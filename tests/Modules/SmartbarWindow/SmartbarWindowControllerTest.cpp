@@ -190,5 +190,18 @@ TEST_F(SmartbarWindowControllerTest, ReturnInAnotherWindowStaysThatWindows)
     EXPECT_EQ(edit->text(), u"typed"_s);
 }
 
+// The controller goes while its window is shown and active: the window it takes down sends
+// no more of its events to the controller, which would close a window half gone (seen with
+// the undefined-behaviour checker).
+TEST_F(SmartbarWindowControllerTest, GoingWithItsWindowActiveLeavesTheWindowAlone)
+{
+    QWidget *window = controller->window();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    QSignalSpy gone(window, &QObject::destroyed);
+    controller.reset();
+    EXPECT_EQ(gone.count(), 1);
+}
+
 } // namespace
 } // namespace SearchTesting

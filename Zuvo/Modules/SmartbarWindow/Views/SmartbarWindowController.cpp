@@ -48,6 +48,9 @@ SmartbarWindowController::~SmartbarWindowController()
 {
     if (qApp)
         qApp->removeEventFilter(this);
+    // The window sends events as it is taken down; they are no longer the controller's.
+    if (m_window)
+        m_window->removeEventFilter(this);
     delete m_window.data();
     traceDeinit("SmartbarWindowController");
 }

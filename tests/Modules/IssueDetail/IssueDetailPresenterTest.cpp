@@ -424,7 +424,7 @@ TEST_F(IssueDetailTest, AssignToMeSendsTheSignedInUserAsTheSiteNamesUsers)
         ASSERT_EQ(calls(u"updateIssue"_s).size(), before + 1);
         EXPECT_EQ(delegate.loaders, loaders + 1) << "the loader shows while it is sent";
         EXPECT_TRUE(presenter->hasUnsavedChanges()) << "pending until the site confirms it";
-        const FakeJiraClient::Call &call = calls(u"updateIssue"_s).last();
+        const FakeJiraClient::Call call = calls(u"updateIssue"_s).last();
         EXPECT_EQ(call.arguments.value(0), u"12"_s);
         const QJsonObject fields = sentFields(call);
         EXPECT_EQ(fields.keys(), QStringList { u"assignee"_s }) << "the assignee alone";

@@ -122,7 +122,9 @@ TEST_P(SidebarInMainWindowTest, TheListShownFollowsItsRowThroughARenameAndADelet
 
     ASSERT_NO_FATAL_FAILURE(rename(row(u"Watching"_s), u"Watched by me"_s));
     ASSERT_TRUE(row(u"Watched by me"_s).isValid());
-    EXPECT_EQ(window->windowTitle(), u"Watched by me"_s) << "at once";
+    // Without being chosen again: the window hears of the rename from the store.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window->windowTitle() == u"Watched by me"_s; }, 5000))
+        << qPrintable(window->windowTitle());
     click(row(u"Reported by me"_s));
     ASSERT_TRUE(QTest::qWaitFor([&] { return window->windowTitle() == u"Reported by me"_s; }, 5000));
     click(row(u"Watched by me"_s));

@@ -13,6 +13,7 @@
 #include "Modules/KanbanColumn/Views/KanbanColumnViewController.h"
 #include "Modules/KanbanColumn/Views/KanbanColumnWireframe.h"
 
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QLabel>
@@ -36,7 +37,40 @@ public:
 };
 
 class NewIssueRowOnTheBoardTest : public CreateIssueTest
-{ };
+{
+protected:
+    // A board of one column whose project lets issues be created, its column shown.
+    void openColumn()
+    {
+        Board *board = Board::create(u"Zuvo board"_s, 1, main());
+        board->addToProjects(zuvo);
+        Permission *create = Permission::insertNew(main());
+        create->setKey(u"CREATE_ISSUES"_s);
+        create->setHavePermission(true);
+        zuvo->addToPermissions(create);
+        Status *todo = Status::create(1, main());
+        todo->setName(u"To Do"_s);
+        Column *column = Column::insertNew(main());
+        column->setName(u"To Do"_s);
+        column->setBoard(board);
+        column->addToStatus(todo);
+        ASSERT_TRUE(main().save().ok());
+
+        owner = std::make_shared<NoBoard>();
+        wireframe = std::make_unique<KanbanColumnWireframe>(client);
+        module = wireframe->createModule(column, board, client, owner);
+        controller = qobject_cast<KanbanColumnViewController *>(module.viewController);
+        ASSERT_NE(controller, nullptr);
+        controller->resize(300, 700);
+        controller->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(controller));
+    }
+
+    std::shared_ptr<NoBoard> owner;
+    std::unique_ptr<KanbanColumnWireframe> wireframe;
+    KanbanColumnModule module;
+    KanbanColumnViewController *controller = nullptr;
+};
 
 } // namespace
 
@@ -45,28 +79,7 @@ class NewIssueRowOnTheBoardTest : public CreateIssueTest
 // the next one.
 TEST_F(NewIssueRowOnTheBoardTest, TheAddButtonShowsTheRowAtTheTop)
 {
-    Board *board = Board::create(u"Zuvo board"_s, 1, main());
-    board->addToProjects(zuvo);
-    Permission *create = Permission::insertNew(main());
-    create->setKey(u"CREATE_ISSUES"_s);
-    create->setHavePermission(true);
-    zuvo->addToPermissions(create);
-    Status *todo = Status::create(1, main());
-    todo->setName(u"To Do"_s);
-    Column *column = Column::insertNew(main());
-    column->setName(u"To Do"_s);
-    column->setBoard(board);
-    column->addToStatus(todo);
-    ASSERT_TRUE(main().save().ok());
-
-    auto owner = std::make_shared<NoBoard>();
-    KanbanColumnWireframe wireframe(client);
-    KanbanColumnModule module = wireframe.createModule(column, board, client, owner);
-    auto *controller = qobject_cast<KanbanColumnViewController *>(module.viewController);
-    ASSERT_NE(controller, nullptr);
-    controller->resize(300, 700);
-    controller->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(controller));
+    ASSERT_NO_FATAL_FAILURE(openColumn());
     QToolButton *add = controller->rootView()->addIssueButton();
     ASSERT_TRUE(add->isVisible()) << "the add button shows once the row exists";
 
@@ -96,6 +109,32 @@ TEST_F(NewIssueRowOnTheBoardTest, TheAddButtonShowsTheRowAtTheTop)
     ASSERT_TRUE(kept);
     EXPECT_EQ(table->indexWidget(table->model()->index(0, 0)), row);
     EXPECT_TRUE(row->isVisible());
+    delete controller;
+}
+
+// From the keyboard alone: Return ends the summary in the first editor, and Tab goes on
+// through the editors to the Add button, never out of the row before it.
+TEST_F(NewIssueRowOnTheBoardTest, TabGoesFromTheSummaryThroughTheEditorsToAdd)
+{
+    ASSERT_NO_FATAL_FAILURE(openColumn());
+    controller->rootView()->addIssueButton()->click();
+    QWidget *row = controller->newIssueRowView();
+    ASSERT_NE(row, nullptr);
+    QWidget *summary = row->findChild<QWidget *>(u"NewIssueTableCellView.summaryTextView"_s);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return summary->hasFocus(); }, 1000));
+    QTest::keyClicks(summary, u"Keyboard only"_s);
+    QTest::keyClick(summary, Qt::Key_Return);
+    QWidget *add = row->findChild<QWidget *>(u"NewIssueTableCellView.addIssueButton"_s);
+    ASSERT_TRUE(add);
+    QStringList path;
+    for (int step = 0; step < 8 && QApplication::focusWidget() != add; ++step) {
+        QWidget *focused = QApplication::focusWidget();
+        ASSERT_TRUE(focused && row->isAncestorOf(focused))
+            << "the focus left the row after " << path.join(u" > "_s).toStdString() << " for " << (focused ? focused->metaObject()->className() : "none") << " " << (focused ? focused->objectName().toStdString() : "");
+        path.append(focused->objectName());
+        QTest::keyClick(focused, Qt::Key_Tab);
+    }
+    EXPECT_EQ(QApplication::focusWidget(), add) << path.join(u" > "_s).toStdString();
     delete controller;
 }
 

@@ -7,6 +7,7 @@
 #include "UI/RoundedView.h"
 #include "UI/TextView.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -180,6 +181,28 @@ void NewIssueTableCellView::addCustomFieldView(QWidget *view)
     view->show();
     updateGeometry();
     emit heightChanged();
+}
+
+bool NewIssueTableCellView::focusNextPrevChild(bool next)
+{
+    // The row's fields in the order they are shown: the summary, each editor's own fields,
+    // the Add button.
+    QList<QWidget *> fields { m_summaryTextView };
+    for (QWidget *view : customFieldsViews()) {
+        for (QWidget *field : view->findChildren<QWidget *>()) {
+            if (field->isVisibleTo(this) && field->isEnabled() && (field->focusPolicy() & Qt::TabFocus)
+                && !field->focusProxy())
+                fields.append(field);
+        }
+    }
+    fields.append(m_addButton);
+    const qsizetype at = fields.indexOf(QApplication::focusWidget());
+    const qsizetype to = at < 0 ? -1 : at + (next ? 1 : -1);
+    if (to >= 0 && to < fields.size()) {
+        fields.at(to)->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        return true;
+    }
+    return QWidget::focusNextPrevChild(next);
 }
 
 void NewIssueTableCellView::setCustomFieldViews(const QList<QWidget *> &views)

@@ -58,6 +58,11 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void changeEvent(QEvent *event) override;
 
+protected:
+    // Inside a list the list would take Tab to move among its rows: Tab and Shift+Tab stay
+    // among the row's own fields until they pass its first or last one.
+    bool focusNextPrevChild(bool next) override;
+
 private:
     void applyPalette();
 

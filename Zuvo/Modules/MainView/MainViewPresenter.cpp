@@ -98,14 +98,17 @@ void MainViewPresenter::applyQuickFilters(const QList<QuickFilter *> &quickFilte
 void MainViewPresenter::sortDidChange(const SortByMenuItem &sortBy, const GroupByMenuItem &groupBy)
 {
     // The choice is the shown content's: a board kept behind a search would otherwise take
-    // the search's order and show its found cards last, under a menu that says Rank.
+    // the search's order and show its found cards last, under a menu that says Rank. A
+    // board's columns and its backlog are one content: both follow a choice made in either.
     switch (m_viewMode.kind()) {
     case Kind::kanban:
+    case Kind::backlogBoard:
         if (m_kanban)
             m_kanban->sortColumns(sortBy.sortDescriptor());
+        if (m_backlog)
+            m_backlog->sortDidChange(sortBy, groupBy);
         break;
     case Kind::backlogProject:
-    case Kind::backlogBoard:
         if (m_backlog)
             m_backlog->sortDidChange(sortBy, groupBy);
         break;

@@ -246,6 +246,7 @@ void MainWindowPresenter::sidebarDidSelectBoard(Board *board, bool isFavorite)
     // backlog read them.
     if (SortByGroupByMenu *menu = sortByGroupByMenu(); menu && menu->state() == SortByGroupByMenu::State::search)
         menu->setState(SortByGroupByMenu::State::kanban);
+    takeChoicesOf(QStringLiteral("board %1").arg(board->id()));
     if (m_mainView)
         m_mainView->showBoard(board);
     if (SortByGroupByMenu *menu = sortByGroupByMenu(); menu && m_mainView) {
@@ -268,6 +269,17 @@ void MainWindowPresenter::sidebarDidSelectBoard(Board *board, bool isFavorite)
     }
 }
 
+void MainWindowPresenter::takeChoicesOf(const QString &content)
+{
+    SortByGroupByMenu *menu = sortByGroupByMenu();
+    if (!menu || content == m_choicesContent)
+        return;
+    if (!m_choicesContent.isEmpty())
+        m_contentChoices.insert(m_choicesContent, menu->choices());
+    menu->setChoices(m_contentChoices.value(content, SortByGroupByMenu::defaultChoices()));
+    m_choicesContent = content;
+}
+
 void MainWindowPresenter::sidebarDidSelectProject(Project *project, bool isFavorite)
 {
     if (!project)
@@ -285,6 +297,7 @@ void MainWindowPresenter::sidebarDidSelectProject(Project *project, bool isFavor
             menu->setState(SortByGroupByMenu::State::backlog);
         controller->setSortEnabled(true);
     }
+    takeChoicesOf(QStringLiteral("project %1").arg(project->id()));
     if (m_mainView)
         m_mainView->showProject(project);
     clearIssueDetails();
@@ -308,6 +321,7 @@ void MainWindowPresenter::sidebarDidSelectIssueList(IssueList *issueList)
             menu->setState(SortByGroupByMenu::State::backlog);
         controller->setSortEnabled(true);
     }
+    takeChoicesOf(QStringLiteral("list ") + issueList->uuid());
     if (m_mainView)
         m_mainView->showIssueList(issueList);
     clearIssueDetails();

@@ -8,6 +8,7 @@
 #include "Modules/IssueDetail/IssueDetailPresenterDelegate.h"
 #include "Modules/MainView/MainViewProtocols.h"
 #include "Modules/MainWindow/MainWindowProtocols.h"
+#include "Modules/MainWindow/SortByGroupByMenu.h"
 #include "Modules/QuickFiltersTitlebar/QuickFiltersTitlebarPresenterDelegate.h"
 #include "Modules/Sidebar/SidebarPresenterDelegate.h"
 #include "Services/Debouncer.h"
@@ -29,7 +30,6 @@ struct ObjectsDidChangeNotification;
 class IssueDetailPresenterProtocol;
 class MainWindowSidebarProtocol;
 class QuickFiltersTitlebarPresenterProtocol;
-class SortByGroupByMenu;
 
 // The hub of one main window. It sets the window up with its child modules (sidebar,
 // quick-filter bar, central view, activity list), turns a sidebar selection into what the
@@ -236,6 +236,10 @@ private:
     void setColumnHidden(const QString &name, bool hidden);
     bool isOffline() const;
     SortByGroupByMenu *sortByGroupByMenu() const;
+    // The menus take the sort and group choices of the content about to be shown: those
+    // last made for it in this window, the defaults the first time. What they held stays
+    // with the content shown before, so that one content's choices never reach another.
+    void takeChoicesOf(const QString &content);
 
     MainWindowPresenterDelegate *m_delegate = nullptr;
     QPointer<QObject> m_windowControllerObject;
@@ -260,6 +264,9 @@ private:
     bool m_selectionIsFavorite = false;
     std::optional<MainViewViewMode> m_beforeSearch;
     bool m_beforeSearchIsFavorite = false;
+    // The content whose choices the menus hold, and the choices of those shown before.
+    QString m_choicesContent;
+    QHash<QString, SortByGroupByMenu::Choices> m_contentChoices;
 
     EventTracker m_track;
     ProfileSetter m_setProfile;

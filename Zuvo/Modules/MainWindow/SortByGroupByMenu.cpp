@@ -11,7 +11,7 @@ SortByGroupByMenu::SortByGroupByMenu()
 void SortByGroupByMenu::setState(State state)
 {
     if (state == State::search && m_state != State::search)
-        m_contentMarks = ContentMarks { m_sortByMenu.marks(), m_groupByMenu.marks() };
+        m_contentMarks = Choices { m_sortByMenu.marks(), m_groupByMenu.marks() };
     if (state != State::search && m_state == State::search && m_contentMarks) {
         m_sortByMenu.restoreMarks(m_contentMarks->sortBy);
         m_groupByMenu.restoreMarks(m_contentMarks->groupBy);
@@ -32,6 +32,28 @@ void SortByGroupByMenu::setState(State state)
         m_groupByMenu.update(GroupByMenu::State::search);
         break;
     }
+}
+
+SortByGroupByMenu::Choices SortByGroupByMenu::choices() const
+{
+    if (m_state == State::search && m_contentMarks)
+        return *m_contentMarks;
+    return Choices { m_sortByMenu.marks(), m_groupByMenu.marks() };
+}
+
+void SortByGroupByMenu::setChoices(const Choices &choices)
+{
+    if (m_state == State::search) {
+        m_contentMarks = choices;
+        return;
+    }
+    m_sortByMenu.restoreMarks(choices.sortBy);
+    m_groupByMenu.restoreMarks(choices.groupBy);
+}
+
+SortByGroupByMenu::Choices SortByGroupByMenu::defaultChoices()
+{
+    return Choices { SortByMenu().marks(), GroupByMenu().marks() };
 }
 
 std::optional<GroupByMenuItem> SortByGroupByMenu::groupByItem() const

@@ -30,6 +30,19 @@ public:
     void setState(State state);
     void setGroupByEnabled(bool enabled) { m_sortByMenu.setGroupByEnabled(enabled); }
 
+    // The choices of both menus (check marks and directions), as the window keeps them for
+    // each of its contents. While searching they are the choices of the content the search
+    // covers. Put back, they tell nobody: the content reads them when it is shown.
+    struct Choices
+    {
+        SortByMenu::Marks sortBy;
+        GroupByMenu::Marks groupBy;
+    };
+    Choices choices() const;
+    void setChoices(const Choices &choices);
+    // What a content is shown in the first time: rank ascending, grouped by sprint.
+    static Choices defaultChoices();
+
     SortByMenu &sortByMenu() { return m_sortByMenu; }
     GroupByMenu &groupByMenu() { return m_groupByMenu; }
     const SortByMenu &sortByMenu() const { return m_sortByMenu; }
@@ -45,12 +58,7 @@ public:
 private:
     SortByGroupByMenuDelegate *m_delegate = nullptr;
     State m_state = State::kanban;
-    struct ContentMarks
-    {
-        SortByMenu::Marks sortBy;
-        GroupByMenu::Marks groupBy;
-    };
-    std::optional<ContentMarks> m_contentMarks;
+    std::optional<Choices> m_contentMarks;
     SortByMenu m_sortByMenu;
     GroupByMenu m_groupByMenu;
 };

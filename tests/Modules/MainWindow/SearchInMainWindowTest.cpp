@@ -1,5 +1,6 @@
 // Searching from the main window of the demo site, as a person does it: a search typed in
-// the toolbar and ended again, the content around it, and a list kept from it.
+// the toolbar and ended again, the content around it, and a list kept from it; and the sort
+// and grouping each content of the window keeps as others are shown.
 #include "../MainView/MainViewTestSupport.h"
 #include "../StoreScreenTest.h"
 
@@ -150,6 +151,25 @@ protected:
         ADD_FAILURE() << "no such group entry";
     }
 
+    // The sort menu's entry chosen, as a click does.
+    void sortBy(SortByMenuItem::Case item)
+    {
+        SortByMenu &sort = menu().sortByMenu();
+        const QString title = SortByMenuItem(item, true).title();
+        for (qsizetype i = 0; i < sort.entries().size(); ++i)
+            if (sort.entries().at(i).title == title)
+                return sort.didSelectOrderByItemAction(i);
+        ADD_FAILURE() << "no such sort entry";
+    }
+    // The key paths the backlog's rows are ordered by, its grouping first.
+    QStringList backlogOrder() const
+    {
+        QStringList keyPaths;
+        for (const SortDescriptor &descriptor : backlog()->results()->fetchRequest().sortDescriptors())
+            keyPaths.append(descriptor.keyPath);
+        return keyPaths;
+    }
+
     SearchPresenter *searchPresenter() const { return dynamic_cast<SearchPresenter *>(mainView->searchPresenter().get()); }
     IssueListPresenter *issueListPresenter() const
     {
@@ -258,6 +278,89 @@ TEST_P(SearchInMainWindowTest, TheClearedSearchGivesBackTheListWithItsTitleAndGr
     EXPECT_EQ(presenter->groupBy(), GroupByMenuItem(GroupByMenuItem::Case::status, true));
     EXPECT_EQ(issueListPresenter()->results()->sectionKeyPath(), u"status.id"_s);
     save(window->grab().toImage(), "listAfterSearch");
+}
+
+// Each content keeps its own sort and grouping in the window: the Scrum board's backlog is
+// by sprint, unless chosen otherwise for it, after the Support board (which has no sprints)
+// was grouped by status and by what the user chose there; a content shown the first time
+// takes the defaults, and each gets its own choices back.
+TEST_P(SearchInMainWindowTest, EachContentKeepsItsOwnSortAndGrouping)
+{
+    ASSERT_NO_FATAL_FAILURE(open());
+    Board *scrum = board(1);
+    Board *support = board(2);
+    const auto showBacklogOf = [&](Board *board) {
+        presenter->sidebarDidSelectBoard(board, false);
+        if (mainView->viewMode() != MainViewViewMode::backlogBoard(board)) {
+            ASSERT_TRUE(shows(MainViewViewMode::kanban(board)));
+            presenter->showBacklogView();
+        }
+        ASSERT_TRUE(shows(MainViewViewMode::backlogBoard(board)));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return backlog()->results() != nullptr; }, 5000));
+    };
+    const auto backlogKeyPath = [&] { return backlog()->results()->sectionKeyPath(); };
+    using G = GroupByMenuItem::Case;
+    const auto groupedBy = [&] { return presenter->groupBy() ? std::optional(presenter->groupBy()->value()) : std::nullopt; };
+
+    ASSERT_NO_FATAL_FAILURE(showBacklogOf(scrum));
+    EXPECT_EQ(backlogKeyPath(), u"sprint.id"_s);
+    // The Support board, once synchronised, is shown again: it is grouped by status.
+    presenter->sidebarDidSelectBoard(support, false);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return support->hasBeenFullySyncedOnce(); }, 20000));
+    presenter->sidebarDidSelectBoard(scrum, false);
+    ASSERT_NO_FATAL_FAILURE(showBacklogOf(support));
+    EXPECT_EQ(groupedBy(), G::status);
+    EXPECT_EQ(backlogKeyPath(), u"status.id"_s);
+
+    ASSERT_NO_FATAL_FAILURE(showBacklogOf(scrum));
+    EXPECT_EQ(presenter->groupBy(), GroupByMenuItem(G::sprint, true)) << "not the Support board's status";
+    EXPECT_EQ(backlogKeyPath(), u"sprint.id"_s);
+
+    // Choices made for one content come back with it and reach no other.
+    groupBy(G::epic);
+    ASSERT_EQ(backlogKeyPath(), u"epic.name"_s);
+    ASSERT_NO_FATAL_FAILURE(showBacklogOf(support));
+    EXPECT_EQ(groupedBy(), G::status);
+    groupBy(G::priority);
+    menu().sortByMenu().didSelectAscendingItemAction();
+    ASSERT_EQ(backlogKeyPath(), u"priority.id"_s);
+    ASSERT_NO_FATAL_FAILURE(showBacklogOf(scrum));
+    EXPECT_EQ(presenter->groupBy(), GroupByMenuItem(G::epic, true));
+    EXPECT_EQ(presenter->sortBy(), SortByMenuItem(SortByMenuItem::Case::rank, true));
+    EXPECT_EQ(backlogKeyPath(), u"epic.name"_s);
+
+    IssueList *watching = list(u"Watching"_s);
+    ASSERT_TRUE(watching);
+    presenter->sidebarDidSelectIssueList(watching);
+    ASSERT_TRUE(shows(MainViewViewMode::issueList(watching)));
+    EXPECT_EQ(presenter->groupBy(), GroupByMenuItem(G::sprint, true)) << "a list shown the first time";
+    EXPECT_EQ(presenter->sortBy(), SortByMenuItem(SortByMenuItem::Case::rank, true));
+    ASSERT_NO_FATAL_FAILURE(showBacklogOf(support));
+    EXPECT_EQ(presenter->groupBy(), GroupByMenuItem(G::priority, true));
+    EXPECT_EQ(presenter->sortBy(), SortByMenuItem(SortByMenuItem::Case::rank, false));
+    EXPECT_EQ(backlogKeyPath(), u"priority.id"_s);
+}
+
+// A board's columns and its backlog are one content: a sort chosen in either view is the
+// order of both, as the menu says when the other view is chosen.
+TEST_P(SearchInMainWindowTest, ABoardsColumnsAndBacklogFollowASortChosenInEither)
+{
+    ASSERT_NO_FATAL_FAILURE(open());
+    Board *scrum = board(1);
+    presenter->sidebarDidSelectBoard(scrum, false);
+    ASSERT_TRUE(shows(MainViewViewMode::kanban(scrum)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return columnsByRank() && backlog()->results(); }, 5000));
+    sortBy(SortByMenuItem::Case::priority);
+    ASSERT_FALSE(columnsByRank());
+    presenter->showBacklogView();
+    ASSERT_TRUE(shows(MainViewViewMode::backlogBoard(scrum)));
+    EXPECT_EQ(backlogOrder(), QStringList({ u"sprint.id"_s, u"priority.id"_s }));
+
+    sortBy(SortByMenuItem::Case::rank);
+    ASSERT_EQ(backlogOrder(), QStringList({ u"sprint.id"_s, u"lexoRank"_s }));
+    presenter->showBoardView();
+    ASSERT_TRUE(shows(MainViewViewMode::kanban(scrum)));
+    EXPECT_TRUE(columnsByRank());
 }
 
 INSTANTIATE_TEST_SUITE_P(Light, SearchInMainWindowTest, ::testing::Values(false),

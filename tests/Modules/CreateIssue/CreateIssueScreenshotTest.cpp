@@ -82,24 +82,46 @@ protected:
         return image;
     }
 
+    // The form alone in a window, as its container shows it.
+    CreateIssueViewController *openForm(QWidget &window)
+    {
+        presenter = CreateIssueWireframe::createModule(nullptr, client);
+        auto *controller = qobject_cast<CreateIssueViewController *>(CreateIssueWireframe::viewControllerOf(*presenter));
+        EXPECT_NE(controller, nullptr);
+        if (!controller)
+            return nullptr;
+        auto *layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(controller);
+        window.resize(560, 300);
+        window.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+        return controller;
+    }
+
+    // The form closed as its container closes it.
+    void closeForm(QWidget &window, CreateIssueViewController *controller)
+    {
+        window.hide();
+        window.layout()->removeWidget(controller);
+        controller->setParent(nullptr);
+        presenter->containerWillClose();
+        delete controller;
+        presenter.reset();
+    }
+
     Project *zuvo = nullptr;
     std::shared_ptr<FakeJiraClient> client = std::make_shared<FakeJiraClient>();
+    std::shared_ptr<CreateIssuePresenter> presenter;
 };
 
 } // namespace
 
 TEST_P(CreateIssueScreenshotTest, TheWindowPointsAtAMissingRequiredField)
 {
-    std::shared_ptr<CreateIssuePresenter> presenter = CreateIssueWireframe::createModule(nullptr, client);
-    auto *controller = qobject_cast<CreateIssueViewController *>(CreateIssueWireframe::viewControllerOf(*presenter));
-    ASSERT_NE(controller, nullptr);
     QWidget window;
-    auto *layout = new QVBoxLayout(&window);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(controller);
-    window.resize(560, 300);
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    CreateIssueViewController *controller = openForm(window);
+    ASSERT_NE(controller, nullptr);
     QTest::qWait(20);
     EXPECT_EQ(controller->rowViews().size(), 3);
 
@@ -157,13 +179,7 @@ TEST_P(CreateIssueScreenshotTest, TheWindowPointsAtAMissingRequiredField)
     const QWidget *fifth = controller->rowViews().at(5);
     EXPECT_LT(std::abs(controller->popover()->geometry().center().y() - middleOf(fifth)), 6);
     controller->closeMentionList();
-
-    window.hide();
-    layout->removeWidget(controller);
-    controller->setParent(nullptr);
-    presenter->containerWillClose();
-    delete controller;
-    presenter.reset();
+    closeForm(window, controller);
 }
 
 // With a desktop's larger default font the form's rows, once a project and a type show
@@ -171,16 +187,9 @@ TEST_P(CreateIssueScreenshotTest, TheWindowPointsAtAMissingRequiredField)
 TEST_P(CreateIssueScreenshotTest, TheFormAtALargerFont)
 {
     const ScreenshotGallery::LargerFont larger;
-    std::shared_ptr<CreateIssuePresenter> presenter = CreateIssueWireframe::createModule(nullptr, client);
-    auto *controller = qobject_cast<CreateIssueViewController *>(CreateIssueWireframe::viewControllerOf(*presenter));
-    ASSERT_NE(controller, nullptr);
     QWidget window;
-    auto *layout = new QVBoxLayout(&window);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(controller);
-    window.resize(560, 300);
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    CreateIssueViewController *controller = openForm(window);
+    ASSERT_NE(controller, nullptr);
     QTest::keyClicks(controller->keyView(0), u"Cards jump back after a drop"_s);
     pick(presenter->projectCustomFieldInputPresenter(), u"Zuvo Desktop"_s);
     pick(presenter->issueTypeCustomFieldInputPresenter(), u"Task"_s);
@@ -189,13 +198,7 @@ TEST_P(CreateIssueScreenshotTest, TheFormAtALargerFont)
     save(window.grab().toImage(), "larger-font");
     const QStringList misfits = ScreenshotGallery::misfits(&window);
     EXPECT_TRUE(misfits.isEmpty()) << qPrintable(misfits.join(u"\n"));
-
-    window.hide();
-    layout->removeWidget(controller);
-    controller->setParent(nullptr);
-    presenter->containerWillClose();
-    delete controller;
-    presenter.reset();
+    closeForm(window, controller);
 }
 
 TEST_P(CreateIssueScreenshotTest, TheInlineRowOnABoardAndInTheBacklog)

@@ -61,21 +61,29 @@ protected:
         return found && !found.value().isEmpty() ? found.value().constFirst() : nullptr;
     }
 
+    // The main window against the demo site, shown at the size; the Scrum board once the
+    // sidebar's synchronisation brought it.
+    MainWindowController *openMainWindow(QSize size, Board *&board)
+    {
+        m_wireframe = std::make_shared<MainWindowWireframe>(demoSiteClient(), nullptr);
+        MainWindowController *controller = m_wireframe->createMainWindow(nullptr);
+        controller->window()->resize(size);
+        controller->showWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(controller->window()));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return (board = stored<Board>(QStringLiteral("id == %@"), { 1 })); }, 10000));
+        return controller;
+    }
+
     std::shared_ptr<MainWindowWireframe> m_wireframe;
 };
 
 TEST_P(MainWindowScreenshotTest, TheDemoSiteInTheMainWindow)
 {
-    m_wireframe = std::make_shared<MainWindowWireframe>(demoSiteClient(), nullptr);
-    MainWindowController *controller = m_wireframe->createMainWindow(nullptr);
-    QMainWindow *window = controller->window();
-    window->resize(1360, 820);
-    controller->showWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
-
     // The sidebar's synchronisation brings the site's boards.
     Board *board = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return (board = stored<Board>(QStringLiteral("id == %@"), { 1 })); }, 10000));
+    MainWindowController *controller = openMainWindow(QSize(1360, 820), board);
+    ASSERT_TRUE(board);
+    QMainWindow *window = controller->window();
     QTest::qWait(200);
     const QImage start = window->grab().toImage();
     save(start, "start");
@@ -106,14 +114,10 @@ TEST_P(MainWindowScreenshotTest, TheDemoSiteInTheMainWindow)
 TEST_P(MainWindowScreenshotTest, TheBoardAtALargerFont)
 {
     const ScreenshotGallery::LargerFont larger;
-    m_wireframe = std::make_shared<MainWindowWireframe>(demoSiteClient(), nullptr);
-    MainWindowController *controller = m_wireframe->createMainWindow(nullptr);
-    QMainWindow *window = controller->window();
-    window->resize(1360, 820);
-    controller->showWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
     Board *board = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return (board = stored<Board>(QStringLiteral("id == %@"), { 1 })); }, 10000));
+    MainWindowController *controller = openMainWindow(QSize(1360, 820), board);
+    ASSERT_TRUE(board);
+    QMainWindow *window = controller->window();
     MainWindowPresenter *presenter = controller->presenter().get();
     presenter->sidebarDidSelectBoard(board, false);
     ASSERT_TRUE(QTest::qWaitFor([&] { return presenter->mainViewPresenter()->viewMode() == MainViewViewMode::kanban(board); }, 20000));

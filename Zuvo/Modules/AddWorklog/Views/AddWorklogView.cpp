@@ -19,7 +19,7 @@ using namespace Qt::StringLiterals;
 using DataKitStrings::localized;
 
 AddWorklogView::AddWorklogView(QWidget *parent)
-    : PopoverView(parent)
+    : PopoverFormView(parent)
     //% "Log work"
     , m_titleTextField(
           new QLabel(localized(QT_TRID_NOOP("AddWorklogView_title"), "Log work").toUpper(), this))
@@ -72,6 +72,7 @@ AddWorklogView::AddWorklogView(QWidget *parent)
 
     m_addWorklogButton->setObjectName(u"AddWorklogView.addWorklogButton"_s);
     m_progressIndicator->setFixedSize(15, 15);
+    setFormParts(m_titleTextField, m_addWorklogButton, m_progressIndicator);
     applyColors();
 }
 
@@ -102,11 +103,6 @@ void AddWorklogView::setupConstraints(QObject *)
     layout->addSpacing(10);
     PopoverForm::addSendRow(layout, m_addWorklogButton, m_progressIndicator);
     setMinimumWidth(minimumFormWidth);
-}
-
-void AddWorklogView::setLoading(std::optional<bool> loading)
-{
-    PopoverForm::setLoading(m_addWorklogButton, m_progressIndicator, loading);
 }
 
 void AddWorklogView::applyColors()

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "UI/PopoverView.h"
+#include "UI/PopoverFormView.h"
 
 #include <optional>
 
@@ -14,7 +14,7 @@ class RoundedTextField;
 // The add-worklog form: the time spent in Jira's notation, when the work started (day and
 // minute, in the system's time zone), an optional description, and the button that logs
 // it with a spinner beside it while the request runs.
-class AddWorklogView final : public PopoverView
+class AddWorklogView final : public PopoverFormView
 {
     Q_OBJECT
 
@@ -24,7 +24,6 @@ public:
     explicit AddWorklogView(QWidget *parent = nullptr);
     ~AddWorklogView() override;
 
-    QLabel *titleTextField() const { return m_titleTextField; }
     QLabel *timeSpentTitleTextField() const { return m_timeSpentTitleTextField; }
     RoundedTextField *timeSpentTextField() const { return m_timeSpentTextField; }
     // Under the time spent: shown while it cannot be read.
@@ -34,10 +33,6 @@ public:
     QLabel *descriptionTitleTextField() const { return m_descriptionTitleTextField; }
     QPlainTextEdit *descriptionTextView() const { return m_descriptionTextView; }
     QPushButton *addWorklogButton() const { return m_addWorklogButton; }
-    ProgressIndicator *progressIndicator() const { return m_progressIndicator; }
-
-    // True: sending; false: the button is on; none: the button is off.
-    void setLoading(std::optional<bool> loading);
 
     void setupConstraints(QObject *viewController) override;
 

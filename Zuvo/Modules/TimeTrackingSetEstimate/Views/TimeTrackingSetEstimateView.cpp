@@ -15,7 +15,7 @@ using namespace Qt::StringLiterals;
 using DataKitStrings::localized;
 
 TimeTrackingSetEstimateView::TimeTrackingSetEstimateView(QWidget *parent)
-    : PopoverView(parent)
+    : PopoverFormView(parent)
     //% "Estimates"
     , m_titleTextField(
           new QLabel(localized(QT_TRID_NOOP("TimeTrackingSetEstimateView_title"), "Estimates"), this))
@@ -53,6 +53,7 @@ TimeTrackingSetEstimateView::TimeTrackingSetEstimateView(QWidget *parent)
     m_remainingEstimateTextField->setAccessibleName(m_remainingEstimateTitleTextField->text());
     m_remainingEstimateTitleTextField->setBuddy(m_remainingEstimateTextField);
     m_progressIndicator->setFixedSize(15, 15);
+    setFormParts(m_titleTextField, m_setEstimateButton, m_progressIndicator);
     applyColors();
 }
 
@@ -81,11 +82,6 @@ void TimeTrackingSetEstimateView::setupConstraints(QObject *)
     layout->addSpacing(10);
     PopoverForm::addSendRow(layout, m_setEstimateButton, m_progressIndicator);
     setMinimumWidth(minimumFormWidth);
-}
-
-void TimeTrackingSetEstimateView::setLoading(std::optional<bool> loading)
-{
-    PopoverForm::setLoading(m_setEstimateButton, m_progressIndicator, loading);
 }
 
 void TimeTrackingSetEstimateView::applyColors()

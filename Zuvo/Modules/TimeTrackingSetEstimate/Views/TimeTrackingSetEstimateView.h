@@ -1,6 +1,6 @@
 #pragma once
 
-#include "UI/PopoverView.h"
+#include "UI/PopoverFormView.h"
 
 #include <optional>
 
@@ -11,7 +11,7 @@ class RoundedTextField;
 
 // The set-estimate form: the original and the remaining estimate in Jira's notation, and
 // the button that sets them with a spinner beside it while the request runs.
-class TimeTrackingSetEstimateView final : public PopoverView
+class TimeTrackingSetEstimateView final : public PopoverFormView
 {
     Q_OBJECT
 
@@ -21,7 +21,6 @@ public:
     explicit TimeTrackingSetEstimateView(QWidget *parent = nullptr);
     ~TimeTrackingSetEstimateView() override;
 
-    QLabel *titleTextField() const { return m_titleTextField; }
     QLabel *originalEstimateTitleTextField() const { return m_originalEstimateTitleTextField; }
     RoundedTextField *originalEstimateTextField() const { return m_originalEstimateTextField; }
     QLabel *remainingEstimateTitleTextField() const { return m_remainingEstimateTitleTextField; }
@@ -30,10 +29,6 @@ public:
     QLabel *originalEstimateHint() const { return m_originalEstimateHint; }
     QLabel *remainingEstimateHint() const { return m_remainingEstimateHint; }
     QPushButton *setEstimateButton() const { return m_setEstimateButton; }
-    ProgressIndicator *progressIndicator() const { return m_progressIndicator; }
-
-    // True: sending; false: the button is on; none: the button is off.
-    void setLoading(std::optional<bool> loading);
 
     void setupConstraints(QObject *viewController) override;
 

@@ -140,26 +140,21 @@ protected:
             [](const auto &column) { return column->arrayController()->isSortedBy(u"lexoRank"_s); });
     }
     SortByGroupByMenu &menu() const { return *controller->sortByGroupByMenu(); }
-    // The group menu's entry chosen, as a click does.
+    // The menu entry titled as the item chosen, as a click does.
+    template<class Menu, class Item> static void choose(Menu &menu, const Item &item, void (Menu::*action)(qsizetype))
+    {
+        for (qsizetype i = 0; i < menu.entries().size(); ++i)
+            if (menu.entries().at(i).title == item.title())
+                return (menu.*action)(i);
+        ADD_FAILURE() << "no entry " << item.title().toStdString();
+    }
     void groupBy(GroupByMenuItem::Case item)
     {
-        GroupByMenu &group = menu().groupByMenu();
-        const QString title = GroupByMenuItem(item, true).title();
-        for (qsizetype i = 0; i < group.entries().size(); ++i)
-            if (group.entries().at(i).title == title)
-                return group.didSelectGroupByItemAction(i);
-        ADD_FAILURE() << "no such group entry";
+        choose(menu().groupByMenu(), GroupByMenuItem(item, true), &GroupByMenu::didSelectGroupByItemAction);
     }
-
-    // The sort menu's entry chosen, as a click does.
     void sortBy(SortByMenuItem::Case item)
     {
-        SortByMenu &sort = menu().sortByMenu();
-        const QString title = SortByMenuItem(item, true).title();
-        for (qsizetype i = 0; i < sort.entries().size(); ++i)
-            if (sort.entries().at(i).title == title)
-                return sort.didSelectOrderByItemAction(i);
-        ADD_FAILURE() << "no such sort entry";
+        choose(menu().sortByMenu(), SortByMenuItem(item, true), &SortByMenu::didSelectOrderByItemAction);
     }
     // The key paths the backlog's rows are ordered by, its grouping first.
     QStringList backlogOrder() const

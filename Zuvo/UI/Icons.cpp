@@ -70,7 +70,8 @@ QIcon clearTime(const QPalette &palette)
 {
     return drawn([&](QPainter &painter) {
         painter.setPen(Qt::NoPen);
-        painter.setBrush(Appearance::color(Appearance::Color::textTertiary, palette));
+        // Dim, yet a control's icon that stands out at 3 to 1 on the field.
+        painter.setBrush(Appearance::color(Appearance::Color::textSecondary, palette));
         painter.drawEllipse(QRectF(1, 1, 14, 14));
         QPen cross(Appearance::color(Appearance::Color::appWhite, palette), 1.6);
         cross.setCapStyle(Qt::RoundCap);

@@ -390,14 +390,25 @@ QWidget *viewsPage()
 
 TEST(GalleryTest, controlsLightAndDark)
 {
+    QRect clearButton;
     const auto images
-        = ScreenshotGallery::capture({u"gallery-controls"_s, controlsPage, QSize(1120, 760), [](QWidget *page) {
+        = ScreenshotGallery::capture({u"gallery-controls"_s, controlsPage, QSize(1120, 760), [&clearButton](QWidget *page) {
                                           QTest::qWait(350); // the loader has faded in
+                                          for (auto *button : page->findChildren<QWidget *>(u"DeletableDatePickerView.clearButton"_s))
+                                              if (button->isVisibleTo(page))
+                                                  clearButton = QRect(button->mapTo(page, QPoint(0, 0)), button->size());
                                           return page;
                                       }});
     ASSERT_EQ(images.size(), 2);
     EXPECT_FALSE(images[0].isNull());
     EXPECT_NE(images[0].pixelColor(5, 40), images[1].pixelColor(5, 40)) << "the two palettes differ";
+    // The date field's clear icon stands out at 3 to 1 on the field, in both palettes.
+    ASSERT_FALSE(clearButton.isEmpty());
+    for (const QImage &image : images) {
+        const qreal scale = image.width() / 1120.0;
+        const QRect area(clearButton.topLeft() * scale, clearButton.size() * scale);
+        EXPECT_GE(inkContrast(image, area.adjusted(-4, -4, 4, 4)), 3.0);
+    }
 }
 
 TEST(GalleryTest, viewsLightAndDark)

@@ -1,6 +1,8 @@
 #include "IssueDetailTestSupport.h"
 #include "../MainView/MainViewTestSupport.h"
 #include "../StoreScreenTest.h"
+#include "ContrastRatio.h"
+#include "ScreenshotGallery.h"
 
 #include "IssueCollections/IssueCardTableCellViewModel.h"
 #include "IssueCollections/Views/IssueCardInlineView.h"
@@ -24,6 +26,7 @@
 #include "Services/Settings.h"
 #include "Services/UserDefaultKeys.h"
 
+#include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTest>
@@ -248,6 +251,32 @@ TEST_P(IssueDetailScreenshotTest, TheDescriptionInEditModeAndTheBarOfPendingEdit
         controller->setBottomBar(true, true);
     });
     save(image, "editing");
+}
+
+// An issue with no description, comments, attachments or sub-tasks: each row says so in a
+// text that reads at 4.5 to 1, like every other text of the detail.
+TEST_P(IssueDetailScreenshotTest, TheEmptyRowsSayWhatIsMissingReadably)
+{
+    Issue *shown = fullIssue();
+    Issue *bare = issue(u"SUP-46"_s, 20246, u"Export the board as a picture"_s, shown->status(), shown->issueType());
+    ASSERT_TRUE(m_stack->mainManagedObjectContext()->save().ok());
+    IssueDetailViewController *controller = nullptr;
+    const QImage image = shoot(bare, [&controller](IssueDetailViewController *shownIn) { controller = shownIn; });
+    save(image, "empty");
+    ASSERT_TRUE(controller);
+    QWidget *view = controller->rootView();
+    const qreal scale = image.width() / qreal(view->width());
+    for (const QString &name : { u"IssueDetailDescriptionTableCellView.noDescriptionTextField"_s,
+             u"IssueDetailCommentsTableCellView.noCommentsTextField"_s, u"IssueDetailAttachmentsTableCellView.noAttachmentsTextField"_s,
+             u"IssueDetailSubtasksTableCellView.noSubtasksTextField"_s }) {
+        auto *placeholder = view->findChild<QLabel *>(name);
+        ASSERT_TRUE(placeholder) << qPrintable(name);
+        EXPECT_TRUE(placeholder->isVisibleTo(view)) << qPrintable(name);
+        const QRect area(placeholder->mapTo(view, QPoint(0, 0)) * scale, placeholder->size() * scale);
+        EXPECT_GE(inkContrast(image, area), 4.5) << qPrintable(name);
+    }
+    const QStringList faint = ScreenshotGallery::faintTexts(view, image);
+    EXPECT_TRUE(faint.isEmpty()) << qPrintable(faint.join(u"\n"));
 }
 
 TEST_P(IssueDetailScreenshotTest, ASubtaskShowsItsParent)

@@ -67,8 +67,9 @@ QLabel *IssueDetailTableCellView::makePlaceholder(const QString &text, const QSt
     label->setObjectName(objectName);
     label->setFont(Appearance::font(Appearance::FontFace::italic, 12));
     label->setWordWrap(true);
+    // Italic marks it as a placeholder; the secondary colour keeps it readable.
     QPalette colours = label->palette();
-    colours.setColor(QPalette::WindowText, Appearance::color(Appearance::Color::textTertiary, colours));
+    colours.setColor(QPalette::WindowText, Appearance::color(Appearance::Color::textSecondary, colours));
     label->setPalette(colours);
     return label;
 }

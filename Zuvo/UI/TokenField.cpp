@@ -296,9 +296,12 @@ void TokenField::resizeEvent(QResizeEvent *event)
 void TokenField::changeEvent(QEvent *event)
 {
     QFrame::changeEvent(event);
-    if (event->type() == QEvent::FontChange)
+    if (event->type() == QEvent::FontChange) {
+        // The editor's style sheet keeps it from taking the field's font by itself: what is
+        // typed stands in the chips' font and fits their line, whatever the application's.
+        m_editor->setFont(font());
         relayout();
-    else if (event->type() == QEvent::PaletteChange)
+    } else if (event->type() == QEvent::PaletteChange)
         applyTextColor();
 }
 

@@ -115,7 +115,7 @@ TEST(DialogsScreenshotTest, BothDialogsAndThePullRequestPanel)
         }
     }
     // With a desktop's larger default font each page is as large as its texts need.
-    const ScreenshotGallery::LargerFont larger;
+    const ScreenshotGallery::LargerFont larger(2.0);
     for (ScreenshotGallery::Page page : pages) {
         page.name += u"-larger-font"_s;
         page.settle = [settle, name = page.name](QWidget *shown) {

@@ -186,7 +186,7 @@ TEST_P(CreateIssueScreenshotTest, TheWindowPointsAtAMissingRequiredField)
 // every field, keep their texts whole and inside the window.
 TEST_P(CreateIssueScreenshotTest, TheFormAtALargerFont)
 {
-    const ScreenshotGallery::LargerFont larger;
+    const ScreenshotGallery::LargerFont larger(2.0);
     QWidget window;
     CreateIssueViewController *controller = openForm(window);
     ASSERT_NE(controller, nullptr);

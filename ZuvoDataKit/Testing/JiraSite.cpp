@@ -1748,7 +1748,8 @@ JiraSite::Answer JiraSite::assign(Call &call)
     // A cloud site reads "accountId", a server site "name"; a null one unassigns.
     const QJsonValue named = isCloud() ? body.value(QStringLiteral("accountId")) : body.value(QStringLiteral("name"));
     QString key;
-    if (!named.isNull() && !named.isUndefined()) {
+    // An empty name unassigns on a server site, as null does.
+    if (!named.isNull() && !named.isUndefined() && !(!isCloud() && named.toString().isEmpty())) {
         const State::Person *person = m_state.personNamed(named.toString());
         if (!person || (isCloud() && person->accountId != named.toString()))
             return error(JiraSiteError::field(QStringLiteral("assignee"),

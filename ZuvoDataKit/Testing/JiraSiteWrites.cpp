@@ -478,6 +478,13 @@ JiraSiteWrites::Result JiraSiteWrites::setField(Issue &issue, const QString &key
     }
     if (key == u"assignee" || key == u"reporter") {
         const State::Person *person = personOf(m_state, value);
+        // A server site unassigns on an empty name as on null (what Unassigned sends there).
+        const bool emptyName = value.isObject() && value.toObject().value(QStringLiteral("name")).isString()
+            && value.toObject().value(QStringLiteral("name")).toString().isEmpty();
+        if (!person && key == u"assignee" && emptyName) {
+            issue.assigneeKey.clear();
+            return std::nullopt;
+        }
         if (!person && !value.isNull())
             return invalid(QStringLiteral("User '%1' does not exist.").arg(reference.name));
         if (!person && key == u"reporter")

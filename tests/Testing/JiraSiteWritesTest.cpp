@@ -388,6 +388,30 @@ TEST_P(JiraSiteWritesKinds, ARefusedWriteChangesNothing)
     }
 }
 
+// On a server site an empty name unassigns, as null does, through an edit and through the
+// assign request: it is what the issue's Unassigned row sends there. An unknown name stays refused.
+TEST(JiraSiteWritesTest, AServerSiteUnassignsOnAnEmptyName)
+{
+    const auto assignee = [](SiteFixture &site, const char *key) {
+        return at(site.fields(QString::fromUtf8(key)), "assignee").value(QStringLiteral("name")).toString();
+    };
+    SiteFixture site(JiraSite::Kind::server);
+    ASSERT_EQ(assignee(site, "ABC-1"), QStringLiteral("ann"));
+    const Answer edited = site.send(Request(Request::UpdateIssue { 1001,
+        QJsonObject { { QStringLiteral("assignee"), QJsonObject { { QStringLiteral("name"), QString() } } } } }));
+    EXPECT_EQ(edited.status, 204) << qPrintable(SiteFixture::firstError(edited));
+    EXPECT_TRUE(site.fields(QStringLiteral("ABC-1")).value(QStringLiteral("assignee")).isNull());
+
+    ASSERT_EQ(assignee(site, "ABC-2"), QStringLiteral("bob"));
+    const Answer assigned = site.send(Request(Request::AssignTo { 1002, std::nullopt, QString() }));
+    EXPECT_EQ(assigned.status, 204) << qPrintable(SiteFixture::firstError(assigned));
+    EXPECT_TRUE(site.fields(QStringLiteral("ABC-2")).value(QStringLiteral("assignee")).isNull());
+
+    const Answer unknown = site.send(Request(Request::UpdateIssue { 1003,
+        QJsonObject { { QStringLiteral("assignee"), QJsonObject { { QStringLiteral("name"), QStringLiteral("nobody") } } } } }));
+    EXPECT_EQ(unknown.status, 400);
+}
+
 INSTANTIATE_TEST_SUITE_P(BothKinds, JiraSiteWritesKinds, ::testing::Values(JiraSite::Kind::cloud, JiraSite::Kind::server), kindName);
 
 // Every new object gets an id after every id of the seed: a new comment, work log or

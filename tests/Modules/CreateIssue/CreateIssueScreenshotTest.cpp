@@ -33,6 +33,8 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include <optional>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -201,10 +203,17 @@ TEST_P(CreateIssueScreenshotTest, TheFormAtALargerFont)
     closeForm(window, controller);
 }
 
+// The row on a board and in the backlog, at the usual font and at twice it, where nothing of
+// it may be cut.
 TEST_P(CreateIssueScreenshotTest, TheInlineRowOnABoardAndInTheBacklog)
 {
-    for (const bool isCard : { true, false }) {
+    for (const auto &[isCard, larger] : { std::pair { true, false }, std::pair { false, false },
+             std::pair { true, true }, std::pair { false, true } }) {
         SCOPED_TRACE(isCard ? "card" : "inline");
+        SCOPED_TRACE(larger ? "larger font" : "usual font");
+        std::optional<ScreenshotGallery::LargerFont> font;
+        if (larger)
+            font.emplace(2.0);
         ManagedObjectContext &main = *m_stack->mainManagedObjectContext();
         Issue *pending = Issue::insertNew(main);
         pending->setIsBeingCreated(true);
@@ -235,7 +244,13 @@ TEST_P(CreateIssueScreenshotTest, TheInlineRowOnABoardAndInTheBacklog)
         EXPECT_EQ(controller->rootView()->customFieldsViews().size(), 5);
         EXPECT_EQ(controller->rootView()->colorView()->isVisible(), isCard);
         EXPECT_GE(controller->height(), NewIssueTableCellView::minimumHeight);
-        save(board.grab().toImage(), isCard ? "inline-row-card" : "inline-row-backlog");
+        if (larger) {
+            save(board.grab().toImage(), isCard ? "inline-row-card-larger-font" : "inline-row-backlog-larger-font");
+            const QStringList misfits = ScreenshotGallery::misfits(&board);
+            EXPECT_TRUE(misfits.isEmpty()) << qPrintable(misfits.join(u"\n"));
+        } else {
+            save(board.grab().toImage(), isCard ? "inline-row-card" : "inline-row-backlog");
+        }
         board.hide();
         layout->removeWidget(controller);
         controller->setParent(nullptr);

@@ -28,6 +28,36 @@ std::optional<IssueOutlinePresenter::Badge> IssueOutlinePresenter::groupBadge(in
     return IssueOutlineSections::sprintBadge(model->sectionNameAt(section), groupItem(), outlineContext());
 }
 
+QList<QuickFilter *> IssueOutlinePresenter::selectedQuickFilters() const
+{
+    const auto delegate = outlineDelegate();
+    return delegate ? delegate->selectedQuickFilters() : QList<QuickFilter *>();
+}
+
+std::optional<QList<Sprint *>> IssueOutlinePresenter::selectedSprints() const
+{
+    const auto delegate = outlineDelegate();
+    return delegate ? delegate->selectedSprints() : std::nullopt;
+}
+
+std::optional<QStringList> IssueOutlinePresenter::selectedAssignees() const
+{
+    const auto delegate = outlineDelegate();
+    return delegate ? delegate->selectedAssignees() : std::nullopt;
+}
+
+SortByMenuItem IssueOutlinePresenter::chosenSort(const SortByMenuItem &fallback) const
+{
+    const auto delegate = outlineDelegate();
+    return (delegate ? delegate->sortBy() : std::nullopt).value_or(fallback);
+}
+
+GroupByMenuItem IssueOutlinePresenter::chosenGroup(const GroupByMenuItem &fallback) const
+{
+    const auto delegate = outlineDelegate();
+    return (delegate ? delegate->groupBy() : std::nullopt).value_or(fallback);
+}
+
 IssueOutlinePresenter::Group IssueOutlinePresenter::group(const QModelIndex &index) const
 {
     Group group;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "IssueCollections/GroupByMenuItem.h"
+#include "IssueCollections/IssueOutlinePresenterDelegate.h"
 #include "IssueCollections/IssueOutlineSections.h"
 
 #include <QModelIndex>
@@ -56,4 +57,15 @@ public:
 
     virtual void didSelect(Issue *issue) = 0;
     virtual void didDoubleClick(Issue *issue) = 0;
+
+    // The window's choices, through the presenter's delegate: nothing while it is gone.
+    virtual std::shared_ptr<IssueOutlinePresenterDelegate> outlineDelegate() const = 0;
+    QList<QuickFilter *> selectedQuickFilters() const;
+    std::optional<QList<Sprint *>> selectedSprints() const;
+    std::optional<QStringList> selectedAssignees() const;
+
+protected:
+    // The window's sort or group, else the screen's own.
+    SortByMenuItem chosenSort(const SortByMenuItem &fallback) const;
+    GroupByMenuItem chosenGroup(const GroupByMenuItem &fallback) const;
 };

@@ -135,24 +135,6 @@ Issue *BacklogPresenter::newPendingIssue() const
 
 // MARK: - What the window chose
 
-QList<QuickFilter *> BacklogPresenter::selectedQuickFilters() const
-{
-    const auto delegate = m_delegate.lock();
-    return delegate ? delegate->selectedQuickFilters() : QList<QuickFilter *>();
-}
-
-std::optional<QList<Sprint *>> BacklogPresenter::selectedSprints() const
-{
-    const auto delegate = m_delegate.lock();
-    return delegate ? delegate->selectedSprints() : std::nullopt;
-}
-
-std::optional<QStringList> BacklogPresenter::selectedAssignees() const
-{
-    const auto delegate = m_delegate.lock();
-    return delegate ? delegate->selectedAssignees() : std::nullopt;
-}
-
 User *BacklogPresenter::currentUser() const
 {
     return m_interactor ? m_interactor->currentUser() : nullptr;
@@ -160,16 +142,12 @@ User *BacklogPresenter::currentUser() const
 
 SortByMenuItem BacklogPresenter::sortItem() const
 {
-    const auto delegate = m_delegate.lock();
-    const auto chosen = delegate ? delegate->sortBy() : std::nullopt;
-    return chosen.value_or(SortByMenuItem(SortByMenuItem::Case::rank, true));
+    return chosenSort(SortByMenuItem(SortByMenuItem::Case::rank, true));
 }
 
 GroupByMenuItem BacklogPresenter::groupItem() const
 {
-    const auto delegate = m_delegate.lock();
-    const auto chosen = delegate ? delegate->groupBy() : std::nullopt;
-    return chosen.value_or(GroupByMenuItem(GroupCase::sprint, false));
+    return chosenGroup(GroupByMenuItem(GroupCase::sprint, false));
 }
 
 // MARK: - Showing

@@ -99,9 +99,6 @@ public:
     bool isSprintEnabled() const;
     // The active and future sprints offered as move targets, by name.
     QList<Sprint *> sprints() const;
-    QList<QuickFilter *> selectedQuickFilters() const;
-    std::optional<QList<Sprint *>> selectedSprints() const;
-    std::optional<QStringList> selectedAssignees() const;
     User *currentUser() const;
     // The sort and group in force: the window's, else rank ascending and sprint.
     SortByMenuItem sortItem() const;
@@ -114,6 +111,7 @@ public:
     // group's header has the add button (see below). A group title of none leaves the header
     // to its own text for a group without a value.
     ManagedObjectContext *outlineContext() const override;
+    std::shared_ptr<IssueOutlinePresenterDelegate> outlineDelegate() const override { return m_delegate.lock(); }
     RowKind rowKind(const QModelIndex &index) const override;
     std::shared_ptr<IssueTableCellViewModel> rowViewModel(const QModelIndex &index) const override;
     Group group(const QModelIndex &index) const override;

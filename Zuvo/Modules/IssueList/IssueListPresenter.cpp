@@ -87,24 +87,6 @@ FetchRequest IssueListPresenter::subtaskRequest(const SortDescriptor &sort)
     return fetch;
 }
 
-QList<QuickFilter *> IssueListPresenter::selectedQuickFilters() const
-{
-    const auto delegate = m_delegate.lock();
-    return delegate ? delegate->selectedQuickFilters() : QList<QuickFilter *>();
-}
-
-std::optional<QList<Sprint *>> IssueListPresenter::selectedSprints() const
-{
-    const auto delegate = m_delegate.lock();
-    return delegate ? delegate->selectedSprints() : std::nullopt;
-}
-
-std::optional<QStringList> IssueListPresenter::selectedAssignees() const
-{
-    const auto delegate = m_delegate.lock();
-    return delegate ? delegate->selectedAssignees() : std::nullopt;
-}
-
 User *IssueListPresenter::currentUser() const
 {
     return m_interactor ? m_interactor->currentUser() : nullptr;
@@ -112,16 +94,12 @@ User *IssueListPresenter::currentUser() const
 
 SortByMenuItem IssueListPresenter::sortItem() const
 {
-    const auto delegate = m_delegate.lock();
-    const auto chosen = delegate ? delegate->sortBy() : std::nullopt;
-    return chosen.value_or(SortByMenuItem(SortByMenuItem::Case::rank, true));
+    return chosenSort(SortByMenuItem(SortByMenuItem::Case::rank, true));
 }
 
 GroupByMenuItem IssueListPresenter::groupItem() const
 {
-    const auto delegate = m_delegate.lock();
-    const auto chosen = delegate ? delegate->groupBy() : std::nullopt;
-    return chosen.value_or(GroupByMenuItem(GroupByMenuItem::Case::sprint, false));
+    return chosenGroup(GroupByMenuItem(GroupByMenuItem::Case::sprint, false));
 }
 
 void IssueListPresenter::rebuild(const SortByMenuItem &sortBy, const GroupByMenuItem &groupBy,

@@ -78,9 +78,6 @@ public:
     // The outline's rows; null before a list is loaded.
     IssueOutlineModel *results() const override { return m_results.get(); }
 
-    QList<QuickFilter *> selectedQuickFilters() const;
-    std::optional<QList<Sprint *>> selectedSprints() const;
-    std::optional<QStringList> selectedAssignees() const;
     User *currentUser() const;
     // The sort and group in force: the window's, else rank ascending and sprint.
     SortByMenuItem sortItem() const;
@@ -88,6 +85,7 @@ public:
 
     // IssueOutlinePresenter
     ManagedObjectContext *outlineContext() const override;
+    std::shared_ptr<IssueOutlinePresenterDelegate> outlineDelegate() const override { return m_delegate.lock(); }
     std::shared_ptr<IssueTableCellViewModel> rowViewModel(const QModelIndex &index) const override;
     void didSelect(Issue *issue) override;
     void didDoubleClick(Issue *issue) override;

@@ -101,16 +101,12 @@ User *SearchPresenter::currentUser() const
 
 SortByMenuItem SearchPresenter::sortItem() const
 {
-    const auto delegate = m_delegate.lock();
-    const auto chosen = delegate ? delegate->sortBy() : std::nullopt;
-    return chosen.value_or(SortByMenuItem(SortByMenuItem::Case::searchOrder, true));
+    return chosenSort(SortByMenuItem(SortByMenuItem::Case::searchOrder, true));
 }
 
 GroupByMenuItem SearchPresenter::groupItem() const
 {
-    const auto delegate = m_delegate.lock();
-    const auto chosen = delegate ? delegate->groupBy() : std::nullopt;
-    return chosen.value_or(GroupByMenuItem(GroupByMenuItem::Case::isLocalSearchResult, false));
+    return chosenGroup(GroupByMenuItem(GroupByMenuItem::Case::isLocalSearchResult, false));
 }
 
 IssueOutlineFilters SearchPresenter::filtersOfDelegate() const

@@ -87,6 +87,7 @@ public:
     // IssueOutlinePresenter: grouped by origin, the sections are "Found in the mirror" and
     // "From the server". Only issues the site knows are selected or opened.
     ManagedObjectContext *outlineContext() const override;
+    std::shared_ptr<IssueOutlinePresenterDelegate> outlineDelegate() const override { return m_delegate.lock(); }
     std::shared_ptr<IssueTableCellViewModel> rowViewModel(const QModelIndex &index) const override;
     std::optional<QString> groupTitle(int section) const override;
     void didSelect(Issue *issue) override;

@@ -113,6 +113,8 @@ void IssueDetailPresenter::issueDidChange(const QSet<QString> &keys)
     if (!m_viewController || !m_viewController->isIssueDetailVisible() || keys.isEmpty())
         return;
     if (isEditing()) {
+        // Kept for the redraw once the edit ends, whoever told of the change.
+        m_updatedAttributes.unite(keys);
         m_isOutdated = true;
         m_viewController->setOutdatedBannerHidden(false);
         return;

@@ -706,6 +706,25 @@ TEST_F(IssueDetailTest, AChangeFromTheSiteWhileAnEditIsPendingShowsTheBannerAndK
     EXPECT_EQ(presenter->summaryViewModel().summary, u"Theirs"_s);
 }
 
+// A change told while an edit is pending raises the banner; giving up the edit draws what
+// was told and takes the banner away, also when the store's own notice of it has not come
+// (a refresh that ends while the user types tells of the summary itself).
+TEST_F(IssueDetailTest, GivingUpAnEditTakesAwayTheBannerOfAChangeToldMeanwhile)
+{
+    Issue *issue = makeIssue(u"ABC-12"_s, 12, u"Stored"_s);
+    client->answerJson(u"search"_s, searchAnswer(u"ABC-12"_s, 12, u"Stored"_s));
+    presenter->setIssue(issue);
+    ASSERT_TRUE(waitFor([&] { return delegate.loaders == 0; }));
+    presenter->summaryDidChange(u"Mine"_s);
+    presenter->issueDidChange({ u"summary"_s });
+    ASSERT_FALSE(viewController.bannerHidden);
+
+    presenter->summaryDidChange(std::nullopt);
+    presenter->cancelFieldEdits();
+    EXPECT_TRUE(viewController.bannerHidden);
+    EXPECT_FALSE(presenter->isOutdated());
+}
+
 // The stored summary put back (Escape after a click, or typed back) is no edit: the site's
 // changes are drawn at once, without the banner.
 TEST_F(IssueDetailTest, ASummaryAsStoredIsNoPendingEdit)

@@ -12,6 +12,7 @@
 #include "Persistence/ManagedObjectContext.h"
 #include "Services/ContextSaveBlocks.h"
 #include "Services/LogCategories.h"
+#include "Services/MainThread.h"
 #include "Store/CoreDataStackService.h"
 #include "Support/DataKitStrings.h"
 #include "Support/ZuvoLog.h"
@@ -25,16 +26,6 @@
 
 using namespace Qt::StringLiterals;
 using DataKitStrings::localized;
-
-namespace {
-
-template <class Block>
-void onMainThread(Block block)
-{
-    QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(block), Qt::QueuedConnection);
-}
-
-} // namespace
 
 IssueDetailInteractor::~IssueDetailInteractor()
 {

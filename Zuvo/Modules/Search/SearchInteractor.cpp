@@ -9,22 +9,13 @@
 #include "Operations/JqlText.h"
 #include "Persistence/ManagedObjectContext.h"
 #include "Services/LogCategories.h"
+#include "Services/MainThread.h"
 #include "Services/SearchAnswerImport.h"
 #include "Support/DataKitStrings.h"
 
 #include <QCoreApplication>
 
 #include <utility>
-
-namespace {
-
-template <class Block>
-void onMainThread(Block block)
-{
-    QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(block), Qt::QueuedConnection);
-}
-
-} // namespace
 
 SearchInteractor::~SearchInteractor()
 {

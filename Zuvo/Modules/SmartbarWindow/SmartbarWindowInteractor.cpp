@@ -4,19 +4,10 @@
 #include "Operations/JqlText.h"
 #include "Persistence/ManagedObjectContext.h"
 #include "Services/LogCategories.h"
+#include "Services/MainThread.h"
 #include "Services/SearchAnswerImport.h"
 
 #include <QCoreApplication>
-
-namespace {
-
-template <class Block>
-void onMainThread(Block block)
-{
-    QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(block), Qt::QueuedConnection);
-}
-
-} // namespace
 
 SmartbarWindowInteractor::~SmartbarWindowInteractor()
 {

@@ -478,10 +478,12 @@ JiraSiteWrites::Result JiraSiteWrites::setField(Issue &issue, const QString &key
     }
     if (key == u"assignee" || key == u"reporter") {
         const State::Person *person = personOf(m_state, value);
-        // A server site unassigns on an empty name as on null (what Unassigned sends there).
-        const bool emptyName = value.isObject() && value.toObject().value(QStringLiteral("name")).isString()
-            && value.toObject().value(QStringLiteral("name")).toString().isEmpty();
-        if (!person && key == u"assignee" && emptyName) {
+        // A user that names no one, {"name": null} or {"name": ""} (what Unassigned sends),
+        // unassigns as null does.
+        bool namesSomeone = false;
+        for (const char *field : { "accountId", "id", "name", "key" })
+            namesSomeone = namesSomeone || !value.toObject().value(QLatin1String(field)).toString().isEmpty();
+        if (!person && key == u"assignee" && value.isObject() && !namesSomeone) {
             issue.assigneeKey.clear();
             return std::nullopt;
         }

@@ -388,7 +388,7 @@ TEST_P(JiraSiteWritesKinds, ARefusedWriteChangesNothing)
     }
 }
 
-// On a server site an empty name unassigns, as null does, through an edit and through the
+// On a server site an empty or null name unassigns, as a null user does, through an edit and through the
 // assign request: it is what the issue's Unassigned row sends there. An unknown name stays refused.
 TEST(JiraSiteWritesTest, AServerSiteUnassignsOnAnEmptyName)
 {
@@ -401,6 +401,10 @@ TEST(JiraSiteWritesTest, AServerSiteUnassignsOnAnEmptyName)
         QJsonObject { { QStringLiteral("assignee"), QJsonObject { { QStringLiteral("name"), QString() } } } } }));
     EXPECT_EQ(edited.status, 204) << qPrintable(SiteFixture::firstError(edited));
     EXPECT_TRUE(site.fields(QStringLiteral("ABC-1")).value(QStringLiteral("assignee")).isNull());
+    const Answer nulled = site.send(Request(Request::UpdateIssue { 1005,
+        QJsonObject { { QStringLiteral("assignee"), QJsonObject { { QStringLiteral("name"), QJsonValue::Null } } } } }));
+    EXPECT_EQ(nulled.status, 204) << qPrintable(SiteFixture::firstError(nulled));
+    EXPECT_TRUE(site.fields(QStringLiteral("ABC-5")).value(QStringLiteral("assignee")).isNull());
 
     ASSERT_EQ(assignee(site, "ABC-2"), QStringLiteral("bob"));
     const Answer assigned = site.send(Request(Request::AssignTo { 1002, std::nullopt, QString() }));

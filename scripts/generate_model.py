@@ -16,6 +16,7 @@ Model file: one declaration a line, '#' starts a comment, indentation free.
       string summary folded           # a folded copy is kept for [cd] comparisons
       to-one assignee User inverse issues
       to-many subtasks Issue inverse parent cascade
+      to-one priority Priority inverse issues unindexed   # no index on its column
     entity Comment class ZuvoComment  # entity "Comment", class ZuvoComment
 
 Per entity it writes <Class>Base.h/.cpp (typed accessors over ManagedObject); per model
@@ -76,9 +77,10 @@ class Attribute:
 
 
 class Relationship:
-    def __init__(self, name, to_many, destination, inverse, cascade, line):
+    def __init__(self, name, to_many, destination, inverse, cascade, line, indexed=True):
         self.name, self.to_many, self.destination = name, to_many, destination
         self.inverse, self.cascade, self.line = inverse, cascade, line
+        self.indexed = indexed  # a to-one's column has an index unless declared "unindexed"
 
 
 class Entity:
@@ -154,12 +156,16 @@ def parse(path):
         elif head in ("to-one", "to-many"):
             if entity is None:
                 raise ModelError(f"{path}:{number}: relationship outside of an entity")
-            if len(words) not in (5, 6) or words[3] != "inverse" or (len(words) == 6 and words[5] != "cascade"):
-                raise ModelError(
-                    f"{path}:{number}: expected '{head} <name> <Destination> inverse <inverseName> [cascade]'")
+            flags = words[5:]
+            allowed = ("cascade", "unindexed") if head == "to-one" else ("cascade",)
+            if len(words) < 5 or words[3] != "inverse" or any(f not in allowed for f in flags) \
+                    or len(set(flags)) != len(flags):
+                raise ModelError(f"{path}:{number}: expected '{head} <name> <Destination> inverse <inverseName> "
+                                 + ("[cascade] [unindexed]'" if head == "to-one" else "[cascade]'"))
             check_identifier("relationship", words[1], path, number)
             entity.relationships.append(
-                Relationship(words[1], head == "to-many", words[2], words[4], len(words) == 6, number))
+                Relationship(words[1], head == "to-many", words[2], words[4], "cascade" in flags, number,
+                             "unindexed" not in flags))
         else:
             raise ModelError(f"{path}:{number}: unknown declaration '{head}' (types: "
                              + ", ".join(ATTRIBUTE_TYPES) + ", to-one, to-many)")
@@ -374,7 +380,8 @@ def model_source(model):
                    f"            r.inverseName = {cpp_string(r.inverse)};\n"
                    f"            r.toMany = {'true' if r.to_many else 'false'};\n"
                    f"            r.deleteRule = DeleteRule::{'Cascade' if r.cascade else 'Nullify'};\n"
-                   f"            e.relationships.append(r);\n        }}\n")
+                   + ("" if r.indexed else "            r.indexed = false;\n")
+                   + f"            e.relationships.append(r);\n        }}\n")
             out.append(rel)
         out.append(f"        e.factory = [](const EntityDescription &entity, ManagedObjectContext *context)"
                    f" -> ManagedObject * {{\n            return new {e.class_name}(entity, context);\n        }};\n")

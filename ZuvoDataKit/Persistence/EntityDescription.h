@@ -40,6 +40,7 @@ struct RelationshipDescription
     QString inverseName;
     bool toMany = false;
     DeleteRule deleteRule = DeleteRule::Nullify;
+    bool indexed = true; // a to-one's column has an index of its own
     int index = -1; // position among the entity's relationships
 
     // Resolved by ModelDescription::finalize().

@@ -1142,8 +1142,8 @@ struct IndexDescription
 };
 
 // The indexes of an entity's table and of the join tables its relationships own: its
-// indexed attributes (and their folded copies), its to-one columns, and the "dst" column
-// of each join table (whose primary key orders "src").
+// indexed attributes (and their folded copies), its indexed to-one columns, and the "dst"
+// column of each join table (whose primary key orders "src").
 QList<IndexDescription> entityIndexes(const EntityDescription &e)
 {
     QList<IndexDescription> indexes;
@@ -1163,7 +1163,8 @@ QList<IndexDescription> entityIndexes(const EntityDescription &e)
     }
     for (const auto &r : e.relationships) {
         if (!r.toMany) {
-            add(indexName(e.name, r.name), SqlSchema::table(e), SqlSchema::column(r), &r);
+            if (r.indexed)
+                add(indexName(e.name, r.name), SqlSchema::table(e), SqlSchema::column(r), &r);
         } else if (r.isManyToMany() && &SqlSchema::owningSide(r) == &r) {
             const QString joinName = QStringLiteral("Z_") + e.name + QLatin1Char('_') + r.name;
             add(indexName(joinName, QStringLiteral("dst")), SqlSchema::joinTable(r), QStringLiteral("\"dst\""), &r);
@@ -1672,6 +1673,10 @@ PersistenceResult<void> prepare(StoreConnection &c, const ModelDescription &mode
         }
         for (const IndexDescription &index : entityIndexes(e))
             statements << index.create;
+        // A to-one that no query looks up by has no index: an earlier store's goes.
+        for (const auto &r : e.relationships)
+            if (!r.toMany && !r.indexed)
+                statements << QStringLiteral("DROP INDEX IF EXISTS ") + indexName(e.name, r.name);
     }
     for (const auto &sql : std::as_const(statements))
         if (!c.exec(sql))

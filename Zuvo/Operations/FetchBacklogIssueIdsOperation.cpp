@@ -86,12 +86,17 @@ void FetchBacklogIssueIdsOperation::handleAnswer(const ClientAnswer &answer)
 std::optional<ZuvoDataKitError> FetchBacklogIssueIdsOperation::setBacklog(
     Board *board, const QList<Issue *> &issues, ManagedObjectContext &context)
 {
-    QSet<Issue *> backlog(issues.cbegin(), issues.cend());
     const auto rows = StoreQueries::issuesBeingCreatedInBacklog(board, context);
     if (!rows)
         return OperationErrors::coreData(rows.error().message);
-    for (Issue *row : rows.value())
+    setBacklog(board, issues, rows.value());
+    return std::nullopt;
+}
+
+void FetchBacklogIssueIdsOperation::setBacklog(Board *board, const QList<Issue *> &issues, const QList<Issue *> &rows)
+{
+    QSet<Issue *> backlog(issues.cbegin(), issues.cend());
+    for (Issue *row : rows)
         backlog.insert(row);
     board->setBacklog(backlog);
-    return std::nullopt;
 }

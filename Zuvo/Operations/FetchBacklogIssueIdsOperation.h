@@ -20,6 +20,8 @@ public:
     // site knows nothing of yet. Runs on the context's thread; no save.
     static std::optional<ZuvoDataKitError> setBacklog(
         Board *board, const QList<Issue *> &issues, ManagedObjectContext &context);
+    // The same with the new-issue rows read beforehand (StoreQueries::issuesBeingCreatedInBacklog).
+    static void setBacklog(Board *board, const QList<Issue *> &issues, const QList<Issue *> &rows);
 
 private:
     void run() override;

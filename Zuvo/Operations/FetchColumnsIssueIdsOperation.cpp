@@ -95,14 +95,17 @@ std::optional<ZuvoDataKitError> FetchColumnsIssueIdsOperation::linkIssuesToColum
             break;
         }
     }
+    // The columns' new-issue rows stay: the site knows nothing of them yet. They are read
+    // before any column changes: a fetch over unsaved changes reads the relationships of
+    // every changed issue into memory, all the board's issues here.
     for (qsizetype i = 0; i < columns.size(); ++i) {
-        // The column's new-issue row stays: the site knows nothing of it yet.
         const auto rows = StoreQueries::issuesBeingCreatedIn(columns.at(i), context);
         if (!rows)
             return OperationErrors::coreData(rows.error().message);
         for (Issue *row : rows.value())
             wanted[i].insert(row);
-        columns.at(i)->setIssues(wanted.at(i));
     }
+    for (qsizetype i = 0; i < columns.size(); ++i)
+        columns.at(i)->setIssues(wanted.at(i));
     return std::nullopt;
 }

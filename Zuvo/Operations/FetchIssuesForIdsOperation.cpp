@@ -315,14 +315,20 @@ void FetchIssuesForIdsOperation::finishRun(std::optional<ZuvoDataKitError> error
         if (!board) {
             error = board.error();
         } else {
-            error = FetchColumnsIssueIdsOperation::linkIssuesToColumns(
-                board.value(), m_issueIdsPerStatusForColumns, context());
+            // The backlog's new-issue rows are read before the columns change, as the
+            // columns' own are (linkIssuesToColumns).
+            const auto rows = StoreQueries::issuesBeingCreatedInBacklog(board.value(), context());
+            if (!rows)
+                error = OperationErrors::coreData(rows.error().message);
+            else
+                error = FetchColumnsIssueIdsOperation::linkIssuesToColumns(
+                    board.value(), m_issueIdsPerStatusForColumns, context());
             if (!error) {
                 const auto backlog = StoreQueries::issues(m_issueIdsInBacklogToFetch, context());
                 if (!backlog)
                     error = OperationErrors::coreData(backlog.error().message);
                 else
-                    error = FetchBacklogIssueIdsOperation::setBacklog(board.value(), backlog.value(), context());
+                    FetchBacklogIssueIdsOperation::setBacklog(board.value(), backlog.value(), rows.value());
             }
             if (error)
                 context().rollback();

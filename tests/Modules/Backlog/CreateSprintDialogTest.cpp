@@ -251,6 +251,19 @@ TEST_P(CreateSprintReturnTest, ReturnInAnyFieldPressesCreate)
     EXPECT_TRUE(waitFor([&] { return owner.finished == 1; }));
 }
 
+// Escape in any of the sheet's fields cancels, as the Cancel button does, and sends nothing.
+TEST_P(CreateSprintReturnTest, EscapeInAnyFieldCancels)
+{
+    QTest::keyClicks(form()->sprintNameTextField(), QStringLiteral("Sprint 10"));
+    QWidget *const fields[] = { form()->sprintNameTextField(), form()->sprintGoalTextField(),
+        form()->startDateDatePicker(), form()->endDateDatePicker() };
+    QWidget *field = fields[GetParam()];
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_Escape);
+    EXPECT_EQ(owner.cancelled, 1);
+    EXPECT_TRUE(client->calls().isEmpty());
+}
+
 std::string fieldName(const ::testing::TestParamInfo<int> &info)
 {
     static const char *const names[] = { "name", "goal", "start", "end" };

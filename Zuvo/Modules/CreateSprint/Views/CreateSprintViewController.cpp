@@ -38,6 +38,12 @@ void CreateSprintViewController::keyPressEvent(QKeyEvent *event)
         save();
         return;
     }
+    // Escape that no field took cancels, as the Cancel button does.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        cancel();
+        return;
+    }
     QWidget::keyPressEvent(event);
 }
 

@@ -9,6 +9,7 @@
 #include "Modules/IssueDetail/Views/Comments/IssueDetailTypeCommentTableCellView.h"
 #include "Modules/IssueDetail/Views/IssueDetailSummaryTableCellView.h"
 #include "Modules/IssueDetail/Views/TimeTracking/IssueDetailTimeTrackingTableCellView.h"
+#include "Services/MainThread.h"
 #include "Support/DataKitStrings.h"
 #include "UI/AbstractViewController.h"
 #include "UI/AlertSheet.h"
@@ -299,12 +300,12 @@ void IssueDetailViewController::showPreview(qint64 attachmentId, const QString &
         QImage picture = reader.read();
         if (!picture.isNull() && (picture.width() > bounds.width() || picture.height() > bounds.height()))
             picture = picture.scaled(bounds, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-        QMetaObject::invokeMethod(qApp, [target, picture] {
+        onMainThread([target, picture] {
             if (target && !picture.isNull()) {
                 target->setPixmap(QPixmap::fromImage(picture));
                 target->window()->adjustSize();
             }
-        }, Qt::QueuedConnection);
+        });
     });
     dialog->show();
     // It takes the keys at once, so that Ctrl+W and Escape close it, not the window behind.

@@ -72,6 +72,15 @@ QVariantMap userObject(bool isCloud, const QVariant &value)
     return {{isCloud ? u"id"_s : u"name"_s, value}};
 }
 
+// The assignee that names no one: the picker's "Unassigned" row ("-1" on a cloud site,
+// where the site reads "-1" as the project's default assignee, the empty name on a server
+// site, which refuses it) or an emptied field. Both kinds of site unassign on null.
+bool namesNoAssignee(bool isCloud, const QVariant &value)
+{
+    const QString identifier = value.toString();
+    return identifier.isEmpty() || (isCloud && identifier == u"-1");
+}
+
 } // namespace
 
 QVariantMap IssueField::requestFields(bool isCloud, const QHash<IssueField, QVariant> &fields)
@@ -85,6 +94,9 @@ QVariantMap IssueField::requestFields(bool isCloud, const QHash<IssueField, QVar
         if (const auto system = customFieldSystem(field.key())) {
             switch (system->value()) {
             case CustomFieldSystem::assignee:
+                body.insert(field.key(),
+                    namesNoAssignee(isCloud, value) ? QVariant::fromValue(nullptr) : QVariant(userObject(isCloud, value)));
+                break;
             case CustomFieldSystem::reporter:
                 body.insert(field.key(), userObject(isCloud, value));
                 break;

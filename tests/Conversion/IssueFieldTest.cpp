@@ -1,5 +1,7 @@
 #include "Conversion/IssueField.h"
 
+#include <QJsonObject>
+
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -40,6 +42,36 @@ TEST(IssueField, RequestBodies)
     const QVariantMap body = IssueField::requestFields(true, {{helpers, 42}, {summary, u"x"_s}});
     EXPECT_FALSE(body.contains(u"customfield_10020"_s));
     EXPECT_EQ(body.value(u"summary"_s), u"x"_s);
+}
+
+// An assignee that names no one goes as null, which both kinds of site read as unassigned;
+// "-1" names a user only on a server site (a cloud site reads it as the default assignee).
+TEST(IssueField, AnAssigneeThatNamesNoOneIsSentAsNull)
+{
+    const IssueField assignee(CustomFieldSystem::assignee);
+    const IssueField reporter(CustomFieldSystem::reporter);
+    struct Row
+    {
+        bool cloud;
+        QVariant value;
+        QJsonValue sent;
+    };
+    const QList<Row> rows {
+        { true, u"-1"_s, QJsonValue::Null },
+        { false, QString(), QJsonValue::Null },
+        { true, QString(), QJsonValue::Null },
+        { false, u"-1"_s, QJsonObject { { u"name"_s, u"-1"_s } } },
+        { true, u"acc-1"_s, QJsonObject { { u"id"_s, u"acc-1"_s } } },
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(qPrintable((row.cloud ? u"cloud "_s : u"server "_s) + row.value.toString()));
+        const QJsonObject body = QJsonObject::fromVariantMap(IssueField::requestFields(row.cloud, { { assignee, row.value } }));
+        ASSERT_TRUE(body.contains(u"assignee"_s));
+        EXPECT_EQ(body.value(u"assignee"_s), row.sent);
+    }
+    // The reporter is not touched: it has no "Unassigned".
+    const QJsonObject body = QJsonObject::fromVariantMap(IssueField::requestFields(true, { { reporter, u"-1"_s } }));
+    EXPECT_EQ(body.value(u"reporter"_s), QJsonObject({ { u"id"_s, u"-1"_s } }));
 }
 
 TEST(IssueField, KeysSystemIdsAndNonUpdatableKeys)

@@ -66,11 +66,13 @@ void IssueDetailPresenter::updateIssueDidSucceed(qint64 issueId, const IssueDeta
             if (sentField.issueFieldSystem() == CustomFieldSystem::summary)
                 updated->setSummary(sent.value().toString());
             if (sentField.issueFieldSystem() == CustomFieldSystem::assignee) {
+                // The empty name unassigns: looked up, it would find a user without a key.
+                const QString sentUser = sent.value().toString();
                 ManagedObjectContext *main = m_interactor ? m_interactor->mainContext() : nullptr;
-                const auto user = main ? User::find(sent.value().toString(), *main) : ImportResult<User *>(nullptr);
+                const auto user = main && !sentUser.isEmpty() ? User::find(sentUser, *main) : ImportResult<User *>(nullptr);
                 if (user.ok() && user.value())
                     updated->setAssignee(user.value());
-                else if (sent.value().toString().isEmpty() || sent.value().toString() == u"-1"_s)
+                else if (sentUser.isEmpty() || sentUser == u"-1"_s)
                     updated->setAssignee(nullptr);
             }
         }

@@ -437,6 +437,43 @@ TEST_F(IssueDetailTest, AssignToMeSendsTheSignedInUserAsTheSiteNamesUsers)
     }
 }
 
+// The picker's "Unassigned" row goes to the site as a null assignee on both kinds of site:
+// a cloud site reads "-1" as the project's default assignee, a server site refuses the
+// empty name. The issue is unassigned once the site has it.
+TEST_F(IssueDetailTest, PickingUnassignedSendsANullAssignee)
+{
+    Issue *issue = makeIssue(u"ABC-12"_s, 12);
+    auto *dana = static_cast<User *>(main().insertNewObject(User::entityDescription()));
+    dana->setAccountId(u"a1"_s);
+    dana->setName(u"dana"_s);
+    client->answerJson(u"search"_s, searchAnswer(u"ABC-12"_s, 12));
+    presenter->setIssue(issue);
+    ASSERT_TRUE(waitFor([&] { return delegate.loaders == 0; }));
+    const IssueField assignee(CustomFieldSystem::assignee);
+    for (const AccountType type : { AccountType::cloud, AccountType::server }) {
+        SCOPED_TRACE(type == AccountType::cloud ? "cloud" : "server");
+        issue->setAssignee(dana);
+        client->setAccountType(type);
+        pickList->rows.clear();
+        client->answerJson(u"findAssignableUsers"_s, R"([{"accountId":"a1","name":"dana","displayName":"Dana"}])");
+        presenter->loadAssignableUsers();
+        ASSERT_TRUE(waitFor([&] { return !pickList->rows.isEmpty(); }));
+        const IssueDetailUserRow unassigned = pickList->rows.last();
+        ASSERT_EQ(unassigned.order, -1);
+        const qsizetype before = calls(u"updateIssue"_s).size();
+        client->answerJson(u"updateIssue"_s, QByteArray(), 204);
+        client->answerJson(u"search"_s, searchAnswer(u"ABC-12"_s, 12));
+        presenter->didSelect(unassigned.object, assignee);
+        ASSERT_EQ(calls(u"updateIssue"_s).size(), before + 1);
+        const QJsonObject fields = sentFields(calls(u"updateIssue"_s).last());
+        ASSERT_TRUE(fields.contains(u"assignee"_s)) << qPrintable(calls(u"updateIssue"_s).last().arguments.value(1));
+        EXPECT_TRUE(fields.value(u"assignee"_s).isNull()) << qPrintable(calls(u"updateIssue"_s).last().arguments.value(1));
+        ASSERT_TRUE(waitFor([&] { return !presenter->hasUnsavedChanges(); }));
+        EXPECT_EQ(issue->assignee(), nullptr);
+        ASSERT_TRUE(waitFor([&] { return delegate.loaders == 0; }));
+    }
+}
+
 // Watching, flags, uploads
 
 TEST_F(IssueDetailTest, WatchAndFlagShowAtOnceAndRollBackWhenRefused)

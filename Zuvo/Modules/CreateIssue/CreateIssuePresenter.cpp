@@ -55,6 +55,17 @@ bool isEmptyValue(const QVariant &value)
     }
 }
 
+// The values that say something: empty and cleared ones are as good as none.
+CreateIssueFields filledFields(const CreateIssueFields &fields)
+{
+    CreateIssueFields filled;
+    for (auto it = fields.cbegin(); it != fields.cend(); ++it) {
+        if (!isEmptyValue(it.value()))
+            filled.insert(it.key(), it.value());
+    }
+    return filled;
+}
+
 bool sameSystem(const CustomField *field, const char *system)
 {
     return field && field->system() == QLatin1String(system);
@@ -208,6 +219,7 @@ void CreateIssuePresenter::populate()
             }
         }
     }
+    noteStartingValues();
     later([this] {
         if (CreateIssueViewControllerProtocol *view = viewController()) {
             view->noteHeightOfRowsChanged({ 0, 1 });
@@ -684,20 +696,21 @@ void CreateIssuePresenter::createIssue()
     m_interactor->createIssue(draft, m_pendingFields, m_pendingFiles);
 }
 
+void CreateIssuePresenter::noteStartingValues()
+{
+    m_startingFields = filledFields(m_pendingFields);
+    m_startingFiles = m_pendingFiles;
+}
+
 bool CreateIssuePresenter::hasUnsavedChanges() const
 {
     Issue *draft = issue();
     if (!draft || !draft->isBeingCreated() || m_createdOnSite)
         return false;
-    if (!m_pendingFiles.isEmpty())
-        return true;
-    if (m_pendingFields.size() != 2)
-        return true;
-    const auto summary = m_pendingFields.constFind(summaryField());
-    const auto description = m_pendingFields.constFind(descriptionField());
-    return summary == m_pendingFields.constEnd() || description == m_pendingFields.constEnd()
-        || summary->toString() != QString() || description->toString() != QString()
-        || summary->metaType().id() != QMetaType::QString || description->metaType().id() != QMetaType::QString;
+    // Only what the user changed since the form was filled counts: the values the form
+    // opened with (a clone's, a sub-task's parent, the files it was opened for) are made
+    // again as easily as the window was opened.
+    return m_pendingFiles != m_startingFiles || filledFields(m_pendingFields) != m_startingFields;
 }
 
 void CreateIssuePresenter::containerWillClose()
@@ -847,9 +860,14 @@ void CreateIssuePresenter::createMetaDidLoad(qint64 projectId, const std::option
         }
         return;
     }
+    // The project chosen again fills the form as it would have at the start: when nothing
+    // was changed yet, that is still the form's starting state.
+    const bool untouched = !hasUnsavedChanges();
     const auto &editor = m_projectCustomFieldInputPresenter;
     if (editor && editor->customField() && editor->issueField())
         valueDidChange(editor->customField(), optionValue(projectId), *editor->issueField());
+    if (untouched)
+        noteStartingValues();
 }
 
 // MARK: - Mentions

@@ -129,6 +129,8 @@ private:
     CreateIssueLocalDataManagerInputProtocol *localDataManager() const;
     // Runs the block on a later turn of the main loop, while the presenter lives.
     void later(std::function<void()> block);
+    // Takes the form as it stands as the state it opened with.
+    void noteStartingValues();
 
     std::shared_ptr<CustomFieldInputPresenterProtocol> makeEditor(CustomField *customField,
         const CustomFieldInputStyle &style);
@@ -172,6 +174,9 @@ private:
     SettingReader m_settings;
     CreateIssueFields m_pendingFields;
     QList<QUrl> m_pendingFiles;
+    // The filled values and the files the form opened with.
+    CreateIssueFields m_startingFields;
+    QList<QUrl> m_startingFiles;
     QList<CreateIssueCellType> m_cells;
     std::optional<ZuvoDataKitError> m_pendingErrorFromPopulateFunction;
     // The project rows' own fields, deleted when the window goes.

@@ -226,12 +226,81 @@ TEST_F(CreateIssueFormTest, FoldersAreRefusedAsAttachments)
     EXPECT_EQ(presenter->pendingFiles().size(), 1);
 }
 
+// Closing asks only once the user changed something in the form: not for a new form, nor for
+// one that opened filled (a clone, a sub-task of a parent); a text typed and taken back again
+// is nothing.
+TEST_F(CreateIssueFormTest, ClosingAsksOnlyAfterAChange)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString file = dir.filePath(u"crash.png"_s);
+    QFile made(file);
+    ASSERT_TRUE(made.open(QIODevice::WriteOnly));
+    made.write("png");
+    made.close();
+    Issue *parent = Issue::create(10050, main());
+    parent->setKey(u"ZV-50"_s);
+    const auto filledDraft = [&](IssueType *type, Issue *of) {
+        Issue *draft = Issue::insertNew(main());
+        draft->setIsBeingCreated(true);
+        draft->setSummary(u"Crash when dropping a card"_s);
+        draft->setExplanation(u"Drag a card to Done"_s);
+        draft->setProject(zuvo);
+        draft->setIssueType(type);
+        draft->setParent(of);
+        return draft;
+    };
+    struct Change
+    {
+        const char *name;
+        std::function<void(CreateIssueFormTest &)> make;
+    };
+    const QList<Change> changes {
+        { "a typed summary", [](CreateIssueFormTest &t) { t.type(u"Crash"_s, t.presenter->issue()->explanation()); } },
+        { "a typed description",
+            [](CreateIssueFormTest &t) { t.type(t.presenter->issue()->summary(), u"Steps"_s); } },
+        { "an emptied summary", [](CreateIssueFormTest &t) { t.type(QString(), t.presenter->issue()->explanation()); } },
+        { "another project",
+            [](CreateIssueFormTest &t) {
+                t.pick(u"project"_s, { t.presenter->issue()->project() ? u"Bare"_s : u"Zuvo"_s });
+            } },
+        { "a file", [file](CreateIssueFormTest &t) { t.presenter->addPendingFiles({ QUrl::fromLocalFile(file) }); } },
+    };
+    struct Form
+    {
+        const char *name;
+        std::function<Issue *()> draft;
+    };
+    const QList<Form> forms {
+        { "a new form", [] { return nullptr; } },
+        { "a clone", [&] { return filledDraft(task, nullptr); } },
+        { "a sub-task", [&] { return filledDraft(subtask, parent); } },
+    };
+    for (const Form &form : forms) {
+        for (const Change &change : changes) {
+            SCOPED_TRACE(std::string(form.name) + ", " + change.name);
+            make(form.draft());
+            EXPECT_FALSE(presenter->hasUnsavedChanges()) << "untouched";
+            const QString summary = presenter->issue()->summary();
+            const QString description = presenter->issue()->explanation();
+            type(summary + u"x"_s, description);
+            type(summary, description);
+            EXPECT_FALSE(presenter->hasUnsavedChanges()) << "a letter typed and taken back";
+            change.make(*this);
+            // Emptying a new form's empty summary changes nothing.
+            const bool changed = !(std::string(change.name) == "an emptied summary" && summary.isEmpty());
+            EXPECT_EQ(presenter->hasUnsavedChanges(), changed);
+            drop();
+        }
+    }
+}
+
 // Closing asks first unless nothing was entered; the project rows' own fields never stay in
 // the store, and a draft that was not created goes with its window.
 TEST_F(CreateIssueFormTest, ClosingTheWindowLeavesNothingBehind)
 {
     make();
-    EXPECT_TRUE(presenter->hasUnsavedChanges()) << "a fresh form holds only the empty summary";
+    EXPECT_FALSE(presenter->hasUnsavedChanges()) << "a fresh form";
     type(QString(), QString());
     EXPECT_FALSE(presenter->hasUnsavedChanges());
     pick(u"project"_s, { u"Zuvo"_s });

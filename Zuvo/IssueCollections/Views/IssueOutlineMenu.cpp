@@ -10,6 +10,8 @@
 
 #include <QMenu>
 
+#include <algorithm>
+
 namespace IssueOutlineMenu {
 
 QList<Issue *> clickedIssues(const IssueOutlineView *outline, const QModelIndex &clicked)
@@ -24,8 +26,8 @@ QList<Issue *> clickedIssues(const IssueOutlineView *outline, const QModelIndex 
     return issue ? QList<Issue *> { issue } : QList<Issue *>();
 }
 
-QMenu *addMoveToSprintMenu(QMenu *menu, const QList<Sprint *> &sprints, const QString &objectName,
-    const std::function<void(qint64 sprintId)> &chosen)
+QMenu *addMoveToSprintMenu(QMenu *menu, const QList<Sprint *> &sprints, const QList<Issue *> &issues,
+    const QString &objectName, const std::function<void(qint64 sprintId)> &chosen)
 {
     //% "Move to Sprint"
     QMenu *targets = menu->addMenu(
@@ -37,6 +39,11 @@ QMenu *addMoveToSprintMenu(QMenu *menu, const QList<Sprint *> &sprints, const QS
         QAction *item = targets->addAction(SiteText::title(title));
         const qint64 sprintId = sprint->id();
         item->setData(sprintId);
+        // The sprint the issues are all in already is no place to move them to.
+        const bool allIn = !issues.isEmpty() && std::all_of(issues.cbegin(), issues.cend(), [sprint](const Issue *issue) {
+            return issue && issue->sprint() == sprint;
+        });
+        item->setEnabled(!allIn);
         QObject::connect(item, &QAction::triggered, menu, [chosen, sprintId] { chosen(sprintId); });
     }
     return targets;

@@ -19,9 +19,9 @@ namespace IssueOutlineMenu {
 // else the clicked row's issue alone (none for a row without one).
 QList<Issue *> clickedIssues(const IssueOutlineView *outline, const QModelIndex &clicked);
 // "Move to Sprint" with an entry per sprint ("name - State"), each handing its sprint's id
-// to `chosen`.
-QMenu *addMoveToSprintMenu(QMenu *menu, const QList<Sprint *> &sprints, const QString &objectName,
-    const std::function<void(qint64 sprintId)> &chosen);
+// to `chosen`; the entry of the sprint that all the issues are in already is disabled.
+QMenu *addMoveToSprintMenu(QMenu *menu, const QList<Sprint *> &sprints, const QList<Issue *> &issues,
+    const QString &objectName, const std::function<void(qint64 sprintId)> &chosen);
 // "Delete Issues (n)".
 QAction *addDeleteAction(QMenu *menu, qsizetype count, const QString &objectName, const std::function<void()> &chosen);
 

@@ -271,8 +271,38 @@ TEST_F(BacklogOutlineTest, TheMenuOfIssueRowsActsOnTheSelectionOrTheClickedRow)
         offered.append(action->text());
     EXPECT_EQ(offered, (QStringList { QStringLiteral("Sprint 8 - Active"), QStringLiteral("Sprint 9 - Future"),
                            QStringLiteral("Sprint 10 - Future") }));
+    // The sprint that all the clicked issues are in already is shown but no choice.
+    const auto enabled = [](QMenu *menu) {
+        QList<bool> states;
+        for (QAction *action : menu->actions())
+            states.append(action->isEnabled());
+        return states;
+    };
+    EXPECT_EQ(enabled(sprints), (QList<bool> { false, true, true })) << "both are in Sprint 8";
     sprints->actions().at(1)->trigger();
     EXPECT_EQ(client->calls(QStringLiteral("moveToSprint")).first().arguments, words("13 20001,20002"));
+    struct Case
+    {
+        QStringList selected;
+        QList<bool> enabled;
+    };
+    const QList<Case> cases {
+        { { QStringLiteral("ZUV-3") }, { true, false, true } },
+        { { QStringLiteral("ZUV-3"), QStringLiteral("ZUV-7") }, { true, true, true } },
+        { { QStringLiteral("ZUV-7") }, { true, true, true } },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(qPrintable(c.selected.join(u',')));
+        outline()->selectionModel()->clearSelection();
+        for (const QString &key : c.selected)
+            outline()->selectionModel()->select(rowOf(key), QItemSelectionModel::Select);
+        QMenu *shown = controller->menu(rowOf(c.selected.first()));
+        ASSERT_TRUE(shown && shown->actions().first()->menu());
+        EXPECT_EQ(enabled(shown->actions().first()->menu()), c.enabled);
+    }
+    outline()->selectionModel()->clearSelection();
+    outline()->selectionModel()->select(rowOf(QStringLiteral("ZUV-1")), QItemSelectionModel::Select);
+    outline()->selectionModel()->select(rowOf(QStringLiteral("ZUV-2")), QItemSelectionModel::Select);
 
     // An unselected row: that row alone, and the selection stays.
     QTest::mousePress(outline()->viewport(), Qt::RightButton, {}, outline()->visualRect(rowOf(QStringLiteral("ZUV-7"))).center());

@@ -232,7 +232,7 @@ void BacklogViewController::menuNeedsUpdate(QMenu *menu)
     if (!presenter)
         return;
     if (presenter->isSprintEnabled()) {
-        IssueOutlineMenu::addMoveToSprintMenu(menu, presenter->sprints(),
+        IssueOutlineMenu::addMoveToSprintMenu(menu, presenter->sprints(), clickedItems(),
             QStringLiteral("BacklogViewController.moveToSprint"), [this](qint64 sprintId) {
                 if (const auto presenter = m_presenter.lock())
                     presenter->moveToSprint(clickedItems(), sprintId);

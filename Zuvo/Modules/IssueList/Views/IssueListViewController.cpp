@@ -100,7 +100,7 @@ void IssueListViewController::menuNeedsUpdate(QMenu *menu)
         return;
     if (const auto sprints = presenter->moveTargets()) {
         IssueOutlineMenu::addMoveToSprintMenu(
-            menu, *sprints, QStringLiteral("IssueListViewController.moveToSprint"), [this](qint64 sprintId) {
+            menu, *sprints, clickedItems(), QStringLiteral("IssueListViewController.moveToSprint"), [this](qint64 sprintId) {
                 if (const auto presenter = m_presenter.lock())
                     presenter->moveToSprint(clickedItems(), sprintId);
             });

@@ -217,6 +217,44 @@ TEST_F(SignInWindowControllerTest, ThePasswordFormSignsInOnlyWithAllThreeFields)
     EXPECT_EQ(presenter->calls.last(), QStringLiteral("web"));
 }
 
+// The address typed into one form is in the other after a switch, with its protocol; a form
+// left empty takes nothing from the other.
+TEST_F(SignInWindowControllerTest, SwitchingFormsKeepsTheTypedAddress)
+{
+    URLTextFieldContainerView *web = webForm()->domainTextFieldContainerView();
+    URLTextFieldContainerView *basic = basicForm()->domainTextFieldContainerView();
+    QTest::keyClicks(web->urlTextField(), QStringLiteral("jira.example.com"));
+    web->protocolMenu()->actions().at(1)->trigger();
+    QTest::mouseClick(webForm()->alternativeSignInButton(), Qt::LeftButton);
+    controller->show(SignInWindowState::basicAuthentication());
+    EXPECT_EQ(basic->urlTextField()->text(), QStringLiteral("jira.example.com"));
+    EXPECT_EQ(basic->selectedProtocol(), WebProtocol::HTTP);
+    EXPECT_EQ(basic->protocolButton()->text(), QStringLiteral("http://"));
+    QTest::keyClicks(basicForm()->usernameTextField(), QStringLiteral("anna"));
+    QTest::keyClicks(basicForm()->passwordTextField(), QStringLiteral("secret"));
+    QTest::keyClick(basicForm()->passwordTextField(), Qt::Key_Return);
+    EXPECT_EQ(presenter->calls.last(), QStringLiteral("signIn http://|jira.example.com|anna|secret"));
+
+    // Back on the address form, emptied there first: the password form's address comes back,
+    // and the sign-in button is lit again.
+    web->urlTextField()->clear();
+    QTest::keyClick(web->urlTextField(), Qt::Key_A);
+    QTest::keyClick(web->urlTextField(), Qt::Key_Backspace);
+    ASSERT_FALSE(webForm()->loginButton()->isEnabled());
+    basic->urlTextField()->setText(QStringLiteral("jira.example.org"));
+    basic->didSelectHttps();
+    QTest::mouseClick(basicForm()->alternativeSignInButton(), Qt::LeftButton);
+    controller->show(SignInWindowState::webAuthentication());
+    EXPECT_EQ(web->urlTextField()->text(), QStringLiteral("jira.example.org"));
+    EXPECT_EQ(web->selectedProtocol(), WebProtocol::HTTPS);
+    EXPECT_TRUE(webForm()->loginButton()->isEnabled());
+
+    controller->show(SignInWindowState::basicAuthentication());
+    basic->urlTextField()->clear();
+    QTest::mouseClick(basicForm()->alternativeSignInButton(), Qt::LeftButton);
+    EXPECT_EQ(web->urlTextField()->text(), QStringLiteral("jira.example.org")) << "an empty form carries nothing";
+}
+
 TEST_F(SignInWindowControllerTest, TheBackButtonGoesBack)
 {
     controller->show(SignInWindowState::loading());

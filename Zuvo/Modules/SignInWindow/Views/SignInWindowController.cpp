@@ -350,14 +350,36 @@ void SignInWindowController::loginBasicAuthAction()
     m_presenter->signIn(rawValue(field->selectedProtocol()), domain, username, password);
 }
 
+bool SignInWindowController::carryAddress(const URLTextFieldContainerView *from, URLTextFieldContainerView *to)
+{
+    // A form left without an address leaves the other form's as it is.
+    const QString address = from->urlTextField()->text();
+    if (address.trimmed().isEmpty())
+        return false;
+    to->urlTextField()->setText(address);
+    if (from->selectedProtocol() == WebProtocol::HTTP)
+        to->didSelectHttp();
+    else
+        to->didSelectHttps();
+    return true;
+}
+
 void SignInWindowController::switchToBasicAuthAction()
 {
+    SignInWindowView *view = rootView();
+    carryAddress(view->webAuthenticationFormView()->domainTextFieldContainerView(),
+        view->basicAuthenticationFormView()->domainTextFieldContainerView());
     if (m_presenter)
         m_presenter->didSelectBasicAuthentication();
 }
 
 void SignInWindowController::switchToDefaultAuthAction()
 {
+    SignInWindowView *view = rootView();
+    URLTextFieldContainerView *field = view->webAuthenticationFormView()->domainTextFieldContainerView();
+    // The sign-in button follows the address carried, as it does while the user types.
+    if (carryAddress(view->basicAuthenticationFormView()->domainTextFieldContainerView(), field))
+        controlTextDidChange(field->urlTextField()->text());
     if (m_presenter)
         m_presenter->didSelectWebAuthentication();
 }

@@ -9,6 +9,8 @@
 
 #include <memory>
 
+class URLTextFieldContainerView;
+
 // Owns the sign-in window: builds it on first use, connects the view's controls to the
 // presenter, forwards the web view's load notices and cookies, and shows whatever state the
 // presenter asks for, at that state's fixed window size. It decides nothing about the
@@ -58,6 +60,9 @@ private:
     void backAction();
     void loginAction();
     void loginBasicAuthAction();
+    // The site address (and its protocol) typed into one form, into the other as the user
+    // switches between them; false when there was none to carry.
+    static bool carryAddress(const URLTextFieldContainerView *from, URLTextFieldContainerView *to);
     void switchToBasicAuthAction();
     void switchToDefaultAuthAction();
     void controlTextDidChange(const QString &text);

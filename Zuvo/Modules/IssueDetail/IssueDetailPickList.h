@@ -24,6 +24,8 @@ public:
     virtual void selectPrevious() = 0;
     virtual void selectNext() = 0;
     virtual void selectCurrentItem() = 0;
+    // Selects the row at that place of the shown rows (arranged by order).
+    virtual void selectRow(int row) = 0;
 };
 
 // What the pick list reports to its owner.

@@ -46,8 +46,16 @@ void IssueDetailPresenter::fetchUsersDidSucceed(
         return;
     if (m_lastSearchRequestingUsers != query)
         return;
-    if (m_pickList)
-        m_pickList->show(items, issueField);
+    if (!m_pickList)
+        return;
+    m_pickList->show(items, issueField);
+    // For a typed text the first user found is selected, so that Return takes the user
+    // typed for; the pinned "Unassigned" row stands above the matches.
+    if (query && !query->trimmed().isEmpty()) {
+        const auto pinned = std::count_if(items.begin(), items.end(), [](const IssueDetailUserRow &row) { return row.order < 0; });
+        if (pinned > 0 && pinned < items.size())
+            m_pickList->selectRow(int(pinned));
+    }
 }
 
 void IssueDetailPresenter::fetchUsersDidFail(const ZuvoDataKitError &error)

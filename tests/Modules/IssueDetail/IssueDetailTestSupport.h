@@ -94,6 +94,7 @@ public:
     void selectPrevious() override { }
     void selectNext() override { }
     void selectCurrentItem() override { }
+    void selectRow(int) override { }
 };
 
 class SwitchableReachability final : public ReachabilityProvider

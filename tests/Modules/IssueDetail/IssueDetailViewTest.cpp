@@ -31,11 +31,13 @@
 #include <QImage>
 #include <QJsonArray>
 #include <QLabel>
+#include <QLineEdit>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMimeData>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QTest>
 
@@ -237,6 +239,56 @@ TEST_F(IssueDetailViewTest, TheSummaryIsEditedInPlaceReturnSavesEscapePutsItBack
     ASSERT_EQ(calls(u"updateIssue"_s).size(), 1);
     EXPECT_TRUE(calls(u"updateIssue"_s).first().arguments.value(1).contains(u"Stored!"_s));
     EXPECT_EQ(text->toPlainText(), u"Stored!"_s) << "Return adds no line";
+}
+
+// Return in the assignee picker takes the row the list shows selected: after a typed search
+// the first user found, not the pinned "Unassigned" row above it; while the answer is still
+// coming the list shows no rows and Return takes none.
+TEST_F(IssueDetailViewTest, ReturnInTheAssigneePickerTakesTheUserTypedFor)
+{
+    IssueDetailWireframe::Dependencies dependencies;
+    dependencies.reachability = reachability;
+    auto picking = IssueDetailWireframe::createModule(client, true, dependencies);
+    const auto release = qScopeGuard([&] { letGo(picking); });
+    picking->setDelegate(&delegate);
+    auto *pickingController = static_cast<IssueDetailViewController *>(picking->viewController());
+    IssueDetailView *pickingView = pickingController->rootView();
+    pickingView->resize(600, 900);
+    pickingView->show();
+    client->setAccountType(AccountType::cloud);
+    client->answerJson(u"search"_s, searchAnswer(u"ABC-12"_s, 12));
+    picking->setIssue(makeIssue(u"ABC-12"_s, 12));
+    ASSERT_TRUE(waitFor([&] { return delegate.loaders == 0; }));
+    client->handle(u"findAssignableUsers"_s, [](const FakeJiraClient::Call &call) {
+        const QByteArray everyone = R"([{"accountId":"d1","displayName":"Dana Demo"},{"accountId":"p1","displayName":"Priya Raman"}])";
+        const QByteArray priya = R"([{"accountId":"p1","displayName":"Priya Raman"}])";
+        return FakeJiraClient::Answer { call.arguments.value(1).contains(u"pri"_s) ? priya : everyone, 200, std::nullopt };
+    });
+    client->handle(u"updateIssue"_s, [](const FakeJiraClient::Call &) { return FakeJiraClient::Answer { QByteArray(), 204, std::nullopt }; });
+    pickingController->showAssigneePicker();
+    auto *list = qobject_cast<QWidget *>(picking->pickList()->viewController());
+    ASSERT_NE(list, nullptr);
+    QLineEdit *search = list->findChild<QLineEdit *>();
+    ASSERT_NE(search, nullptr);
+    ASSERT_TRUE(waitFor([&] { return calls(u"findAssignableUsers"_s).size() == 1; }));
+    QCoreApplication::processEvents();
+
+    // Typed while the site has not answered yet: nothing is taken.
+    client->setHolding(true);
+    QTest::keyClicks(search, u"pri"_s);
+    QTest::keyClick(search, Qt::Key_Return);
+    EXPECT_TRUE(calls(u"updateIssue"_s).isEmpty());
+    client->setHolding(false);
+    client->releaseHeld();
+    ASSERT_TRUE(waitFor([&] { return calls(u"findAssignableUsers"_s).size() == 4; }));
+    QCoreApplication::processEvents();
+
+    QTest::keyClick(search, Qt::Key_Return);
+    ASSERT_EQ(calls(u"updateIssue"_s).size(), 1);
+    const QJsonObject fields = QJsonDocument::fromJson(calls(u"updateIssue"_s).first().arguments.value(1).toUtf8()).object();
+    EXPECT_EQ(fields.value(u"assignee"_s), QJsonObject({ { u"id"_s, u"p1"_s } }))
+        << qPrintable(calls(u"updateIssue"_s).first().arguments.value(1));
+    ASSERT_TRUE(waitFor([&] { return delegate.loaders == 0; }));
 }
 
 // A summary edited and left (the user clicks elsewhere) is pending like a field's edit: the

@@ -63,8 +63,17 @@ void IssueDetailPickListAdapter::selectCurrentItem()
         m_list->selectCurrentItem();
 }
 
+void IssueDetailPickListAdapter::selectRow(int row)
+{
+    if (m_list)
+        m_list->select(row);
+}
+
 void IssueDetailPickListAdapter::didSelect(const Listable &item, const IssueField &issueField)
 {
+    // While the list loads the rows of an earlier search are hidden: Return takes none of them.
+    if (m_list && m_list->state() == ListViewState::loading)
+        return;
     if (const auto owner = m_owner.lock())
         owner->didSelect(item.object(), issueField);
 }

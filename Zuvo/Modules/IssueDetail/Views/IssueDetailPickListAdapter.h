@@ -26,6 +26,7 @@ public:
     void selectPrevious() override;
     void selectNext() override;
     void selectCurrentItem() override;
+    void selectRow(int row) override;
 
     // ListPresenterDelegate
     void didSelect(const Listable &item, const IssueField &issueField) override;

@@ -22,6 +22,7 @@
 #include "UI/AlertSheet.h"
 #include "UI/BadgeButton.h"
 #include "UI/SplitViewController.h"
+#include "UI/TextView.h"
 #include "UI/WindowPlacement.h"
 
 #include <QAccessible>
@@ -374,6 +375,52 @@ TEST_F(MainWindowWindowTest, EscapeClosesTheEventsPaneThenTheDetailPaneThenGoesO
     EXPECT_FALSE(controller->isIssueDetailVisible());
     EXPECT_FALSE(button(MainWindowToolbarItem::issueDetail)->isChecked());
     EXPECT_FALSE(controller->cancelOperation()) << "nothing is left to close";
+}
+
+// Escape in a field of the detail pane ends the typing there as the field does (the comment
+// keeps its text, the summary puts the stored one back) and leaves the pane open; Escape from
+// outside a field closes the pane as before.
+TEST_F(MainWindowWindowTest, EscapeInADetailFieldEndsItsEditAndLeavesThePaneOpen)
+{
+    realDetails = true;
+    Issue *issue = makeIssue(QStringLiteral("DEMO-5"));
+    issue->setSummary(QStringLiteral("Stored"));
+    controller->presenter()->selectIssue(issue);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shownIssue() == issue; }, 5000));
+    QApplication::setActiveWindow(window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    IssueDetailView *pane = nullptr;
+    for (IssueDetailView *each : controller->issueDetailContainer()->view()->findChildren<IssueDetailView *>())
+        if (each->isVisible())
+            pane = each;
+    ASSERT_NE(pane, nullptr);
+    struct Row
+    {
+        const char *field;
+        bool clickToEdit;
+        QString kept;
+    };
+    const QList<Row> rows {
+        { "IssueDetailTypeCommentTableCellView.commentTextView", false, QStringLiteral("Half written") },
+        { "IssueDetailSummaryTableCellView.summaryTextView", true, QStringLiteral("Stored") },
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.field);
+        auto *text = pane->findChild<TextView *>(QString::fromLatin1(row.field));
+        ASSERT_NE(text, nullptr);
+        if (row.clickToEdit)
+            QTest::mouseClick(text->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+        text->setFocus();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return text->hasFocus(); }, 2000));
+        text->selectAll();
+        QTest::keyClicks(text, QStringLiteral("Half written"));
+        QTest::keyClick(text, Qt::Key_Escape);
+        EXPECT_TRUE(controller->isIssueDetailVisible()) << "the pane stays";
+        EXPECT_EQ(text->toPlainText(), row.kept);
+        EXPECT_FALSE(text->hasFocus() && !text->isReadOnly()) << "the typing has ended";
+    }
+    QTest::keyClick(window, Qt::Key_Escape);
+    EXPECT_FALSE(controller->isIssueDetailVisible());
 }
 
 TEST_F(MainWindowWindowTest, AShownIssueCoversTheNoIssueTextUntilItIsTakenOut)

@@ -5,15 +5,20 @@
 #include "Support/NotificationCenter.h"
 #include "UI/Appearance.h"
 
+#include <QAbstractSpinBox>
+#include <QApplication>
 #include <QDragEnterEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QPainter>
 #include <QVariantAnimation>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTextEdit>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -192,6 +197,37 @@ void IssueDetailView::placeBanner()
     m_outdated->adjustSize();
     m_outdated->move(this->width() - width - 10, 10);
     m_outdated->raise();
+}
+
+namespace {
+
+// A field that takes typed text: a line, a text view or a spin box that is not read-only.
+bool isEditingText(const QWidget *widget)
+{
+    if (const auto *line = qobject_cast<const QLineEdit *>(widget))
+        return !line->isReadOnly();
+    if (const auto *text = qobject_cast<const QTextEdit *>(widget))
+        return !text->isReadOnly();
+    if (const auto *spin = qobject_cast<const QAbstractSpinBox *>(widget))
+        return !spin->isReadOnly();
+    return false;
+}
+
+} // namespace
+
+void IssueDetailView::keyPressEvent(QKeyEvent *event)
+{
+    // Escape that a field of the detail left alone ends the typing there and keeps the
+    // text (the summary puts its own back first); the pane stays. The next Escape, from
+    // outside a field, goes on to the window.
+    QWidget *focused = QApplication::focusWidget();
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && focused && isAncestorOf(focused)
+        && isEditingText(focused)) {
+        focused->clearFocus();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void IssueDetailView::changeEvent(QEvent *event)

@@ -303,13 +303,12 @@ void FetchIssuesForIdsOperation::finish(std::optional<ZuvoDataKitError> error)
 }
 
 // Once every page is in, the issues go into the board's columns and backlog. After an
-// error the columns and backlog stay as they were.
+// error the columns and backlog stay as they were. The indexes put off for a first load
+// are made after that save, which then writes the memberships without them.
 void FetchIssuesForIdsOperation::finishRun(std::optional<ZuvoDataKitError> error)
 {
     releaseDecodingMemory();
     m_knownDigests.reset();
-    if (auto built = buildDeferredIndexes(); built && !error)
-        error = built;
     if (!error) {
         const auto board = StoreQueries::requiredBoard(m_boardId, context());
         if (!board) {
@@ -336,5 +335,7 @@ void FetchIssuesForIdsOperation::finishRun(std::optional<ZuvoDataKitError> error
                 error = saveWorkerContext();
         }
     }
+    if (auto built = buildDeferredIndexes(); built && !error)
+        error = built;
     finish(error);
 }

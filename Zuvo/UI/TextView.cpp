@@ -8,7 +8,10 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QRegularExpression>
+#include <QResizeEvent>
 #include <QScopedValueRollback>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStyleHints>
 #include <QTextBlock>
 
@@ -58,6 +61,45 @@ TextView::TextView(QWidget *parent) : QTextEdit(parent)
     m_lastText = toPlainText();
     connect(document(), &QTextDocument::contentsChange, this,
             [this](int position, int, int) { textDidChange(position); });
+    connect(this, &QTextEdit::cursorPositionChanged, this, &TextView::postRevealCursor);
+}
+
+void TextView::resizeEvent(QResizeEvent *event)
+{
+    QTextEdit::resizeEvent(event);
+    // The view grew (or shrank) to new text after the cursor had moved: its place is known now.
+    postRevealCursor();
+}
+
+void TextView::postRevealCursor()
+{
+    // Once the layouts around have taken the view's new size (the scroll area learns its
+    // content's size after the view has been resized).
+    if (m_revealPosted)
+        return;
+    m_revealPosted = true;
+    QMetaObject::invokeMethod(this, [this] {
+        m_revealPosted = false;
+        revealCursorInScrollArea();
+    }, Qt::QueuedConnection);
+}
+
+void TextView::revealCursorInScrollArea()
+{
+    // A view that scrolls its own text keeps its cursor in sight itself; one that shows all of
+    // its text leaves that to the scroll area around it, which would let the cursor run out of
+    // the window while the user types.
+    if (!hasFocus() || verticalScrollBar()->maximum() > 0)
+        return;
+    for (QWidget *ancestor = parentWidget(); ancestor; ancestor = ancestor->parentWidget()) {
+        auto *area = qobject_cast<QScrollArea *>(ancestor);
+        if (!area || !area->widget() || !area->widget()->isAncestorOf(this))
+            continue;
+        const QRect caret = cursorRect();
+        const QPoint centre = viewport()->mapTo(area->widget(), caret.center());
+        area->ensureVisible(centre.x(), centre.y(), caret.width() + 2, caret.height() / 2 + 4);
+        return;
+    }
 }
 
 QString TextView::defaultMentionPattern()

@@ -23,7 +23,8 @@ inline constexpr Qt::KeyboardModifiers noModifierFlags = Qt::NoModifier;
 // can let clicks fall through, turn editable after a number of clicks, report submit and
 // cancel keys, size itself to its text, and help the user mention people: while a mention
 // ("@name" or "[~name]") is typed at the cursor its delegate is asked to search, and the
-// chosen user is written in as "[~name]". Positions are UTF-16 units of the text.
+// chosen user is written in as "[~name]". A view that grows with its text inside a scroll area
+// has that area keep its cursor in sight. Positions are UTF-16 units of the text.
 class TextView : public QTextEdit
 {
     Q_OBJECT
@@ -71,8 +72,11 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void insertFromMimeData(const QMimeData *source) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
+    void postRevealCursor();
+    void revealCursorInScrollArea();
     void countClick(const QMouseEvent *event, bool isDoubleClick);
     void beginEditingIfClicked();
     bool handleMentionCommand(const QKeyEvent *event);
@@ -94,6 +98,7 @@ private:
     };
     mutable MeasuredHeight m_measured;
     bool m_settingText = false;
+    bool m_revealPosted = false;
     QString m_lastText;
     int m_clickCount = 0;
     quint64 m_lastClickTime = 0;

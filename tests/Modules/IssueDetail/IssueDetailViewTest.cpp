@@ -592,3 +592,40 @@ TEST_F(IssueDetailViewTest, AHostileDescriptionOrCommentDoesNotStallTheWindow)
         EXPECT_LT(pause.milliseconds(), 1500) << "the window stalled";
     }
 }
+
+// The comment box grows with its text inside the detail's scroll area, which has to follow the
+// cursor: typing or pasting past the bottom of the window, or jumping to the text's end, leaves
+// the cursor in sight.
+TEST_F(IssueDetailViewTest, TheScrollAreaFollowsTheCursorOfAGrowingCommentBox)
+{
+    client->handle(u"search"_s, [](const FakeJiraClient::Call &) { return FakeJiraClient::Answer { std::nullopt, 0, ZuvoDataKitError::empty() }; });
+    view->resize(600, 500);
+    shown->setIssue(issueWithComments(u"ABC-1"_s, 1, 3));
+    auto *box = static_cast<IssueDetailTypeCommentTableCellView *>(controller->cell(IssueDetailCellType::typeComment));
+    TextView *text = box->commentTextView();
+    QScrollArea *area = view->scrollView();
+    const auto cursorInSight = [&] {
+        QCoreApplication::processEvents();
+        const QRect caret = text->cursorRect();
+        const QRect inArea(text->viewport()->mapTo(area->viewport(), caret.topLeft()), caret.size());
+        return area->viewport()->rect().contains(inArea);
+    };
+    area->ensureWidgetVisible(text);
+    text->setFocus();
+    ASSERT_TRUE(cursorInSight());
+
+    QTest::keyClicks(text, u"first"_s);
+    for (int line = 0; line < 30; ++line) {
+        QTest::keyClick(text, Qt::Key_Return);
+        QTest::keyClicks(text, u"line"_s);
+    }
+    EXPECT_TRUE(waitFor(cursorInSight)) << "typed past the bottom";
+
+    QTest::keyClick(text, Qt::Key_Home, Qt::ControlModifier);
+    EXPECT_TRUE(waitFor(cursorInSight)) << "back at the start";
+
+    QApplication::clipboard()->setText(QString(u"pasted words\n"_s).repeated(200));
+    QTest::keyClick(text, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClick(text, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_TRUE(waitFor(cursorInSight)) << "after a long paste";
+}

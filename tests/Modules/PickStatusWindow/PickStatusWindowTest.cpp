@@ -5,6 +5,7 @@
 #include "Modules/PickStatusWindow/Views/PickStatusWindowView.h"
 #include "Modules/PickStatusWindow/Views/PickStatusWindowWireframe.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -124,6 +125,25 @@ TEST_F(PickStatusWindowTest, EscapeCancelsThroughTheDelegateAndMovesNothing)
     QTest::mouseClick(orphan->pickStatusWindowView()->statusButtons().at(0), Qt::LeftButton);
     QTest::keyClick(orphan->pickStatusWindowView(), Qt::Key_Escape);
     EXPECT_TRUE(orphan->isVisible());
+}
+
+// From the keyboard: Tab goes to a button, and Return, Enter or Space on it picks its status.
+TEST_F(PickStatusWindowTest, ReturnEnterAndSpaceOnTheFocusedButtonPickItsStatus)
+{
+    for (const Qt::Key key : { Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space }) {
+        SCOPED_TRACE(QTest::toString(key));
+        delegate->picks.clear();
+        Status *progress = status(3, QStringLiteral("In Progress"));
+        Status *review = status(7, QStringLiteral("Review"));
+        auto window = shown({ issue(1, QStringLiteral("ABC-1")) }, { progress, review });
+        QApplication::setActiveWindow(window.get());
+        QPushButton *second = window->pickStatusWindowView()->statusButtons().at(1);
+        second->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(second, key, key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+        ASSERT_EQ(delegate->picks.size(), 1);
+        EXPECT_EQ(delegate->picks.at(0).status, review);
+        EXPECT_EQ(delegate->cancels, 0);
+    }
 }
 
 } // namespace

@@ -45,7 +45,8 @@ void PickStatusWindowView::addStatusButtons(const QList<Status *> &statuses)
         button->setFont(Appearance::font(Appearance::FontFace::regular, 13));
         button->setFixedHeight(buttonHeight);
         button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        button->setAutoDefault(false);
+        // Return and Enter press the button that has the focus, as Space does.
+        button->setAutoDefault(true);
         button->setProperty(tagProperty, status ? status->id() : qint64(0));
         m_layout->addSpacing(buttonSpacing);
         m_layout->addWidget(button);

@@ -340,6 +340,7 @@ void IssueOutlineView::paintEvent(QPaintEvent *event)
 
 void IssueOutlineView::mousePressEvent(QMouseEvent *event)
 {
+    m_clicks.notePress(event);
     // A right click opens the row's menu and leaves the selection as it is.
     if (event->button() == Qt::RightButton) {
         event->accept();
@@ -386,6 +387,13 @@ void IssueOutlineView::leaveEvent(QEvent *event)
 void IssueOutlineView::mouseDoubleClickEvent(QMouseEvent *event)
 {
     const QModelIndex index = indexAt(event->position().toPoint());
+    if (!m_clicks.beganHere(event)) {
+        // The rest of a double click whose first click closed a sheet over the outline.
+        QMouseEvent press(QEvent::MouseButtonPress, event->position(), event->scenePosition(), event->globalPosition(),
+            event->button(), event->buttons(), event->modifiers(), event->pointingDevice());
+        press.setTimestamp(event->timestamp());
+        return mousePressEvent(&press);
+    }
     if (!index.isValid() || event->button() != Qt::LeftButton)
         return QTreeView::mouseDoubleClickEvent(event);
     // Not on a group's add button, which takes its own clicks.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "IssueCollections/Views/IssueOutlineDataSource.h"
+#include "UI/DoubleClickSeries.h"
 #include "UI/ItemViewActivation.h"
 #include "UI/ItemViewDrops.h"
 #include "UI/WeakDelegate.h"
@@ -118,6 +119,7 @@ private:
     bool m_drawsRowLines = true;
     std::optional<QRect> m_dropIndicator;
     std::optional<QPoint> m_dragStart;
+    DoubleClickSeries m_clicks;
     // Dropped issues to select again once they stand in their new section.
     QList<Issue *> m_reselect;
     bool m_rowsChanging = false;

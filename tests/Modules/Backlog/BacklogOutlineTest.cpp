@@ -2,6 +2,7 @@
 // through fetches, where drops land and what reaches the presenter, the context menu and
 // which rows can be selected.
 #include "BacklogTestSupport.h"
+#include "DoubleClick.h"
 
 #include "IssueCollections/Views/GroupIssueTableCellView.h"
 #include "IssueCollections/Views/IssueOutlineDelegate.h"
@@ -16,12 +17,14 @@
 #include "UI/Appearance.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QAccessibleActionInterface>
 #include <QAction>
 #include <QHelpEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QScrollBar>
 #include <QTest>
@@ -321,8 +324,21 @@ TEST_F(BacklogOutlineTest, GroupRowsAndTheInlineRowCannotBeSelected)
     EXPECT_EQ(outline()->selectedIssues(), QList<Issue *> { issue(QStringLiteral("ZUV-4")) });
     EXPECT_EQ(module.delegate->selected.last(), issue(QStringLiteral("ZUV-4")));
     // A double click opens the issue on its own.
-    QTest::mouseDClick(outline()->viewport(), Qt::LeftButton, {}, outline()->visualRect(rowOf(QStringLiteral("ZUV-4"))).center());
+    doubleClick(outline()->viewport(), outline()->visualRect(rowOf(QStringLiteral("ZUV-4"))).center());
     EXPECT_EQ(module.delegate->opened, QList<Issue *> { issue(QStringLiteral("ZUV-4")) });
+}
+
+// The rest of a quick double click whose first click closed a sheet over the backlog reaches a
+// row as a double click without a press of its own: it selects that row and opens nothing.
+TEST_F(BacklogOutlineTest, ADoubleClickThatBeganOnASheetAboveOnlySelects)
+{
+    outline()->selectionModel()->clearSelection();
+    const QPoint onRow = outline()->visualRect(rowOf(QStringLiteral("ZUV-4"))).center();
+    QMouseEvent rest(QEvent::MouseButtonDblClick, onRow, outline()->viewport()->mapToGlobal(onRow), Qt::LeftButton,
+        Qt::LeftButton, {});
+    QApplication::sendEvent(outline()->viewport(), &rest);
+    EXPECT_TRUE(module.delegate->opened.isEmpty());
+    EXPECT_EQ(outline()->selectedIssues(), QList<Issue *> { issue(QStringLiteral("ZUV-4")) });
 }
 
 TEST_F(BacklogOutlineTest, RowsAndSectionHeadersTellWhatTheyShowInTheOutlinesOrder)

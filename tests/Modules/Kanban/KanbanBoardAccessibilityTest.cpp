@@ -1,5 +1,6 @@
 // What a screen reader finds on the board, through the widgets' accessible interfaces.
 #include "BoardModuleFixture.h"
+#include "DoubleClick.h"
 #include "SilentTabStops.h"
 
 #include <QAccessible>
@@ -62,8 +63,7 @@ TEST_F(BoardModuleTest, ACardsDefaultActionOpensItAsADoubleClickDoes)
     open();
     BoardViews::RecordingWindow &window = *mainView->window;
 
-    QTest::mouseDClick(
-        table(0)->viewport(), Qt::LeftButton, {}, table(0)->visualRect(rows(0)->index(1, 0)).center());
+    doubleClick(table(0)->viewport(), table(0)->visualRect(rows(0)->index(1, 0)).center());
     const QStringList doubleClicked = window.calls;
     ASSERT_TRUE(doubleClicked.contains(QStringLiteral("open ZUV-2"))) << qPrintable(doubleClicked.join(u','));
     window.calls.clear();

@@ -1,4 +1,5 @@
 #include "BoardModuleFixture.h"
+#include "DoubleClick.h"
 
 #include "IssueCollections/IssueCardTableCellViewModel.h"
 #include "Modules/Kanban/KanbanAutoscroller.h"
@@ -11,10 +12,12 @@
 #include "Services/UserDefaultKeys.h"
 #include "UI/NotRezisableSplitViewController.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
@@ -141,8 +144,22 @@ TEST_F(BoardModuleTest, TheSelectionStaysInOneColumnAndReachesTheWindow)
 
     // A double click opens the card in its own window.
     const QPoint onB = table(0)->visualRect(rows(0)->index(1, 0)).center();
-    QTest::mouseDClick(table(0)->viewport(), Qt::LeftButton, {}, onB);
+    doubleClick(table(0)->viewport(), onB);
     EXPECT_TRUE(window.calls.contains(QStringLiteral("open A-2"))) << qPrintable(window.calls.join(u','));
+}
+
+// The rest of a quick double click whose first click closed a sheet over the board reaches a
+// card as a double click without a press of its own: it opens nothing.
+TEST_F(BoardModuleTest, ADoubleClickThatBeganOnASheetAboveOpensNothing)
+{
+    card(1, QStringLiteral("A-1"), todo);
+    open();
+    RecordingWindow &window = *mainView->window;
+    const QPoint onA = table(0)->visualRect(rows(0)->index(0, 0)).center();
+    QMouseEvent rest(QEvent::MouseButtonDblClick, onA, table(0)->viewport()->mapToGlobal(onA), Qt::LeftButton,
+        Qt::LeftButton, {});
+    QApplication::sendEvent(table(0)->viewport(), &rest);
+    EXPECT_FALSE(window.calls.contains(QStringLiteral("open A-1"))) << qPrintable(window.calls.join(u','));
 }
 
 TEST_F(BoardModuleTest, ArrowsCrossToTheNeighbouringColumnButNotPastTheEnds)

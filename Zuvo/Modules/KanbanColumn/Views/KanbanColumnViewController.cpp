@@ -465,6 +465,8 @@ bool KanbanColumnViewController::eventFilter(QObject *watched, QEvent *event)
 {
     KanbanColumnTableView *table = m_view->tableView();
     if (watched == table->viewport()) {
+        if (event->type() == QEvent::MouseButtonPress)
+            m_clicks.notePress(static_cast<QMouseEvent *>(event));
         if (event->type() == QEvent::MouseButtonRelease || event->type() == QEvent::MouseButtonDblClick) {
             const auto *mouse = static_cast<QMouseEvent *>(event);
             if (mouse->button() == Qt::LeftButton) {
@@ -477,10 +479,12 @@ bool KanbanColumnViewController::eventFilter(QObject *watched, QEvent *event)
                 // The cards stand in one column, 15 in from either side.
                 const bool inColumn = position.x() >= KanbanColumnCardDelegate::sideInset
                     && position.x() < table->viewport()->width() - KanbanColumnCardDelegate::sideInset;
-                if (event->type() == QEvent::MouseButtonDblClick)
-                    tableViewDidDoubleClick(row);
-                else
+                // A double click counts when it began here, not as the rest of one whose first
+                // click closed a sheet over the board.
+                if (event->type() == QEvent::MouseButtonRelease)
                     tableViewDidClick(row, inColumn);
+                else if (m_clicks.beganHere(mouse))
+                    tableViewDidDoubleClick(row);
             }
         }
     }

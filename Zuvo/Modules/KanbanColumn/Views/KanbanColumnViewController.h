@@ -3,6 +3,7 @@
 #include "IssueCollections/Views/IssueCardImageLoader.h"
 #include "Modules/KanbanColumn/KanbanColumnProtocols.h"
 #include "Modules/KanbanColumn/Views/KanbanColumnTableViewDragDelegate.h"
+#include "UI/DoubleClickSeries.h"
 #include "UI/TableViewKeyboardDelegate.h"
 #include "UI/TableViewMenuDelegate.h"
 
@@ -152,5 +153,6 @@ private:
     // The row that shows the new-issue row's view.
     QPersistentModelIndex m_newIssueRowIndex;
     bool m_loaded = false;
+    DoubleClickSeries m_clicks;
     bool m_canShowNewIssueRow = false;
 };

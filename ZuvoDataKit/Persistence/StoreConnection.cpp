@@ -1132,6 +1132,43 @@ QString indexName(const QString &table, const QString &column)
     return SqlSchema::quoted(QStringLiteral("ZI_") + table + QLatin1Char('_') + column);
 }
 
+// The statements that drop the indexes an earlier store has on the columns that no query
+// looks rows up by any more (an attribute not indexed, a to-one "unindexed"): each would
+// slow every save of its rows for nothing. One look at the store's indexes, not a statement
+// per column.
+PersistenceResult<QStringList> droppedIndexes(StoreConnection &c, const ModelDescription &model)
+{
+    QSet<QString> unwanted;
+    for (const auto &e : model.entities()) {
+        for (const auto &a : e.attributes) {
+            if (a.indexed)
+                continue;
+            unwanted.insert(indexName(e.name, a.name));
+            if (a.folded)
+                unwanted.insert(indexName(e.name, SqlSchema::foldedColumnName(a)));
+        }
+        for (const auto &r : e.relationships)
+            if (!r.toMany && !r.indexed)
+                unwanted.insert(indexName(e.name, r.name));
+    }
+    sqlite3_stmt *s = c.statement(
+        QStringLiteral("SELECT name FROM sqlite_master WHERE type='index' AND name LIKE 'ZI\\_%' ESCAPE '\\'"));
+    if (!s)
+        return c.error(QStringLiteral("Cannot read the store's indexes"));
+    StatementScope scope(s);
+    QStringList drops;
+    int rc;
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+        const QString name = SqlSchema::quoted(
+            QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(s, 0)), sqlite3_column_bytes(s, 0)));
+        if (unwanted.contains(name))
+            drops << QStringLiteral("DROP INDEX ") + name;
+    }
+    if (rc != SQLITE_DONE)
+        return c.error(QStringLiteral("Cannot read the store's indexes"));
+    return drops;
+}
+
 // One index of the store: its quoted name, the statement that makes it when it is
 // missing, and the relationship whose column it orders (none for an attribute's).
 struct IndexDescription
@@ -1673,11 +1710,11 @@ PersistenceResult<void> prepare(StoreConnection &c, const ModelDescription &mode
         }
         for (const IndexDescription &index : entityIndexes(e))
             statements << index.create;
-        // A to-one that no query looks up by has no index: an earlier store's goes.
-        for (const auto &r : e.relationships)
-            if (!r.toMany && !r.indexed)
-                statements << QStringLiteral("DROP INDEX IF EXISTS ") + indexName(e.name, r.name);
     }
+    auto dropped = droppedIndexes(c, model);
+    if (!dropped.ok())
+        return fail(QStringLiteral("Cannot set up the store"));
+    statements << dropped.value();
     for (const auto &sql : std::as_const(statements))
         if (!c.exec(sql))
             return fail(QStringLiteral("Cannot set up the store"));

@@ -1,13 +1,15 @@
-// Every index of the issue table serves a query the program runs: each is named beside the
-// program's code that runs such a query, which the test runs against a store and whose plan
-// (EXPLAIN QUERY PLAN) must use the index. An index no query uses slows every save of an
-// issue for nothing; one added without a query here fails the test.
+// Every index of the issue table and of the transitions' table serves a query the program
+// runs: each is named beside the program's code that runs such a query, which the test runs
+// against a store and whose plan (EXPLAIN QUERY PLAN) must use the index. An index no query
+// uses slows every save of an issue for nothing; one added without a query here fails the test.
 #include "IssueCollections/IssueOutlineFilters.h"
 #include "Model/Epic.h"
 #include "Model/Issue.h"
 #include "Model/IssueList.h"
+#include "Model/IssueTransition.h"
 #include "Model/Project.h"
 #include "Model/Sprint.h"
+#include "Model/Status.h"
 #include "Model/User.h"
 #include "Model/ZuvoModel.h"
 #include "Modules/MainView/MainViewLocalDataManager.h"
@@ -88,6 +90,10 @@ protected:
             issue->setCreator(placeholder);
         }
         subtask->setParent(parent);
+        auto *transition = IssueTransition::create(11, context());
+        transition->setIssue(parent);
+        transition->setToStatus(Status::create(3, context()));
+        IssueTransition::create(12, context()); // of no issue
         for (const QString &query :
              {IssueListDefault::query(IssueListDefault::assignedToMe), IssueListDefault::query(IssueListDefault::reportedByMe),
               QStringLiteral("\"·status·\" == \"Done\"")}) {
@@ -147,12 +153,14 @@ protected:
         return plans;
     }
 
-    QStringList issueTableIndexes()
+    QStringList issueTableIndexes() { return tableIndexes("Issue"); }
+
+    QStringList tableIndexes(const char *table)
     {
         QStringList names;
         sqlite3_stmt *s = nullptr;
-        sqlite3_prepare_v2(db(), "SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = 'Issue'", -1, &s,
-                           nullptr);
+        sqlite3_prepare_v2(db(), "SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = ?", -1, &s, nullptr);
+        sqlite3_bind_text(s, 1, table, -1, SQLITE_STATIC);
         while (s && sqlite3_step(s) == SQLITE_ROW)
             names.append(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(s, 0))));
         sqlite3_finalize(s);
@@ -216,6 +224,14 @@ TEST_F(IssueIndexes, EachIsUsedByAQueryTheProgramRuns)
         {"ZI_Issue_assignee", "the count of the list of issues assigned to the user", [hasNoIssues] { hasNoIssues(0); }},
         {"ZI_Issue_reporter", "the count of the list of issues the user reported", [hasNoIssues] { hasNoIssues(1); }},
         {"ZI_Issue_status", "the count of a list of issues by status", [hasNoIssues] { hasNoIssues(2); }},
+        {"ZI_IssueTransition_issue", "an issue's transitions",
+         [this] {
+             auto parent = Issue::find(101, context());
+             ASSERT_TRUE(parent.ok() && parent.value());
+             EXPECT_EQ(parent.value()->transitions().size(), 1);
+         }},
+        {"ZI_IssueTransition_issue", "the transitions of no issue, deleted as a board is reset",
+         [this] { EXPECT_EQ(MainViewLocalDataManager::orphanTransitions(context()).size(), 1); }},
         // Last: the placeholder person goes.
         {"ZI_Issue_creator", "the placeholder people deleted as the store opens, and their issues' links to them",
          [this] {
@@ -242,24 +258,39 @@ TEST_F(IssueIndexes, EachIsUsedByAQueryTheProgramRuns)
     }
     named.sort();
     named.removeDuplicates();
-    // Every index of the table is named above, and none that it lacks.
-    EXPECT_EQ(issueTableIndexes(), named);
+    // Every index of the tables is named above, and none that they lack.
+    QStringList indexes = issueTableIndexes() + tableIndexes("IssueTransition");
+    indexes.sort();
+    EXPECT_EQ(indexes, named);
 }
 
 // A store that an earlier version made with an index on a column no query looks rows up by
-// loses it when it opens; its rows stay.
+// (an attribute's or a to-one's) loses it when it opens; its rows stay.
 TEST_F(IssueIndexes, AnEarlierStoresIndexOfAColumnNoQueryReadsGoesWhenItOpens)
 {
-    const QStringList now = issueTableIndexes();
-    ASSERT_FALSE(now.contains(QStringLiteral("ZI_Issue_priority")));
-    ASSERT_EQ(sqlite3_exec(db(), "CREATE INDEX \"ZI_Issue_priority\" ON \"Issue\"(\"priority\")", nullptr, nullptr, nullptr),
-              SQLITE_OK);
-    ASSERT_TRUE(issueTableIndexes().contains(QStringLiteral("ZI_Issue_priority")));
-    open();
-    EXPECT_EQ(issueTableIndexes(), now);
+    const struct
+    {
+        const char *table, *column;
+    } cases[] = {{"Issue", "priority"}, {"IssueTransition", "id"}, {"IssueTransition", "toStatus"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1.%2").arg(QLatin1String(c.table), QLatin1String(c.column)).toStdString());
+        const QString index = QStringLiteral("ZI_%1_%2").arg(QLatin1String(c.table), QLatin1String(c.column));
+        const QStringList now = tableIndexes(c.table);
+        ASSERT_FALSE(now.contains(index));
+        const QByteArray create = QStringLiteral("CREATE INDEX \"%1\" ON \"%2\"(\"%3\")")
+                                      .arg(index, QLatin1String(c.table), QLatin1String(c.column))
+                                      .toUtf8();
+        ASSERT_EQ(sqlite3_exec(db(), create.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+        ASSERT_TRUE(tableIndexes(c.table).contains(index));
+        open();
+        EXPECT_EQ(tableIndexes(c.table), now);
+    }
     const auto issues = Issue::find(QList<qint64>{101, 102}, context());
     ASSERT_TRUE(issues.ok());
     EXPECT_EQ(issues.value().size(), 2);
+    auto parent = Issue::find(101, context());
+    ASSERT_TRUE(parent.ok() && parent.value());
+    EXPECT_EQ(parent.value()->transitions().size(), 1);
 }
 
 } // namespace

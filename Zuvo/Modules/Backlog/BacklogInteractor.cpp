@@ -331,6 +331,18 @@ BacklogInteractor::Fields BacklogInteractor::applyGroup(
             break;
         }
     }
+    // A sprint that holds no issue yet (one just made) has its section on the board too: an
+    // issue started there goes into that sprint, not into the backlog.
+    if (groupBy.value() == Case::sprint && !pendingIssue->sprint()) {
+        for (const Board *board : pendingIssue->backlog()) {
+            for (Sprint *sprint : board->activeAndFutureSprints()) {
+                if (QString::number(sprint->id()) == groupName) {
+                    pendingIssue->setSprint(sprint);
+                    return fields;
+                }
+            }
+        }
+    }
     return fields;
 }
 

@@ -13,8 +13,10 @@
 #include "Modules/Backlog/Views/BacklogView.h"
 #include "Modules/Backlog/Views/BacklogViewController.h"
 #include "Modules/CreateIssue/CreateIssuePresenter.h"
+#include "Modules/NewIssueTableCell/Views/NewIssueTableCellView.h"
 #include "Modules/IssueDetail/IssueDetailInteractor.h"
 #include "UI/Appearance.h"
+#include "UI/TextView.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -170,6 +172,44 @@ TEST_F(BacklogOutlineTest, AnEmptySprintHasItsSectionAndTakesDrops)
     ASSERT_EQ(client->calls(QStringLiteral("moveToSprint")).size(), 1);
     EXPECT_TRUE(client->calls(QStringLiteral("moveToSprint")).first().arguments.contains(QString::number(created->id())))
         << client->calls(QStringLiteral("moveToSprint")).first().arguments.join(u' ').toStdString();
+}
+
+// The add button of a sprint's header starts the new issue in that sprint, an empty sprint's
+// too, and puts the cursor into the row's summary, so that what the user types next is its
+// summary.
+TEST_F(BacklogOutlineTest, TheAddButtonOfASprintStartsTheIssueThereWithTheCursorInItsSummary)
+{
+    QPointer<NewIssueTableCellView> row = new NewIssueTableCellView(NewIssueTableCellView::Style::inline_);
+    module.row->view = row.data();
+    Sprint *created = makeSprint(14, QStringLiteral("Sprint 10"), QStringLiteral("future"));
+    settle();
+    QApplication::setActiveWindow(controller.get());
+    const struct
+    {
+        int section;
+        Sprint *sprint;
+        const char *shown;
+    } cases[] = { { 0, created, "Sprint 10[future]: *" }, { 1, future, "Sprint 9[future]: * ZUV-3 ZUV-4" } };
+    for (const auto &expected : cases) {
+        SCOPED_TRACE(expected.shown);
+        outline()->setFocus();
+        const QModelIndex header = sectionIndex(expected.section);
+        const auto *delegate = static_cast<IssueOutlineDelegate *>(outline()->itemDelegate());
+        const auto button = delegate->addButtonRect(header, outline()->visualRect(header));
+        ASSERT_TRUE(button);
+        QTest::mouseClick(outline()->viewport(), Qt::LeftButton, {}, button->center().toPoint());
+        settle();
+        Issue *pending = module.presenter->newPendingIssue();
+        ASSERT_TRUE(pending);
+        EXPECT_EQ(pending->sprint(), expected.sprint);
+        EXPECT_TRUE(module.sections().contains(QString::fromUtf8(expected.shown))) << qPrintable(module.sections());
+        ASSERT_TRUE(row);
+        EXPECT_TRUE(waitFor([&] { return controller->focusWidget() == row->summaryTextView(); }))
+            << (controller->focusWidget() ? qPrintable(controller->focusWidget()->objectName()) : "no focus");
+        module.presenter->newIssueTableCellDidCancel();
+        settle();
+    }
+    delete row.data();
 }
 
 TEST_F(BacklogOutlineTest, ASubtaskShowsOnceUnderItsIssueInAProjectsBacklog)

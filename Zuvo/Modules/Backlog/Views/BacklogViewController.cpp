@@ -12,6 +12,7 @@
 #include "Model/Sprint.h"
 #include "Modules/Backlog/BacklogPresenter.h"
 #include "Modules/Backlog/Views/BacklogView.h"
+#include "Modules/NewIssueTableCell/Views/NewIssueTableCellView.h"
 #include "Support/DataKitStrings.h"
 #include "UI/AlertSheet.h"
 
@@ -219,8 +220,11 @@ void BacklogViewController::didClickAddIssue(const QModelIndex &index)
 {
     const auto presenter = m_presenter.lock();
     IssueOutlineModel *model = presenter ? presenter->results() : nullptr;
-    if (model && model->isSection(index))
-        presenter->addIssue(index.row());
+    if (!model || !model->isSection(index))
+        return;
+    presenter->addIssue(index.row());
+    if (presenter->newPendingIssue())
+        focusNewIssueSummaryLater(qobject_cast<QWidget *>(presenter->newIssueRowView()));
 }
 
 // MARK: - Context menu

@@ -13,6 +13,7 @@
 #include "Modules/KanbanColumn/Views/KanbanColumnCardDelegate.h"
 #include "Modules/KanbanColumn/Views/KanbanColumnTableView.h"
 #include "Modules/KanbanColumn/Views/KanbanColumnView.h"
+#include "Modules/NewIssueTableCell/Views/NewIssueTableCellView.h"
 #include "Services/Analytics.h"
 #include "Services/Settings.h"
 #include "Services/UserDefaultKeys.h"
@@ -25,7 +26,6 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -501,16 +501,7 @@ void KanbanColumnViewController::addIssue()
     presenter->addIssue();
     m_view->tableView()->scrollToTop();
     placeNewIssueRow();
-    // Typing goes to the new row's summary.
-    if (QWidget *newIssueRow = newIssueRowView()) {
-        QPointer<QWidget> row(newIssueRow);
-        QTimer::singleShot(0, this, [row] {
-            if (!row || !row->isVisible())
-                return;
-            if (auto *summary = row->findChild<QWidget *>(QStringLiteral("NewIssueTableCellView.summaryTextView")))
-                summary->setFocus(Qt::OtherFocusReason);
-        });
-    }
+    focusNewIssueSummaryLater(newIssueRowView());
 }
 
 // MARK: - Context menu

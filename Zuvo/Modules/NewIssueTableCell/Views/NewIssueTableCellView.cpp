@@ -15,6 +15,7 @@
 #include <QPainterPath>
 #include <QPushButton>
 #include <QStyle>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -279,4 +280,17 @@ void NewIssueTableCellView::applyPalette()
     text.setColor(QPalette::PlaceholderText, Appearance::color(Color::textSecondary, colors));
     text.setColor(QPalette::Base, Qt::transparent);
     m_summaryTextView->setPalette(text);
+}
+
+void focusNewIssueSummaryLater(QWidget *row)
+{
+    if (!row)
+        return;
+    QTimer::singleShot(0, row, [row] {
+        auto *view = qobject_cast<NewIssueTableCellView *>(row);
+        if (!view)
+            view = row->findChild<NewIssueTableCellView *>();
+        if (view && view->isVisible())
+            view->summaryTextView()->setFocus(Qt::OtherFocusReason);
+    });
 }

@@ -76,3 +76,8 @@ private:
     ProgressIndicator *m_progressIndicator;
     QList<QPointer<QWidget>> m_customFieldsViews;
 };
+
+// Puts the cursor into the summary of the row in `row` (the row's view or a widget holding it)
+// once the event loop has shown it, so that what the user types next is the summary.
+void focusNewIssueSummaryLater(QWidget *row);
+

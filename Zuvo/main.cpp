@@ -9,6 +9,7 @@
 #include "Services/SingleInstance.h"
 #include "Services/TerminationSignals.h"
 #include "Services/Translations.h"
+#include "UI/Appearance.h"
 #include "UI/WheelNeedsFocus.h"
 
 #include <QApplication>
@@ -32,6 +33,8 @@ int main(int argc, char **argv)
     Translations::install();
     // Before the first widget: every control is polished with it.
     WheelNeedsFocus::install();
+    // Hint texts in empty fields read as well as other texts, in whichever palette.
+    Appearance::installReadablePlaceholders();
 
     // One running program: a later launch hands its files and wishes to the first one.
     const LaunchArguments arguments = LaunchArguments::parse(QApplication::arguments().mid(1), QDir::currentPath());

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QFontDatabase>
+#include <QPointer>
 #include <QSet>
 
 #include <algorithm>
@@ -72,9 +73,76 @@ QColor withAlpha(QColor color, qreal alpha)
     return color;
 }
 
+// Sets the application palette's placeholders readable whenever the palette changes.
+class PlaceholderKeeper final : public QObject
+{
+public:
+    using QObject::QObject;
+
+    void apply()
+    {
+        if (m_applying)
+            return;
+        QPalette palette = QApplication::palette();
+        if (!Appearance::makePlaceholdersReadable(palette))
+            return;
+        m_applying = true;
+        QApplication::setPalette(palette);
+        m_applying = false;
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == QCoreApplication::instance() && event->type() == QEvent::ApplicationPaletteChange)
+            apply();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    bool m_applying = false;
+};
+
 } // namespace
 
 namespace Appearance {
+
+QColor readablePlaceholder(const QPalette &palette, QPalette::ColorGroup group)
+{
+    const QColor base = palette.color(group, QPalette::Base);
+    const QColor own = palette.color(group, QPalette::PlaceholderText);
+    // As the field shows it: a translucent placeholder over the field's base.
+    const float a = own.alphaF();
+    const QColor seen = QColor::fromRgbF(own.redF() * a + base.redF() * (1 - a), own.greenF() * a + base.greenF() * (1 - a),
+        own.blueF() * a + base.blueF() * (1 - a));
+    if (contrastRatio(seen, base) >= 4.5)
+        return own;
+    return withContrast(seen, base, palette.color(group, QPalette::Text), 4.5);
+}
+
+bool makePlaceholdersReadable(QPalette &palette)
+{
+    bool changed = false;
+    for (const QPalette::ColorGroup group : { QPalette::Active, QPalette::Inactive }) {
+        const QColor readable = readablePlaceholder(palette, group);
+        if (readable != palette.color(group, QPalette::PlaceholderText)) {
+            palette.setColor(group, QPalette::PlaceholderText, readable);
+            changed = true;
+        }
+    }
+    return changed;
+}
+
+void installReadablePlaceholders()
+{
+    static QPointer<PlaceholderKeeper> installed;
+    auto *application = qobject_cast<QApplication *>(QCoreApplication::instance());
+    if (!application || installed)
+        return;
+    installed = new PlaceholderKeeper(application);
+    application->installEventFilter(installed);
+    installed->apply();
+}
 
 bool isDark(const QPalette &palette)
 {

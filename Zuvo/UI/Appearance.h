@@ -50,6 +50,15 @@ QColor withContrast(const QColor &color, const QColor &background, const QColor 
 // mixed towards the palette's text colour as far as 4.5 to 1 needs.
 QColor readableText(const QColor &color, const QColor &background, const QPalette &palette);
 
+// The placeholder colour of the palette's text fields as it is painted on their base, raised
+// towards the text colour as far as 4.5 to 1 needs; the palette's own where it reads already.
+QColor readablePlaceholder(const QPalette &palette, QPalette::ColorGroup group = QPalette::Active);
+// Gives the palette's active and inactive groups that placeholder colour; true when it changed.
+bool makePlaceholdersReadable(QPalette &palette);
+// Keeps the application palette's placeholders readable, now and after every change of it
+// (another theme, a dark one): a filter on the application, installed once.
+void installReadablePlaceholders();
+
 // A colour sent by the server as six hexadecimal digits: blanks around it are ignored, one
 // leading "#" is dropped. Anything else (three or eight digits, a letter that is not a hex
 // digit) is no colour, never black.

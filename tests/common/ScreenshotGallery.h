@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -107,25 +108,38 @@ inline QList<QImage> capture(const Page &page)
 }
 
 // The texts of a grabbed window that do not read at 4.5 to 1, as "objectName: text (ratio)":
-// every shown, enabled label and button with a text, measured in the image where it stands.
+// every shown, enabled label and button with a text, and the placeholder of every empty text
+// field, measured in the image where it stands.
 inline QStringList faintTexts(QWidget *window, const QImage &image)
 {
     QStringList faint;
     const qreal scale = image.width() / qreal(std::max(1, window->width()));
     for (QWidget *widget : window->findChildren<QWidget *>()) {
         QString text;
-        if (auto *label = qobject_cast<QLabel *>(widget); label && label->pixmap().isNull())
+        // Where the text is drawn: inside a field's frame, whose line is no text, and in a
+        // text editor's viewport.
+        QWidget *painted = widget;
+        QRect inside = widget->rect();
+        if (auto *label = qobject_cast<QLabel *>(widget); label && label->pixmap().isNull()) {
             text = label->text();
-        else if (auto *button = qobject_cast<QAbstractButton *>(widget))
+        } else if (auto *button = qobject_cast<QAbstractButton *>(widget)) {
             text = button->text();
+        } else if (auto *field = qobject_cast<QLineEdit *>(widget); field && field->text().isEmpty()) {
+            text = field->placeholderText();
+            inside = field->contentsRect().marginsRemoved(field->textMargins()).adjusted(3, 3, -3, -3);
+        } else if (auto *editor = qobject_cast<QTextEdit *>(widget); editor && editor->document()->isEmpty()) {
+            text = editor->placeholderText();
+            painted = editor->viewport();
+            inside = painted->rect();
+        }
         // A tool button that shows only its icon keeps its text for the screen reader.
         if (auto *tool = qobject_cast<QToolButton *>(widget); tool && tool->toolButtonStyle() == Qt::ToolButtonIconOnly)
             continue;
         if (text.trimmed().isEmpty() || !widget->isVisibleTo(window) || !widget->isEnabled())
             continue;
         // Only what shows: not what a scroll area or a parent clips away.
-        const QRect visible = widget->visibleRegion().boundingRect();
-        const QRect shown = QRect(widget->mapTo(window, visible.topLeft()), visible.size()).intersected(window->rect());
+        const QRect visible = painted->visibleRegion().boundingRect().intersected(inside);
+        const QRect shown = QRect(painted->mapTo(window, visible.topLeft()), visible.size()).intersected(window->rect());
         if (shown.width() < 4 || shown.height() < 4)
             continue;
         // Nor what another view covers.

@@ -14,6 +14,8 @@
 #include <unistd.h>
 
 #ifdef ZUVO_TEST_WIDGETS
+#include "UI/Appearance.h"
+
 #include <QApplication>
 using TestApplication = QApplication;
 #else
@@ -72,5 +74,9 @@ int main(int argc, char **argv)
     // As in the program: what tests left queued goes before the application object, not
     // from inside its end.
     const QueuedCallsRelease queuedAtTheEnd;
+#ifdef ZUVO_TEST_WIDGETS
+    // As in the program: the palettes the tests set keep readable placeholders.
+    Appearance::installReadablePlaceholders();
+#endif
     return RUN_ALL_TESTS();
 }

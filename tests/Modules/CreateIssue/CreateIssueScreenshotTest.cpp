@@ -129,6 +129,9 @@ TEST_P(CreateIssueScreenshotTest, TheWindowPointsAtAMissingRequiredField)
 
     // Tab stops only at the form's named controls, not at the views that scroll them.
     EXPECT_EQ(silentTabStops(&window), QString());
+    // The empty fields' hints (summary, description, project) read as the other texts do.
+    const QStringList faint = ScreenshotGallery::faintTexts(&window, window.grab().toImage());
+    EXPECT_TRUE(faint.isEmpty()) << qPrintable(faint.join(u"\n"));
 
     QTest::keyClicks(controller->keyView(0), u"Cards jump back after a drop"_s);
     QTest::keyClicks(controller->keyView(1), u"Drag a card to Done: it comes back to To Do."_s);

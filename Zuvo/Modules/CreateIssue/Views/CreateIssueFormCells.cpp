@@ -126,7 +126,6 @@ void TextViewTableCellView::applyPalette()
     const QPalette &own = palette();
     colors.setColor(QPalette::Base, Appearance::color(Color::appWhite, own));
     colors.setColor(QPalette::Text, Appearance::color(Color::textPrimary, own));
-    colors.setColor(QPalette::PlaceholderText, Appearance::color(Color::placeholderGray, own));
     m_textView->setPalette(colors);
 }
 

@@ -303,10 +303,8 @@ void CustomFieldInputViewController::applyStyle(const CustomFieldInputStyle &sty
     QLabel *title = m_view->titleTextField();
     if (style.kind == CustomFieldInputStyle::Kind::placeholder) {
         const auto editor = presenter();
+        // In the palette's placeholder colour, which reads on the field.
         tokenField()->setPlaceholderText(editor ? editor->titleText() : QString());
-        QPalette colours = tokenField()->editor()->palette();
-        colours.setColor(QPalette::PlaceholderText, Appearance::color(Appearance::Color::placeholderGray, palette()));
-        tokenField()->editor()->setPalette(colours);
     } else {
         QPalette colours = title->palette();
         colours.setColor(QPalette::WindowText, Appearance::color(colorOf(style.labelColor), palette()));

@@ -4,6 +4,11 @@
 #include "Model/Issue.h"
 #include "Modules/IssueDetail/IssueDetailPresenterDelegate.h"
 #include "Modules/IssueDetail/IssueDetailPresenterProtocol.h"
+#include "Modules/ContainerWindow/ContainerWindowPresenter.h"
+#include "Modules/ContainerWindow/Views/ContainerWindowController.h"
+#include "Modules/CreateIssue/CreateIssuePresenter.h"
+#include "Modules/MainWindow/MainWindowPresenter.h"
+#include "Modules/MainWindow/Views/MainWindowController.h"
 #include "Modules/MainWindow/Views/MainWindowWireframe.h"
 #include "Persistence/ManagedObjectContext.h"
 #include "UI/AbstractWindowController.h"
@@ -146,6 +151,41 @@ TEST_F(Delegate, ADeletedIssuesWindowClosesWhicheverWindowIsActive)
         EXPECT_TRUE(wireframe->isIssueWindowOpen(other));
         EXPECT_TRUE(mainWindow->isVisible());
     }
+}
+
+// An issue made in a New Issue window (a clone, say) opens in a window of its own, also when
+// the main window that opened the form was closed before the site made it.
+TEST_F(Delegate, AnIssueMadeAfterItsMainWindowClosedOpensInAWindow)
+{
+    QApplication::setQuitOnLastWindowClosed(false);
+    app->applicationDidFinishLaunching();
+    app->signInWindowDidSignIn(nullptr);
+    ASSERT_EQ(app->mainWindows().size(), 1);
+    QMainWindow *mainWindow = app->mainWindows().first();
+    MainWindowController *controller = MainWindowController::controllerOf(mainWindow);
+    ASSERT_TRUE(controller && controller->presenter());
+    ManagedObjectContext *context = CoreDataStackController::current()->mainManagedObjectContext();
+    Issue *draft = Issue::insertNew(*context);
+    draft->setIsBeingCreated(true);
+    draft->setSummary(u"Keys in an issue window"_s);
+    Issue *made = Issue::insertNew(*context);
+    made->setId(601);
+    made->setKey(u"DEMO-601"_s);
+    made->setLastSync(Issue::syncTimeNow());
+    ASSERT_TRUE(context->save().ok());
+    MainWindowWireframe *wireframe = app->mainWindowWireframe();
+    controller->presenter()->cloneIssue(draft);
+    std::shared_ptr<CreateIssuePresenter> form;
+    for (QObject *each : wireframe->windowControllers())
+        if (auto *container = qobject_cast<ContainerWindowController *>(each); container && container->presenter())
+            if (auto child = std::dynamic_pointer_cast<CreateIssuePresenter>(container->presenter()->childPresenter()))
+                form = child;
+    ASSERT_TRUE(form) << "the clone's New Issue window";
+    mainWindow->close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return app->mainWindows().isEmpty() || !mainWindow->isVisible(); }, 2000));
+    QTest::qWait(10);
+    form->didCreateIssue(made, ConcurrentOperation::Kind::completionAdaptor);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return wireframe->isIssueWindowOpen(made); }, 2000));
 }
 
 // `Zuvo --smartbar` beside the running program: the Smartbar is built once and comes up.

@@ -760,9 +760,13 @@ void CreateIssuePresenter::finishAfterClose()
 
 void CreateIssuePresenter::notifyDelegate(Issue *created)
 {
-    if (!m_delegate || (m_delegateHasLifetime && m_delegateLifetime.expired()))
+    if (m_delegate && m_delegateHasLifetime && m_delegateLifetime.expired()) {
+        if (m_delegateGone)
+            m_delegateGone(created);
         return;
-    m_delegate->didCreateIssue(created);
+    }
+    if (m_delegate)
+        m_delegate->didCreateIssue(created);
 }
 
 void CreateIssuePresenter::didFail(Kind kind, const ZuvoDataKitError &error)

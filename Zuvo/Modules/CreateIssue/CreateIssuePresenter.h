@@ -57,6 +57,9 @@ public:
     // Told of the created issue. The delegate may go before the window does; with a lifetime
     // given it is told only while that lives (without one it must outlive the window).
     void setDelegate(CreateIssuePresenterDelegate *delegate, std::weak_ptr<void> lifetime = {});
+    // Where the made issue goes when the delegate's lifetime has ended meanwhile (the main
+    // window that opened the form was closed): it is shown there rather than nowhere.
+    void setDelegateGoneHandler(std::function<void(Issue *)> handler) { m_delegateGone = std::move(handler); }
 
     // The form.
     const QList<CreateIssueCellType> &cells() const override { return m_cells; }
@@ -163,6 +166,7 @@ private:
     CreateIssuePresenterDelegate *m_delegate = nullptr;
     std::weak_ptr<void> m_delegateLifetime;
     bool m_delegateHasLifetime = false;
+    std::function<void(Issue *)> m_delegateGone;
     ObjectRef<Issue> m_issue;
     const Issue *m_heldDraft = nullptr;
     std::optional<TextViewTableCellViewViewModel> m_issueSummaryTableCellViewModel;

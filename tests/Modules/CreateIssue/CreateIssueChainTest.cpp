@@ -242,18 +242,27 @@ TEST_F(CreateIssueChainTest, TheProgramEndsAsAClosedWindowsModuleIsToGo)
 }
 
 // A main window may close before the create-issue window it opened: it is told nothing then.
-TEST_F(CreateIssueChainTest, ADelegateThatWentIsNotTold)
+TEST_F(CreateIssueChainTest, ADelegateThatWentIsNotToldTheIssueGoesToTheHandlerForThat)
 {
-    make();
-    auto lifetime = std::make_shared<int>(0);
-    presenter->setDelegate(delegate.get(), lifetime);
-    fillTask();
-    answerChain();
-    presenter->createIssue();
-    lifetime.reset();
-    ASSERT_TRUE(waitForChain());
-    EXPECT_TRUE(delegate->created.isEmpty());
-    EXPECT_EQ(view->closes, 1);
+    for (const bool handled : { false, true }) {
+        SCOPED_TRACE(handled ? "with a handler" : "without one");
+        make();
+        auto lifetime = std::make_shared<int>(0);
+        presenter->setDelegate(delegate.get(), lifetime);
+        QStringList shown;
+        if (handled)
+            presenter->setDelegateGoneHandler([&shown](Issue *issue) { shown.append(issue ? issue->key() : QString()); });
+        fillTask();
+        answerChain();
+        presenter->createIssue();
+        lifetime.reset();
+        ASSERT_TRUE(waitForChain());
+        EXPECT_TRUE(delegate->created.isEmpty());
+        EXPECT_EQ(shown, handled ? QStringList { u"ZV-101"_s } : QStringList());
+        EXPECT_EQ(view->closes, 1);
+        drop();
+        view->closes = 0;
+    }
 }
 
 // Without a signed-in account nothing can be sent: the form says so and may be sent again.

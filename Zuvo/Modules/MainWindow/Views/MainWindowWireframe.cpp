@@ -355,6 +355,14 @@ void MainWindowWireframe::openCreateIssueWindow(
     const auto child = m_factories.createIssue(m_jiraAPIClient, draft, files, delegate);
     if (!child)
         return;
+    // Made after its main window closed, the issue opens in a window of its own, as one made
+    // from an issue window does.
+    if (auto form = std::dynamic_pointer_cast<CreateIssuePresenter>(child->presenter)) {
+        form->setDelegateGoneHandler([wireframe = QPointer<MainWindowWireframe>(this)](Issue *issue) {
+            if (wireframe && issue)
+                wireframe->openIssueWindow(issue, true);
+        });
+    }
     ContainerWindowController *container
         = ContainerWindowWireframe::createModule(ContainerWindowMode::createIssue, m_jiraAPIClient, this);
     container->presenter()->embed(*child);

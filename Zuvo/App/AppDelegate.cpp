@@ -13,6 +13,7 @@
 #include "Modules/MainWindow/Views/MainWindowController.h"
 #include "Modules/MainWindow/Views/MainWindowControllerProtocol.h"
 #include "Modules/MainWindow/Views/MainWindowWireframe.h"
+#include "Modules/MainWindow/Views/UnsavedEdits.h"
 #include "Modules/PreferencesWindow/Views/PreferencesWindowController.h"
 #include "Modules/PreferencesWindow/Views/PreferencesWindowWireframe.h"
 #include "Modules/SignInWindow/Views/SignInWindowController.h"
@@ -164,7 +165,7 @@ void AppDelegate::handleLaunchArguments(const LaunchArguments &arguments, bool f
 bool AppDelegate::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == qApp && event->type() == QEvent::Quit && !m_terminating) {
-        QTimer::singleShot(0, this, &AppDelegate::terminate);
+        QTimer::singleShot(0, this, &AppDelegate::quit);
         event->ignore();
         return true;
     }
@@ -443,6 +444,34 @@ bool AppDelegate::setAsideRefusedStore(const QString &storePath, const Persisten
     }
     qCInfo(lcApp) << "The store was set aside as" << setAside.renamedTo;
     return true;
+}
+
+void AppDelegate::quit()
+{
+    if (m_terminating || m_askingToQuit)
+        return;
+    const UnsavedEdits::Details unsaved
+        = m_mainWindowWireframe ? m_mainWindowWireframe->unsavedIssueDetails() : UnsavedEdits::Details();
+    if (unsaved.isEmpty())
+        return terminate();
+    m_askingToQuit = true;
+    const UnsavedEdits::Choice choice = UnsavedEdits::ask(KeyWindow::keyWindow(), unsaved, true);
+    m_askingToQuit = false;
+    switch (choice) {
+    case UnsavedEdits::Choice::discard:
+        terminate();
+        return;
+    case UnsavedEdits::Choice::cancel:
+        return;
+    case UnsavedEdits::Choice::save:
+        // Quits once the site has every edit; a refused one shows its error and the
+        // program stays.
+        UnsavedEdits::saveThen(unsaved, this, [this](bool saved) {
+            if (saved)
+                terminate();
+        });
+        return;
+    }
 }
 
 void AppDelegate::terminate()

@@ -100,6 +100,10 @@ public:
     bool confirmQuitAfterSaveFailure(const QList<PersistenceError> &errors) override;
     bool setAsideRefusedStore(const QString &storePath, const PersistenceError &error) override;
     void terminate() override;
+    // The user's quit (Quit in the menu, Ctrl+Q, the desktop's quit): edits of issue details
+    // not yet saved are asked about first, then it quits as terminate() does. A signal
+    // that ends the session asks nothing.
+    void quit();
 
     // The Smartbar, built on the first showSmartbar() and kept; null before.
     SmartbarWindowController *smartbarWindowController() const { return m_smartbarWindowController.peek().get(); }
@@ -165,4 +169,6 @@ private:
     std::shared_ptr<DesktopNotificationPoster> m_notificationPoster;
     int m_exitCode = 0;
     bool m_terminating = false;
+    // The question about unsaved edits is up.
+    bool m_askingToQuit = false;
 };

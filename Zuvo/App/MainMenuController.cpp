@@ -245,7 +245,7 @@ void MainMenuController::perform(Command command)
         return;
     case Command::quit:
         if (AppDelegate *app = AppDelegate::shared())
-            app->terminate();
+            app->quit();
         return;
     case Command::closeWindow:
         // In a window of tabs, the selected tab.

@@ -2072,5 +2072,29 @@ The disk that holds “%2” is full. Make room on it and open Zuvo again: the s
         <source>No program on this computer opened %1.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message id="UnsavedEdits_quit_title">
+        <source>Save your changes before quitting?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="UnsavedEdits_close_title">
+        <source>Save your changes before closing this window?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="UnsavedEdits_message">
+        <source>Your changes to %1 have not been saved. If you do not save them, they are lost.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="UnsavedEdits_save">
+        <source>Save</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="UnsavedEdits_discard">
+        <source>Don&apos;t Save</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="UnsavedEdits_cancel">
+        <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 </TS>

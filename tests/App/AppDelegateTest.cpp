@@ -2,6 +2,7 @@
 #include "App/AppDelegate.h"
 #include "App/MainMenuController.h"
 #include "Model/Issue.h"
+#include "Modules/IssueDetail/IssueDetailPresenter.h"
 #include "Modules/IssueDetail/IssueDetailPresenterDelegate.h"
 #include "Modules/IssueDetail/IssueDetailPresenterProtocol.h"
 #include "Modules/ContainerWindow/ContainerWindowPresenter.h"
@@ -31,6 +32,7 @@
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -204,6 +206,90 @@ TEST_F(Delegate, ALaterLaunchBringsUpTheSmartbarBuiltOnce)
     app->handleLaunchArguments(arguments, true);
     EXPECT_EQ(app->smartbarWindowController(), smartbar);
     EXPECT_TRUE(QTest::qWaitFor([&] { return smartbar->window()->isVisible(); }, 2000));
+}
+
+// A main window and an issue window whose detail holds a typed comment not sent.
+QPointer<QMainWindow> showUnsavedIssueWindow(AppDelegate &app, IssueDetailPresenter **detail)
+{
+    app.applicationDidFinishLaunching();
+    app.signInWindowDidSignIn(nullptr);
+    EXPECT_EQ(app.mainWindows().size(), 1);
+    const QPointer<QMainWindow> mainWindow = app.mainWindows().value(0);
+    ManagedObjectContext *context = CoreDataStackController::current()->mainManagedObjectContext();
+    Issue *issue = Issue::insertNew(*context);
+    issue->setId(707);
+    issue->setKey(u"DEMO-707"_s);
+    EXPECT_TRUE(context->save().ok());
+    MainWindowWireframe *wireframe = app.mainWindowWireframe();
+    wireframe->openIssueWindow(issue, false);
+    *detail = dynamic_cast<IssueDetailPresenter *>(wireframe->issueWindowPresenters().value(0));
+    if (*detail)
+        (*detail)->typedCommentDidChange(u"Half written"_s);
+    return mainWindow;
+}
+
+// A quit ends the event loops, and from then on every loop ends at once: one run of the
+// application's loop, ended at once, lets the later tests' dialogs run again.
+void letLoopsRunAgain()
+{
+    QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
+}
+
+// Answers the question about unsaved edits, when one comes, with the button of that role;
+// what it asked is kept.
+void answerUnsavedEdits(QStringList &asked, QMessageBox::ButtonRole role)
+{
+    QTimer::singleShot(50, [&asked, role] {
+        QMessageBox *box = nullptr;
+        for (QWidget *widget : QApplication::topLevelWidgets())
+            if (widget->objectName() == u"UnsavedEdits.question"_s && widget->isVisible())
+                box = qobject_cast<QMessageBox *>(widget);
+        if (!box)
+            return;
+        asked.append(box->windowTitle() + u' ' + box->text());
+        for (QAbstractButton *button : box->buttons())
+            if (box->buttonRole(button) == role)
+                button->click();
+    });
+}
+
+// Quit with a comment typed in an issue window and not sent asks first, naming the issue:
+// Cancel stays with the edit, Don't Save quits.
+TEST_F(Delegate, QuitAsksAboutUnsavedIssueEdits)
+{
+    IssueDetailPresenter *detail = nullptr;
+    const QPointer<QMainWindow> mainWindow = showUnsavedIssueWindow(*app, &detail);
+    ASSERT_NE(detail, nullptr);
+    QStringList asked;
+    answerUnsavedEdits(asked, QMessageBox::RejectRole);
+    app->quit();
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_TRUE(asked.first().contains(u"DEMO-707"_s)) << qPrintable(asked.first());
+    EXPECT_TRUE(asked.first().contains(u"quitting"_s)) << qPrintable(asked.first());
+    EXPECT_FALSE(mainWindow.isNull()) << "Cancel stays";
+    EXPECT_TRUE(detail->hasUnsavedChanges());
+
+    answerUnsavedEdits(asked, QMessageBox::DestructiveRole);
+    app->quit();
+    EXPECT_EQ(asked.size(), 2);
+    EXPECT_TRUE(mainWindow.isNull()) << "Don't Save quits";
+    letLoopsRunAgain();
+}
+
+// The signal that ends a session cannot ask: it quits as before.
+TEST_F(Delegate, TheSignalThatEndsTheSessionAsksNothing)
+{
+    IssueDetailPresenter *detail = nullptr;
+    const QPointer<QMainWindow> mainWindow = showUnsavedIssueWindow(*app, &detail);
+    ASSERT_NE(detail, nullptr);
+    QStringList asked;
+    answerUnsavedEdits(asked, QMessageBox::RejectRole);
+    app->terminate();
+    QTest::qWait(100);
+    EXPECT_TRUE(asked.isEmpty()) << qPrintable(asked.join(u'\n'));
+    EXPECT_TRUE(mainWindow.isNull()) << "it quits";
+    letLoopsRunAgain();
 }
 
 TEST_F(Delegate, SaveFailuresAreShownAndAQuitCanBeCalledOff)

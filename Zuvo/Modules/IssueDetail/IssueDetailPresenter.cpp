@@ -172,3 +172,22 @@ bool IssueDetailPresenter::hasUnsavedChanges() const
         && !m_typeComment->currentlyTypedComment->trimmed().isEmpty();
     return typedComment || isEditing();
 }
+
+void IssueDetailPresenter::saveUnsavedChanges()
+{
+    if (!m_issue)
+        return;
+    // The fields first: the description goes on its own, as its Save button sends it.
+    if (!m_pending.isEmpty() || m_fieldEditorIsEditing)
+        saveFieldEdits();
+    if (m_description->isEditing)
+        saveDescription();
+    const std::optional<QString> typed = m_typeComment->currentlyTypedComment;
+    if (typed && !typed->trimmed().isEmpty() && !m_sendingComments.contains(m_issue->id()))
+        addComment(*typed);
+}
+
+bool IssueDetailPresenter::isSaving() const
+{
+    return m_loaderShowings > 0 || !m_sendingComments.isEmpty();
+}

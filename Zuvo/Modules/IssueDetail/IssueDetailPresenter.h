@@ -163,6 +163,8 @@ public:
     void showAddAttachmentPanel() override;
     void showDeleteIssueAlert() override;
     bool hasUnsavedChanges() const override;
+    void saveUnsavedChanges() override;
+    bool isSaving() const override;
     void containerWillClose() override { }
 
     // IssueDetailInteractorOutputProtocol

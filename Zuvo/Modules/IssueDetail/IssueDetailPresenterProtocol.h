@@ -59,4 +59,10 @@ public:
     virtual void focusCommentField() = 0;
     virtual void showAddAttachmentPanel() = 0;
     virtual void showDeleteIssueAlert() = 0;
+
+    // Sends what waits unsaved (the edited fields, the description being edited, the typed
+    // comment), as their own Save and Comment buttons do; failures show as theirs do.
+    virtual void saveUnsavedChanges() { }
+    // Whether a request of this detail is still on its way.
+    virtual bool isSaving() const { return false; }
 };

@@ -192,6 +192,9 @@ void IssueDetailPresenter::endCommentSendingOfIssueNoLongerShown()
 void IssueDetailPresenter::addCommentDidSucceed(qint64 issueId)
 {
     m_sendingComments.remove(issueId);
+    // The box was locked while it went: what it held is on the site now, not unsaved.
+    if (isShown(issueId))
+        m_typeComment->currentlyTypedComment = std::nullopt;
     hideLoader();
     if (!isShown(issueId)) {
         endCommentSendingOfIssueNoLongerShown();

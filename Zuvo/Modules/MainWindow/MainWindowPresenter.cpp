@@ -508,6 +508,19 @@ void MainWindowPresenter::remember(const QString &key, std::shared_ptr<IssueDeta
     }
 }
 
+QList<std::shared_ptr<IssueDetailPresenterProtocol>> MainWindowPresenter::unsavedIssueDetails() const
+{
+    QList<std::shared_ptr<IssueDetailPresenterProtocol>> unsaved;
+    const auto add = [&unsaved](const std::shared_ptr<IssueDetailPresenterProtocol> &detail) {
+        if (detail && detail->hasUnsavedChanges() && !unsaved.contains(detail))
+            unsaved.append(detail);
+    };
+    add(m_currentIssueDetailPresenter);
+    for (const QString &key : m_cacheOrder)
+        add(m_issueDetailPresenters.value(key));
+    return unsaved;
+}
+
 void MainWindowPresenter::forget(const QString &key)
 {
     m_cacheOrder.removeAll(key);

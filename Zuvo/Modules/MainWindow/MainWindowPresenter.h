@@ -148,6 +148,8 @@ public:
         return m_currentIssueDetailPresenter;
     }
     QList<QString> cachedIssueKeys() const { return m_cacheOrder; }
+    // The detail pane's modules, shown or kept, that hold edits not yet saved.
+    QList<std::shared_ptr<IssueDetailPresenterProtocol>> unsavedIssueDetails() const;
 
     // Toolbar and menu actions.
     void refresh();

@@ -683,6 +683,53 @@ TEST_F(IssueDetailTest, ACommentAnswerForAnIssueNoLongerShownFreesTheBox)
     }
 }
 
+// Saving what waits unsaved (before a quit) sends the edited fields, the description being
+// edited and the typed comment, each as its own button would; the detail counts as saving
+// until every answer came, and holds nothing unsaved once the site took them all. A refused
+// edit stays unsaved.
+TEST_F(IssueDetailTest, SavingTheUnsavedChangesSendsEveryEditAndWaitsForTheSite)
+{
+    Issue *issue = makeIssue(u"ABC-12"_s, 12, u"Stored"_s);
+    client->answerJson(u"search"_s, searchAnswer(u"ABC-12"_s, 12, u"Stored"_s));
+    presenter->setIssue(issue);
+    ASSERT_TRUE(waitFor([&] { return delegate.loaders == 0; }));
+    client->handle(u"search"_s, [](const FakeJiraClient::Call &) {
+        return FakeJiraClient::Answer { searchAnswer(u"ABC-12"_s, 12, u"Stored"_s), 200, std::nullopt };
+    });
+    presenter->summaryDidChange(u"Edited"_s);
+    presenter->beginDescriptionEditing();
+    presenter->descriptionTextDidChange(u"A new description"_s);
+    presenter->typedCommentDidChange(u"Half written"_s);
+    ASSERT_TRUE(presenter->hasUnsavedChanges());
+    EXPECT_FALSE(presenter->isSaving());
+
+    client->answerJson(u"updateIssue"_s, QByteArray(), 204);
+    client->answerJson(u"updateIssue"_s, QByteArray(), 204);
+    client->answerJson(u"addComment"_s, R"({"id":"900","body":"Half written"})", 201);
+    client->setHolding(true);
+    presenter->saveUnsavedChanges();
+    EXPECT_TRUE(presenter->isSaving());
+    const QList<FakeJiraClient::Call> updates = calls(u"updateIssue"_s);
+    ASSERT_EQ(updates.size(), 2) << "the fields, then the description";
+    EXPECT_EQ(sentFields(updates.at(0)).value(u"summary"_s).toString(), u"Edited"_s);
+    EXPECT_TRUE(updates.at(1).arguments.value(1).contains(u"A new description"_s));
+    ASSERT_EQ(calls(u"addComment"_s).size(), 1);
+    EXPECT_TRUE(calls(u"addComment"_s).first().arguments.value(1).contains(u"Half written"_s));
+
+    client->setHolding(false);
+    client->releaseHeld();
+    ASSERT_TRUE(waitFor([&] { return !presenter->isSaving(); }));
+    EXPECT_FALSE(presenter->hasUnsavedChanges());
+
+    // A refused edit stays, and saving again sends it again.
+    presenter->summaryDidChange(u"Refused"_s);
+    client->answerError(u"updateIssue"_s, ZuvoDataKitError::custom(u"No"_s, QString()), 400);
+    presenter->saveUnsavedChanges();
+    ASSERT_TRUE(waitFor([&] { return !presenter->isSaving(); }));
+    EXPECT_TRUE(presenter->hasUnsavedChanges());
+    EXPECT_FALSE(viewController.errors.isEmpty()) << "the refusal is shown";
+}
+
 TEST_F(IssueDetailTest, ATypedCommentSurvivesARefetch)
 {
     Issue *issue = makeIssue(u"ABC-12"_s, 12);

@@ -39,6 +39,7 @@
 #include <QSplitterHandle>
 #include <QTabBar>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -110,14 +111,38 @@ public:
     void showAddAttachmentPanel() override { }
     void showDeleteIssueAlert() override { }
     bool hasUnsavedChanges() const override { return unsaved; }
+    // A save is on its way until the test answers it (saving false, unsaved as the site took it).
+    void saveUnsavedChanges() override
+    {
+        saves += 1;
+        saving = true;
+    }
+    bool isSaving() const override { return saving; }
     void containerWillClose() override { closed += 1; }
 
     QPointer<QLabel> view = new QLabel;
     Issue *shown = nullptr;
     int refreshes = 0;
     int closed = 0;
+    int saves = 0;
     bool unsaved = false;
+    bool saving = false;
 };
+
+// Answers the next modal question with the button of that role; keeps its text.
+void answerQuestion(QMessageBox::ButtonRole role, QString *text = nullptr)
+{
+    QTimer::singleShot(50, [role, text] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->objectName(), QStringLiteral("UnsavedEdits.question"));
+        if (text)
+            *text = box->text();
+        for (QAbstractButton *button : box->buttons())
+            if (box->buttonRole(button) == role)
+                button->click();
+    });
+}
 
 // A sign-in window as the sign-in module makes it.
 class PlainWindowController final : public AbstractWindowController
@@ -421,6 +446,59 @@ TEST_F(MainWindowWindowTest, EscapeInADetailFieldEndsItsEditAndLeavesThePaneOpen
     }
     QTest::keyClick(window, Qt::Key_Escape);
     EXPECT_FALSE(controller->isIssueDetailVisible());
+}
+
+// Closing a main window whose detail pane holds edits not yet saved asks first, naming the
+// issue: Cancel keeps the window, Save keeps it until the site has the edits (a refused save
+// keeps it open), Don't Save closes it.
+TEST_F(MainWindowWindowTest, ClosingAWindowWithUnsavedEditsInItsPaneAsksFirst)
+{
+    const auto showEdited = [&](MainWindowController *shownController, const QString &key) {
+        shownController->presenter()->selectIssue(makeIssue(key));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !details.isEmpty() && details.last()->shown
+                                                 && details.last()->shown->key() == key; }, 5000));
+        details.last()->unsaved = true;
+        return details.last();
+    };
+    const std::shared_ptr<WidgetDetail> edited = showEdited(controller, QStringLiteral("DEMO-4"));
+    ASSERT_TRUE(edited);
+    const QPointer<QMainWindow> shown(window);
+
+    QString question;
+    answerQuestion(QMessageBox::RejectRole, &question);
+    ASSERT_TRUE(shown);
+    shown->close();
+    EXPECT_TRUE(question.contains(QStringLiteral("DEMO-4"))) << qPrintable(question);
+    EXPECT_TRUE(shown && shown->isVisible()) << "Cancel keeps the window";
+    EXPECT_EQ(edited->saves, 0);
+
+    answerQuestion(QMessageBox::AcceptRole);
+    ASSERT_TRUE(shown);
+    shown->close();
+    EXPECT_EQ(edited->saves, 1);
+    EXPECT_TRUE(shown && shown->isVisible()) << "open while the edits are on their way";
+    edited->saving = false; // refused: still unsaved
+    QTest::qWait(200);
+    EXPECT_TRUE(shown && shown->isVisible()) << "a refused save keeps the window";
+
+    answerQuestion(QMessageBox::AcceptRole);
+    ASSERT_TRUE(shown);
+    shown->close();
+    EXPECT_EQ(edited->saves, 2);
+    edited->unsaved = false;
+    edited->saving = false;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !shown || !shown->isVisible(); }, 2000)) << "saved: it closes";
+
+    MainWindowController *second = wireframe->createMainWindow(nullptr);
+    second->window()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(second->window()));
+    const std::shared_ptr<WidgetDetail> dropped = showEdited(second, QStringLiteral("DEMO-6"));
+    const QPointer<QMainWindow> secondShown(second->window());
+    answerQuestion(QMessageBox::DestructiveRole);
+    ASSERT_TRUE(secondShown);
+    secondShown->close();
+    EXPECT_TRUE(!secondShown || !secondShown->isVisible()) << "Don't Save closes it";
+    EXPECT_EQ(dropped->saves, 0);
 }
 
 TEST_F(MainWindowWindowTest, AShownIssueCoversTheNoIssueTextUntilItIsTakenOut)

@@ -13,6 +13,7 @@
 #include "Modules/MainWindow/Views/IssueDetailContainerViewController.h"
 #include "Modules/MainWindow/Views/MainWindowTabGroup.h"
 #include "Modules/MainWindow/Views/MainWindowView.h"
+#include "Modules/MainWindow/Views/UnsavedEdits.h"
 #include "Modules/MainWindow/Views/Menu/SortByGroupByMenuView.h"
 #include "Services/LogCategories.h"
 #include "Support/NotificationCenter.h"
@@ -67,6 +68,10 @@ protected:
 
     void closeEvent(QCloseEvent *event) override
     {
+        if (m_controller && !m_controller->windowShouldClose()) {
+            event->ignore();
+            return;
+        }
         // A tab remembers its frame's place.
         QSettings().setValue(autosaveName, window()->saveGeometry());
         QMainWindow::closeEvent(event);
@@ -495,6 +500,33 @@ void MainWindowController::handle(const ZuvoDataKitError &error)
             target = child;
     }
     AlertSheet::showError(target, error);
+}
+
+bool MainWindowController::windowShouldClose()
+{
+    if (m_forceClose || !m_presenter)
+        return true;
+    const UnsavedEdits::Details unsaved = m_presenter->unsavedIssueDetails();
+    if (unsaved.isEmpty())
+        return true;
+    switch (UnsavedEdits::ask(windowIfLoaded(), unsaved, false)) {
+    case UnsavedEdits::Choice::discard:
+        return true;
+    case UnsavedEdits::Choice::cancel:
+        return false;
+    case UnsavedEdits::Choice::save:
+        break;
+    }
+    // The window closes once the site has every edit; a refused one keeps it open.
+    const QPointer<MainWindowController> self(this);
+    UnsavedEdits::saveThen(unsaved, this, [self](bool saved) {
+        if (!self || !saved)
+            return;
+        self->m_forceClose = true;
+        if (QMainWindow *shown = self->windowIfLoaded())
+            shown->close();
+    });
+    return false;
 }
 
 void MainWindowController::windowWillClose()

@@ -153,6 +153,9 @@ public:
     // SortByGroupByMenuDelegate
     void sortByGroupByMenuDidSelect(const SortByMenuItem &sortBy, const GroupByMenuItem &groupBy) override;
 
+    // Whether the window may close now: edits of its issue details not yet saved are asked
+    // about first (saved, dropped, or the window stays).
+    bool windowShouldClose();
     // The window closes: the presenter tears down.
     void windowWillClose();
 
@@ -187,5 +190,7 @@ private:
     QPointer<MainWindowToolbarItemView> m_eventsToolbarItem;
     QMetaObject::Connection m_didBecomeKey;
     bool m_closed = false;
+    // The user chose what becomes of the unsaved edits: the next close asks nothing.
+    bool m_forceClose = false;
     bool m_labelsVisible = true;
 };

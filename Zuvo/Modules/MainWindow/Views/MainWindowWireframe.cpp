@@ -410,6 +410,25 @@ QList<IssueDetailPresenterProtocol *> MainWindowWireframe::issueWindowPresenters
     return presenters;
 }
 
+QList<std::shared_ptr<IssueDetailPresenterProtocol>> MainWindowWireframe::unsavedIssueDetails() const
+{
+    QList<std::shared_ptr<IssueDetailPresenterProtocol>> unsaved;
+    for (const QPointer<QObject> &tracked : m_windowControllers) {
+        if (auto *main = qobject_cast<MainWindowController *>(tracked.data())) {
+            if (main->presenter())
+                unsaved.append(main->presenter()->unsavedIssueDetails());
+            continue;
+        }
+        auto *container = qobject_cast<ContainerWindowController *>(tracked.data());
+        if (!container || !container->presenter())
+            continue;
+        const auto detail = std::dynamic_pointer_cast<IssueDetailPresenterProtocol>(container->presenter()->childPresenter());
+        if (detail && detail->hasUnsavedChanges())
+            unsaved.append(detail);
+    }
+    return unsaved;
+}
+
 void MainWindowWireframe::containerWindowWillClose(QObject *windowController)
 {
     untrack(windowController);

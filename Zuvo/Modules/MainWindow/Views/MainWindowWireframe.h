@@ -90,6 +90,9 @@ public:
     bool isIssueWindowOpen(Issue *issue) const override;
     void closeIssueWindow(const QString &issueKey) override;
     QList<IssueDetailPresenterProtocol *> issueWindowPresenters() const override;
+    // The issue details of every window, panes and issue windows, that hold edits not yet
+    // saved, in the order the windows opened.
+    QList<std::shared_ptr<IssueDetailPresenterProtocol>> unsavedIssueDetails() const;
 
     void presentSignInSheet(MainWindowControllerProtocol *windowController, std::function<void(Account *)> didSignIn) override;
     void endSignInSheet(MainWindowControllerProtocol *windowController) override;

@@ -965,7 +965,9 @@ void ManagedObjectContextPrivate::releaseUnused()
         return;
     if (!inserted.isEmpty() || !changed.isEmpty() || !deleted.isEmpty() || !joinChanges.isEmpty())
         return;
-    std::vector<ManagedObject *> kept;
+    // Counted first: after an import every object is often still needed (in the notification
+    // not sent yet), and then no list of them is made.
+    size_t keptCount = 0;
     {
         QMutexLocker lock(&pins->mutex);
         for (ManagedObject *o : objects) {
@@ -973,15 +975,15 @@ void ManagedObjectContextPrivate::releaseUnused()
             const bool needed = (o->m_flags & ManagedObject::InsertPending) || pins->counts.contains(o)
                 || pending.updated.contains(o) || pending.refreshed.contains(o) || pending.deleted.contains(o);
             if (needed)
-                kept.push_back(o);
+                ++keptCount;
             else
                 o->m_flags |= ManagedObject::Released;
         }
     }
-    if (kept.size() == objects.size()) {
+    if (keptCount == objects.size()) {
         return;
     }
-    if (kept.empty()) {
+    if (keptCount == 0) {
         // Every object goes: nothing is left to point at them.
         for (auto &map : registered)
             map.clear();
@@ -991,8 +993,8 @@ void ManagedObjectContextPrivate::releaseUnused()
         verifiedRows.clear();
         return;
     }
-    for (ManagedObject *o : kept) {
-        if (!o->linkIfMade(0))
+    for (ManagedObject *o : objects) {
+        if ((o->m_flags & ManagedObject::Released) || !o->linkIfMade(0))
             continue;
         const EntityDescription &e = *o->m_entity;
         for (const auto &r : e.relationships) {
@@ -1012,9 +1014,13 @@ void ManagedObjectContextPrivate::releaseUnused()
             }
         }
     }
+    std::vector<ManagedObject *> kept;
+    kept.reserve(keptCount);
     for (ManagedObject *o : objects) {
-        if (!(o->m_flags & ManagedObject::Released))
+        if (!(o->m_flags & ManagedObject::Released)) {
+            kept.push_back(o);
             continue;
+        }
         unregisterObject(o);
         delete o;
     }

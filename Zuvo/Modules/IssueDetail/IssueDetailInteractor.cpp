@@ -9,6 +9,7 @@
 #include "Model/IssueType.h"
 #include "Model/Project.h"
 #include "Operations/IssueSearchPage.h"
+#include "Operations/JsonReading.h"
 #include "Persistence/ManagedObjectContext.h"
 #include "Services/ContextSaveBlocks.h"
 #include "Services/LogCategories.h"
@@ -116,7 +117,12 @@ void IssueDetailInteractor::fetchIssueDidSucceed(
                     break;
                 }
         if (!asked.isEmpty()) {
-            const auto issue = Issue::findOrCreate(key, *worker);
+            // By the answer's id first: an issue moved to another project keeps its id under
+            // a new key, and one made for that key would stand beside it with the same id.
+            const std::optional<qint64> id = JsonReading::decimalText(asked.value(u"id"_s));
+            ImportResult<Issue *> issue = id ? Issue::find(*id, *worker) : ImportResult<Issue *>(nullptr);
+            if (issue.ok() && !issue.value())
+                issue = Issue::findOrCreate(key, *worker);
             if (issue.ok() && issue.value()) {
                 const auto updated = issue.value()->updateWithDetailedDictionary(
                     asked, page->sprintCustomFieldKey(), page->rankCustomFieldKey(), *worker);

@@ -8,6 +8,7 @@
 #include "Modules/IssueDetail/IssueDetailRemoteDataManager.h"
 #include "Modules/PullRequests/Views/PullRequestsWireframe.h"
 #include "NetworkKit/DevelopmentStatus.h"
+#include "Persistence/FetchRequest.h"
 #include "Persistence/ManagedObjectContext.h"
 #include "Services/Settings.h"
 #include "Services/UserDefaultKeys.h"
@@ -138,6 +139,27 @@ TEST_F(IssueDetailTest, AnAnswerWithAnotherIssueNeverLandsOnTheShownOne)
     EXPECT_EQ(issue->id(), 12);
     ASSERT_EQ(viewController.errors.size(), 1);
     EXPECT_EQ(viewController.errors.first().kind(), ZuvoDataKitError::Kind::Serialization);
+}
+
+// An issue moved to another project keeps its id under a new key: its event, naming the
+// new key, finds the stored issue by the answer's id rather than making a second one.
+TEST_F(IssueDetailTest, AnIssueMovedToANewKeyIsStoredOnceUnderItsId)
+{
+    Issue *stored = makeIssue(u"ABC-8"_s, 5008, u"Stored summary"_s);
+    auto *event = static_cast<Event *>(main().insertNewObject(Event::entityDescription()));
+    event->setId(70);
+    event->setIssueKey(u"XYZ-3"_s);
+    event->setObjectId(u"5008"_s);
+    event->setType(Event::rawValue(Event::EventType::comment));
+    ASSERT_TRUE(main().save().ok());
+    client->answerJson(u"search"_s, searchAnswer(u"XYZ-3"_s, 5008, u"Moved"_s));
+    presenter->showEvent(event);
+    ASSERT_TRUE(waitFor([&] { return presenter->issue() && presenter->issue()->summary() == u"Moved"_s; }));
+    EXPECT_EQ(presenter->issue(), stored);
+    EXPECT_EQ(stored->key(), u"XYZ-3"_s);
+    FetchRequest request(Issue::entityName());
+    request.setPredicate(Predicate::fromFormat(u"id == %@"_s, { 5008 }));
+    EXPECT_EQ(main().count(request).valueOr(-1), 1);
 }
 
 TEST_F(IssueDetailTest, OfflineTheStoredIssueStaysReadableWithoutAnErrorSheet)

@@ -1,3 +1,4 @@
+#include "AnswerMutations.h"
 #include "IssueDetailTestSupport.h"
 #include "../MainView/MainViewTestSupport.h"
 #include "../StoreScreenTest.h"
@@ -23,9 +24,12 @@
 #include "Modules/IssueDetail/Views/Subtasks/IssueDetailRelatedIssuesCellView.h"
 #include "NetworkKit/JiraAPIClient.h"
 #include "Persistence/ManagedObjectContext.h"
+#include "Services/SearchAnswerImport.h"
 #include "Services/Settings.h"
 #include "Services/UserDefaultKeys.h"
 
+#include <QFile>
+#include <QJsonDocument>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
@@ -308,6 +312,60 @@ TEST_P(IssueDetailScreenshotTest, ASubtaskShowsItsParent)
     EXPECT_TRUE(card->card().viewModel()->accessibleName().contains(u"SUP-41"_s));
     // A sub-task has no sub-tasks of its own to list.
     EXPECT_FALSE(m_presenter->cellTypes().contains(IssueDetailCellType::subtasks));
+}
+
+// The detail on screen while broken answers of its issue (see AnswerMutations) are stored
+// under it, each followed by the healthy one, as refreshes do: it draws whatever the store
+// took, and neither crashes nor stops answering.
+TEST_P(IssueDetailScreenshotTest, BrokenAnswersOfTheShownIssueAreDrawn)
+{
+    QFile file(QStringLiteral(ZUVO_FIXTURES_DIR "/import/search_detailed.json"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QJsonObject answer = QJsonDocument::fromJson(file.readAll()).object();
+    // One issue (with comments, attachments and work logs), so that each mutation lands on it.
+    answer.insert(u"issues"_s, QJsonArray { answer.value(u"issues"_s).toArray().first() });
+    const QByteArray healthy = QJsonDocument(answer).toJson(QJsonDocument::Compact);
+    ManagedObjectContext *worker = m_stack->workerManagedObjectContext();
+    const auto store = [worker](const QByteArray &body) {
+        QList<ObjectId> ids;
+        worker->performAndWait([&] {
+            const auto imported = importSearchAnswer(body, *worker);
+            ids = imported.ok() ? imported.value() : QList<ObjectId>();
+        });
+        return ids;
+    };
+    const auto turns = [](int count) {
+        for (int i = 0; i < count; ++i) {
+            QTest::qWait(2);
+            QCoreApplication::processEvents();
+        }
+    };
+    const QList<ObjectId> ids = store(healthy);
+    ASSERT_EQ(ids.size(), 1);
+    turns(5);
+    const auto shown = [&] { return static_cast<Issue *>(m_stack->mainManagedObjectContext()->existingObject(ids.first())); };
+    ASSERT_TRUE(shown());
+    m_presenter->setIssue(shown());
+    IssueDetailView *view = static_cast<IssueDetailViewController *>(m_presenter->viewController())->rootView();
+    view->resize(620, 1400);
+    view->show();
+    turns(10);
+    const int count = brokenAnswersPerPath(30);
+    for (int index = 0; index < count; ++index) {
+        const auto mutation = mutateAnswer(healthy, brokenAnswersSeed(), index);
+        ASSERT_TRUE(mutation);
+        SCOPED_TRACE(qPrintable(mutation->description));
+        store(mutation->body);
+        turns(4);
+        EXPECT_FALSE(view->grab().isNull());
+        store(healthy);
+        turns(2);
+        ASSERT_TRUE(shown() && !shown()->isDeleted());
+        if (index % 8 == 7) {
+            m_presenter->setIssue(shown());
+            turns(2);
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Appearances, IssueDetailScreenshotTest, ::testing::Bool());

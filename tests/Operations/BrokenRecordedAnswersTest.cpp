@@ -1,0 +1,208 @@
+#include "AnswerMutations.h"
+#include "Conversion/XMLActivityParser.h"
+#include "Model/Attachment.h"
+#include "Model/Issue.h"
+#include "Model/IssueTransition.h"
+#include "Model/Sprint.h"
+#include "Model/Status.h"
+#include "Model/User.h"
+#include "Model/Worklog.h"
+#include "Model/ZuvoComment.h"
+#include "Modules/IssueDetail/IssueDetailInteractor.h"
+#include "OperationTestSupport.h"
+#include "Operations/IssueSearchPage.h"
+#include "Operations/ProjectImports.h"
+#include "Services/SearchAnswerImport.h"
+
+#include <QFile>
+#include <QJsonDocument>
+
+#include <random>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Recorded answers, cut and changed (see AnswerMutations), read by
+// the program's readers one after another into one store: none may crash or hang, an answer
+// refused leaves no change behind, what was read saves, and no two objects share an id.
+class BrokenRecordedAnswers : public OperationTest
+{
+protected:
+    static QByteArray recorded(const QString &path)
+    {
+        const QString full = QStringLiteral(ZUVO_FIXTURES_DIR "/") + path;
+        QFile file(full);
+        if (!file.open(QIODevice::ReadOnly))
+            ADD_FAILURE() << "missing fixture " << qPrintable(full);
+        return file.readAll();
+    }
+
+    static int perAnswer() { return brokenAnswersPerPath(40); }
+    static quint64 seed() { return brokenAnswersSeed(); }
+
+    // What a reader did with an answer: stored something, which must then save; refused it,
+    // leaving no change behind; or refused it leaving its caller to throw its work away.
+    enum class Outcome { stored, refused, refusedWithChanges };
+
+    // Runs the reader on the worker with each mutation of the answer.
+    void feed(const QString &name, const QByteArray &answer,
+        const std::function<Outcome(const QByteArray &, ManagedObjectContext &)> &reader)
+    {
+        const bool verbose = brokenAnswersVerbose();
+        for (int index = 0; index < perAnswer(); ++index) {
+            const auto mutation = mutateAnswer(answer, seed(), index);
+            if (!mutation)
+                continue;
+            const QString what = name + QStringLiteral(": ") + mutation->description;
+            SCOPED_TRACE(qPrintable(what));
+            if (verbose)
+                qInfo("%s", qPrintable(what));
+            ManagedObjectContext &worker = *workerContext();
+            Outcome outcome = Outcome::refused;
+            bool leftChanges = false;
+            std::optional<QString> saveError;
+            QMap<QString, int> shared;
+            worker.performAndWait([&] {
+                outcome = reader(mutation->body, worker);
+                leftChanges = worker.hasChanges();
+                if (outcome == Outcome::stored) {
+                    const auto saved = worker.save();
+                    if (!saved.ok())
+                        saveError = saved.error().message;
+                }
+                worker.rollback();
+                shared = sharedIds(worker);
+            });
+            if (outcome == Outcome::refused) {
+                EXPECT_FALSE(leftChanges) << "a refused answer left changes behind";
+            }
+            EXPECT_FALSE(saveError) << "what was read does not save: " << qPrintable(saveError.value_or(QString()));
+            EXPECT_TRUE(shared.isEmpty()) << "objects of one id stored twice: "
+                                          << qPrintable(QStringList(shared.keys()).join(u' '));
+        }
+    }
+};
+
+QJsonArray arrayOf(const QByteArray &body, const QString &key)
+{
+    const QJsonDocument document = QJsonDocument::fromJson(body);
+    return key.isEmpty() ? document.array() : document.object().value(key).toArray();
+}
+
+// The first issue of the detailed search answer, whose fields hold comments, attachments,
+// work logs and people.
+QJsonObject detailedIssue(const QByteArray &answer)
+{
+    return QJsonDocument::fromJson(answer).object().value(u"issues"_s).toArray().first().toObject();
+}
+
+QByteArray bytes(const QJsonValue &value)
+{
+    return value.isArray() ? QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact)
+                           : QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact);
+}
+
+TEST_F(BrokenRecordedAnswers, SearchAnswersAreImportedWholeOrNotAtAll)
+{
+    const auto import = [](const QByteArray &body, ManagedObjectContext &worker) {
+        (void)importSearchAnswer(body, worker); // saves what it imports
+        return Outcome::refused;
+    };
+    feed(u"detailed search"_s, recorded(u"import/search_detailed.json"_s), import);
+    feed(u"search"_s, recorded(u"accounts/mock/search.json"_s), import);
+    const QJsonObject issue = QJsonDocument::fromJson(recorded(u"operations/search_issue.json"_s)).object();
+    feed(u"an issue's search"_s, bytes(QJsonObject { { u"issues"_s, QJsonArray { issue, issue } } }), import);
+}
+
+TEST_F(BrokenRecordedAnswers, PartsOfAnIssueAreReadOrRefused)
+{
+    const auto outcome = [](bool ok) { return ok ? Outcome::stored : Outcome::refusedWithChanges; };
+    const QJsonObject issue = detailedIssue(recorded(u"import/search_detailed.json"_s));
+    const QJsonObject fields = issue.value(u"fields"_s).toObject();
+    feed(u"comments"_s, bytes(fields.value(u"comment"_s)), [&](const QByteArray &body, ManagedObjectContext &worker) {
+        const QJsonArray comments = arrayOf(body, u"comments"_s);
+        return outcome(ZuvoComment::parseJSON(comments, comments, worker).ok());
+    });
+    feed(u"attachments"_s, bytes(fields.value(u"attachment"_s)), [&](const QByteArray &body, ManagedObjectContext &worker) {
+        return outcome(Attachment::parseJSON(arrayOf(body, QString()), worker).ok());
+    });
+    feed(u"work logs"_s, bytes(fields.value(u"worklog"_s)), [&](const QByteArray &body, ManagedObjectContext &worker) {
+        return outcome(Worklog::parseJSON(arrayOf(body, u"worklogs"_s), worker).ok());
+    });
+    feed(u"transitions"_s, bytes(QJsonObject { { u"transitions"_s, issue.value(u"transitions"_s) } }),
+        [&](const QByteArray &body, ManagedObjectContext &worker) {
+            Issue *owner = Issue::findOrCreate(1, worker).value();
+            return outcome(IssueTransition::parseTransitionsForIssue(arrayOf(body, u"transitions"_s), owner, worker).ok());
+        });
+    feed(u"a person"_s, bytes(fields.value(u"assignee"_s)), [&](const QByteArray &body, ManagedObjectContext &worker) {
+        for (const auto type : { AccountType::cloud, AccountType::server })
+            (void)IssueDetailInteractor::userRows("[" + body + "]", type, true);
+        return outcome(User::parseJSON(QJsonDocument::fromJson(body).object(), worker).ok());
+    });
+    feed(u"sprints"_s, recorded(u"operations/sprints.json"_s), [&](const QByteArray &body, ManagedObjectContext &worker) {
+        return outcome(Sprint::parseJSON(arrayOf(body, u"values"_s), worker).ok());
+    });
+    feed(u"statuses"_s, recorded(u"model/statuses.json"_s), [&](const QByteArray &body, ManagedObjectContext &worker) {
+        return outcome(Status::parseJSON(arrayOf(body, QString()), worker).ok());
+    });
+}
+
+TEST_F(BrokenRecordedAnswers, CreateMetadataAndPermissionsAreImportedWholeOrNotAtAll)
+{
+    const auto createMeta = [](const QByteArray &body, ManagedObjectContext &worker) {
+        bool cancelled = false;
+        const auto error = ProjectImports::importCreateMeta(body, worker, [] { return false; }, cancelled);
+        return error ? Outcome::refused : Outcome::stored;
+    };
+    feed(u"create metadata"_s, recorded(u"model/createmeta.json"_s), createMeta);
+    feed(u"create metadata (2)"_s, recorded(u"modules/createissue_createmeta.json"_s), createMeta);
+    feed(u"permissions"_s, recorded(u"model/mypermissions.json"_s), [](const QByteArray &body, ManagedObjectContext &worker) {
+        bool cancelled = false;
+        const auto error = ProjectImports::replacePermissions(body, 10000, worker, [] { return false; }, cancelled);
+        return error ? Outcome::refused : Outcome::stored;
+    });
+}
+
+// Byte-level breakage of an XML feed: cut, a span dropped or doubled, bytes replaced.
+QByteArray brokenFeed(const QByteArray &feed, quint64 seed, int index, QString *what)
+{
+    std::mt19937_64 random(seed * 1000003u + quint64(index));
+    const qsizetype at = qsizetype(random() % quint64(feed.size()));
+    const qsizetype length = qsizetype(random() % 200) + 1;
+    switch (random() % 4) {
+    case 0:
+        *what = QStringLiteral("cut at %1").arg(at);
+        return feed.left(at);
+    case 1:
+        *what = QStringLiteral("%1 bytes dropped at %2").arg(length).arg(at);
+        return feed.left(at) + feed.mid(at + length);
+    case 2:
+        *what = QStringLiteral("%1 bytes doubled at %2").arg(length).arg(at);
+        return feed.left(at + length) + feed.mid(at);
+    default: {
+        QByteArray broken = feed;
+        for (qsizetype i = at; i < qMin(feed.size(), at + length); i += 7)
+            broken[i] = char(random() % 256);
+        *what = QStringLiteral("bytes replaced from %1").arg(at);
+        return broken;
+    }
+    }
+}
+
+TEST_F(BrokenRecordedAnswers, ActivityFeedsAreReadOrRefused)
+{
+    for (const QString &name : { u"conversion/activity-feed.xml"_s, u"events/server-feed.xml"_s }) {
+        const QByteArray feed = recorded(name);
+        ASSERT_FALSE(feed.isEmpty());
+        for (int index = 0; index < perAnswer() * 4; ++index) {
+            QString what;
+            const QByteArray broken = brokenFeed(feed, seed(), index, &what);
+            SCOPED_TRACE(qPrintable(name + u": "_s + what));
+            XMLActivityParser parser;
+            (void)parser.parse(broken);
+        }
+    }
+}
+
+} // namespace

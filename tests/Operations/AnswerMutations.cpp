@@ -5,6 +5,8 @@
 #include "Persistence/ManagedObject.h"
 #include "Persistence/ManagedObjectContext.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -214,8 +216,10 @@ QMap<QString, int> sharedIds(ManagedObjectContext &context)
 {
     QMap<QString, int> shared;
     // Each issue has its own transitions under the site's ids, and each field of an issue
-    // type its own options (an option the site no longer offers stays, unlinked).
-    const QStringList ownIds { QStringLiteral("IssueTransition"), QStringLiteral("CustomFieldOption") };
+    // type its own options (an option the site no longer offers stays, unlinked); an epic is
+    // known by its key.
+    const QStringList ownIds { QStringLiteral("IssueTransition"), QStringLiteral("CustomFieldOption"),
+        QStringLiteral("Epic") };
     for (const EntityDescription &entity : zuvoModel().entities()) {
         if (!entity.attribute(QStringLiteral("id")) || ownIds.contains(entity.name))
             continue;
@@ -247,7 +251,72 @@ int brokenAnswersPerPath(int usual)
     return asked > 0 ? asked : usual;
 }
 
+bool runEventsUntil(const std::function<bool()> &condition, int milliseconds)
+{
+    QElapsedTimer elapsed;
+    elapsed.start();
+    while (!condition() && elapsed.elapsed() < milliseconds)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+    QCoreApplication::processEvents();
+    return condition();
+}
+
 bool brokenAnswersVerbose()
 {
     return qEnvironmentVariableIsSet("ZUVO_BROKEN_ANSWERS_VERBOSE");
+}
+
+void BreakingSession::breakAnswersTo(const QString &path, quint64 seed, int index)
+{
+    QMutexLocker lock(&m_mutex);
+    m_path = path;
+    m_seed = seed;
+    m_index = index;
+    m_applied.clear();
+}
+
+QStringList BreakingSession::paths() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_paths;
+}
+
+QStringList BreakingSession::applied() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_applied;
+}
+
+std::shared_ptr<URLSessionDataTaskProtocol> BreakingSession::dataTask(
+    const URLRequest &request, URLSessionCompletionHandler completionHandler)
+{
+    return m_inner->dataTask(request, wrap(request, std::move(completionHandler)));
+}
+
+std::shared_ptr<URLSessionDataTaskProtocol> BreakingSession::uploadTask(
+    const URLRequest &request, const std::optional<QByteArray> &body, URLSessionCompletionHandler completionHandler)
+{
+    return m_inner->uploadTask(request, body, wrap(request, std::move(completionHandler)));
+}
+
+URLSessionCompletionHandler BreakingSession::wrap(const URLRequest &request, URLSessionCompletionHandler handler)
+{
+    const QString path = request.url.path();
+    QMutexLocker lock(&m_mutex);
+    if (!m_paths.contains(path))
+        m_paths.append(path);
+    if (path != m_path)
+        return handler;
+    return [this, handler, seed = m_seed, index = m_index](const std::optional<QByteArray> &data,
+               const std::optional<URLResponse> &response, const std::optional<URLError> &error) {
+        std::optional<QByteArray> body = data;
+        if (data) {
+            if (auto mutation = mutateAnswer(*data, seed, index)) {
+                body = mutation->body;
+                QMutexLocker lock(&m_mutex);
+                m_applied.append(mutation->description);
+            }
+        }
+        handler(body, response, error);
+    };
 }

@@ -1,8 +1,15 @@
 #pragma once
 
 #include <QByteArray>
+#include "NetworkKit/URLSessionProtocol.h"
+
 #include <QMap>
+#include <QMutex>
 #include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
 
 #include <optional>
 
@@ -27,8 +34,43 @@ quint64 brokenAnswersSeed();
 int brokenAnswersPerPath(int usual);
 bool brokenAnswersVerbose();
 
+// Runs the events, woken by each rather than polling, until the condition holds; false when
+// the time ran out. For the many short steps of a synchronisation.
+bool runEventsUntil(const std::function<bool()> &condition, int milliseconds);
+
 class ManagedObjectContext;
 
 // For each entity whose ids are the site's own, how many of its objects share an id with
 // another one.
 QMap<QString, int> sharedIds(ManagedObjectContext &context);
+
+// A session with one kind of answer broken: every answer to a request of the chosen path is
+// replaced by a mutation of it; the others pass as the inner session gives them.
+class BreakingSession final : public URLSessionProtocol
+{
+public:
+    explicit BreakingSession(std::shared_ptr<URLSessionProtocol> inner) : m_inner(std::move(inner)) { }
+
+    void breakAnswersTo(const QString &path, quint64 seed, int index);
+    void heal() { breakAnswersTo(QString(), 0, 0); }
+    // The paths asked for so far, in the order first asked; the mutations applied since the
+    // last breakAnswersTo().
+    QStringList paths() const;
+    QStringList applied() const;
+
+    std::shared_ptr<URLSessionDataTaskProtocol> dataTask(
+        const URLRequest &request, URLSessionCompletionHandler completionHandler) override;
+    std::shared_ptr<URLSessionDataTaskProtocol> uploadTask(const URLRequest &request,
+        const std::optional<QByteArray> &body, URLSessionCompletionHandler completionHandler) override;
+
+private:
+    URLSessionCompletionHandler wrap(const URLRequest &request, URLSessionCompletionHandler handler);
+
+    std::shared_ptr<URLSessionProtocol> m_inner;
+    mutable QMutex m_mutex;
+    QString m_path;
+    quint64 m_seed = 0;
+    int m_index = 0;
+    QStringList m_paths;
+    QStringList m_applied;
+};

@@ -13,8 +13,6 @@
 #include "Persistence/FetchRequest.h"
 #include "Testing/JiraSiteSession.h"
 
-#include <QElapsedTimer>
-#include <QMutex>
 #include <QSet>
 
 #include <sqlite3.h>
@@ -22,80 +20,6 @@
 #include <algorithm>
 
 namespace {
-
-// The site's session with one kind of answer broken: every answer to a request of the
-// chosen path is replaced by a mutation of it.
-class BreakingSession final : public URLSessionProtocol
-{
-public:
-    explicit BreakingSession(std::shared_ptr<JiraSite> site)
-        : m_inner(std::make_shared<JiraSiteSession>(std::move(site)))
-    {
-    }
-
-    void breakAnswersTo(const QString &path, quint64 seed, int index)
-    {
-        QMutexLocker lock(&m_mutex);
-        m_path = path;
-        m_seed = seed;
-        m_index = index;
-        m_applied.clear();
-    }
-    void heal() { breakAnswersTo(QString(), 0, 0); }
-
-    QStringList paths() const
-    {
-        QMutexLocker lock(&m_mutex);
-        return m_paths;
-    }
-    QStringList applied() const
-    {
-        QMutexLocker lock(&m_mutex);
-        return m_applied;
-    }
-
-    std::shared_ptr<URLSessionDataTaskProtocol> dataTask(
-        const URLRequest &request, URLSessionCompletionHandler completionHandler) override
-    {
-        return m_inner->dataTask(request, wrap(request, std::move(completionHandler)));
-    }
-    std::shared_ptr<URLSessionDataTaskProtocol> uploadTask(const URLRequest &request,
-        const std::optional<QByteArray> &body, URLSessionCompletionHandler completionHandler) override
-    {
-        return m_inner->uploadTask(request, body, wrap(request, std::move(completionHandler)));
-    }
-
-private:
-    URLSessionCompletionHandler wrap(const URLRequest &request, URLSessionCompletionHandler handler)
-    {
-        const QString path = request.url.path();
-        QMutexLocker lock(&m_mutex);
-        if (!m_paths.contains(path))
-            m_paths.append(path);
-        if (path != m_path)
-            return handler;
-        return [this, handler, seed = m_seed, index = m_index](const std::optional<QByteArray> &data,
-                   const std::optional<URLResponse> &response, const std::optional<URLError> &error) {
-            std::optional<QByteArray> body = data;
-            if (data) {
-                if (auto mutation = mutateAnswer(*data, seed, index)) {
-                    body = mutation->body;
-                    QMutexLocker lock(&m_mutex);
-                    m_applied.append(mutation->description);
-                }
-            }
-            handler(body, response, error);
-        };
-    }
-
-    std::shared_ptr<JiraSiteSession> m_inner;
-    mutable QMutex m_mutex;
-    QString m_path;
-    quint64 m_seed = 0;
-    int m_index = 0;
-    QStringList m_paths;
-    QStringList m_applied;
-};
 
 // A small generated site (six issues, two pages of search) of either kind, its answers
 // broken one kind at a time (see AnswerMutations), read by the sidebar's fetches and a
@@ -116,8 +40,8 @@ protected:
         siteOptions.maximumSearchResults = 4; // two pages of issues
         siteOptions.clock = [now = options.now] { return now; };
         m_boardId = options.boardId;
-        session = std::make_shared<BreakingSession>(
-            std::make_shared<JiraSite>(JiraSiteGenerator::make(options), siteOptions));
+        session = std::make_shared<BreakingSession>(std::make_shared<JiraSiteSession>(
+            std::make_shared<JiraSite>(JiraSiteGenerator::make(options), siteOptions)));
         client = std::make_unique<JiraAPIClient>(
             std::make_shared<SiteAccount>(QStringLiteral("jira.invalid"),
                 GetParam() == JiraSite::Kind::cloud ? AccountType::cloud : AccountType::server), session);
@@ -144,14 +68,8 @@ protected:
                 if (error && errors)
                     errors->append(error->description());
             });
-        // Woken by each event rather than polling, as the chain is many short steps.
-        QElapsedTimer elapsed;
-        elapsed.start();
-        const auto ended = [&] { return chain.last()->isFinished() && lists[0]->isFinished() && lists[1]->isFinished(); };
-        while (!ended() && elapsed.elapsed() < 30000)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
-        QCoreApplication::processEvents();
-        return ended();
+        return runEventsUntil(
+            [&] { return chain.last()->isFinished() && lists[0]->isFinished() && lists[1]->isFinished(); }, 30000);
     }
 
     // What a sync must bring back whatever came before it: the board's columns and their

@@ -4,9 +4,11 @@
 // answered by the demo, as in the running program.
 #include "../MainView/MainViewTestSupport.h"
 #include "../StoreScreenTest.h"
+#include "AnswerMutations.h"
 
 #include "Model/Board.h"
 #include "Model/Column.h"
+#include "Model/Issue.h"
 #include "Model/ZuvoModel.h"
 #include "Modules/Kanban/KanbanPresenter.h"
 #include "Modules/Kanban/Views/KanbanViewController.h"
@@ -131,6 +133,70 @@ TEST_P(KanbanBoardScreenshotTest, TheDemoBoardASelectedCardAndTheStatusPicker)
     EXPECT_TRUE(rows(1)->arrangedObjectsIssues().contains(dragged));
     EXPECT_FALSE(rows(0)->arrangedObjectsIssues().contains(dragged));
     EXPECT_FALSE(AlertSheet::hasSheet(m_window)) << "the demo answered every request with success";
+}
+
+// The board on screen while its synchronisations meet broken answers of the demo site (see
+// AnswerMutations), one kind of answer at a time, each followed by a healthy
+// synchronisation: every one ends, the board draws whatever the store took, and the healthy
+// one brings back its columns as they were.
+TEST_P(KanbanBoardScreenshotTest, BrokenAnswersOfTheBoardsSynchronisationAreDrawn)
+{
+    ManagedObjectContext &context = *m_stack->mainManagedObjectContext();
+    Board *board = Board::create(QStringLiteral("Support Kanban"), 2, context);
+    ASSERT_TRUE(context.save().ok());
+    std::shared_ptr<BreakingSession> session;
+    m_presenter = MainViewWireframe::createModule(demoSiteClient([&session](std::shared_ptr<URLSessionProtocol> inner) {
+        session = std::make_shared<BreakingSession>(std::move(inner));
+        return session;
+    }), nullptr);
+    ASSERT_TRUE(session);
+    const auto delegate = std::make_shared<FakeMainViewDelegate>();
+    m_presenter->setDelegate(delegate);
+    auto *controller = dynamic_cast<QWidget *>(m_presenter->viewController());
+    m_window = new QWidget;
+    m_window->resize(1240, 640);
+    controller->setParent(m_window);
+    controller->setGeometry(m_window->rect());
+    m_window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window));
+    m_presenter->showBoard(board);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return m_presenter->viewMode() == MainViewViewMode::kanban(board); }, 20000));
+    auto kanban = std::dynamic_pointer_cast<KanbanPresenter>(m_presenter->kanbanPresenter());
+    ASSERT_TRUE(kanban);
+    const auto columns = [&] {
+        QStringList shown;
+        for (const auto &column : kanban->columnPresenters()) {
+            QStringList keys;
+            for (const Issue *issue : column->arrayController()->arrangedObjectsIssues())
+                keys.append(issue->key());
+            shown.append(keys.join(u' '));
+        }
+        return shown;
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return columns().size() == 4 && !columns().first().isEmpty(); }, 5000));
+    const auto synchronise = [&] {
+        const qsizetype ended = delegate->calls.count(QStringLiteral("hideLoader"));
+        m_presenter->synchronize();
+        return runEventsUntil([&] { return delegate->calls.count(QStringLiteral("hideLoader")) > ended; }, 20000);
+    };
+    ASSERT_TRUE(synchronise());
+    QTest::qWait(20);
+    const QStringList healthy = columns();
+    const int perPath = brokenAnswersPerPath(2);
+    for (const QString &path : session->paths()) {
+        for (int index = 0; index < perPath; ++index) {
+            session->breakAnswersTo(path, brokenAnswersSeed(), index);
+            const bool ended = synchronise();
+            SCOPED_TRACE(qPrintable(path + QStringLiteral(": ") + session->applied().join(QStringLiteral("; "))));
+            ASSERT_TRUE(ended) << "the synchronisation did not end";
+            EXPECT_FALSE(m_window->grab().isNull());
+            session->heal();
+            ASSERT_TRUE(synchronise());
+            runEventsUntil([&] { return columns() == healthy; }, 1000);
+            EXPECT_EQ(columns(), healthy);
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(LightAndDark, KanbanBoardScreenshotTest, ::testing::Values(false, true),

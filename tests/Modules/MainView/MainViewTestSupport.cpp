@@ -16,6 +16,12 @@
 
 std::shared_ptr<JiraAPIClient> demoSiteClient()
 {
+    return demoSiteClient({});
+}
+
+std::shared_ptr<JiraAPIClient> demoSiteClient(
+    const std::function<std::shared_ptr<URLSessionProtocol>(std::shared_ptr<URLSessionProtocol>)> &wrap)
+{
     QString problem;
     auto demo = DemoSession::fromSeedFolder(QStringLiteral(ZUVO_FIXTURES_DIR "/../../scripts/demo"), &problem);
     if (!demo)
@@ -23,7 +29,10 @@ std::shared_ptr<JiraAPIClient> demoSiteClient()
     auto accounts = std::make_shared<AccountManager>(std::make_shared<InMemoryKeychainStore>());
     if (demo)
         accounts->setCurrentAccountValues(demo->account);
-    return std::make_shared<JiraAPIClient>(accounts, demo ? demo->session : nullptr);
+    std::shared_ptr<URLSessionProtocol> session = demo ? demo->session : nullptr;
+    if (session && wrap)
+        session = wrap(session);
+    return std::make_shared<JiraAPIClient>(accounts, session);
 }
 
 void MainViewStoreTest::SetUp()

@@ -33,8 +33,13 @@ class IssueList;
 class JiraAPIClient;
 class Project;
 
-// A REST client signed in to the bundled demo site (scripts/demo), answered offline.
+class URLSessionProtocol;
+
+// A REST client signed in to the bundled demo site (scripts/demo), answered offline; the
+// second one's session is the one wrap makes around the demo's.
 std::shared_ptr<JiraAPIClient> demoSiteClient();
+std::shared_ptr<JiraAPIClient> demoSiteClient(
+    const std::function<std::shared_ptr<URLSessionProtocol>(std::shared_ptr<URLSessionProtocol>)> &wrap);
 
 // A temporary store with the application's model, reached as the module reaches it.
 class MainViewStoreTest : public ::testing::Test

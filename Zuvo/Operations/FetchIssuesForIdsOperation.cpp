@@ -96,10 +96,12 @@ void FetchIssuesForIdsOperation::runInWorker()
     }
     if (ids.isEmpty())
         return finishRun(std::nullopt);
-    deferIndexesOfFirstLoad(ids);
-    readKnownDigests(ids);
     m_chunks = IdSearchChunks(ids, QStringLiteral(" ORDER BY Rank ASC"));
     m_expected = PageRequest {};
+    // The first pages are asked for at once; the stored digests, which the decoding threads
+    // read them by, are read while they travel. No page is imported before this returns.
+    std::promise<std::shared_ptr<const IssueSearchPage::KnownDigests>> known;
+    m_knownDigests = known.get_future().share();
     fetchIssues(m_expected);
     // Later pages are asked for on the first one's answer; those after it are asked for
     // now, on a guess that the site answers pages of the size asked for, so that it makes
@@ -110,6 +112,8 @@ void FetchIssuesForIdsOperation::runInWorker()
         for (const SearchCursor &guess : m_chunks.guessesAtStart(Request::searchPageSize, pagesAhead))
             fetchIssues(PageRequest { 0, guess });
     }
+    deferIndexesOfFirstLoad(ids);
+    known.set_value(readKnownDigests(ids));
 }
 
 // A board none of whose issues the store holds yet is a load of new rows: the indexes of
@@ -135,20 +139,21 @@ std::optional<ZuvoDataKitError> FetchIssuesForIdsOperation::buildDeferredIndexes
 
 // The digests of the stored issues to fetch, so that the decoding threads leave unread what
 // the store will most likely find unchanged (the store's import tells for sure).
-void FetchIssuesForIdsOperation::readKnownDigests(const QList<qint64> &ids)
+std::shared_ptr<const IssueSearchPage::KnownDigests> FetchIssuesForIdsOperation::readKnownDigests(
+    const QList<qint64> &ids)
 {
-    auto known = std::make_shared<IssueSearchPage::KnownDigests>();
-    m_knownDigests = known; // none known: the pages are hashed and read in full
+    auto known = std::make_shared<IssueSearchPage::KnownDigests>(); // none known: read in full
     const auto board = StoreQueries::requiredBoard(m_boardId, context());
     if (!board || context().hasChanges() || !IssueAnswerDigests::prepare(context()))
-        return;
+        return known;
     auto stored = IssueAnswerDigests::stored(ids, context());
     if (!stored || stored->isEmpty())
-        return;
+        return known;
     known->rankKey = board.value()->rankCustomFieldKey();
     known->byId.reserve(stored->size());
     for (auto it = stored->cbegin(); it != stored->cend(); ++it)
         known->byId.insert(it.key(), it.value().digest);
+    return known;
 }
 
 // The page is decoded on a pool thread, so that decoding it and importing the page before
@@ -161,7 +166,7 @@ void FetchIssuesForIdsOperation::fetchIssues(const PageRequest &request)
     const int decoder = m_nextDecoder++ % decodingThreadCount; // pages in turn, two at once
     m_asked.append(request);
     auto self = sharedFromThisAs<FetchIssuesForIdsOperation>();
-    std::shared_ptr<const IssueSearchPage::KnownDigests> known = m_knownDigests; // the decoder's own copy
+    auto known = m_knownDigests; // the decoder's own hold
     sendSearchRequest(client(), m_chunks.query(request.chunk), request.cursor,
         ClientAnswer::block([self, request, decoder, known](ClientAnswer answer) {
             if (self->m_ended)
@@ -173,7 +178,8 @@ void FetchIssuesForIdsOperation::fetchIssues(const PageRequest &request)
             decodingThread(decoder).start([self, request, decoder, known, answer = std::move(answer)]() mutable {
                 ArrivedPage arrived { request, decoder, 0, std::move(answer), std::nullopt };
                 if (!arrived.answer.error && arrived.answer.data) {
-                    arrived.page = IssueSearchPage::read(*arrived.answer.data, known.get());
+                    arrived.page
+                        = IssueSearchPage::read(*arrived.answer.data, known.valid() ? known.get().get() : nullptr);
                     arrived.answer.data = QByteArray(); // read: the bytes go now
                 }
                 arrived.decodedAt = steadyNanoseconds();
@@ -308,7 +314,7 @@ void FetchIssuesForIdsOperation::finish(std::optional<ZuvoDataKitError> error)
 void FetchIssuesForIdsOperation::finishRun(std::optional<ZuvoDataKitError> error)
 {
     releaseDecodingMemory();
-    m_knownDigests.reset();
+    m_knownDigests = {};
     if (!error) {
         const auto board = StoreQueries::requiredBoard(m_boardId, context());
         if (!board) {

@@ -9,6 +9,7 @@
 #include <QList>
 
 #include <atomic>
+#include <future>
 #include <memory>
 
 // Loads, page by page, every issue of a board's columns and backlog, then puts them
@@ -70,7 +71,7 @@ private:
     };
     void deferIndexesOfFirstLoad(const QList<qint64> &ids);
     std::optional<ZuvoDataKitError> buildDeferredIndexes();
-    void readKnownDigests(const QList<qint64> &ids);
+    std::shared_ptr<const IssueSearchPage::KnownDigests> readKnownDigests(const QList<qint64> &ids);
     void releasePage(ArrivedPage &done);
     static bool isAhead(const PageRequest &request, const PageRequest &of);
     void dropEarlyBefore(const PageRequest &expected);
@@ -94,7 +95,8 @@ private:
     QList<PageRequest> m_asked;
     int m_nextDecoder = 0;
     std::vector<ArrivedPage> m_early;
-    // Read before the first page is asked for and unchanged after, until the run ends.
-    std::shared_ptr<const IssueSearchPage::KnownDigests> m_knownDigests;
+    // Read while the first pages travel and unchanged after, until the run ends: a decoding
+    // thread waits for them.
+    std::shared_future<std::shared_ptr<const IssueSearchPage::KnownDigests>> m_knownDigests;
     QList<qint64> m_decodingLeads;
 };

@@ -8,6 +8,8 @@
 
 #include <QJsonDocument>
 
+#include <cstring>
+
 namespace {
 
 // Walks bytes that are known to be valid JSON, to find the bytes of values without reading
@@ -47,15 +49,21 @@ public:
     }
 
 private:
-    // At its opening quote; ends after the closing one.
+    // At its opening quote; ends after the closing one. The quotes are found a block at a
+    // time (texts are most of a page's bytes); a quote ends the string unless an odd run of
+    // backslashes stands before it.
     bool string()
     {
-        ++m_p;
+        const char *text = ++m_p;
         while (m_p < m_end) {
-            const char c = *m_p++;
-            if (c == '\\' && m_p < m_end)
-                ++m_p;
-            else if (c == '"')
+            const auto *quote = static_cast<const char *>(std::memchr(m_p, '"', size_t(m_end - m_p)));
+            if (!quote)
+                return false;
+            const char *before = quote;
+            while (before > text && before[-1] == '\\')
+                --before;
+            m_p = quote + 1;
+            if ((quote - before) % 2 == 0)
                 return true;
         }
         return false;

@@ -132,6 +132,25 @@ TEST(IssueSearchPage, HashesEachIssuesBytesAndLeavesKnownOnesUnread)
     EXPECT_EQ(pruned->reading.ids.issues, (QList<qint64>{1, 2, 3}));
 }
 
+// A text ends at the first quote not escaped: runs of backslashes before a quote, and
+// brackets and quotes within texts, leave each issue's bytes as the body lays them out.
+TEST(IssueSearchPage, TextsEndAtTheirClosingQuoteWhateverBackslashesTheyHold)
+{
+    for (const char *text : {R"("")", R"("a\\")", R"("\\\"]}")", R"("\"\"")", R"("\\\\")",
+                             R"("x\\\\\"y\\")", R"("{[\\\"]}")", R"("\\n\u0022")"}) {
+        const QByteArray first = QByteArray(R"({"id": "1", "fields": {"summary": )") + text + R"(, "n": 1}})";
+        const QByteArray second = QByteArray(R"({"id": "2", "fields": {"summary": )") + text + "}}";
+        const QByteArray body = R"({"startAt": 0, "maxResults": 2, "total": 2, "issues": [)" + first + ", " + second
+            + "]}";
+        const IssueSearchPage::KnownDigests none;
+        const auto read = IssueSearchPage::read(body, &none);
+        ASSERT_TRUE(read.has_value()) << text;
+        ASSERT_EQ(read->answerHashes.size(), 2) << text;
+        EXPECT_EQ(read->answerHashes[0], IssueAnswerDigests::answerHash(first.constData(), first.size())) << text;
+        EXPECT_EQ(read->answerHashes[1], IssueAnswerDigests::answerHash(second.constData(), second.size())) << text;
+    }
+}
+
 TEST(IssueSearchPage, GivesNoHashesWhereTheIssuesAreNotPlainlyLaidOut)
 {
     for (const char *body : {R"({"issues": [{"id": "1"}], "issues": [{"id": "1"}]})",

@@ -1089,6 +1089,16 @@ const QVariant &ManagedObjectContextPrivate::valueRef(const ManagedObject *o, in
     return valuesRead(o)[size_t(attribute)];
 }
 
+qint64 ManagedObjectContextPrivate::integerRead(const ManagedObject *o, int attribute) const
+{
+    if (o->m_flags & ManagedObject::Fault)
+        const_cast<ManagedObjectContextPrivate *>(this)->fireFault(const_cast<ManagedObject *>(o));
+    // As the generated getters read a number: from the kept row, else from the values.
+    if (o->m_entity->attributes[attribute].type == AttributeType::Int32)
+        return o->scalarValue<qint32>(attribute);
+    return o->scalarValue<qint64>(attribute);
+}
+
 const QVariant *ManagedObjectContextPrivate::valuesRead(const ManagedObject *o) const
 {
     if (o->m_flags & ManagedObject::Fault)

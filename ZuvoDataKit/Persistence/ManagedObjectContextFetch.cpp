@@ -224,14 +224,16 @@ ManagedObjectContextPrivate::execute(const FetchRequest &request, bool countOnly
     };
 
     // "id IN list" over unsaved objects: one look-up in a set per object instead of a walk
-    // through the list, with the same answer (integers equal as numbers).
+    // through the list, with the same answer (integers equal as numbers). A changed object
+    // that keeps its stored row is judged on it without making its values (an issue's
+    // texts, for every issue an import changed before the fetch).
     int idAttribute = -1;
     QSet<qint64> idSet;
     if (filtered && local)
         idAttribute = integerInList(*e, predicate.node(), idSet);
     auto matches = [&](const ManagedObject *o) {
         if (idAttribute >= 0)
-            return idSet.contains(valueRef(o, idAttribute).toLongLong());
+            return idSet.contains(integerRead(o, idAttribute));
         return !filtered || predicate.evaluate(o);
     };
 

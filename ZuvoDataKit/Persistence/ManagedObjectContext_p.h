@@ -332,6 +332,9 @@ public:
     // more (the other context deleted it meanwhile). Sets failed when the check fails.
     qint64 toOneRowForSave(const ManagedObject *o, int relationshipIndex, bool *failed);
     const QVariant &valueRef(const ManagedObject *o, int attributeIndex) const;
+    // valueRef(o, attributeIndex).toLongLong() of an Int64 or Int32 attribute, read from the
+    // row the object keeps when it keeps one, without making its other values.
+    qint64 integerRead(const ManagedObject *o, int attributeIndex) const;
     // Its attribute values, a fault fired first (as valueRef() does, once for all of them).
     const QVariant *valuesRead(const ManagedObject *o) const;
     static std::atomic<quint64> nextTemporaryId;

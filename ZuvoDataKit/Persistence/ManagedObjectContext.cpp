@@ -298,17 +298,23 @@ void ManagedObjectContextPrivate::fillFromRow(ManagedObject *o, sqlite3_stmt *s,
             // Slots just made: the row kept as the store gives it, its values made when
             // first read and its relationship slots when first used; else each value made
             // in its slot. Without room in the object, the row is kept after the rows
-            // kept before it, in a block they share.
+            // kept before it, in a block they share; so is a row too long for the room.
             const size_t size = size_t(attributes) * sizeof(QVariant);
-            if (o->m_slotRoom || !keepInBlock(o, s, first, size)) {
+            bool kept;
+            if (o->m_slotRoom) {
+                kept = StoreValues::keepRow(s, first + 1, descriptions, attributes, e.toOneCount, o->m_slotRoom, size);
+                if (kept) {
+                    o->m_values = reinterpret_cast<QVariant *>(o->m_slotRoom);
+                    o->m_valuesKept = true;
+                }
+            } else {
+                kept = keepInBlock(o, s, first, size);
+            }
+            if (!kept && !keepLongRow(o, s, first, size)) {
                 o->makeSlots(true, false, false);
                 QVariant *values = o->m_values;
-                o->m_valuesKept = StoreValues::keepRow(s, first + 1, descriptions, attributes, e.toOneCount,
-                                                       reinterpret_cast<char *>(values), size);
-                if (!o->m_valuesKept) {
-                    for (int i = 0; i < attributes; ++i)
-                        ::new (&values[i]) QVariant(StoreValues::read(s, first + 1 + i, descriptions[i].type));
-                }
+                for (int i = 0; i < attributes; ++i)
+                    ::new (&values[i]) QVariant(StoreValues::read(s, first + 1 + i, descriptions[i].type));
             }
         } else {
             QVariant *values = o->values();
@@ -356,6 +362,9 @@ char *ManagedObjectContextPrivate::keepInBlock(const EntityDescription &e, sqlit
     // Blocks of a few dozen rows: few allocations, and little kept alive by the one
     // object of a block whose values are never made.
     constexpr size_t blockSize = 16 * 1024;
+    constexpr size_t align = alignof(std::max_align_t);
+    // Each row takes a whole number of alignments (a long row's own size may be any).
+    size = (size + align - 1) / align * align;
     if (!keptRows || keptRows->size - keptRows->used < size) {
         if (keptRows)
             KeptRowBlock::release(keptRows);
@@ -365,11 +374,27 @@ char *ManagedObjectContextPrivate::keepInBlock(const EntityDescription &e, sqlit
     if (!StoreValues::keepRow(s, first + 1, e.attributes.constData(), int(e.attributes.size()), e.toOneCount, row,
                               size))
         return nullptr;
-    constexpr size_t align = alignof(std::max_align_t);
     keptRows->used += (StoreValues::keptRowSize(row) + align - 1) / align * align;
     ++keptRows->holders;
     block = keptRows;
     return row;
+}
+
+bool ManagedObjectContextPrivate::keepLongRow(ManagedObject *o, sqlite3_stmt *s, int first, size_t size)
+{
+    // Its texts (a comment's body, an issue's description) take less room as the store's
+    // bytes than as values, and those the import only compares are never made. The object
+    // then goes without its own room, as an object made without any.
+    const EntityDescription &e = *o->m_entity;
+    const size_t needed
+        = StoreValues::keptRowSizeOf(s, first + 1, e.attributes.constData(), int(e.attributes.size()), e.toOneCount);
+    if (needed <= size)
+        return false;
+    char *const room = std::exchange(o->m_slotRoom, nullptr);
+    if (keepInBlock(o, s, first, needed))
+        return true;
+    o->m_slotRoom = room;
+    return false;
 }
 
 bool ManagedObjectContextPrivate::keepInBlock(ManagedObject *o, sqlite3_stmt *s, int first, size_t size)

@@ -252,6 +252,9 @@ public:
     // keeping of o's row in it (false when it does not fit in size bytes).
     KeptRowBlock *keptRows = nullptr;
     bool keepInBlock(ManagedObject *o, sqlite3_stmt *s, int firstColumn, size_t size);
+    // The keeping of a row longer than size bytes (its slots) in the block all the same;
+    // false when it is not longer.
+    bool keepLongRow(ManagedObject *o, sqlite3_stmt *s, int firstColumn, size_t size);
     // The same before the object is made: the row's place (null when it does not fit), with
     // a hold on its block, which block is set to, for makeFromKeptRow().
     char *keepInBlock(const EntityDescription &entity, sqlite3_stmt *s, int firstColumn, size_t size,

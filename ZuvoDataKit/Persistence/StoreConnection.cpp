@@ -862,6 +862,16 @@ QVariant read(sqlite3_stmt *s, int column, AttributeType type)
     return valueForm(type, storedColumn(s, column, type));
 }
 
+size_t keptRowSizeOf(sqlite3_stmt *s, int first, const AttributeDescription *attributes, int count, int toOnes)
+{
+    size_t used = KeptRow::fixedSize(count, toOnes);
+    for (int i = 0; i < count; ++i) {
+        if (isBytes(attributes[i].type))
+            used += size_t(storedColumn(s, first + i, attributes[i].type).size);
+    }
+    return used;
+}
+
 bool keepRow(sqlite3_stmt *s, int first, const AttributeDescription *attributes, int count, int toOnes, char *block,
              size_t size)
 {

@@ -187,6 +187,9 @@ void readKeptRow(const AttributeDescription *attributes, int count, char *block)
 void readKeptRow(const AttributeDescription *attributes, int count, const char *block, QVariant *values);
 // The bytes a block that keepRow() filled holds.
 size_t keptRowSize(const char *block);
+// The bytes keepRow() needs for the row (from firstColumn on, as it reads it).
+size_t keptRowSizeOf(sqlite3_stmt *statement, int firstColumn, const AttributeDescription *attributes, int count,
+                     int toOnes);
 // Of one value that keepRow() kept, without making the others: whether it is NULL; its
 // number (a NULL number is 0) or, of a double, float or date, its seconds or value; the
 // bytes of a text or blob.

@@ -18,7 +18,7 @@ protected:
     static QDateTime utc(qint64 ms) { return QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC); }
 
     // Rows of every attribute type, set and unset; the last ones hold more text than the
-    // slots of a row have room for, which is read at once.
+    // slots of a row have room for, which is kept all the same, in the block of kept rows.
     static QList<Row> rows()
     {
         const QString bom(QChar(0xFEFF));

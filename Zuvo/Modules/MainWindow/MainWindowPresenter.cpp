@@ -202,7 +202,7 @@ void MainWindowPresenter::windowWillClose()
 {
     if (m_mainView)
         m_mainView->stopAutoSync();
-    clearIssueDetails();
+    clearIssueDetails(false);
     m_debounceSelectIssue.reset();
     m_dragUnderWay = false;
     m_detailAfterDrag.reset();
@@ -492,12 +492,15 @@ void MainWindowPresenter::remember(const QString &key, std::shared_ptr<IssueDeta
     m_cacheOrder.removeAll(key);
     m_cacheOrder.append(key);
     m_issueDetailPresenters.insert(key, std::move(presenter));
-    // The least recently shown go first; the one on screen always stays.
+    // The least recently shown go first; the one on screen always stays, and so does one
+    // that holds edits not yet saved (going, it would lose them without a word).
     while (m_cacheOrder.size() > cacheLimit) {
         qsizetype victim = -1;
         for (qsizetype i = 0; i < m_cacheOrder.size(); ++i) {
             const QString &candidate = m_cacheOrder.at(i);
-            if (candidate != key && m_issueDetailPresenters.value(candidate) != m_currentIssueDetailPresenter) {
+            const auto detail = m_issueDetailPresenters.value(candidate);
+            if (candidate != key && detail != m_currentIssueDetailPresenter
+                && !(detail && detail->hasUnsavedChanges())) {
                 victim = i;
                 break;
             }
@@ -527,11 +530,21 @@ void MainWindowPresenter::forget(const QString &key)
     m_issueDetailPresenters.remove(key);
 }
 
-void MainWindowPresenter::clearIssueDetails()
+void MainWindowPresenter::clearIssueDetails(bool keepUnsaved)
 {
     m_currentIssueDetailPresenter.reset();
-    m_issueDetailPresenters.clear();
-    m_cacheOrder.clear();
+    if (!keepUnsaved) {
+        m_issueDetailPresenters.clear();
+        m_cacheOrder.clear();
+        return;
+    }
+    // A detail with edits not yet saved stays: shown again, it still has them, and a quit
+    // or the window's close asks about them.
+    for (qsizetype i = m_cacheOrder.size() - 1; i >= 0; --i) {
+        const auto detail = m_issueDetailPresenters.value(m_cacheOrder.at(i));
+        if (!detail || !detail->hasUnsavedChanges())
+            m_issueDetailPresenters.remove(m_cacheOrder.takeAt(i));
+    }
 }
 
 std::shared_ptr<IssueDetailPresenterProtocol> MainWindowPresenter::issueDetailPresenter(Issue *issue, Event *event)

@@ -36,7 +36,8 @@ class QuickFiltersTitlebarPresenterProtocol;
 // central view shows with the title, toolbar and menus to match, and shows an issue chosen
 // in a child module in the detail pane 0.2 seconds after the last choice. The detail
 // modules of the pane are kept per issue key, at most cacheLimit of them, the least
-// recently shown going first; a sidebar selection empties the cache. The board and its
+// recently shown going first; a sidebar selection empties the cache. A module that holds
+// edits not yet saved is never dropped but with its window. The board and its
 // columns reach the window directly, for its quick-filter bar, filter text and sort.
 // MainWindowPresenter.cpp holds the set-up, the selections and the detail pane's cache;
 // MainWindowPresenterActions.cpp the toolbar and menu actions and the delegates' answers.
@@ -229,7 +230,8 @@ private:
     std::shared_ptr<IssueDetailPresenterProtocol> makeIssueDetailPresenter(Issue *issue, Event *event);
     void remember(const QString &key, std::shared_ptr<IssueDetailPresenterProtocol> presenter);
     void forget(const QString &key);
-    void clearIssueDetails();
+    // Empties the cache; a sidebar selection keeps the details that hold unsaved edits.
+    void clearIssueDetails(bool keepUnsaved = true);
     // The window with nothing chosen: its own title and the placeholder.
     void showNoSelection();
     // A rename of the list shown retitles the window; its deletion leaves the window empty.

@@ -373,6 +373,37 @@ TEST_F(MainWindowPresenterTest, TheDetailCacheIsEmptiedBySidebarSelectionsAndKee
     EXPECT_EQ(presenter->cachedIssueKeys().constLast(), QStringLiteral("DEMO-%1").arg(MainWindowPresenter::cacheLimit + 10));
 }
 
+// A detail holding edits not yet saved (a typed comment, say) is neither pushed out by
+// the issues shown after it nor dropped by a sidebar selection: shown again it still has
+// them, and the quit question finds it. Saved, it goes as any other; the window's close
+// lets go of it.
+TEST_F(MainWindowPresenterTest, ADetailWithUnsavedEditsStaysInTheCache)
+{
+    Issue *edited = makeIssue(QStringLiteral("DEMO-1"));
+    const auto detail = std::static_pointer_cast<FakeIssueDetail>(presenter->issueDetailPresenter(edited, nullptr));
+    detail->unsaved = true;
+    for (int i = 2; i <= MainWindowPresenter::cacheLimit + 3; ++i)
+        presenter->issueDetailPresenter(makeIssue(QStringLiteral("DEMO-%1").arg(i)), nullptr);
+    EXPECT_EQ(presenter->cachedIssueKeys().size(), MainWindowPresenter::cacheLimit);
+    EXPECT_EQ(presenter->issueDetailPresenter(edited, nullptr), detail) << "pushed out by the issues shown after it";
+
+    presenter->sidebarDidSelectBoard(makeBoard(1), false);
+    EXPECT_EQ(presenter->cachedIssueKeys(), QStringList { QStringLiteral("DEMO-1") });
+    EXPECT_EQ(presenter->unsavedIssueDetails(),
+        (QList<std::shared_ptr<IssueDetailPresenterProtocol>> { detail }));
+    EXPECT_EQ(presenter->issueDetailPresenter(edited, nullptr), detail) << "dropped by the sidebar selection";
+
+    detail->unsaved = false;
+    for (int i = 10; i <= 10 + MainWindowPresenter::cacheLimit; ++i)
+        presenter->issueDetailPresenter(makeIssue(QStringLiteral("DEMO-%1").arg(i)), nullptr);
+    EXPECT_FALSE(presenter->cachedIssueKeys().contains(QStringLiteral("DEMO-1")));
+
+    const auto kept = presenter->issueDetailPresenter(edited, nullptr);
+    std::static_pointer_cast<FakeIssueDetail>(kept)->unsaved = true;
+    presenter->windowWillClose();
+    EXPECT_TRUE(presenter->cachedIssueKeys().isEmpty());
+}
+
 TEST_F(MainWindowPresenterTest, ABurstOfChangedIssuesRefreshesOnlyTheDetailsAlreadyBuilt)
 {
     QList<Issue *> changed;

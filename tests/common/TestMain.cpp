@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QDir>
+#include <QFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -63,6 +64,16 @@ int main(int argc, char **argv)
     }
     ::testing::InitGoogleTest(&argc, argv);
 #ifdef ZUVO_TEST_WIDGETS
+    // Windows meet a screen the size of a desktop's, not the offscreen platform's own
+    // 800 by 800, so that what fits on a desktop fits in the tests too.
+    if (qgetenv("QT_QPA_PLATFORM") == "offscreen") {
+        QFile screen(QDir(home.path()).filePath(QStringLiteral("offscreen.json")));
+        if (screen.open(QIODevice::WriteOnly)
+            && screen.write(R"({"screens": [{"name": "desktop", "x": 0, "y": 0, "width": 1600, "height": 1000}]})") > 0) {
+            screen.close();
+            qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(screen.fileName()));
+        }
+    }
     // The web engine shares its graphics context with the widgets; it must be said before
     // the application object exists.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);

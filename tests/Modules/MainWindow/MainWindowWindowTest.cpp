@@ -388,6 +388,76 @@ TEST_F(MainWindowWindowTest, TheContentAndTheDetailPaneEachKeepTheirWidthAndTheD
     expectNothingCovered("dragged");
 }
 
+// On a screen too narrow for every pane at its minimum width (content wide enough to need
+// most of it, a large font say), the window stays within the screen: opening the activity
+// closes the issue detail, and an issue shown closes the activity.
+TEST_F(MainWindowWindowTest, OnAScreenTooNarrowForEveryPaneTheDetailGivesWayFirst)
+{
+    const QRect area = window->screen()->availableGeometry();
+    // Sidebar, content and detail fit; with the activity beside them they do not.
+    contentMinimumWidth = area.width() - 200 - IssueDetailContainerView::minimumWidth - 200;
+    MainWindowController *narrow = wireframe->createMainWindow(nullptr);
+    QMainWindow *shown = narrow->window();
+    shown->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(shown));
+    QWidget *detail = narrow->issueDetailContainer()->view();
+    const auto expectWithinTheScreen = [&](const char *when) {
+        QTest::qWait(20);
+        EXPECT_LE(shown->minimumSizeHint().width() + shown->frameGeometry().width() - shown->width(), area.width()) << when;
+        EXPECT_TRUE(area.contains(shown->frameGeometry())) << when;
+        EXPECT_GE(content->width(), contentMinimumWidth) << when;
+    };
+    narrow->setIssueDetailWidth(IssueDetailContainerView::minimumWidth);
+    expectWithinTheScreen("the detail");
+    EXPECT_TRUE(narrow->isIssueDetailVisible());
+    EXPECT_GE(detail->width(), IssueDetailContainerView::minimumWidth);
+
+    narrow->showEventsPanel();
+    expectWithinTheScreen("the activity opened");
+    EXPECT_TRUE(narrow->isEventsPanelVisible());
+    EXPECT_FALSE(narrow->isIssueDetailVisible()) << "the detail gave way";
+
+    narrow->setIssueDetailWidth(450);
+    expectWithinTheScreen("an issue shown");
+    EXPECT_TRUE(narrow->isIssueDetailVisible());
+    EXPECT_FALSE(narrow->isEventsPanelVisible()) << "the activity gave way";
+
+    narrow->toggleEventsPanel();
+    expectWithinTheScreen("the activity toggled on");
+    EXPECT_FALSE(narrow->isIssueDetailVisible());
+    narrow->toggleIssueDetail();
+    expectWithinTheScreen("the detail toggled on");
+    EXPECT_FALSE(narrow->isEventsPanelVisible());
+}
+
+// A frame kept from a larger screen, or from beyond this one's edges, opens within the
+// screen's available area, title bar included.
+TEST_F(MainWindowWindowTest, ARestoredFrameOpensWithinTheScreen)
+{
+    const QString autosaveName = QStringLiteral("MainWindowController.window.autosaveName");
+    const QRect area = window->screen()->availableGeometry();
+    const QList<QRect> kept {
+        QRect(-300, -200, area.width() + 800, area.height() + 500),
+        QRect(area.right() - 100, area.bottom() - 50, 900, 600),
+        QRect(area.left() + 40, area.top(), 900, 600),
+    };
+    for (const QRect &frame : kept) {
+        SCOPED_TRACE(QStringLiteral("%1,%2 %3x%4").arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height()).toStdString());
+        QWidget elsewhere;
+        elsewhere.setGeometry(frame);
+        QSettings().setValue(autosaveName, elsewhere.saveGeometry());
+        QMainWindow *restored = wireframe->createMainWindow(nullptr)->window();
+        restored->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(restored));
+        QTest::qWait(20);
+        EXPECT_TRUE(area.contains(restored->frameGeometry()))
+            << restored->frameGeometry().x() << "," << restored->frameGeometry().y() << " "
+            << restored->frameGeometry().width() << "x" << restored->frameGeometry().height();
+        restored->close();
+    }
+    QSettings().remove(autosaveName);
+}
+
 TEST_F(MainWindowWindowTest, EscapeClosesTheEventsPaneThenTheDetailPaneThenGoesOn)
 {
     controller->setIssueDetailWidth(450);

@@ -22,6 +22,7 @@
 #include "UI/LoaderController.h"
 #include "UI/SiteText.h"
 #include "UI/SplitViewController.h"
+#include "UI/WindowPlacement.h"
 
 #include <QAction>
 #include <QApplication>
@@ -30,6 +31,7 @@
 #include <QKeyEvent>
 #include <QMainWindow>
 #include <QSettings>
+#include <QTimer>
 #include <QToolBar>
 #include <QWindow>
 
@@ -66,6 +68,24 @@ protected:
         QMainWindow::keyPressEvent(event);
     }
 
+    bool event(QEvent *event) override
+    {
+        const bool handled = QMainWindow::event(event);
+        // Its first size or restored frame was fitted before the window manager's frame was
+        // known: once the frame is told (the window manager moves the window into it), the
+        // title bar comes within the screen's available area too, once.
+        if (event->type() == QEvent::Show && !m_placed) {
+            m_placed = true;
+            m_fitPending = true;
+        }
+        if (m_fitPending && (event->type() == QEvent::Show || event->type() == QEvent::Move || event->type() == QEvent::Resize)
+            && windowHandle() && !windowHandle()->frameMargins().isNull()) {
+            m_fitPending = false;
+            QTimer::singleShot(0, this, [this] { WindowPlacement::keepOnScreen(this); });
+        }
+        return handled;
+    }
+
     void closeEvent(QCloseEvent *event) override
     {
         if (m_controller && !m_controller->windowShouldClose()) {
@@ -81,6 +101,8 @@ protected:
 
 private:
     QPointer<MainWindowController> m_controller;
+    bool m_placed = false;
+    bool m_fitPending = false;
 };
 
 } // namespace
@@ -120,8 +142,11 @@ void MainWindowController::windowDidLoad()
     shown->setAccessibleName(QStringLiteral("Zuvo"));
     shown->resize(1280, 780);
     const QByteArray geometry = QSettings().value(autosaveName).toByteArray();
-    if (!geometry.isEmpty())
-        shown->restoreGeometry(geometry);
+    // A frame kept from another screen (or another font size) is fitted to this one.
+    if (!geometry.isEmpty() && shown->restoreGeometry(geometry))
+        WindowPlacement::keepOnScreen(shown);
+    else
+        WindowPlacement::resizeWithin(shown, shown->geometry());
 
     m_toolbar = makeToolbar();
     shown->addToolBar(Qt::TopToolBarArea, m_toolbar);
@@ -295,6 +320,38 @@ void MainWindowController::placeDetailPane(int detail)
     m_splitView->setSizes(sizes);
 }
 
+bool MainWindowController::shownPanesFitTheScreen() const
+{
+    QMainWindow *shown = windowIfLoaded();
+    if (!shown || !m_splitView)
+        return true;
+    const QRect area = WindowPlacement::availableArea(shown);
+    if (!area.isValid())
+        return true;
+    const QMargins frame = WindowPlacement::frameMargins(shown);
+    int needed = 0;
+    int panes = 0;
+    for (int i = 0; i < m_splitView->count(); ++i) {
+        const QWidget *pane = m_splitView->widget(i);
+        if (pane->isHidden())
+            continue;
+        needed += std::max(pane->minimumWidth(), pane->minimumSizeHint().width());
+        ++panes;
+    }
+    needed += m_splitView->handleWidth() * std::max(0, panes - 1);
+    return needed <= area.width() - frame.left() - frame.right();
+}
+
+void MainWindowController::makeRoomBeside(const QWidget *opened)
+{
+    QWidget *detail = issueDetailPane();
+    if (!shownPanesFitTheScreen() && detail && detail != opened && !detail->isHidden())
+        setIssueDetailCollapsed(true, false);
+    if (!shownPanesFitTheScreen() && m_eventsPane && m_eventsPane != opened && !m_eventsPane->isHidden())
+        hideEventsPanelIfVisible();
+    updatePaneToggleStates();
+}
+
 void MainWindowController::toggleEventsPanel()
 {
     // The detail pane keeps its width while the events pane comes or goes.
@@ -302,6 +359,7 @@ void MainWindowController::toggleEventsPanel()
     if (!m_eventsPane)
         return;
     m_eventsPane->setVisible(m_eventsPane->isHidden());
+    makeRoomBeside(m_eventsPane);
     if (isIssueDetailVisible())
         placeDetailPane(detail);
     updatePaneToggleStates();
@@ -325,6 +383,7 @@ void MainWindowController::showEventsPanel()
         return;
     const int detail = issueDetailPane() ? issueDetailPane()->width() : 0;
     m_eventsPane->show();
+    makeRoomBeside(m_eventsPane);
     if (isIssueDetailVisible())
         placeDetailPane(detail);
     setButtonOn(MainWindowToolbarItem::events, true);
@@ -336,6 +395,7 @@ void MainWindowController::toggleIssueDetail()
     if (!pane)
         return;
     pane->setVisible(pane->isHidden());
+    makeRoomBeside(pane);
     updatePaneToggleStates();
 }
 
@@ -346,8 +406,10 @@ void MainWindowController::setIssueDetailCollapsed(bool collapsed, bool buttonOn
         return;
     const int width = std::max(pane->width(), IssueDetailContainerView::minimumWidth);
     pane->setVisible(!collapsed);
-    if (!collapsed)
+    if (!collapsed) {
+        makeRoomBeside(pane);
         placeDetailPane(width);
+    }
     setButtonOn(MainWindowToolbarItem::issueDetail, buttonOn);
     if (completion)
         completion();
@@ -371,6 +433,7 @@ void MainWindowController::showIssueDetail(QObject *viewController)
     const int width = std::max(pane->width(), IssueDetailContainerView::minimumWidth);
     pane->show();
     m_detailContainer->setChild(viewController);
+    makeRoomBeside(pane);
     placeDetailPane(width);
 }
 
@@ -386,6 +449,7 @@ void MainWindowController::setIssueDetailWidth(double width)
     if (!pane)
         return;
     pane->show();
+    makeRoomBeside(pane);
     placeDetailPane(static_cast<int>(width));
     setButtonOn(MainWindowToolbarItem::issueDetail, true);
 }

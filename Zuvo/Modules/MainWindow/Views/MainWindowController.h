@@ -174,6 +174,13 @@ private:
     void setButtonOn(MainWindowToolbarItem item, bool on);
     // Sizes the panes so that the detail pane is `detail` wide, the central view giving way.
     void placeDetailPane(int detail);
+    // Whether the shown panes, each at its minimum width, fit side by side in the window on
+    // its screen's available area.
+    bool shownPanesFitTheScreen() const;
+    // On a screen too narrow for the shown panes, closes side panes other than the one just
+    // opened, the issue detail first, so that the window never needs to be wider than the
+    // screen.
+    void makeRoomBeside(const QWidget *opened);
 
     std::shared_ptr<MainWindowPresenter> m_presenter;
     QToolBar *m_toolbar = nullptr;

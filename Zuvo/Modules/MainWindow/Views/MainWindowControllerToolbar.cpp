@@ -288,6 +288,7 @@ void MainWindowController::toggleSidebarAction()
 {
     if (m_sidebarPane)
         m_sidebarPane->setVisible(m_sidebarPane->isHidden());
+    makeRoomBeside(m_sidebarPane);
     updatePaneToggleStates();
 }
 

@@ -13,7 +13,18 @@ using namespace Qt::StringLiterals;
 namespace {
 
 class CreateIssueFormTest : public CreateIssueTest
-{ };
+{
+protected:
+    // A small file to attach, "crash.png" in the folder; empty when it cannot be written.
+    static QString pictureIn(const QTemporaryDir &dir)
+    {
+        const QString file = dir.filePath(u"crash.png"_s);
+        QFile made(file);
+        if (!dir.isValid() || !made.open(QIODevice::WriteOnly) || made.write("png") != 3)
+            return {};
+        return file;
+    }
+};
 
 } // namespace
 
@@ -201,12 +212,8 @@ TEST_F(CreateIssueFormTest, TheRequestCarriesWhatTheFormHolds)
 TEST_F(CreateIssueFormTest, FoldersAreRefusedAsAttachments)
 {
     QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const QString file = dir.filePath(u"crash.png"_s);
-    QFile made(file);
-    ASSERT_TRUE(made.open(QIODevice::WriteOnly));
-    made.write("png");
-    made.close();
+    const QString file = pictureIn(dir);
+    ASSERT_FALSE(file.isEmpty());
     QDir(dir.path()).mkdir(u"logs"_s);
     make();
     presenter->addPendingFiles({ QUrl::fromLocalFile(file), QUrl::fromLocalFile(dir.filePath(u"logs"_s)),
@@ -232,12 +239,8 @@ TEST_F(CreateIssueFormTest, FoldersAreRefusedAsAttachments)
 TEST_F(CreateIssueFormTest, ClosingAsksOnlyAfterAChange)
 {
     QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const QString file = dir.filePath(u"crash.png"_s);
-    QFile made(file);
-    ASSERT_TRUE(made.open(QIODevice::WriteOnly));
-    made.write("png");
-    made.close();
+    const QString file = pictureIn(dir);
+    ASSERT_FALSE(file.isEmpty());
     Issue *parent = Issue::create(10050, main());
     parent->setKey(u"ZV-50"_s);
     const auto filledDraft = [&](IssueType *type, Issue *of) {

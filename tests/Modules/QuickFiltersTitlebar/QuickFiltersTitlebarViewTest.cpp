@@ -22,6 +22,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWheelEvent>
 
 using namespace Qt::StringLiterals;
 
@@ -217,6 +218,33 @@ TEST_F(QuickFiltersTitlebarViewTest, ALongRowScrollsSidewaysWithoutAVisibleScrol
     EXPECT_FALSE(controller->quickFilterButtons().last()->isChecked()) << "new buttons start off";
     controller->removeQuickFilterButton(u"nope"_s);
     EXPECT_EQ(controller->quickFilterButtons().size(), 32);
+}
+
+// With more buttons than room, the mouse wheel brings the others in: the row cannot scroll up
+// and down, so the wheel moves it sideways (a wheel over a button comes up to the row's view).
+TEST_F(QuickFiltersTitlebarViewTest, TheWheelScrollsALongRowSideways)
+{
+    QList<QuickFilterButtonItem> items;
+    for (int i = 0; i < 30; ++i)
+        items.append({u"uuid-%1"_s.arg(i), u"Quick filter %1"_s.arg(i), QuickFilterState::selected});
+    controller->addQuickFilterButtons(items);
+    QCoreApplication::processEvents();
+    QScrollBar *sideways = bar->scrollView()->horizontalScrollBar();
+    ASSERT_GT(sideways->maximum(), 0);
+    QWidget *row = bar->scrollView()->viewport();
+    const auto wheel = [row](int delta) {
+        const QPointF at(row->width() / 2.0, row->height() / 2.0);
+        QWheelEvent event(at, row->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+            Qt::NoScrollPhase, false);
+        QApplication::sendEvent(row, &event);
+    };
+    wheel(-120);
+    const int once = sideways->value();
+    EXPECT_GT(once, 0) << "the wheel turned towards the user shows what lies to the right";
+    wheel(-120);
+    EXPECT_GT(sideways->value(), once);
+    wheel(240);
+    EXPECT_EQ(sideways->value(), 0);
 }
 
 // The bar is worked from the keyboard too: Tab goes through its controls as they read, and

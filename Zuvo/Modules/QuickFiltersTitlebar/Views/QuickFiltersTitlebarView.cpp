@@ -9,6 +9,7 @@
 #include "UI/InvisibleScroller.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -17,6 +18,8 @@
 #include <QPainterPath>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QWheelEvent>
 
 #include <algorithm>
 
@@ -97,6 +100,7 @@ QuickFiltersTitlebarView::QuickFiltersTitlebarView(QWidget *parent)
     m_scrollView->viewport()->setAutoFillBackground(false);
     m_scrollView->setAutoFillBackground(false);
     m_draggingStackView->setAutoFillBackground(false);
+    m_scrollView->viewport()->installEventFilter(this);
 
     m_addQuickFilterButton->setObjectName(u"QuickFiltersTitleBarView.addQuickFilterButton"_s);
     //% "New Quick Filter"
@@ -122,6 +126,20 @@ QuickFiltersTitlebarView::QuickFiltersTitlebarView(QWidget *parent)
     m_searchField->setFixedSize(150, std::max(21, m_searchField->minimumSizeHint().height()));
 
     applyPalette();
+}
+
+bool QuickFiltersTitlebarView::eventFilter(QObject *watched, QEvent *event)
+{
+    // The row scrolls only sideways: a wheel turned up or down (over a button or between
+    // them) moves it sideways, so that the buttons beyond its edge can be reached.
+    if (watched == m_scrollView->viewport() && event->type() == QEvent::Wheel) {
+        const auto *wheel = static_cast<QWheelEvent *>(event);
+        if (wheel->angleDelta().x() == 0 && wheel->angleDelta().y() != 0) {
+            QCoreApplication::sendEvent(m_scrollView->horizontalScrollBar(), event);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 QuickFiltersTitlebarView::~QuickFiltersTitlebarView()

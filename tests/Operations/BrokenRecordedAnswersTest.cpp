@@ -1,6 +1,7 @@
 #include "AnswerMutations.h"
 #include "Conversion/XMLActivityParser.h"
 #include "Model/Attachment.h"
+#include "Model/Event.h"
 #include "Model/Issue.h"
 #include "Model/IssueTransition.h"
 #include "Model/Sprint.h"
@@ -8,6 +9,7 @@
 #include "Model/User.h"
 #include "Model/Worklog.h"
 #include "Model/ZuvoComment.h"
+#include "Modules/CustomFieldInput/CustomFieldInputAutocompleteReply.h"
 #include "Modules/IssueDetail/IssueDetailInteractor.h"
 #include "OperationTestSupport.h"
 #include "Operations/IssueSearchPage.h"
@@ -161,6 +163,42 @@ TEST_F(BrokenRecordedAnswers, CreateMetadataAndPermissionsAreImportedWholeOrNotA
         bool cancelled = false;
         const auto error = ProjectImports::replacePermissions(body, 10000, worker, [] { return false; }, cancelled);
         return error ? Outcome::refused : Outcome::stored;
+    });
+}
+
+// Answers of the forms the site gives them (suggestions of the field editors, a page of
+// cloud events), broken the same way.
+TEST_F(BrokenRecordedAnswers, SuggestionsAndEventsAreReadOrRefused)
+{
+    using Reply = CustomFieldInputAutocompleteReply;
+    const QList<std::pair<Reply::Format, QByteArray>> suggestions = {
+        { Reply::Format::users, R"([{"name": "ann", "key": "JIRAUSER1", "accountId": "5b10a2844c20165700ede21g",
+            "displayName": "Ann Lee", "avatarUrls": {"48x48": "https://jira.example.com/secure/useravatar?avatarId=1"}},
+            {"key": "JIRAUSER2", "displayName": "Bob Stone"}])" },
+        { Reply::Format::labels, R"({"token": "", "suggestions": [{"label": "ux", "html": "<b>u</b>x"}, {"label": "desktop"}]})" },
+        { Reply::Format::issuePicker, R"({"sections": [{"label": "Current Search", "id": "cs", "issues": [
+            {"key": "ZUV-1", "keyHtml": "ZUV-1", "summaryText": "Fix a, b", "img": "/images/icons/issuetypes/task.png", "id": 10001}]},
+            {"label": "History Search", "id": "hs", "issues": [{"key": "ZUV-9", "summaryText": "Old"}]}]})" },
+        { Reply::Format::sprintPicker, R"({"suggestions": [{"name": "Sprint 1", "id": 12, "stateKey": "ACTIVE"}],
+            "allMatches": [{"name": "Sprint 0", "id": 11}]})" },
+        { Reply::Format::epicPicker, R"({"epicLists": [{"listDescriptor": "Epics", "epicNames": [
+            {"key": "ZUV-3", "name": "Offline mode", "isDone": false}]}], "total": 1})" },
+    };
+    for (const auto &[format, body] : suggestions) {
+        feed(u"suggestions %1"_s.arg(int(format)), body, [format](const QByteArray &broken, ManagedObjectContext &) {
+            for (const auto type : { AccountType::cloud, AccountType::server })
+                (void)Reply::read(format, broken, type, u"https://jira.example.com"_s);
+            return Outcome::refused;
+        });
+    }
+    const QByteArray events = R"({"isLast": false, "maxResults": 2, "startAt": 0, "values": [
+        {"id": 71, "read": false, "group": "ZUV-1", "icon": "https://jira.example.com/a.png", "issueKey": "ZUV-1",
+         "objectId": "10001", "objectType": "issue", "timestamp": "2026-12-01T10:00:00.000+0000",
+         "title": "Ann Lee commented", "description": "<p>Looks good</p>", "type": "comment"},
+        {"id": 72, "read": true, "issueKey": "ZUV-2", "objectId": "10002", "timestamp": "2026-12-01T11:00:00.000+0000",
+         "title": "Bob Stone assigned", "type": "assigned"}]})";
+    feed(u"cloud events"_s, events, [](const QByteArray &body, ManagedObjectContext &worker) {
+        return Event::parseJSON(arrayOf(body, u"values"_s), worker).ok() ? Outcome::stored : Outcome::refusedWithChanges;
     });
 }
 

@@ -3,6 +3,7 @@
 #include "Model/Issue.h"
 #include "Persistence/ManagedObjectContext.h"
 #include "Persistence/SqlSchema.h"
+#include "Persistence/StoreConnection.h"
 #include "Support/ZuvoLog.h"
 
 #include <QCryptographicHash>
@@ -113,7 +114,7 @@ QStringList schemaStatements(const ModelDescription &model, const QString &signa
             inserted += dropOne(QStringLiteral("new.") + column);
             deleted += dropOne(QStringLiteral("old.") + column);
         }
-        trigger(QStringLiteral("INSERT"), SqlSchema::table(e), inserted);
+        // New rows drop their issues' digests by the save's statement (linkedRows()).
         trigger(QStringLiteral("DELETE"), SqlSchema::table(e), deleted);
         trigger(QStringLiteral("UPDATE"), SqlSchema::table(e), deleted + inserted);
     }
@@ -123,7 +124,6 @@ QStringList schemaStatements(const ModelDescription &model, const QString &signa
         if (!r.isManyToMany() || untrackedManyToMany.contains(r.name))
             continue;
         const QString own = SqlSchema::joinOwnColumn(r);
-        trigger(QStringLiteral("INSERT"), SqlSchema::joinTable(r), dropOne(QStringLiteral("new.") + own));
         trigger(QStringLiteral("DELETE"), SqlSchema::joinTable(r), dropOne(QStringLiteral("old.") + own));
     }
 
@@ -150,6 +150,34 @@ QStringList schemaStatements(const ModelDescription &model, const QString &signa
     }
     return statements;
 }
+
+// The relationships whose new rows drop their issues' digests: every other entity's to-one
+// that points at an issue, and the issue's many-to-many sets that the import reads. Each save
+// drops them in one statement (ManagedObjectContext::addLinkedRowsStatements()): an insert
+// trigger would run a trigger program for every new row, and have SQLite copy the rows of
+// each batch into a table of its own first.
+QList<ManagedObjectContext::LinkedRowsStatement> linkedRows(const ModelDescription &model)
+{
+    const EntityDescription *issue = model.entity(Issue::entityName());
+    if (!issue)
+        return {};
+    ManagedObjectContext::LinkedRowsStatement statement;
+    for (const EntityDescription &e : model.entities()) {
+        if (&e == issue || e.name == issue->name)
+            continue;
+        for (const RelationshipDescription &r : e.relationships)
+            if (!r.toMany && r.destinationName == issue->name)
+                statement.relationships.append(&r);
+    }
+    for (const RelationshipDescription &r : issue->relationships)
+        if (r.isManyToMany() && !untrackedManyToMany.contains(r.name))
+            statement.relationships.append(&r);
+    statement.sql = QStringLiteral("DELETE FROM ") + digestTable + QStringLiteral(" WHERE \"issue\" IN (")
+        + StoreRows::select(1) + QLatin1Char(')');
+    return {statement};
+}
+
+const bool linkedRowsAdded = (ManagedObjectContext::addLinkedRowsStatements(&linkedRows), true);
 
 bool exec(sqlite3 *db, const QString &sql)
 {

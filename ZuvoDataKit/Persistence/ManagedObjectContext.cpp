@@ -9,6 +9,7 @@
 #include <QDebug>
 #include <QMetaMethod>
 #include <QMetaObject>
+#include <QMutex>
 #include <QPointer>
 #include <QThread>
 
@@ -1680,8 +1681,106 @@ PersistenceResult<void> ManagedObjectContextPrivate::writeChanges(MergeChanges &
             return failed(QStringLiteral("Cannot save %1.%2").arg(row.owner->entity->name, row.owner->name));
     }
 
+    std::vector<AddedPair> addedPairs;
+    for (const JoinRow &row : joinRows)
+        if (row.added)
+            addedPairs.push_back({row.owner, row.source, row.destination});
+    auto linked = runLinkedRowsStatements(insertsByEntity, addedPairs);
+    if (!linked.ok())
+        return abandon(linked.error());
+
     if (!store.exec("COMMIT"))
         return failed(QStringLiteral("Cannot finish the save"));
+    return {};
+}
+
+namespace {
+
+QList<ManagedObjectContext::LinkedRowsStatements> &linkedRowsMakers()
+{
+    static QList<ManagedObjectContext::LinkedRowsStatements> makers;
+    return makers;
+}
+
+QMutex &linkedRowsLock()
+{
+    static QMutex lock;
+    return lock;
+}
+
+// Row ids as the one column of a StoreRows source.
+class RowIds final : public StoreRows::Source
+{
+public:
+    explicit RowIds(const std::vector<qint64> &ids) : m_ids(ids) {}
+    qsizetype rowCount() const override { return qsizetype(m_ids.size()); }
+    void column(sqlite3_context *context, qsizetype row, int) override { sqlite3_result_int64(context, m_ids[size_t(row)]); }
+
+private:
+    const std::vector<qint64> &m_ids;
+};
+
+} // namespace
+
+void ManagedObjectContext::addLinkedRowsStatements(LinkedRowsStatements maker)
+{
+    QMutexLocker locker(&linkedRowsLock());
+    linkedRowsMakers().append(std::move(maker));
+}
+
+PersistenceResult<void> ManagedObjectContextPrivate::runLinkedRowsStatements(const NewObjects &insertsByEntity,
+                                                                             const std::vector<AddedPair> &addedPairs)
+{
+    if (!linkedRowsStatements) {
+        QList<ManagedObjectContext::LinkedRowsStatements> makers;
+        {
+            QMutexLocker locker(&linkedRowsLock());
+            makers = linkedRowsMakers();
+        }
+        linkedRowsStatements.emplace();
+        for (const auto &maker : std::as_const(makers))
+            *linkedRowsStatements += maker(*model);
+    }
+    for (const auto &statement : std::as_const(*linkedRowsStatements)) {
+        std::vector<qint64> ids;
+        bool checkFailed = false;
+        for (const RelationshipDescription *r : statement.relationships) {
+            if (!r->toMany) {
+                for (const auto &[entity, list] : insertsByEntity) {
+                    if (entity != r->entity)
+                        continue;
+                    for (const ManagedObject *o : list)
+                        if (const qint64 target = toOneRowForSave(o, r->index, &checkFailed))
+                            ids.push_back(target);
+                }
+                continue;
+            }
+            const RelationshipDescription &owner = SqlSchema::owningSide(*r);
+            for (const AddedPair &pair : addedPairs)
+                if (pair.owner == &owner)
+                    ids.push_back(&owner == r ? pair.source : pair.destination);
+        }
+        if (checkFailed)
+            return store.error(QStringLiteral("Cannot save the rows' links"));
+        if (ids.empty())
+            continue;
+        std::sort(ids.begin(), ids.end());
+        ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+        sqlite3_stmt *s = store.statement(statement.sql);
+        if (!s) {
+            // Its table is not made yet: no row of it can name these.
+            if (QString::fromUtf8(sqlite3_errmsg(store.handle())).startsWith(QLatin1String("no such table")))
+                continue;
+            return store.error(QStringLiteral("Cannot save the rows' links"));
+        }
+        RowIds rows(ids);
+        StoreRows::bind(s, 1, &rows);
+        const int rc = sqlite3_step(s);
+        sqlite3_reset(s);
+        sqlite3_clear_bindings(s);
+        if (rc != SQLITE_DONE)
+            return store.error(QStringLiteral("Cannot save the rows' links"));
+    }
     return {};
 }
 

@@ -153,6 +153,22 @@ public:
     PersistenceResult<void> buildDeferredIndexes();
     bool defersIndexes() const;
 
+    // A statement that every save runs in its transaction once its new rows are written,
+    // with the rows that they point at through one of the relationships: the targets of a
+    // to-one of the new objects, or, for a many-to-many, the objects of its side whose new
+    // pairs the save adds (a pair already stored may be among them). Its one parameter is
+    // bound to those row ids (StoreRows, one column), each once; it does not run when there
+    // are none. A statement that does not compile because its table is missing has nothing
+    // to do. Every context asks the makers at its first save, for its model: the statements
+    // stand in for insert triggers, which would make each new row cost a trigger program.
+    struct LinkedRowsStatement
+    {
+        QList<const RelationshipDescription *> relationships;
+        QString sql;
+    };
+    using LinkedRowsStatements = std::function<QList<LinkedRowsStatement>(const ModelDescription &)>;
+    static void addLinkedRowsStatements(LinkedRowsStatements maker);
+
     const ModelDescription &model() const;
     // The context's own connection, for diagnostics and tests.
     sqlite3 *databaseHandle() const;

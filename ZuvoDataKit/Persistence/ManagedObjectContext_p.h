@@ -8,6 +8,7 @@
 #include <QSet>
 
 #include <atomic>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -219,6 +220,9 @@ public:
     std::vector<QSet<ManagedObject *>> changedByEntity;
     QHash<QPair<const EntityDescription *, qint64>, bool> verifiedRows; // during a save: rows that exist
     std::vector<qint64> saveTargets; // during a save: the to-one targets of one updated row
+    // addLinkedRowsStatements()'s statements for this context's model, made at its first save.
+    std::optional<QList<ManagedObjectContext::LinkedRowsStatement>> linkedRowsStatements;
+
 
 
     ObjectsDidChangeNotification pending;
@@ -308,6 +312,14 @@ public:
     // The new objects of a save by entity, in the order of their rows.
     using NewObjects = std::vector<std::pair<const EntityDescription *, QList<ManagedObject *>>>;
     PersistenceResult<void> writeChanges(MergeChanges &changes, NewObjects &insertsByEntity);
+    // A pair a save adds to a join table, by its owning side.
+    struct AddedPair
+    {
+        const RelationshipDescription *owner;
+        qint64 source, destination;
+    };
+    PersistenceResult<void> runLinkedRowsStatements(const NewObjects &insertsByEntity,
+                                                    const std::vector<AddedPair> &addedPairs);
     class NewRows; // the new objects of an entity as the rows of its insert
     // In a pass over a save's objects, which lie apart in memory: asks memory for the one
     // eight places on and for the links of the one four places on while at is worked on.

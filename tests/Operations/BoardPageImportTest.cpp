@@ -210,6 +210,15 @@ void addMember(ManagedObject *object, const char *relationship, ManagedObject *m
         object->addToMany(object->entity().relationshipIndex.value(QLatin1String(relationship)), member);
 }
 
+// New objects of the entity that point at the issue (one is saved by a statement of its
+// own, more by one statement together).
+void addNew(ManagedObjectContext &context, const char *entity, ManagedObject *issue, int count)
+{
+    for (int i = 0; issue && i < count; ++i)
+        context.insertNewObject(QLatin1String(entity))
+            ->setValueForKey(QStringLiteral("issue"), QVariant::fromValue(issue));
+}
+
 // The first member of a to-many of the object, when it has one.
 ManagedObject *firstMember(ManagedObject *object, const char *relationship)
 {
@@ -284,6 +293,8 @@ const QList<Change> &changes()
         {"transition deleted", [](C &c) { remove(c, firstMember(issue(c, "10000"), "transitions")); }, nullptr, 2},
         {"field value deleted", [](C &c) { remove(c, firstMember(issue(c, "10001"), "customFieldValues")); },
          nullptr, 0},
+        {"comment added", [](C &c) { addNew(c, "Comment", issue(c, "10000"), 1); }, nullptr, 2},
+        {"work logs added", [](C &c) { addNew(c, "Worklog", issue(c, "10000"), 2); }, nullptr, 2},
         {"label taken off",
          [](C &c) {
              removeMember(issue(c, "10001"), "labels", find(c, QStringLiteral("Label"), QStringLiteral("name"), QStringLiteral("ui")));

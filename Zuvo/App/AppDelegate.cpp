@@ -450,8 +450,8 @@ void AppDelegate::quit()
 {
     if (m_terminating || m_askingToQuit)
         return;
-    const UnsavedEdits::Details unsaved
-        = m_mainWindowWireframe ? m_mainWindowWireframe->unsavedIssueDetails() : UnsavedEdits::Details();
+    const UnsavedEdits::Unsaved unsaved
+        = m_mainWindowWireframe ? m_mainWindowWireframe->unsavedWork() : UnsavedEdits::Unsaved();
     if (unsaved.isEmpty())
         return terminate();
     m_askingToQuit = true;
@@ -466,7 +466,7 @@ void AppDelegate::quit()
     case UnsavedEdits::Choice::save:
         // Quits once the site has every edit; a refused one shows its error and the
         // program stays.
-        UnsavedEdits::saveThen(unsaved, this, [this](bool saved) {
+        UnsavedEdits::saveThen(unsaved.details, this, [this](bool saved) {
             if (saved)
                 terminate();
         });

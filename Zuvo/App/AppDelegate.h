@@ -101,8 +101,8 @@ public:
     bool setAsideRefusedStore(const QString &storePath, const PersistenceError &error) override;
     void terminate() override;
     // The user's quit (Quit in the menu, Ctrl+Q, the desktop's quit): edits of issue details
-    // not yet saved are asked about first, then it quits as terminate() does. A signal
-    // that ends the session asks nothing.
+    // not yet saved and new issues typed and not created are asked about first, then it
+    // quits as terminate() does. A signal that ends the session asks nothing.
     void quit();
 
     // The Smartbar, built on the first showSmartbar() and kept; null before.

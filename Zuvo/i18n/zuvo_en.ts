@@ -2096,5 +2096,41 @@ The disk that holds “%2” is full. Make room on it and open Zuvo again: the s
         <source>Cancel</source>
         <translation type="unfinished"></translation>
     </message>
+    <message id="UnsavedEdits_new_issue">
+        <source>a new issue</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="UnsavedEdits_named_new_issue">
+        <source>the new issue “%1”</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="UnsavedEdits_quit_new_issue_title">
+        <source>Quit and lose what you entered?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="UnsavedEdits_close_new_issue_title">
+        <source>Close this window?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="UnsavedEdits_list_last">
+        <source>%1 and %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="UnsavedEdits_new_issue_quit_message">
+        <source>What you entered for %1 has not been created yet; it is lost if you quit.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="UnsavedEdits_new_issue_close_message">
+        <source>What you entered for %1 has not been created yet; it is lost if you close this window.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="UnsavedEdits_quit">
+        <source>Quit</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="UnsavedEdits_close">
+        <source>Close</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 </TS>

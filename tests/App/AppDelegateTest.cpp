@@ -277,6 +277,51 @@ TEST_F(Delegate, QuitAsksAboutUnsavedIssueEdits)
     letLoopsRunAgain();
 }
 
+// A New Issue window whose form was changed is part of the one question at Quit, named by
+// its summary beside the issue with edits; with nothing else unsaved the question only
+// offers to quit or stay (nothing can be saved short of creating the issue). A form left
+// as it opened asks nothing.
+TEST_F(Delegate, QuitAsksAboutANewIssueBeingWritten)
+{
+    IssueDetailPresenter *detail = nullptr;
+    const QPointer<QMainWindow> mainWindow = showUnsavedIssueWindow(*app, &detail);
+    ASSERT_NE(detail, nullptr);
+    MainWindowWireframe *wireframe = app->mainWindowWireframe();
+    wireframe->openCreateIssueWindow(nullptr, {}, nullptr);
+    std::shared_ptr<CreateIssuePresenter> form;
+    QPointer<QMainWindow> formWindow;
+    for (QObject *each : wireframe->windowControllers())
+        if (auto *container = qobject_cast<ContainerWindowController *>(each); container && container->presenter())
+            if (auto child = std::dynamic_pointer_cast<CreateIssuePresenter>(container->presenter()->childPresenter())) {
+                form = child;
+                formWindow = container->window();
+            }
+    ASSERT_TRUE(form) << "the New Issue window";
+    EXPECT_TRUE(wireframe->unsavedWork().newIssues.isEmpty()) << "a form as it opened";
+
+    TextViewTableCellViewViewModel summary;
+    summary.issueField = IssueField(CustomFieldSystem::summary);
+    form->textDidChange(summary, u"Crash on start"_s);
+    form.reset();
+    QStringList asked;
+    answerUnsavedEdits(asked, QMessageBox::RejectRole);
+    app->quit();
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_TRUE(asked.first().contains(u"DEMO-707"_s)) << qPrintable(asked.first());
+    EXPECT_TRUE(asked.first().contains(u"“Crash on start”"_s)) << qPrintable(asked.first());
+    EXPECT_FALSE(formWindow.isNull()) << "Cancel stays";
+
+    detail->typedCommentDidChange(QString());
+    answerUnsavedEdits(asked, QMessageBox::DestructiveRole);
+    app->quit();
+    ASSERT_EQ(asked.size(), 2);
+    EXPECT_TRUE(asked.last().startsWith(u"Quit and lose what you entered? "_s)) << qPrintable(asked.last());
+    EXPECT_TRUE(asked.last().contains(u"“Crash on start”"_s)) << qPrintable(asked.last());
+    EXPECT_FALSE(asked.last().contains(u"DEMO-707"_s)) << qPrintable(asked.last());
+    EXPECT_TRUE(mainWindow.isNull()) << "Quit quits";
+    letLoopsRunAgain();
+}
+
 // The signal that ends a session cannot ask: it quits as before.
 TEST_F(Delegate, TheSignalThatEndsTheSessionAsksNothing)
 {

@@ -67,6 +67,8 @@ public:
     ListPresenterProtocol *listPresenter() const override { return m_listPresenter.get(); }
     Issue *issue() const override { return m_issue.get(); }
     const CreateIssueFields &pendingFields() const { return m_pendingFields; }
+    // The summary as typed so far (empty when none).
+    QString typedSummary() const { return m_pendingFields.value(summaryField()).toString(); }
     const QList<std::shared_ptr<CustomFieldInputPresenterProtocol>> &customFieldInputPresenters() const
     {
         return m_customFieldInputPresenters;

@@ -570,7 +570,7 @@ bool MainWindowController::windowShouldClose()
 {
     if (m_forceClose || !m_presenter)
         return true;
-    const UnsavedEdits::Details unsaved = m_presenter->unsavedIssueDetails();
+    const UnsavedEdits::Unsaved unsaved { m_presenter->unsavedIssueDetails(), {} };
     if (unsaved.isEmpty())
         return true;
     switch (UnsavedEdits::ask(windowIfLoaded(), unsaved, false)) {
@@ -583,7 +583,7 @@ bool MainWindowController::windowShouldClose()
     }
     // The window closes once the site has every edit; a refused one keeps it open.
     const QPointer<MainWindowController> self(this);
-    UnsavedEdits::saveThen(unsaved, this, [self](bool saved) {
+    UnsavedEdits::saveThen(unsaved.details, this, [self](bool saved) {
         if (!self || !saved)
             return;
         self->m_forceClose = true;

@@ -410,21 +410,25 @@ QList<IssueDetailPresenterProtocol *> MainWindowWireframe::issueWindowPresenters
     return presenters;
 }
 
-QList<std::shared_ptr<IssueDetailPresenterProtocol>> MainWindowWireframe::unsavedIssueDetails() const
+UnsavedEdits::Unsaved MainWindowWireframe::unsavedWork() const
 {
-    QList<std::shared_ptr<IssueDetailPresenterProtocol>> unsaved;
+    UnsavedEdits::Unsaved unsaved;
     for (const QPointer<QObject> &tracked : m_windowControllers) {
         if (auto *main = qobject_cast<MainWindowController *>(tracked.data())) {
             if (main->presenter())
-                unsaved.append(main->presenter()->unsavedIssueDetails());
+                unsaved.details.append(main->presenter()->unsavedIssueDetails());
             continue;
         }
         auto *container = qobject_cast<ContainerWindowController *>(tracked.data());
         if (!container || !container->presenter())
             continue;
-        const auto detail = std::dynamic_pointer_cast<IssueDetailPresenterProtocol>(container->presenter()->childPresenter());
-        if (detail && detail->hasUnsavedChanges())
-            unsaved.append(detail);
+        const std::shared_ptr<Containerable> child = container->presenter()->childPresenter();
+        if (!child || !child->hasUnsavedChanges())
+            continue;
+        if (const auto detail = std::dynamic_pointer_cast<IssueDetailPresenterProtocol>(child))
+            unsaved.details.append(detail);
+        else if (const auto form = std::dynamic_pointer_cast<CreateIssuePresenter>(child))
+            unsaved.newIssues.append(form->typedSummary());
     }
     return unsaved;
 }

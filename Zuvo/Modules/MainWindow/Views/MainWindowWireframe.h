@@ -3,6 +3,7 @@
 #include "Modules/ContainerWindow/ContainerWindowPresenter.h"
 #include "Modules/ContainerWindow/ContainerWindowProtocols.h"
 #include "Modules/MainWindow/MainWindowProtocols.h"
+#include "Modules/MainWindow/Views/UnsavedEdits.h"
 
 #include <QHash>
 #include <QList>
@@ -90,9 +91,10 @@ public:
     bool isIssueWindowOpen(Issue *issue) const override;
     void closeIssueWindow(const QString &issueKey) override;
     QList<IssueDetailPresenterProtocol *> issueWindowPresenters() const override;
-    // The issue details of every window, panes and issue windows, that hold edits not yet
-    // saved, in the order the windows opened.
-    QList<std::shared_ptr<IssueDetailPresenterProtocol>> unsavedIssueDetails() const;
+    // What a quit would lose, in the order the windows opened: the issue details of every
+    // window, panes and issue windows, that hold edits not yet saved, and the new issues
+    // typed and not created (New Issue windows changed since they opened).
+    UnsavedEdits::Unsaved unsavedWork() const;
 
     void presentSignInSheet(MainWindowControllerProtocol *windowController, std::function<void(Account *)> didSignIn) override;
     void endSignInSheet(MainWindowControllerProtocol *windowController) override;

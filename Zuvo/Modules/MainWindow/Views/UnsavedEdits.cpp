@@ -15,37 +15,99 @@ namespace UnsavedEdits {
 
 using DataKitStrings::localized;
 
-Choice ask(QWidget *parent, const Details &details, bool quitting)
+namespace {
+
+// "the new issue “Crash on start”", or "a new issue" before a summary was typed; a long
+// summary is cut short.
+QString newIssueName(const QString &summary)
+{
+    const QString text = summary.simplified();
+    if (text.isEmpty())
+        //% "a new issue"
+        return localized(QT_TRID_NOOP("UnsavedEdits_new_issue"), "a new issue");
+    constexpr qsizetype longest = 60;
+    const QString shown = text.size() > longest ? text.left(longest - 1) + QChar(0x2026) : text;
+    //% "the new issue “%1”"
+    return localized(QT_TRID_NOOP("UnsavedEdits_named_new_issue"), "the new issue “%1”").arg(shown);
+}
+
+} // namespace
+
+Choice ask(QWidget *parent, const Unsaved &unsaved, bool quitting)
 {
     QStringList keys;
-    for (const auto &detail : details) {
+    for (const auto &detail : unsaved.details) {
         const Issue *issue = detail ? detail->issue() : nullptr;
         if (issue && !issue->key().isEmpty() && !keys.contains(issue->key()))
             keys.append(issue->key());
     }
-    const QString title = quitting
-        //% "Save your changes before quitting?"
-        ? localized(QT_TRID_NOOP("UnsavedEdits_quit_title"), "Save your changes before quitting?")
-        //% "Save your changes before closing this window?"
-        : localized(QT_TRID_NOOP("UnsavedEdits_close_title"), "Save your changes before closing this window?");
-    //% "Your changes to %1 have not been saved. If you do not save them, they are lost."
-    const QString message = localized(QT_TRID_NOOP("UnsavedEdits_message"),
-        "Your changes to %1 have not been saved. If you do not save them, they are lost.")
-                                .arg(keys.join(QStringLiteral(", ")));
-    QMessageBox box(QMessageBox::Warning, title, message, QMessageBox::NoButton, parent);
+    QStringList newIssues;
+    for (const QString &summary : unsaved.newIssues)
+        newIssues.append(newIssueName(summary));
+    const bool savable = !unsaved.details.isEmpty();
+    QString title;
+    if (savable) {
+        title = quitting
+            //% "Save your changes before quitting?"
+            ? localized(QT_TRID_NOOP("UnsavedEdits_quit_title"), "Save your changes before quitting?")
+            //% "Save your changes before closing this window?"
+            : localized(QT_TRID_NOOP("UnsavedEdits_close_title"), "Save your changes before closing this window?");
+    } else {
+        title = quitting
+            //% "Quit and lose what you entered?"
+            ? localized(QT_TRID_NOOP("UnsavedEdits_quit_new_issue_title"), "Quit and lose what you entered?")
+            //% "Close this window?"
+            : localized(QT_TRID_NOOP("UnsavedEdits_close_new_issue_title"), "Close this window?");
+    }
+    QStringList message;
+    if (savable) {
+        //% "Your changes to %1 have not been saved. If you do not save them, they are lost."
+        message.append(localized(QT_TRID_NOOP("UnsavedEdits_message"),
+            "Your changes to %1 have not been saved. If you do not save them, they are lost.")
+                           .arg(keys.join(QStringLiteral(", "))));
+    }
+    QString names = newIssues.value(0);
+    if (newIssues.size() > 1) {
+        //% "%1 and %2"
+        names = localized(QT_TRID_NOOP("UnsavedEdits_list_last"), "%1 and %2")
+                    .arg(newIssues.mid(0, newIssues.size() - 1).join(QStringLiteral(", ")), newIssues.constLast());
+    }
+    if (!newIssues.isEmpty()) {
+        const QString lost = quitting
+            //% "What you entered for %1 has not been created yet; it is lost if you quit."
+            ? localized(QT_TRID_NOOP("UnsavedEdits_new_issue_quit_message"),
+                  "What you entered for %1 has not been created yet; it is lost if you quit.")
+            //% "What you entered for %1 has not been created yet; it is lost if you close this window."
+            : localized(QT_TRID_NOOP("UnsavedEdits_new_issue_close_message"),
+                  "What you entered for %1 has not been created yet; it is lost if you close this window.");
+        message.append(lost.arg(names));
+    }
+    QMessageBox box(QMessageBox::Warning, title, message.join(QStringLiteral("\n\n")), QMessageBox::NoButton, parent);
     box.setObjectName(QStringLiteral("UnsavedEdits.question"));
-    //% "Save"
-    QPushButton *save = box.addButton(localized(QT_TRID_NOOP("UnsavedEdits_save"), "Save"), QMessageBox::AcceptRole);
-    //% "Don't Save"
-    QPushButton *discard = box.addButton(localized(QT_TRID_NOOP("UnsavedEdits_discard"), "Don't Save"), QMessageBox::DestructiveRole);
+    QPushButton *save = nullptr;
+    QPushButton *discard = nullptr;
+    if (savable) {
+        //% "Save"
+        save = box.addButton(localized(QT_TRID_NOOP("UnsavedEdits_save"), "Save"), QMessageBox::AcceptRole);
+        //% "Don't Save"
+        discard = box.addButton(localized(QT_TRID_NOOP("UnsavedEdits_discard"), "Don't Save"), QMessageBox::DestructiveRole);
+    } else {
+        const QString goOn = quitting
+            //% "Quit"
+            ? localized(QT_TRID_NOOP("UnsavedEdits_quit"), "Quit")
+            //% "Close"
+            : localized(QT_TRID_NOOP("UnsavedEdits_close"), "Close");
+        discard = box.addButton(goOn, QMessageBox::DestructiveRole);
+    }
     //% "Cancel"
     QPushButton *cancel = box.addButton(localized(QT_TRID_NOOP("UnsavedEdits_cancel"), "Cancel"), QMessageBox::RejectRole);
-    box.setDefaultButton(save);
+    // Return saves where there is something to save; otherwise it keeps what was entered.
+    box.setDefaultButton(save ? save : cancel);
     box.setEscapeButton(cancel);
     if (parent)
         box.setWindowModality(Qt::WindowModal);
     box.exec();
-    if (box.clickedButton() == save)
+    if (save && box.clickedButton() == save)
         return Choice::save;
     if (box.clickedButton() == discard)
         return Choice::discard;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -9,17 +10,29 @@ class IssueDetailPresenterProtocol;
 class QObject;
 class QWidget;
 
-// Issue details that hold edits not yet on the site, as a quit or a window's close would
-// drop them: the question first, then, when the user saves, the wait for the site.
+// What a quit or a window's close would drop without a word: issue details that hold edits
+// not yet on the site, and new issues being written but not created. The question first,
+// then, when the user saves, the wait for the site.
 namespace UnsavedEdits {
 
 using Details = QList<std::shared_ptr<IssueDetailPresenterProtocol>>;
 
+struct Unsaved
+{
+    Details details;
+    // The new issues, each by the summary typed for it (empty: none typed yet). They cannot
+    // be saved short of creating them: the question only says that they are lost.
+    QStringList newIssues;
+
+    bool isEmpty() const { return details.isEmpty() && newIssues.isEmpty(); }
+};
+
 enum class Choice { save, discard, cancel };
 
-// Asks whether to save the edits of these details (each issue named by its key), to drop
-// them, or to stay; quitting or closing one window says which. Modal over parent.
-Choice ask(QWidget *parent, const Details &details, bool quitting);
+// Asks about what is unsaved (each issue named by its key, each new issue by its summary);
+// quitting or closing one window says which. With details: save their edits, drop
+// everything, or stay; with new issues only: go on (discard) or stay. Modal over parent.
+Choice ask(QWidget *parent, const Unsaved &unsaved, bool quitting);
 
 // Sends every detail's edits, then calls done once all have answered: with true when
 // nothing is left unsaved, false when a save failed (its detail shows why). A detail that

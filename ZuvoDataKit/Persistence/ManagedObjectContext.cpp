@@ -712,8 +712,8 @@ void ManagedObjectContextPrivate::addUnsavedMembers(ManagedObject *o, const Rela
             return link && link->resolved && link->object == o;
         };
         members.removeIf([&](ManagedObject *m) { return m->m_changed.test(invKey) && !pointsHere(m); });
-        const auto candidates = pendingToOneTargets.constFind({o, rel.index});
-        if (candidates == pendingToOneTargets.cend())
+        const QList<ManagedObject *> *candidates = pendingToOneTargets.find(o, rel.index);
+        if (!candidates)
             return;
         QSet<ManagedObject *> present(members.cbegin(), members.cend());
         for (ManagedObject *m : *candidates)
@@ -784,7 +784,7 @@ bool ManagedObjectContextPrivate::isMember(ManagedObject *o, int r, ManagedObjec
 void ManagedObjectContextPrivate::notePendingTarget(ManagedObject *target, int inverseIndex, ManagedObject *o)
 {
     if (!trackingSuspended)
-        pendingToOneTargets[{target, inverseIndex}].append(o);
+        pendingToOneTargets.note(target, inverseIndex, o);
 }
 
 // ---- change tracking -----------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QSet>
 
+#include <array>
 #include <atomic>
 #include <optional>
 #include <unordered_map>
@@ -189,6 +190,53 @@ private:
     std::vector<ManagedObject *> m_objects;
 };
 
+// The objects whose to-one was set to a target while the target's inverse set was not
+// loaded, by target and the inverse's index. An import notes many objects of few targets in
+// turn (each issue's status, assignee, type...): the lists of the targets noted last are found
+// through a few slots before the hash.
+class PendingTargets
+{
+public:
+    void note(const ManagedObject *target, int inverseIndex, ManagedObject *o)
+    {
+        Slot &slot = m_slots[(quintptr(target) >> 4 ^ quintptr(inverseIndex) * 0x9E3779B1u) % slotCount];
+        if (slot.target != target || slot.inverse != inverseIndex) {
+            const qsizetype before = m_places.size();
+            qsizetype &place = m_places[{target, inverseIndex}];
+            if (m_places.size() != before) {
+                place = qsizetype(m_lists.size());
+                m_lists.emplace_back();
+            }
+            slot = {target, inverseIndex, place};
+        }
+        m_lists[size_t(slot.list)].append(o);
+    }
+    // The objects noted for the target, or null.
+    const QList<ManagedObject *> *find(const ManagedObject *target, int inverseIndex) const
+    {
+        const auto place = m_places.constFind({target, inverseIndex});
+        return place == m_places.cend() ? nullptr : &m_lists[size_t(*place)];
+    }
+    void clear()
+    {
+        m_places.clear();
+        m_lists.clear();
+        m_slots.fill(Slot {});
+    }
+
+private:
+    struct Slot
+    {
+        const ManagedObject *target = nullptr;
+        int inverse = -1;
+        qsizetype list = -1;
+    };
+    static constexpr size_t slotCount = 64;
+    std::array<Slot, slotCount> m_slots {};
+    QHash<QPair<const ManagedObject *, int>, qsizetype> m_places;
+    std::vector<QList<ManagedObject *>> m_lists;
+};
+
 class ManagedObjectContextPrivate
 {
 public:
@@ -213,7 +261,7 @@ public:
     // to-one was set to while the target's inverse set was not loaded, by (target, inverse).
     // Entries may be out of date (a change undone, a pair cancelled): each is checked.
     QHash<const ManagedObject *, QList<JoinChange>> joinChangesByObject;
-    QHash<QPair<const ManagedObject *, int>, QList<ManagedObject *>> pendingToOneTargets;
+    PendingTargets pendingToOneTargets;
     std::vector<int> pendingPerEntity;                       // unsaved inserts/changes/deletes by entity
     // The same inserted and changed objects by entity, for fetches.
     std::vector<PendingObjects<1>> insertedByEntity;

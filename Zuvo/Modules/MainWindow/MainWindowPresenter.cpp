@@ -11,6 +11,7 @@
 #include "Model/Issue.h"
 #include "Model/IssueList.h"
 #include "Model/Project.h"
+#include "Modules/Backlog/BacklogPresenterProtocol.h"
 #include "Modules/Events/EventsPresenterProtocol.h"
 #include "Modules/IssueDetail/IssueDetailPresenterProtocol.h"
 #include "Modules/Kanban/KanbanPresenterProtocol.h"
@@ -522,6 +523,15 @@ QList<std::shared_ptr<IssueDetailPresenterProtocol>> MainWindowPresenter::unsave
     for (const QString &key : m_cacheOrder)
         add(m_issueDetailPresenters.value(key));
     return unsaved;
+}
+
+QStringList MainWindowPresenter::unsavedNewIssues() const
+{
+    BacklogPresenterProtocol *backlog = m_mainView ? m_mainView->backlogModule() : nullptr;
+    const Issue *row = backlog ? backlog->newPendingIssue() : nullptr;
+    if (!row || !row->isBeingCreated() || row->summary().trimmed().isEmpty())
+        return {};
+    return { row->summary() };
 }
 
 void MainWindowPresenter::forget(const QString &key)

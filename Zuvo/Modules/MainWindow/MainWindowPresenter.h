@@ -19,6 +19,7 @@
 #include <QMetaObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <functional>
@@ -151,6 +152,10 @@ public:
     QList<QString> cachedIssueKeys() const { return m_cacheOrder; }
     // The detail pane's modules, shown or kept, that hold edits not yet saved.
     QList<std::shared_ptr<IssueDetailPresenterProtocol>> unsavedIssueDetails() const;
+    // The summaries of new issues typed into this window and not created: the backlog's
+    // inline row, which would not come back. (A board column keeps its row in the store
+    // and shows it again.)
+    QStringList unsavedNewIssues() const;
 
     // Toolbar and menu actions.
     void refresh();

@@ -360,6 +360,7 @@ public:
     std::optional<MainViewViewMode> lastUserRequestViewMode() const override { return request; }
     void stopAutoSync() override { m_log->append(QStringLiteral("mainView stopAutoSync")); }
     KanbanPresenterProtocol *kanbanModule() const override { return kanban; }
+    BacklogPresenterProtocol *backlogModule() const override { return backlog; }
     void sortDidChange(const SortByMenuItem &sortBy, const GroupByMenuItem &groupBy) override
     {
         m_log->append(QStringLiteral("mainView sortDidChange %1 %2").arg(int(sortBy.value())).arg(int(groupBy.value())));
@@ -370,6 +371,7 @@ public:
     std::optional<MainViewViewMode> request;
     bool showBacklogOfBoards = false;
     KanbanPresenterProtocol *kanban = nullptr;
+    BacklogPresenterProtocol *backlog = nullptr;
 
 private:
     CallLog m_log;

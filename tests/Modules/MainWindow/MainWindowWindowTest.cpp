@@ -571,6 +571,57 @@ TEST_F(MainWindowWindowTest, ClosingAWindowWithUnsavedEditsInItsPaneAsksFirst)
     EXPECT_EQ(dropped->saves, 0);
 }
 
+// The backlog's inline row does not come back once its window is gone: closing a window
+// whose row holds a typed summary asks, naming it, with nothing to save (Close or Cancel).
+// A row with no summary typed (or one already created) asks nothing.
+TEST_F(MainWindowWindowTest, ClosingAWindowWithANewIssueTypedInItsBacklogAsksFirst)
+{
+    FakeBacklog backlog(log);
+    mainView->backlog = &backlog;
+    Issue *row = Issue::insertNew(mainContext());
+    backlog.pendingIssue = row;
+    const struct
+    {
+        const char *summary;
+        bool beingCreated;
+        bool asks;
+    } rows[] = { { "", true, false }, { "  ", true, false }, { "Offline banner", false, false },
+        { "Offline banner", true, true } };
+    for (const auto &each : rows) {
+        row->setSummary(QString::fromUtf8(each.summary));
+        row->setIsBeingCreated(each.beingCreated);
+        EXPECT_EQ(controller->presenter()->unsavedNewIssues().isEmpty(), !each.asks) << each.summary;
+    }
+
+    const QPointer<QMainWindow> shown(window);
+    QString question;
+    QStringList roles;
+    const auto answer = [&](QMessageBox::ButtonRole role) {
+        QTimer::singleShot(50, [&, role] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            question = box->windowTitle() + u' ' + box->text();
+            roles.clear();
+            for (QAbstractButton *button : box->buttons())
+                roles.append(QString::number(int(box->buttonRole(button))));
+            for (QAbstractButton *button : box->buttons())
+                if (box->buttonRole(button) == role)
+                    button->click();
+        });
+    };
+    answer(QMessageBox::RejectRole);
+    shown->close();
+    EXPECT_TRUE(question.startsWith(QStringLiteral("Close this window? "))) << qPrintable(question);
+    EXPECT_TRUE(question.contains(QStringLiteral("“Offline banner”"))) << qPrintable(question);
+    EXPECT_FALSE(roles.contains(QString::number(int(QMessageBox::AcceptRole)))) << "nothing to save";
+    EXPECT_TRUE(shown && shown->isVisible()) << "Cancel keeps the window";
+
+    answer(QMessageBox::DestructiveRole);
+    shown->close();
+    EXPECT_TRUE(!shown || !shown->isVisible()) << "Close closes it";
+    mainView->backlog = nullptr;
+}
+
 TEST_F(MainWindowWindowTest, AShownIssueCoversTheNoIssueTextUntilItIsTakenOut)
 {
     Issue *issue = makeIssue(QStringLiteral("DEMO-7"));

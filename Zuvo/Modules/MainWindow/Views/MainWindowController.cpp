@@ -570,7 +570,7 @@ bool MainWindowController::windowShouldClose()
 {
     if (m_forceClose || !m_presenter)
         return true;
-    const UnsavedEdits::Unsaved unsaved { m_presenter->unsavedIssueDetails(), {} };
+    const UnsavedEdits::Unsaved unsaved { m_presenter->unsavedIssueDetails(), m_presenter->unsavedNewIssues() };
     if (unsaved.isEmpty())
         return true;
     switch (UnsavedEdits::ask(windowIfLoaded(), unsaved, false)) {

@@ -415,8 +415,10 @@ UnsavedEdits::Unsaved MainWindowWireframe::unsavedWork() const
     UnsavedEdits::Unsaved unsaved;
     for (const QPointer<QObject> &tracked : m_windowControllers) {
         if (auto *main = qobject_cast<MainWindowController *>(tracked.data())) {
-            if (main->presenter())
+            if (main->presenter()) {
                 unsaved.details.append(main->presenter()->unsavedIssueDetails());
+                unsaved.newIssues.append(main->presenter()->unsavedNewIssues());
+            }
             continue;
         }
         auto *container = qobject_cast<ContainerWindowController *>(tracked.data());

@@ -93,7 +93,7 @@ public:
     QList<IssueDetailPresenterProtocol *> issueWindowPresenters() const override;
     // What a quit would lose, in the order the windows opened: the issue details of every
     // window, panes and issue windows, that hold edits not yet saved, and the new issues
-    // typed and not created (New Issue windows changed since they opened).
+    // typed and not created (New Issue windows changed since they opened, backlog rows).
     UnsavedEdits::Unsaved unsavedWork() const;
 
     void presentSignInSheet(MainWindowControllerProtocol *windowController, std::function<void(Account *)> didSignIn) override;

@@ -3,6 +3,7 @@
 // With ZUVO_SCREENSHOTS_DIR set the pictures are saved there to be looked at.
 #include "../MainView/MainViewTestSupport.h"
 #include "../StoreScreenTest.h"
+#include "AnswerMutations.h"
 
 #include "IssueCollections/IssueOutlineModel.h"
 #include "IssueCollections/Views/IssueOutlineView.h"
@@ -104,6 +105,35 @@ TEST_P(BacklogScreenshotTest, TwoSprintsAFoldedSectionASelectionAndTheCreateSpri
     QTest::qWait(20);
     EXPECT_FALSE(form->rootView()->saveButton()->isEnabled());
     save(form->grab().toImage(), "createSprintRefused");
+}
+
+// A board's backlog on screen while its synchronisations meet broken answers of the demo
+// site (see synchroniseThroughBrokenAnswers): the sprints and their issues come back as they
+// were after each healthy synchronisation.
+TEST_P(BacklogScreenshotTest, BrokenAnswersOfTheBoardsSynchronisationAreDrawn)
+{
+    ManagedObjectContext &context = *m_stack->mainManagedObjectContext();
+    Board *board = Board::create(QStringLiteral("Zuvo Desktop Scrum"), 1, context);
+    ASSERT_TRUE(context.save().ok());
+    std::shared_ptr<BreakingSession> session;
+    ASSERT_NO_FATAL_FAILURE(showDemoBoardOverBreakingSession(board, QSize(900, 760), m_presenter, session, m_window));
+    ASSERT_FALSE(HasFailure());
+    m_presenter->showBacklog();
+    auto backlog = std::dynamic_pointer_cast<BacklogPresenter>(m_presenter->backlogPresenter());
+    ASSERT_TRUE(backlog);
+    IssueOutlineModel *rows = backlog->results();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rows->sectionCount() == 3; }, 5000));
+    const auto sections = [&] {
+        QStringList shown;
+        for (int section = 0; section < rows->sectionCount(); ++section) {
+            QStringList keys { backlog->groupTitle(section).value_or(QString()) };
+            for (const Issue *issue : rows->issuesInSection(section))
+                keys.append(issue->key());
+            shown.append(keys.join(u' '));
+        }
+        return shown;
+    };
+    synchroniseThroughBrokenAnswers(*m_presenter, *session, *m_window, sections);
 }
 
 INSTANTIATE_TEST_SUITE_P(LightAndDark, BacklogScreenshotTest, ::testing::Values(false, true),

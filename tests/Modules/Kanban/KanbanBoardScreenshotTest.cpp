@@ -145,23 +145,8 @@ TEST_P(KanbanBoardScreenshotTest, BrokenAnswersOfTheBoardsSynchronisationAreDraw
     Board *board = Board::create(QStringLiteral("Support Kanban"), 2, context);
     ASSERT_TRUE(context.save().ok());
     std::shared_ptr<BreakingSession> session;
-    m_presenter = MainViewWireframe::createModule(demoSiteClient([&session](std::shared_ptr<URLSessionProtocol> inner) {
-        session = std::make_shared<BreakingSession>(std::move(inner));
-        return session;
-    }), nullptr);
-    ASSERT_TRUE(session);
-    const auto delegate = std::make_shared<FakeMainViewDelegate>();
-    m_presenter->setDelegate(delegate);
-    auto *controller = dynamic_cast<QWidget *>(m_presenter->viewController());
-    m_window = new QWidget;
-    m_window->resize(1240, 640);
-    controller->setParent(m_window);
-    controller->setGeometry(m_window->rect());
-    m_window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window));
-    m_presenter->showBoard(board);
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return m_presenter->viewMode() == MainViewViewMode::kanban(board); }, 20000));
+    ASSERT_NO_FATAL_FAILURE(showDemoBoardOverBreakingSession(board, QSize(1240, 640), m_presenter, session, m_window));
+    ASSERT_FALSE(HasFailure());
     auto kanban = std::dynamic_pointer_cast<KanbanPresenter>(m_presenter->kanbanPresenter());
     ASSERT_TRUE(kanban);
     const auto columns = [&] {
@@ -175,28 +160,7 @@ TEST_P(KanbanBoardScreenshotTest, BrokenAnswersOfTheBoardsSynchronisationAreDraw
         return shown;
     };
     ASSERT_TRUE(QTest::qWaitFor([&] { return columns().size() == 4 && !columns().first().isEmpty(); }, 5000));
-    const auto synchronise = [&] {
-        const qsizetype ended = delegate->calls.count(QStringLiteral("hideLoader"));
-        m_presenter->synchronize();
-        return runEventsUntil([&] { return delegate->calls.count(QStringLiteral("hideLoader")) > ended; }, 20000);
-    };
-    ASSERT_TRUE(synchronise());
-    QTest::qWait(20);
-    const QStringList healthy = columns();
-    const int perPath = brokenAnswersPerPath(2);
-    for (const QString &path : session->paths()) {
-        for (int index = 0; index < perPath; ++index) {
-            session->breakAnswersTo(path, brokenAnswersSeed(), index);
-            const bool ended = synchronise();
-            SCOPED_TRACE(qPrintable(path + QStringLiteral(": ") + session->applied().join(QStringLiteral("; "))));
-            ASSERT_TRUE(ended) << "the synchronisation did not end";
-            EXPECT_FALSE(m_window->grab().isNull());
-            session->heal();
-            ASSERT_TRUE(synchronise());
-            runEventsUntil([&] { return columns() == healthy; }, 1000);
-            EXPECT_EQ(columns(), healthy);
-        }
-    }
+    synchroniseThroughBrokenAnswers(*m_presenter, *session, *m_window, columns);
 }
 
 INSTANTIATE_TEST_SUITE_P(LightAndDark, KanbanBoardScreenshotTest, ::testing::Values(false, true),

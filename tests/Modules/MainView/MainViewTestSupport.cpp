@@ -1,5 +1,9 @@
 #include "MainViewTestSupport.h"
 
+#include "AnswerMutations.h"
+#include "Modules/MainView/MainViewPresenter.h"
+#include "Modules/MainView/Views/MainViewWireframe.h"
+
 #include "Accounts/AccountManager.h"
 #include "NetworkKit/JiraAPIClient.h"
 #include "Services/DemoSession.h"
@@ -13,6 +17,7 @@
 
 #include <QCoreApplication>
 #include <QTest>
+#include <QWidget>
 
 std::shared_ptr<JiraAPIClient> demoSiteClient()
 {
@@ -292,3 +297,57 @@ void FakeMainViewViewController::show(const Content &content)
     QObject *child = content.viewController();
     shown.append(child ? QStringLiteral("child ") + child->objectName() : QStringLiteral("child none"));
 }
+
+void showDemoBoardOverBreakingSession(Board *board, QSize size, std::shared_ptr<MainViewPresenter> &presenter,
+    std::shared_ptr<BreakingSession> &session, QPointer<QWidget> &window)
+{
+    presenter = MainViewWireframe::createModule(demoSiteClient([&session](std::shared_ptr<URLSessionProtocol> inner) {
+        session = std::make_shared<BreakingSession>(std::move(inner));
+        return session;
+    }), nullptr);
+    auto *central = dynamic_cast<QWidget *>(presenter->viewController());
+    if (!session || !central) {
+        ADD_FAILURE() << "no central view over a breaking session";
+        return;
+    }
+    window = new QWidget;
+    window->resize(size);
+    central->setParent(window);
+    central->setGeometry(window->rect());
+    window->show();
+    if (!QTest::qWaitForWindowExposed(window))
+        ADD_FAILURE() << "the window does not show";
+    presenter->showBoard(board);
+    if (!QTest::qWaitFor([&] { return presenter->viewMode() == MainViewViewMode::kanban(board); }, 20000))
+        ADD_FAILURE() << "the board does not show";
+}
+
+void synchroniseThroughBrokenAnswers(MainViewPresenter &presenter, BreakingSession &session, QWidget &window,
+    const std::function<QStringList()> &shown)
+{
+    const auto delegate = std::make_shared<FakeMainViewDelegate>();
+    presenter.setDelegate(delegate);
+    const auto synchronise = [&] {
+        const qsizetype ended = delegate->calls.count(QStringLiteral("hideLoader"));
+        presenter.synchronize();
+        return runEventsUntil([&] { return delegate->calls.count(QStringLiteral("hideLoader")) > ended; }, 20000);
+    };
+    ASSERT_TRUE(synchronise());
+    QTest::qWait(20);
+    const QStringList healthy = shown();
+    const int perPath = brokenAnswersPerPath(2);
+    for (const QString &path : session.paths()) {
+        for (int index = 0; index < perPath; ++index) {
+            session.breakAnswersTo(path, brokenAnswersSeed(), index);
+            const bool ended = synchronise();
+            SCOPED_TRACE(qPrintable(path + QStringLiteral(": ") + session.applied().join(QStringLiteral("; "))));
+            ASSERT_TRUE(ended) << "the synchronisation did not end";
+            EXPECT_FALSE(window.grab().isNull());
+            session.heal();
+            ASSERT_TRUE(synchronise());
+            runEventsUntil([&] { return shown() == healthy; }, 1000);
+            EXPECT_EQ(shown(), healthy);
+        }
+    }
+}
+

@@ -13,6 +13,8 @@
 
 #include <QHash>
 #include <QObject>
+#include <QPointer>
+#include <QSize>
 #include <QSet>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -292,3 +294,22 @@ public:
 private:
     std::shared_ptr<QStringList> m_log;
 };
+
+class BreakingSession;
+class MainViewPresenter;
+class QWidget;
+
+// The demo site's board shown by a central view in a window of the size, over a session that
+// breaks answers when asked; the presenter, the session and the window are set, or a
+// failure is added.
+void showDemoBoardOverBreakingSession(Board *board, QSize size, std::shared_ptr<MainViewPresenter> &presenter,
+    std::shared_ptr<BreakingSession> &session, QPointer<QWidget> &window);
+
+// Synchronises the content the presenter shows in window with one kind of the site's answers
+// broken at a time (every path the session has seen, ZUVO_BROKEN_ANSWERS_PER_PATH mutations
+// each, two unless asked), each followed by a healthy synchronisation: every one ends, the
+// window draws whatever the store took, and after the healthy one `shown` gives what it
+// gave before.
+void synchroniseThroughBrokenAnswers(MainViewPresenter &presenter, BreakingSession &session, QWidget &window,
+    const std::function<QStringList()> &shown);
+

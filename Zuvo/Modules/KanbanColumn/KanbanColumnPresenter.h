@@ -147,7 +147,9 @@ public:
     void reorderIssues(const QList<Issue *> &issues, int sourceRow, int targetRow) override;
     // One rank request for every run of moved issues that stand together in the arranged
     // issues: after the issue above the run, or before the one below it when the run is
-    // at the top. The requests go out one after the other.
+    // at the top. A neighbour that its parent places is stood in for by that parent (by its
+    // nearest sibling for a moved subtask), so that the server's ranks order the cards as
+    // the column shows them. The requests go out one after the other.
     void sendRank(const QList<Issue *> &moved, const QList<Issue *> &arranged);
     void dragEnded() override;
     bool isSortedByRank();

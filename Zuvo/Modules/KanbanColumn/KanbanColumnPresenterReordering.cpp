@@ -17,6 +17,28 @@ namespace {
 
 using IssueActions::isUsable;
 
+// The parent whose rank places a subtask in a column sorted by rank: the subtask's rank is
+// its parent's followed by its own.
+Issue *placingParent(const Issue *issue)
+{
+    Issue *parent = issue->parent();
+    return parent && !parent->lexoRank().isEmpty() ? parent : nullptr;
+}
+
+// The issue to rank `moved` against so that it keeps its place beside the card `shown`. A
+// rank request sets only the moved issue's own rank, and the column orders a subtask by its
+// parent's rank first: a card beside another parent's subtask is ranked against that parent,
+// a subtask only against its siblings (among other cards its parent places it). None when
+// no rank of `moved` can order it against `shown`.
+Issue *rankNeighbour(const Issue *moved, Issue *shown)
+{
+    const Issue *movedParent = placingParent(moved);
+    Issue *shownParent = placingParent(shown);
+    if (movedParent)
+        return shownParent == movedParent ? shown : nullptr;
+    return shownParent ? shownParent : shown;
+}
+
 } // namespace
 
 std::optional<QString> KanbanColumnPresenter::rankOf(const Issue *issue)
@@ -126,9 +148,25 @@ void KanbanColumnPresenter::sendRank(const QList<Issue *> &moved, const QList<Is
             ++end;
         const int first = rows.at(i);
         const int last = rows.at(end);
-        Issue *after = first > 0 ? cards.at(first - 1) : nullptr;
-        Issue *before = !after && last + 1 < cards.size() ? cards.at(last + 1) : nullptr;
-        const IssueRankRequest request = IssueRankRequest::of(cards.mid(first, last - first + 1), before, after);
+        const QList<Issue *> run = cards.mid(first, last - first + 1);
+        // The nearest card that can order the run's end, going away from the run.
+        const auto nearest = [&cards, &run](const Issue *end, int from, int step) -> Issue * {
+            for (int r = from; r >= 0 && r < cards.size(); r += step) {
+                Issue *neighbour = rankNeighbour(end, cards.at(r));
+                if (neighbour && !run.contains(neighbour))
+                    return neighbour;
+            }
+            return nullptr;
+        };
+        Issue *after = nearest(run.first(), first - 1, -1);
+        Issue *before = after ? nullptr : nearest(run.last(), last + 1, 1);
+        if (!after && !before) {
+            // A subtask without siblings in the column: its parent places it whatever its
+            // own rank, which still goes next to the card shown beside it.
+            after = first > 0 ? cards.at(first - 1) : nullptr;
+            before = !after && last + 1 < cards.size() ? cards.at(last + 1) : nullptr;
+        }
+        const IssueRankRequest request = IssueRankRequest::of(run, before, after);
         // A run that fills the column has no neighbour to be ranked against.
         if (request.after || request.before)
             m_rankRequests.append(request);

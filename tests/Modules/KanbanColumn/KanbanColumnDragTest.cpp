@@ -15,6 +15,8 @@
 #include <QListView>
 #include <QMimeData>
 
+#include <algorithm>
+
 namespace {
 
 using namespace KanbanColumnTesting;
@@ -455,11 +457,130 @@ TEST_F(KanbanColumnDragTest, TheRankRequestsOfOneDropGoOutOneAfterTheOther)
 
     client->releaseHeld();
     ASSERT_TRUE(waitFor([&] { return rankCalls().size() == 2; }));
-    EXPECT_EQ(rankCalls().at(1), QStringLiteral("4 nil A1 10019"));
+    EXPECT_EQ(rankCalls().at(1), QStringLiteral("4 nil A 10019")) << "A1 stands where A's rank places it";
     client->releaseHeld();
     EXPECT_TRUE(waitFor([&] { return module.window().hides == 2; }));
     EXPECT_EQ(module.window().shows, 2);
     EXPECT_EQ(module.window().loader, 0);
+}
+
+// What the site and the fetch after it make of a rank request ("ids before after field"):
+// each moved issue gets its own rank next to the named issue's, among the own ranks of the
+// issues that stay; then every sort key is formed as the import forms it, a subtask's from
+// its parent's rank followed by its own.
+void answerAsTheSite(const QString &call, const QList<Issue *> &all)
+{
+    const QStringList parts = call.split(u' ');
+    const auto byKey = [&all](const QString &key) -> Issue * {
+        for (Issue *issue : all) {
+            if (issue->key() == key)
+                return issue;
+        }
+        return nullptr;
+    };
+    QList<Issue *> moved;
+    for (const QString &id : parts.at(0).split(u',')) {
+        for (Issue *issue : all) {
+            if (issue->id() == id.toLongLong())
+                moved.append(issue);
+        }
+    }
+    QStringList staying;
+    for (Issue *issue : all) {
+        if (!moved.contains(issue))
+            staying.append(issue->originalLexoRank());
+    }
+    std::sort(staying.begin(), staying.end());
+    std::optional<QString> low;
+    std::optional<QString> high;
+    if (const Issue *before = byKey(parts.at(1))) {
+        high = before->originalLexoRank();
+        const auto at = std::lower_bound(staying.cbegin(), staying.cend(), *high);
+        if (at != staying.cbegin())
+            low = *(at - 1);
+    } else if (const Issue *after = byKey(parts.at(2))) {
+        low = after->originalLexoRank();
+        const auto at = std::upper_bound(staying.cbegin(), staying.cend(), *low);
+        if (at != staying.cend())
+            high = *at;
+    }
+    for (Issue *issue : moved) {
+        issue->setOriginalLexoRank(LexoRank().insert(low, high));
+        low = issue->originalLexoRank();
+    }
+    for (Issue *issue : all) {
+        const Issue *parent = issue->parent();
+        issue->setLexoRank((parent ? parent->originalLexoRank() : QString()) + issue->originalLexoRank());
+    }
+}
+
+TEST_F(KanbanColumnDragTest, CardsBesideSubtasksKeepTheirPlaceOnceTheSiteHasRankedThem)
+{
+    // To Do holds S1 and S2, subtasks of P (in progress), placed by P's rank "c" above the
+    // cards A and B. M comes from In Progress.
+    struct Case
+    {
+        const char *name;
+        const char *moved;
+        int sourceRow; // -1: dropped from In Progress
+        int row;
+        const char *shown;
+        const char *rankRequest;
+    };
+    const QList<Case> cases {
+        { "from another column, above a subtask", "M", -1, 0, "M S1 S2 A B", "5 P nil 10019" },
+        { "from another column, below a subtask", "M", -1, 2, "S1 S2 M A B", "5 nil P 10019" },
+        { "reordered above a subtask", "B", 3, 0, "B S1 S2 A", "4 P nil 10019" },
+        { "reordered below a subtask", "B", 3, 2, "S1 S2 B A", "4 nil P 10019" },
+        { "a subtask among its siblings", "S2", 1, 0, "S2 S1 A B", "2 S1 nil 10019" },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        client = std::make_shared<FakeJiraClient>();
+        answerRanks();
+        client->handle(QStringLiteral("transitionIssue"), [](const FakeJiraClient::Call &) {
+            return Answer { QByteArray(), 204, std::nullopt };
+        });
+        Issue::deleteAll(mainContext());
+        Issue *parent = makeIssue(10, QStringLiteral("P"), QStringLiteral("c"), progress);
+        Issue *moving = makeIssue(5, QStringLiteral("M"), QStringLiteral("m"), progress);
+        addTransition(moving, 21, toDoStatus);
+        Issue *a = makeIssue(3, QStringLiteral("A"), QStringLiteral("e"), todo);
+        Issue *b = makeIssue(4, QStringLiteral("B"), QStringLiteral("h"), todo);
+        // Their own ranks lie far from their parent's.
+        Issue *s1 = makeIssue(1, QStringLiteral("S1"), QStringLiteral("ct"), todo);
+        Issue *s2 = makeIssue(2, QStringLiteral("S2"), QStringLiteral("cv"), todo);
+        const QList<Issue *> all { parent, moving, a, b, s1, s2 };
+        for (Issue *issue : all)
+            issue->setOriginalLexoRank(issue->lexoRank().right(1));
+        for (Issue *subtask : { s1, s2 }) {
+            subtask->setParent(parent);
+            subtask->setIsSubtask(true);
+        }
+        saveMain();
+        ColumnModule module = makeModule(todo);
+        ASSERT_EQ(module.keys(), words("S1 S2 A B"));
+
+        QList<Issue *> dragged;
+        for (Issue *issue : all) {
+            if (issue->key() == QLatin1String(c.moved))
+                dragged.append(issue);
+        }
+        if (c.sourceRow < 0) {
+            module.presenter->moveIssues(dragged, c.row, progress);
+            ASSERT_TRUE(waitFor([&] { return !client->calls(QStringLiteral("transitionIssue")).isEmpty(); }));
+        } else {
+            module.presenter->reorderIssues(dragged, c.sourceRow, c.row);
+        }
+        ASSERT_EQ(module.keys(), words(c.shown));
+        EXPECT_EQ(rankCalls(), QStringList { QString::fromLatin1(c.rankRequest) });
+        ASSERT_EQ(rankCalls().size(), 1);
+
+        answerAsTheSite(rankCalls().first(), all);
+        module.presenter->arrayController()->rearrangeObjects();
+        EXPECT_EQ(module.keys(), words(c.shown)) << "after the site's ranks";
+        EXPECT_TRUE(waitFor([&] { return module.window().loader == 0; }));
+    }
 }
 
 TEST_F(KanbanColumnDragTest, ABoardWithoutRankFieldReportsItAndResynchronises)

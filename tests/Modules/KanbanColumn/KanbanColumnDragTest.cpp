@@ -60,6 +60,17 @@ protected:
         });
     }
 
+    // For each case of a table: a new site that takes every rank and transition, and no issues.
+    void startAfresh()
+    {
+        client = std::make_shared<FakeJiraClient>();
+        answerRanks();
+        client->handle(QStringLiteral("transitionIssue"), [](const FakeJiraClient::Call &) {
+            return Answer { QByteArray(), 204, std::nullopt };
+        });
+        Issue::deleteAll(mainContext());
+    }
+
     QListView table;
 };
 
@@ -265,12 +276,7 @@ TEST_F(KanbanColumnDragTest, MovedCardsAreRankedBetweenTheirNewNeighbours)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        client = std::make_shared<FakeJiraClient>();
-        answerRanks();
-        client->handle(QStringLiteral("transitionIssue"), [](const FakeJiraClient::Call &) {
-            return Answer { QByteArray(), 204, std::nullopt };
-        });
-        Issue::deleteAll(mainContext());
+        startAfresh();
         const QList<Issue *> dragged = cards("A B", todo, 1);
         for (Issue *issue : dragged)
             addTransition(issue, 21, progressStatus);
@@ -352,9 +358,7 @@ TEST_F(KanbanColumnDragTest, ReorderedCardsKeepTheirOrderBetweenTheCardsAroundTh
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        client = std::make_shared<FakeJiraClient>();
-        answerRanks();
-        Issue::deleteAll(mainContext());
+        startAfresh();
         const QList<Issue *> column = cards("A B C D E F", todo);
         saveMain();
         ColumnModule module = makeModule(todo);
@@ -536,12 +540,7 @@ TEST_F(KanbanColumnDragTest, CardsBesideSubtasksKeepTheirPlaceOnceTheSiteHasRank
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        client = std::make_shared<FakeJiraClient>();
-        answerRanks();
-        client->handle(QStringLiteral("transitionIssue"), [](const FakeJiraClient::Call &) {
-            return Answer { QByteArray(), 204, std::nullopt };
-        });
-        Issue::deleteAll(mainContext());
+        startAfresh();
         Issue *parent = makeIssue(10, QStringLiteral("P"), QStringLiteral("c"), progress);
         Issue *moving = makeIssue(5, QStringLiteral("M"), QStringLiteral("m"), progress);
         addTransition(moving, 21, toDoStatus);

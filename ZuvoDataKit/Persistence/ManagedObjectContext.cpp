@@ -1742,6 +1742,14 @@ PersistenceResult<void> ManagedObjectContextPrivate::runLinkedRowsStatements(con
             *linkedRowsStatements += maker(*model);
     }
     for (const auto &statement : std::as_const(*linkedRowsStatements)) {
+        // Compiled first: while its table is not made yet, no row of it can name the rows,
+        // and they are not collected.
+        sqlite3_stmt *s = store.statement(statement.sql);
+        if (!s) {
+            if (QString::fromUtf8(sqlite3_errmsg(store.handle())).startsWith(QLatin1String("no such table")))
+                continue;
+            return store.error(QStringLiteral("Cannot save the rows' links"));
+        }
         std::vector<qint64> ids;
         bool checkFailed = false;
         for (const RelationshipDescription *r : statement.relationships) {
@@ -1766,13 +1774,6 @@ PersistenceResult<void> ManagedObjectContextPrivate::runLinkedRowsStatements(con
             continue;
         std::sort(ids.begin(), ids.end());
         ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
-        sqlite3_stmt *s = store.statement(statement.sql);
-        if (!s) {
-            // Its table is not made yet: no row of it can name these.
-            if (QString::fromUtf8(sqlite3_errmsg(store.handle())).startsWith(QLatin1String("no such table")))
-                continue;
-            return store.error(QStringLiteral("Cannot save the rows' links"));
-        }
         RowIds rows(ids);
         StoreRows::bind(s, 1, &rows);
         const int rc = sqlite3_step(s);

@@ -448,27 +448,42 @@ bool AppDelegate::setAsideRefusedStore(const QString &storePath, const Persisten
 
 void AppDelegate::quit()
 {
+    askAboutUnsavedWorkThen([this] { terminate(); });
+}
+
+void AppDelegate::logoutAndQuit()
+{
+    askAboutUnsavedWorkThen([this] { m_lifecycle.logoutAndQuit(); });
+}
+
+void AppDelegate::resetAndQuit()
+{
+    askAboutUnsavedWorkThen([this] { m_lifecycle.resetAndQuit(); });
+}
+
+void AppDelegate::askAboutUnsavedWorkThen(std::function<void()> proceed)
+{
     if (m_terminating || m_askingToQuit)
         return;
     const UnsavedEdits::Unsaved unsaved
         = m_mainWindowWireframe ? m_mainWindowWireframe->unsavedWork() : UnsavedEdits::Unsaved();
     if (unsaved.isEmpty())
-        return terminate();
+        return proceed();
     m_askingToQuit = true;
     const UnsavedEdits::Choice choice = UnsavedEdits::ask(KeyWindow::keyWindow(), unsaved, true);
     m_askingToQuit = false;
     switch (choice) {
     case UnsavedEdits::Choice::discard:
-        terminate();
+        proceed();
         return;
     case UnsavedEdits::Choice::cancel:
         return;
     case UnsavedEdits::Choice::save:
-        // Quits once the site has every edit; a refused one shows its error and the
+        // Goes on once the site has every edit; a refused one shows its error and the
         // program stays.
-        UnsavedEdits::saveThen(unsaved.details, this, [this](bool saved) {
+        UnsavedEdits::saveThen(unsaved.details, this, [proceed = std::move(proceed)](bool saved) {
             if (saved)
-                terminate();
+                proceed();
         });
         return;
     }

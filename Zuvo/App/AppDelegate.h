@@ -17,6 +17,7 @@
 #include <QObject>
 #include <QPointer>
 
+#include <functional>
 #include <memory>
 
 class DesktopNotificationPoster;
@@ -104,6 +105,10 @@ public:
     // not yet saved and new issues typed and not created are asked about first, then it
     // quits as terminate() does. A signal that ends the session asks nothing.
     void quit();
+    // Log Out and Quit, Reset and Quit: they quit too and wipe the store on the way, so
+    // they ask the same question first; Cancel leaves everything as it was.
+    void logoutAndQuit();
+    void resetAndQuit();
 
     // The Smartbar, built on the first showSmartbar() and kept; null before.
     SmartbarWindowController *smartbarWindowController() const { return m_smartbarWindowController.peek().get(); }
@@ -171,4 +176,8 @@ private:
     bool m_terminating = false;
     // The question about unsaved edits is up.
     bool m_askingToQuit = false;
+
+    // Asks about unsaved work, if any, then goes on as the answer says: proceed runs with
+    // nothing unsaved, on Don't Save, or once Save's edits are all on the site.
+    void askAboutUnsavedWorkThen(std::function<void()> proceed);
 };

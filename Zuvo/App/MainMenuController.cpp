@@ -237,11 +237,11 @@ void MainMenuController::perform(Command command)
         return;
     case Command::logoutAndQuit:
         if (AppDelegate *app = AppDelegate::shared())
-            app->lifecycle().logoutAndQuit();
+            app->logoutAndQuit();
         return;
     case Command::resetAndQuit:
         if (AppDelegate *app = AppDelegate::shared())
-            app->lifecycle().resetAndQuit();
+            app->resetAndQuit();
         return;
     case Command::quit:
         if (AppDelegate *app = AppDelegate::shared())

@@ -11,6 +11,7 @@
 #include "Modules/MainWindow/MainWindowPresenter.h"
 #include "Modules/MainWindow/Views/MainWindowController.h"
 #include "Modules/MainWindow/Views/MainWindowWireframe.h"
+#include "Persistence/FetchRequest.h"
 #include "Persistence/ManagedObjectContext.h"
 #include "UI/AbstractWindowController.h"
 #include "Modules/SmartbarWindow/Views/SmartbarWindow.h"
@@ -275,6 +276,44 @@ TEST_F(Delegate, QuitAsksAboutUnsavedIssueEdits)
     EXPECT_EQ(asked.size(), 2);
     EXPECT_TRUE(mainWindow.isNull()) << "Don't Save quits";
     letLoopsRunAgain();
+}
+
+// Log Out and Quit and Reset and Quit wipe the store and quit: with a comment typed and not
+// sent they ask first as Quit does. Cancel leaves the window, the edit and the stored issue;
+// Don't Save goes on.
+TEST_F(Delegate, LogOutAndResetAskAboutUnsavedIssueEditsFirst)
+{
+    for (const MainMenuDescription::Command command :
+         {MainMenuDescription::Command::logoutAndQuit, MainMenuDescription::Command::resetAndQuit}) {
+        SCOPED_TRACE(int(command));
+        if (command == MainMenuDescription::Command::resetAndQuit) {
+            // A program of its own for the second command.
+            app.reset();
+            menu = std::make_unique<MainMenuController>(settings);
+            SetUp();
+        }
+        IssueDetailPresenter *detail = nullptr;
+        const QPointer<QMainWindow> mainWindow = showUnsavedIssueWindow(*app, &detail);
+        ASSERT_NE(detail, nullptr);
+        ManagedObjectContext *context = CoreDataStackController::current()->mainManagedObjectContext();
+        const auto storedIssues = [context] { return int(context->count(FetchRequest(u"Issue"_s)).valueOr(-1)); };
+        QStringList asked;
+        answerUnsavedEdits(asked, QMessageBox::RejectRole);
+        menu->perform(command);
+        QTest::qWait(100);
+        ASSERT_EQ(asked.size(), 1);
+        EXPECT_TRUE(asked.first().contains(u"DEMO-707"_s)) << qPrintable(asked.first());
+        EXPECT_FALSE(mainWindow.isNull()) << "Cancel stays";
+        EXPECT_TRUE(detail->hasUnsavedChanges());
+        EXPECT_EQ(storedIssues(), 1) << "nothing wiped";
+
+        answerUnsavedEdits(asked, QMessageBox::DestructiveRole);
+        menu->perform(command);
+        QTest::qWait(100);
+        EXPECT_EQ(asked.size(), 2);
+        EXPECT_TRUE(mainWindow.isNull()) << "Don't Save goes on";
+        letLoopsRunAgain();
+    }
 }
 
 // A New Issue window whose form was changed is part of the one question at Quit, named by

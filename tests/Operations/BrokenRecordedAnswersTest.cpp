@@ -3,6 +3,7 @@
 #include "Model/Attachment.h"
 #include "Model/Event.h"
 #include "Model/Issue.h"
+#include "Model/IssueAnswerDigests.h"
 #include "Model/IssueTransition.h"
 #include "Model/Sprint.h"
 #include "Model/Status.h"
@@ -202,8 +203,8 @@ TEST_F(BrokenRecordedAnswers, SuggestionsAndEventsAreReadOrRefused)
     });
 }
 
-// Byte-level breakage of an XML feed: cut, a span dropped or doubled, bytes replaced.
-QByteArray brokenFeed(const QByteArray &feed, quint64 seed, int index, QString *what)
+// Byte-level breakage of an answer: cut, a span dropped or doubled, bytes replaced.
+QByteArray brokenBytes(const QByteArray &feed, quint64 seed, int index, QString *what)
 {
     std::mt19937_64 random(seed * 1000003u + quint64(index));
     const qsizetype at = qsizetype(random() % quint64(feed.size()));
@@ -235,10 +236,52 @@ TEST_F(BrokenRecordedAnswers, ActivityFeedsAreReadOrRefused)
         ASSERT_FALSE(feed.isEmpty());
         for (int index = 0; index < perAnswer() * 4; ++index) {
             QString what;
-            const QByteArray broken = brokenFeed(feed, seed(), index, &what);
+            const QByteArray broken = brokenBytes(feed, seed(), index, &what);
             SCOPED_TRACE(qPrintable(name + u": "_s + what));
             XMLActivityParser parser;
             (void)parser.parse(broken);
+        }
+    }
+}
+
+// A board's sync reads a search page by its bytes, leaving the issues it knows unchanged
+// unread: broken bytes are refused or read as a whole document reads them, issue for issue.
+TEST_F(BrokenRecordedAnswers, SearchPagesReadByTheirBytesAgreeWithTheirDocument)
+{
+    // The recorded page as the site wrote it, and a page of two issues laid out with indents.
+    QJsonObject issue = QJsonDocument::fromJson(recorded(u"operations/search_issue.json"_s)).object();
+    QJsonArray two;
+    for (const char *id : { "10001", "10002" }) {
+        issue.insert(u"id"_s, QString::fromLatin1(id));
+        two.append(issue);
+    }
+    const QByteArray indented = QJsonDocument(QJsonObject { { u"startAt"_s, 0 }, { u"issues"_s, two } }).toJson();
+    for (const QByteArray &answer : { recorded(u"import/search_detailed.json"_s), indented }) {
+        const auto healthy = IssueSearchPage::read(answer, nullptr);
+        ASSERT_TRUE(healthy);
+        IssueSearchPage::KnownDigests none;
+        const auto hashed = IssueSearchPage::read(answer, &none);
+        ASSERT_TRUE(hashed && hashed->answerHashes.size() == healthy->issues.size());
+        IssueSearchPage::KnownDigests known;
+        known.rankKey = hashed->rankCustomFieldKey();
+        for (qsizetype i = 0; i < healthy->issues.size(); ++i)
+            known.byId.insert(healthy->issues.at(i).toObject().value(u"id"_s).toString().toLongLong(),
+                IssueAnswerDigests::digest(hashed->answerHashes.at(i), hashed->sprintKey, known.rankKey));
+        ASSERT_EQ(known.byId.size(), healthy->issues.size());
+        const auto unchanged = IssueSearchPage::read(answer, &known);
+        ASSERT_TRUE(unchanged && unchanged->isUnparsed(0)) << "the known issues are left unread";
+        for (int index = 0; index < perAnswer() * 10; ++index) {
+            QString what;
+            const QByteArray broken = brokenBytes(answer, seed(), index, &what);
+            SCOPED_TRACE(qPrintable(what));
+            const auto whole = IssueSearchPage::read(broken, nullptr);
+            const auto byBytes = IssueSearchPage::read(broken, &known);
+            ASSERT_EQ(whole.has_value(), byBytes.has_value());
+            if (!whole)
+                continue;
+            ASSERT_EQ(whole->issues.size(), byBytes->issues.size());
+            for (qsizetype i = 0; i < whole->issues.size(); ++i)
+                EXPECT_EQ(byBytes->issue(i), whole->issues.at(i).toObject()) << "issue " << i;
         }
     }
 }

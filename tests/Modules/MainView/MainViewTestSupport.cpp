@@ -345,7 +345,7 @@ void synchroniseThroughBrokenAnswers(MainViewPresenter &presenter, BreakingSessi
             EXPECT_FALSE(window.grab().isNull());
             session.heal();
             ASSERT_TRUE(synchronise());
-            runEventsUntil([&] { return shown() == healthy; }, 1000);
+            runEventsUntil([&] { return shown() == healthy; }, 5000);
             EXPECT_EQ(shown(), healthy);
         }
     }

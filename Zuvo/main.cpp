@@ -10,6 +10,7 @@
 #include "Services/TerminationSignals.h"
 #include "Services/Translations.h"
 #include "UI/Appearance.h"
+#include "UI/SheetKeepsTheKeys.h"
 #include "UI/WheelNeedsFocus.h"
 
 #include <QApplication>
@@ -33,6 +34,7 @@ int main(int argc, char **argv)
     Translations::install();
     // Before the first widget: every control is polished with it.
     WheelNeedsFocus::install();
+    SheetKeepsTheKeys::install();
     // Hint texts in empty fields read as well as other texts, in whichever palette.
     Appearance::installReadablePlaceholders();
 

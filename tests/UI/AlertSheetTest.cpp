@@ -2,6 +2,7 @@
 #include "Services/Settings.h"
 #include "Support/ZuvoDataKitError.h"
 #include "UI/AlertSheet.h"
+#include "UI/SheetKeepsTheKeys.h"
 #include "UITestSupport.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <QAbstractButton>
 #include <QMainWindow>
 #include <QMessageBox>
+#include <QApplication>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -55,6 +57,28 @@ TEST_F(AlertSheetTest, aWindowShowsOneSheetAndDropsTheRest)
     EXPECT_EQ(completions, 1) << "the shown sheet's completion ran once, the dropped one never";
     EXPECT_FALSE(AlertSheet::hasSheet(content));
     EXPECT_NE(AlertSheet::showAlert(content, u"Next"_s, QString()), nullptr) << "the window takes a sheet again";
+}
+
+// A click on the window under a sheet makes that window active: the sheet takes the
+// activation back, so that Return and Escape still answer it.
+TEST_F(AlertSheetTest, theWindowUnderASheetHandsTheKeysToIt)
+{
+    SheetKeepsTheKeys::install();
+    QMessageBox *sheet = AlertSheet::showAlert(content, u"Could not open"_s, u"No program opened it."_s);
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(sheet));
+    window.activateWindow();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == sheet; }, 1000))
+        << "active: " << (QApplication::activeWindow() ? qPrintable(QApplication::activeWindow()->objectName()) : "none");
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : sheet, Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !sheet->isVisible(); }, 1000)) << "Escape answered the sheet";
+
+    // With no sheet the window keeps its activation.
+    QWidget other;
+    other.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    window.activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
 }
 
 TEST_F(AlertSheetTest, aWidgetOutsideAShownWindowShowsNothing)

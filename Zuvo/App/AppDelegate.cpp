@@ -470,23 +470,10 @@ void AppDelegate::askAboutUnsavedWorkThen(std::function<void()> proceed)
     if (unsaved.isEmpty())
         return proceed();
     m_askingToQuit = true;
-    const UnsavedEdits::Choice choice = UnsavedEdits::ask(KeyWindow::keyWindow(), unsaved, true);
+    const bool goOn = UnsavedEdits::askThen(KeyWindow::keyWindow(), unsaved, true, this, proceed);
     m_askingToQuit = false;
-    switch (choice) {
-    case UnsavedEdits::Choice::discard:
+    if (goOn)
         proceed();
-        return;
-    case UnsavedEdits::Choice::cancel:
-        return;
-    case UnsavedEdits::Choice::save:
-        // Goes on once the site has every edit; a refused one shows its error and the
-        // program stays.
-        UnsavedEdits::saveThen(unsaved.details, this, [proceed = std::move(proceed)](bool saved) {
-            if (saved)
-                proceed();
-        });
-        return;
-    }
 }
 
 void AppDelegate::terminate()

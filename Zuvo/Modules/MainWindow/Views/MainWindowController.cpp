@@ -362,7 +362,6 @@ void MainWindowController::toggleEventsPanel()
     makeRoomBeside(m_eventsPane);
     if (isIssueDetailVisible())
         placeDetailPane(detail);
-    updatePaneToggleStates();
 }
 
 bool MainWindowController::hideEventsPanelIfVisible()
@@ -396,7 +395,6 @@ void MainWindowController::toggleIssueDetail()
         return;
     pane->setVisible(pane->isHidden());
     makeRoomBeside(pane);
-    updatePaneToggleStates();
 }
 
 void MainWindowController::setIssueDetailCollapsed(bool collapsed, bool buttonOn, const std::function<void()> &completion)
@@ -571,26 +569,15 @@ bool MainWindowController::windowShouldClose()
     if (m_forceClose || !m_presenter)
         return true;
     const UnsavedEdits::Unsaved unsaved { m_presenter->unsavedIssueDetails(), m_presenter->unsavedNewIssues() };
-    if (unsaved.isEmpty())
-        return true;
-    switch (UnsavedEdits::ask(windowIfLoaded(), unsaved, false)) {
-    case UnsavedEdits::Choice::discard:
-        return true;
-    case UnsavedEdits::Choice::cancel:
-        return false;
-    case UnsavedEdits::Choice::save:
-        break;
-    }
-    // The window closes once the site has every edit; a refused one keeps it open.
+    // The window closes at once, or once the site has every edit.
     const QPointer<MainWindowController> self(this);
-    UnsavedEdits::saveThen(unsaved.details, this, [self](bool saved) {
-        if (!self || !saved)
+    return UnsavedEdits::askThen(windowIfLoaded(), unsaved, false, this, [self] {
+        if (!self)
             return;
         self->m_forceClose = true;
         if (QMainWindow *shown = self->windowIfLoaded())
             shown->close();
     });
-    return false;
 }
 
 void MainWindowController::windowWillClose()

@@ -289,7 +289,6 @@ void MainWindowController::toggleSidebarAction()
     if (m_sidebarPane)
         m_sidebarPane->setVisible(m_sidebarPane->isHidden());
     makeRoomBeside(m_sidebarPane);
-    updatePaneToggleStates();
 }
 
 void MainWindowController::focusSearchField()

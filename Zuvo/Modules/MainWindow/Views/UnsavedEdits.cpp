@@ -144,4 +144,24 @@ void saveThen(const Details &details, QObject *context, std::function<void(bool 
     timer->start();
 }
 
+bool askThen(QWidget *parent, const Unsaved &unsaved, bool quitting, QObject *context, std::function<void()> proceed)
+{
+    if (unsaved.isEmpty())
+        return true;
+    switch (ask(parent, unsaved, quitting)) {
+    case Choice::discard:
+        return true;
+    case Choice::cancel:
+        return false;
+    case Choice::save:
+        break;
+    }
+    // A refused edit shows its error, and the caller stays.
+    saveThen(unsaved.details, context, [proceed = std::move(proceed)](bool saved) {
+        if (saved)
+            proceed();
+    });
+    return false;
+}
+
 } // namespace UnsavedEdits

@@ -39,4 +39,9 @@ Choice ask(QWidget *parent, const Unsaved &unsaved, bool quitting);
 // goes meanwhile counts as answered.
 void saveThen(const Details &details, QObject *context, std::function<void(bool saved)> done);
 
+// The question and what follows it, for a quit or a window's close: true when the caller
+// may go on at once (nothing unsaved, or the user drops it); false when the user stays or
+// while the edits are on their way, proceed then running once the site has them all.
+bool askThen(QWidget *parent, const Unsaved &unsaved, bool quitting, QObject *context, std::function<void()> proceed);
+
 } // namespace UnsavedEdits
